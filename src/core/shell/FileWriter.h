@@ -1,0 +1,48 @@
+#pragma once
+// The one way files are written: into a temporary file beside the target, renamed over it on success.
+// A failure leaves the old file as it was and is reported by FileWriteError.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vorda {
+
+inline constexpr std::string_view CRLF = "\r\n";
+
+class FileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Streams a file in large blocks. Nothing reaches the target path until commit() succeeds;
+// destroying an uncommitted writer removes the temporary file.
+class FileWriter {
+public:
+    explicit FileWriter(std::string path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    void write(std::string_view text);
+    void write(char c);
+    void line(std::string_view text) { write(text); write(CRLF); }
+    void commit();  // throws FileWriteError; the target is unchanged on failure
+
+    const std::string& path() const { return path_; }
+
+private:
+    void flushBuffer();
+    void discard() noexcept;
+
+    std::string path_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+    bool committed_ = false;
+};
+
+// Writes the whole content at once through a FileWriter.
+void writeFileAtomically(const std::string& path, std::string_view content);
+
+}  // namespace vorda

@@ -1,0 +1,36 @@
+#pragma once
+// The one reader and writer of numbers as text. The decimal separator is always ".", whatever the locale.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorda {
+
+// Leading-number read: blanks skipped, the longest leading decimal number (sign, digits with at most
+// one ".", optional exponent) is taken; text that does not start with a number reads 0.
+// An overflowing number also reads 0; use leadingNumberChecked to tell it apart.
+double leadingNumber(std::string_view text);
+// As leadingNumber, but nullopt when the leading number overflows a double.
+std::optional<double> leadingNumberChecked(std::string_view text);
+
+// Shortest decimal text: at most 15 significant digits (7 for floats), no trailing zeros, no "."
+// when whole, exponent form "1E+15" / "1E-05" outside the plain range.
+std::string shortestText(double value);
+std::string shortestText(float value);
+
+// Plain form: the shortest text preceded by one blank when the number is not negative.
+std::string plainText(double value);
+std::string plainText(float value);
+
+// Rounding with halves to the even neighbour, on the exact binary value.
+double roundHalfEven(double value, int decimals);
+// Conversion to an integer with halves to the even neighbour.
+long long roundToInteger(double value);
+
+// The text of value rounded to decimals (halves to even), without trailing zeros ("2.5", "3", "-0.12").
+std::string roundedText(double value, int decimals);
+
+// The whole text (blanks around it allowed) is one decimal number with "." and fits a double.
+bool isNumber(std::string_view text);
+
+}  // namespace vorda

@@ -1,0 +1,68 @@
+#include "core/shell/FileWriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace vorda {
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class FileWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vorda_fw_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(FileWriterTest, CommitReplacesTheTarget) {
+    auto target = dir / "a.txt";
+    writeFileAtomically(target.string(), "old");
+    {
+        FileWriter w(target.string());
+        w.line("first");
+        w.write("second");
+        w.commit();
+    }
+    EXPECT_EQ(slurp(target), "first\r\nsecond");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileWriterTest, AbandonedWriteLeavesTheOldFile) {
+    auto target = dir / "a.txt";
+    writeFileAtomically(target.string(), "old");
+    {
+        FileWriter w(target.string());
+        w.write(std::string(3 << 20, 'x'));  // spans several blocks
+    }
+    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileWriterTest, UnwritableFolderIsReported) {
+    EXPECT_THROW(writeFileAtomically((dir / "missing" / "a.txt").string(), "x"), FileWriteError);
+}
+
+TEST_F(FileWriterTest, TargetThatIsAFolderIsReportedAndKept) {
+    auto target = dir / "sub";
+    fs::create_directories(target / "inner");
+    EXPECT_THROW(writeFileAtomically(target.string(), "x"), FileWriteError);
+    EXPECT_TRUE(fs::is_directory(target / "inner"));
+}
+
+}  // namespace
+}  // namespace vorda

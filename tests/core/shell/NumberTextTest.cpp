@@ -1,0 +1,79 @@
+#include "core/shell/NumberText.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace vorda {
+namespace {
+
+struct LeadingCase {
+    const char* text;
+    double value;
+};
+
+TEST(NumberText, LeadingNumberRead) {
+    const LeadingCase cases[] = {
+        {"12.5m", 12.5}, {"abc", 0}, {" -3e2x", -300}, {"", 0}, {"   7", 7}, {".5", 0.5},
+        {"-.25", -0.25}, {"1.2.3", 1.2}, {"1e", 1}, {"1e+", 1}, {"2E-3", 0.002}, {"+4", 4},
+        {"-", 0}, {".", 0}, {"\t42", 42}, {"1,5", 1}, {"0x10", 0}, {"1e999", 0}, {"1e-999", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.text;
+    EXPECT_FALSE(leadingNumberChecked("1e999").has_value());
+    EXPECT_TRUE(leadingNumberChecked("1e-999").has_value());
+}
+
+TEST(NumberText, ShortestText) {
+    EXPECT_EQ(shortestText(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(shortestText(1.0f / 3.0f), "0.3333333");
+    EXPECT_EQ(shortestText(2.5), "2.5");
+    EXPECT_EQ(shortestText(100.0), "100");
+    EXPECT_EQ(shortestText(-0.0), "0");
+    EXPECT_EQ(shortestText(-7.25), "-7.25");
+    EXPECT_EQ(shortestText(1e15), "1E+15");
+    EXPECT_EQ(shortestText(0.00001), "1E-05");
+    EXPECT_EQ(shortestText(0.1f), "0.1");
+    EXPECT_EQ(shortestText(123456789.0), "123456789");
+}
+
+TEST(NumberText, PlainTextHasLeadingBlankWhenNotNegative) {
+    EXPECT_EQ(plainText(5.0), " 5");
+    EXPECT_EQ(plainText(0.0), " 0");
+    EXPECT_EQ(plainText(-5.5), "-5.5");
+    EXPECT_EQ(plainText(0.5f), " 0.5");
+}
+
+TEST(NumberText, EveryWrittenFormReadsBack) {
+    for (double v : {0.0, 1.0 / 3.0, -2.5e-7, 1e15, 6.02e23, -123.456, 255.0}) {
+        double back = leadingNumber(plainText(v));
+        EXPECT_NEAR(back, v, std::abs(v) * 1e-14) << plainText(v);
+    }
+}
+
+TEST(NumberText, RoundingHalvesToEven) {
+    EXPECT_EQ(roundToInteger(2.5), 2);
+    EXPECT_EQ(roundToInteger(3.5), 4);
+    EXPECT_EQ(roundToInteger(-2.5), -2);
+    EXPECT_EQ(roundToInteger(-3.5), -4);
+    EXPECT_EQ(roundToInteger(2.6), 3);
+    EXPECT_DOUBLE_EQ(roundHalfEven(0.125, 2), 0.12);
+    EXPECT_DOUBLE_EQ(roundHalfEven(0.375, 2), 0.38);
+    EXPECT_DOUBLE_EQ(roundHalfEven(122.5, 0), 122);
+    EXPECT_DOUBLE_EQ(roundHalfEven(123.5, 0), 124);
+    EXPECT_DOUBLE_EQ(roundHalfEven(1.23456, 2), 1.23);
+    EXPECT_EQ(roundedText(2.50, 2), "2.5");
+    EXPECT_EQ(roundedText(-0.001, 2), "0");
+    EXPECT_EQ(roundedText(7.0, 0), "7");
+}
+
+TEST(NumberText, IsNumberTakesTheWholeText) {
+    EXPECT_TRUE(isNumber(" 12.5 "));
+    EXPECT_TRUE(isNumber("-3e2"));
+    EXPECT_FALSE(isNumber("12.5m"));
+    EXPECT_FALSE(isNumber(""));
+    EXPECT_FALSE(isNumber("   "));
+    EXPECT_FALSE(isNumber("1e999"));
+    EXPECT_FALSE(isNumber("1,5"));
+}
+
+}  // namespace
+}  // namespace vorda

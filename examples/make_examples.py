@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes the example data set: one small valley, 80 x 60 cells of 30 m, in UTM zone 11 (WGS-84).
+
+Deterministic: the same files on every run. Run from anywhere: python3 examples/make_examples.py
+"""
+import math
+import os
+import random
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NCOLS, NROWS = 80, 60
+XLL, YLL, CELL = 500000.0, 4100000.0, 30.0
+NODATA = -9999
+
+rng = random.Random(20261216)
+
+
+def write_grid(name, values, nodata=True, fmt=lambda v: str(v)):
+    lines = [
+        "ncols         %d" % NCOLS,
+        "nrows         %d" % NROWS,
+        "xllcorner     %s" % repr(XLL).rstrip("0").rstrip("."),
+        "yllcorner     %s" % repr(YLL).rstrip("0").rstrip("."),
+        "cellsize      %s" % repr(CELL).rstrip("0").rstrip("."),
+    ]
+    if nodata:
+        lines.append("NODATA_value  %d" % NODATA)
+    for r in range(NROWS):
+        lines.append("".join(" " + fmt(values[r][c]) for c in range(NCOLS)))
+    with open(os.path.join(HERE, name), "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+
+
+def smooth_noise(scale, seed):
+    g = random.Random(seed)
+    pts = [(g.uniform(0, NCOLS), g.uniform(0, NROWS), g.uniform(-1, 1)) for _ in range(12)]
+    out = []
+    for r in range(NROWS):
+        row = []
+        for c in range(NCOLS):
+            v = 0.0
+            for (x, y, a) in pts:
+                v += a * math.exp(-((c - x) ** 2 + (r - y) ** 2) / (2 * scale * scale))
+            row.append(v)
+        out.append(row)
+    return out
+
+
+# Elevation: a valley running west-east with a river at its floor, hills to the north and south.
+noise = smooth_noise(9.0, 7)
+dem = []
+for r in range(NROWS):
+    row = []
+    for c in range(NCOLS):
+        river_row = 30 + 6 * math.sin(c / 11.0)
+        d = abs(r - river_row)
+        z = 820 + 4.2 * d * d ** 0.35 + 35 * noise[r][c] + 0.8 * c
+        row.append(round(z, 1))
+    dem.append(row)
+dem[0][0] = NODATA  # one cell without data, as real DEM tiles have at their edge
+
+# River cells (constraint 0) and a protected area in the north-east corner.
+river = [[abs(r - (30 + 6 * math.sin(c / 11.0))) < 1.0 for c in range(NCOLS)] for r in range(NROWS)]
+protected = [[(c > 62 and r < 14) for c in range(NCOLS)] for r in range(NROWS)]
+
+
+def slope_deg(r, c):
+    def z(rr, cc):
+        rr = min(max(rr, 0), NROWS - 1)
+        cc = min(max(cc, 0), NCOLS - 1)
+        v = dem[rr][cc]
+        return dem[1][1] if v == NODATA else v
+    dzdx = (z(r, c + 1) - z(r, c - 1)) / (2 * CELL)
+    dzdy = (z(r + 1, c) - z(r - 1, c)) / (2 * CELL)
+    return math.degrees(math.atan(math.hypot(dzdx, dzdy)))
+
+
+# Factor 1: gentle slopes are good (0..255, 255 = flat).
+slope_f = [[max(0, min(255, int(round(255 - slope_deg(r, c) * 9)))) for c in range(NCOLS)] for r in range(NROWS)]
+# Factor 2: closeness to the road along row 45 and the track along column 20 (255 = on the road).
+road_f = []
+for r in range(NROWS):
+    row = []
+    for c in range(NCOLS):
+        d = min(abs(r - 45), abs(c - 20) + 0.0) * CELL
+        row.append(max(0, min(255, int(round(255 * math.exp(-d / 400.0))))))
+    road_f.append(row)
+# Factor 3: land cover suitability by class (meadow 230, shrub 150, forest 60, rock 10).
+land_f = []
+for r in range(NROWS):
+    row = []
+    for c in range(NCOLS):
+        z = dem[r][c] if dem[r][c] != NODATA else 900
+        n = noise[r][c]
+        if z > 1050:
+            v = 10
+        elif n > 0.35:
+            v = 60
+        elif n > 0.0:
+            v = 150
+        else:
+            v = 230
+        row.append(v)
+    land_f.append(row)
+land_f[5][70] = NODATA
+
+constraint = [[0 if (river[r][c] or protected[r][c]) else 1 for c in range(NCOLS)] for r in range(NROWS)]
+
+write_grid("elevation.asc", dem, fmt=lambda v: ("%d" % v) if v == NODATA else ("%g" % v))
+write_grid("slope_suit.asc", slope_f, nodata=False)
+write_grid("road_suit.asc", road_f, nodata=False)
+write_grid("landcover_suit.asc", land_f)
+write_grid("constraint.asc", constraint)
+
+# Observed events (sightings) for evaluation: mostly in suitable places, some anywhere.
+with open(os.path.join(HERE, "sightings.csv"), "w", newline="") as f:
+    f.write("ID,X,Y,Date,Species\r\n")
+    n = 0
+    while n < 60:
+        c = rng.randrange(NCOLS)
+        r = rng.randrange(NROWS)
+        score = (slope_f[r][c] + road_f[r][c] + (land_f[r][c] if land_f[r][c] != NODATA else 0)) / 3
+        if constraint[r][c] == 0 or (score < 120 and rng.random() < 0.8):
+            continue
+        n += 1
+        x = XLL + (c + rng.random()) * CELL
+        y = YLL + (NROWS - r - rng.random()) * CELL
+        month = 1 + (n % 12)
+        f.write("%d,%.1f,%.1f,%d/%d/2004,%s\r\n" % (n, x, y, month, 1 + n % 28, "deer" if n % 3 else "elk"))

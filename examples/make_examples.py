@@ -76,7 +76,7 @@ def slope_deg(r, c):
 
 
 # Factor 1: gentle slopes are good (0..255, 255 = flat).
-slope_f = [[max(0, min(255, int(round(255 - slope_deg(r, c) * 9)))) for c in range(NCOLS)] for r in range(NROWS)]
+slope_f = [[max(0, min(255, int(round(255 - slope_deg(r, c) * 4)))) for c in range(NCOLS)] for r in range(NROWS)]
 # Factor 2: closeness to the road along row 45 and the track along column 20 (255 = on the road).
 road_f = []
 for r in range(NROWS):

@@ -1,7 +1,7 @@
 #include "core/shell/Calendar.h"
 
 #include <array>
-#include <vector>
+#include <span>
 
 namespace vorda {
 
@@ -112,16 +112,24 @@ std::optional<Hms> parseTime(std::string_view token, HalfDay half) {
     return Hms{h, m, s};
 }
 
-std::vector<std::string_view> blankSeparated(std::string_view text) {
-    std::vector<std::string_view> tokens;
+// The blank-separated words of text; a text of more words than any accepted form holds gives none.
+struct Words {
+    std::array<std::string_view, 8> items;
+    size_t size = 0;
+};
+
+Words blankSeparated(std::string_view text) {
+    Words words;
     size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && isBlank(text[i])) ++i;
         size_t b = i;
         while (i < text.size() && !isBlank(text[i])) ++i;
-        if (i > b) tokens.push_back(text.substr(b, i - b));
+        if (i == b) break;
+        if (words.size == words.items.size()) return Words{};
+        words.items[words.size++] = text.substr(b, i - b);
     }
-    return tokens;
+    return words;
 }
 
 std::string twoDigits(int v) {
@@ -164,7 +172,8 @@ std::optional<DateTime> DateTime::fromTimePoint(TimePoint t) {
 }
 
 std::optional<DateTime> parseDateTime(std::string_view text) {
-    const auto tokens = blankSeparated(text);
+    const Words words = blankSeparated(text);
+    const std::span<const std::string_view> tokens(words.items.data(), words.size);
     if (tokens.empty()) return std::nullopt;
     std::optional<Ymd> date;
     std::optional<Hms> time;

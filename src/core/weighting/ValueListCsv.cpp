@@ -1,0 +1,120 @@
+#include "core/weighting/ValueListCsv.h"
+
+#include <algorithm>
+
+#include "core/shell/FileWriter.h"
+#include "core/shell/NumberText.h"
+#include "core/weighting/CustomPoints.h"
+#include "core/weighting/TextFile.h"
+
+namespace vorda {
+
+namespace {
+
+template <typename T>
+std::string listText(const std::vector<T>& values) {
+    std::string s;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) s += ", ";
+        s += shortestText(values[i]);
+    }
+    s += CRLF;
+    return s;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::string valueListText(const std::vector<double>& values) { return listText(values); }
+std::string valueListText(const std::vector<float>& values) { return listText(values); }
+
+void writeValueListCsv(const std::string& path, const std::vector<double>& values) {
+    writeFileAtomically(path, valueListText(values));
+}
+
+void writeValueListCsv(const std::string& path, const std::vector<float>& values) {
+    writeFileAtomically(path, valueListText(values));
+}
+
+std::vector<double> parseValueList(std::string_view text) {
+    std::vector<double> values;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(",\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view item = trimBlanks(text.substr(start, end - start));
+        if (item.size() >= 2 && item.front() == '"' && item.back() == '"')
+            item = trimBlanks(item.substr(1, item.size() - 2));
+        if (isNumber(item)) values.push_back(leadingNumber(item));
+        start = end + 1;
+    }
+    return values;
+}
+
+std::vector<double> readValueListCsv(const std::string& path) {
+    std::optional<std::string> text = readTextFile(path);
+    if (!text) throw ValueListError("Cannot read \"" + path + "\".");
+    return parseValueList(*text);
+}
+
+bool needsResampleQuestion(size_t valueCount, size_t expectedCount) { return valueCount != expectedCount; }
+
+std::string resampleQuestion(size_t valueCount, int pointCount) {
+    return "The number of data points in your file is " + std::to_string(valueCount) +
+           " while the number of points is " + std::to_string(pointCount) +
+           ". Would you like the program to interpolate to fill the graph with your range of data rather than "
+           "filling as much as possible?";
+}
+
+std::string stepResampleQuestion(size_t valueCount, int timeStepCount) {
+    return "The number of data points in your file is " + std::to_string(valueCount) +
+           " while the number of time steps is " + std::to_string(timeStepCount) +
+           ". Would you like the program to interpolate to fill the graph with your range of data rather than "
+           "filling as much as possible?";
+}
+
+PointImportResult importPointList(const PointImportRequest& r) {
+    PointImportResult result;
+    if (r.values.empty()) {
+        result.refusal = "The file holds no numbers.";
+        return result;
+    }
+    if (r.points.empty()) {
+        result.refusal = "The function has no points to fill.";
+        return result;
+    }
+    const size_t p = r.points.size();
+    std::vector<double> values = r.values;
+    double boxMax = r.boxMax, boxMin = r.boxMin;
+    size_t take = 0;
+    const bool fillAll = !needsResampleQuestion(values.size(), r.expectedCount) || r.answer == ResampleAnswer::Resample;
+    if (fillAll) {
+        boxMax = boxMin = values.front();
+        // A list of one value per time step, or Yes to the question: read the values off at the
+        // points' own positions (nothing changes when there are as many values as points).
+        if (values.size() != p) values = resampleValues(values, static_cast<int>(p));
+        take = p;
+    } else {
+        take = std::min(p, values.size());
+    }
+
+    PointImport import;
+    import.points = r.points;
+    for (size_t i = 0; i < take; ++i) {
+        const double v = values[i];
+        import.points[i] = r.store == PointStore::Single ? static_cast<double>(static_cast<float>(v)) : v;
+        if (v > boxMax) boxMax = v;
+        if (v < boxMin) boxMin = v;
+    }
+    import.boxMin = roundHalfEven(boxMin, 3);
+    import.boxMax = roundHalfEven(boxMax, 3);
+    result.import = std::move(import);
+    return result;
+}
+
+}  // namespace vorda

@@ -169,8 +169,9 @@ StepCurveResult generateStepCurve(WeightingFunction& fn, GraphType type, const G
     result.stepWeights = stepWeightsFromSamples(c.curve.samples, timeStepCount);
     fn.displayMax = c.curve.rangeMax;
     fn.displayMin = c.curve.rangeMin;
-    fn.points = resampleValues(std::vector<double>(result.stepWeights.begin(), result.stepWeights.end()),
-                               fn.pointCount());
+    fn.points = fitStepPoints(std::vector<double>(result.stepWeights.begin(), result.stepWeights.end()),
+                              fn.pointCount());
+    for (double& v : fn.points) v = static_cast<float>(v);
     fn.type = type;
     fn.parametersOf(type) = parameters;
     result.samples = std::move(c.curve.samples);

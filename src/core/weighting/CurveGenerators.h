@@ -46,8 +46,8 @@ struct StepCurveResult {
 };
 
 // The time-step editor's generator: the curve over timeStepCurveSteps(n) intervals and one weight per
-// step read off it; on success fn records type, parameters, display range and its points, re-read
-// from the step weights at the points' own step positions (the weights themselves when P = n).
+// step read off it; on success fn records type, parameters, display range and its points: the P points
+// that reproduce the step weights best (the weights themselves when P = n), as 32-bit floats.
 StepCurveResult generateStepCurve(WeightingFunction& fn, GraphType type, const GraphParameters& parameters,
                                   int timeStepCount);
 

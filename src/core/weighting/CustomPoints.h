@@ -24,6 +24,11 @@ std::vector<float> stepWeightsFromSamples(const std::vector<double>& samples, in
 // others evenly between, linear in between; as 32-bit floats.
 std::vector<float> expandStepPoints(const std::vector<double>& points, int timeStepCount);
 
+// The P points whose spread over the steps (as expandStepPoints spreads them) comes closest to the
+// given weights of steps 1..n, by least squares. Weights that are themselves such a spread give their
+// points back; with as many points as steps the points are the weights. Needs P <= n.
+std::vector<double> fitStepPoints(const std::vector<double>& stepWeights, int pointCount);
+
 // count values read off the values v(1..n) at the even positions q = (n - 1)(i - 1) / (count - 1) + 1,
 // linear between neighbours; each result rounded to a 32-bit float. A single value fills every result.
 std::vector<double> resampleValues(const std::vector<double>& values, int count);

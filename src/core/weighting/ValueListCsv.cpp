@@ -91,14 +91,15 @@ PointImportResult importPointList(const PointImportRequest& r) {
     const size_t p = r.points.size();
     std::vector<double> values = r.values;
     double boxMax = r.boxMax, boxMin = r.boxMin;
-    size_t take = 0;
-    const bool fillAll = !needsResampleQuestion(values.size(), r.expectedCount) || r.answer == ResampleAnswer::Resample;
-    if (fillAll) {
+    size_t take = p;
+    if (!needsResampleQuestion(values.size(), r.expectedCount)) {
         boxMax = boxMin = values.front();
-        // A list of one value per time step, or Yes to the question: read the values off at the
-        // points' own positions (nothing changes when there are as many values as points).
-        if (values.size() != p) values = resampleValues(values, static_cast<int>(p));
-        take = p;
+        // One weight per time step (the time-step editor's own export among them): the points whose
+        // spread over the steps gives those weights, not the weights of the first P steps.
+        if (values.size() != p) values = fitStepPoints(values, static_cast<int>(p));
+    } else if (r.answer == ResampleAnswer::Resample) {
+        boxMax = boxMin = values.front();
+        values = resampleValues(values, static_cast<int>(p));
     } else {
         take = std::min(p, values.size());
     }

@@ -65,8 +65,8 @@ struct PointImportResult {
     bool ok() const { return import.has_value(); }
 };
 
-// Takes the values as the factor's points. A list of one value per time step is spread over the
-// points at their own step positions, so a time-step function's own export reads back as the same
+// Takes the values as the factor's points. A list of one weight per time step becomes the points whose
+// spread over the steps reproduces it best, so a time-step function's own export reads back as the same
 // points. The range boxes start from the first value when all points are replaced, and are widened by
 // every value taken.
 PointImportResult importPointList(const PointImportRequest& request);

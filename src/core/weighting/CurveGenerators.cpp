@@ -48,6 +48,8 @@ Formula setUp(GraphType type, const GraphParameters& p) {
             f.rangeMin = p[0];
             break;
         case GraphType::Exponential:
+            // The flag is a check box; any other value could not be written to a graph record.
+            if (p[3] != 0 && p[3] != 1) f.refusal = "The invert flag must be 0 or 1.";
             f.rangeMax = p[1];
             f.rangeMin = p[0];
             break;

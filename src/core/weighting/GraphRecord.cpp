@@ -1,6 +1,7 @@
 #include "core/weighting/GraphRecord.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
@@ -72,8 +73,8 @@ std::optional<std::string> read(std::string_view text, WeightingFunction& fn, in
     }
 
     WeightingFunction read;
-    for (int t = 0; t < 5; ++t)
-        for (int k = 0; k < 4; ++k) read.parameters[static_cast<size_t>(t)][static_cast<size_t>(k)] = numbers[static_cast<size_t>(t * 4 + k)];
+    for (size_t t = 0; t < 5; ++t)
+        for (size_t k = 0; k < 4; ++k) read.parameters[t][k] = numbers[t * 4 + k];
     const double invert = read.parameters[4][3];
     if (invert != 0 && invert != 1) return "The graph record's invert flag must be 0 or 1.";
     read.displayMax = numbers[kParameterFields];

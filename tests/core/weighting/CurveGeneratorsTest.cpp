@@ -160,6 +160,7 @@ TEST(CurveGenerators, InvalidParametersLeaveTheFunctionAsItWasAndSayWhy) {
         {"growth rate -1", GraphType::Exponential, {0.5, 1.5, -1, 0}},
         {"growth rate -1 inverted", GraphType::Exponential, {0.5, 1.5, -1, 1}},
         {"sine without period", GraphType::Sine, {0, 255, 0, 0}},
+        {"invert flag 2", GraphType::Exponential, {0, 255, 10, 2}},
         {"linear overflow", GraphType::Linear, {-1.5e308, 1.5e308, 0, 0}},
         {"exponential overflow", GraphType::Exponential, {0, 255, -1e-310, 0}},
         {"points", GraphType::Points, {0, 0, 0, 0}},

@@ -52,7 +52,8 @@ StepCurveResult generateStepCurve(WeightingFunction& fn, GraphType type, const G
                                   int timeStepCount);
 
 // The curve and step weights of fn as stored; custom points are interpolated into the curve and
-// spread over the steps as the wizard does when it moves on.
+// spread over the steps as the wizard does when it moves on. The step weights are also the list the
+// time-step editor exports, for every graph type.
 StepCurveResult stepCurve(const WeightingFunction& fn, int timeStepCount);
 
 // The ordered and widened range a curve is drawn in, with its 10% margins.

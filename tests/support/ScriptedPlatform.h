@@ -1,7 +1,9 @@
 #pragma once
 // Test services: dialogs answered from a script, modal windows recorded, the real file system and a
-// program folder of the test's own. Install one per test; it fails the test on a dialog the script did
-// not expect, on a text that differs from the script, and (when destroyed) on script lines left over.
+// program folder of the test's own. Constructing one puts it in force until it is destroyed; it fails
+// the test on a dialog the script did not expect, on a text that differs from the script, and (when
+// destroyed) on script lines left over. Each test binary's main holds one with an empty script, so an
+// unscripted dialog fails the test instead of waiting for a user.
 //
 //     ScriptedPlatform ui;
 //     ui.expectMessage("Save Changes?", Answer::No).expectSaveFile("Save Model Information", path);
@@ -12,8 +14,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <deque>
+#include <optional>
 #include <source_location>
 #include <vector>
 

@@ -192,6 +192,13 @@ TEST(PlatformPattern, ScriptLeftOverFailsTheTest) {
         "message box \"Rows deleted.\" was never shown");
 }
 
+TEST(PlatformPattern, DialogWithoutAnyScriptFailsInsteadOfWaiting) {
+    // No ScriptedPlatform of the test's own: the one every test binary installs answers.
+    frmDemo window;
+    EXPECT_NONFATAL_FAILURE(test::click(window, QStringLiteral("cmdDelete")), "unexpected message box");
+    EXPECT_EQ(status(window), QStringLiteral("Kept"));
+}
+
 TEST(PlatformPattern, ClickingADisabledOrHiddenControlFailsTheTest) {
     ScriptedPlatform ui;
     frmDemo window;

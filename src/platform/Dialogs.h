@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/FileDialogSpec.h"
+#include "platform/FileDialogRequest.h"
 
 namespace vorda {
 
@@ -45,10 +45,10 @@ public:
     virtual ~Dialogs() = default;
     virtual Answer messageBox(const MessageRequest& request) = 0;
     virtual std::optional<QString> inputBox(const InputRequest& request) = 0;
-    virtual std::optional<QString> openFile(const FileDialogSpec& spec) = 0;
-    virtual std::optional<QStringList> openFiles(const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<QStringList> openFiles(const FileDialogRequest& request) = 0;
     // Never asks about an existing file: the caller does (OverwritePrompt).
-    virtual std::optional<QString> saveFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
     // Colours are packed as R + 256 * G + 65536 * B.
     virtual std::optional<int> chooseColor(int initial, const QString& title) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& title) = 0;

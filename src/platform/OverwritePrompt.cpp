@@ -5,7 +5,7 @@
 
 namespace vorda {
 
-std::optional<QString> OverwritePrompt(FileDialogSpec dialog, const QString& title, const QString& question) {
+std::optional<QString> OverwritePrompt(FileDialogRequest dialog, const QString& title, const QString& question) {
     const Platform& services = platform();
     for (;;) {
         std::optional<QString> path = services.saveFile(dialog);

@@ -25,10 +25,10 @@ public:
     // std::nullopt when cancelled, which differs from an empty answer.
     std::optional<QString> inputBox(const QString& prompt, std::optional<QString> title = std::nullopt,
                                     const QString& defaultText = {}) const;
-    std::optional<QString> openFile(const FileDialogSpec& spec) const { return dialogs_.openFile(spec); }
-    std::optional<QStringList> openFiles(const FileDialogSpec& spec) const { return dialogs_.openFiles(spec); }
+    std::optional<QString> openFile(const FileDialogRequest& request) const { return dialogs_.openFile(request); }
+    std::optional<QStringList> openFiles(const FileDialogRequest& request) const { return dialogs_.openFiles(request); }
     // Asks nothing about an existing file; see OverwritePrompt.
-    std::optional<QString> saveFile(const FileDialogSpec& spec) const { return dialogs_.saveFile(spec); }
+    std::optional<QString> saveFile(const FileDialogRequest& request) const { return dialogs_.saveFile(request); }
     std::optional<int> chooseColor(int initialPacked, const QString& title = {}) const {
         return dialogs_.chooseColor(initialPacked, title);
     }

@@ -43,14 +43,14 @@ QMessageBox::Icon messageIcon(MessageIcon icon) {
 
 // One file dialog for all three uses. The program asks its own overwrite question, so Qt's is off; an
 // open dialog accepts a name that does not exist yet, as several fields choose output files with it.
-std::optional<QStringList> runFileDialog(const FileDialogSpec& spec, QFileDialog::AcceptMode mode,
+std::optional<QStringList> runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode,
                                          QFileDialog::FileMode fileMode) {
-    const InitialLocation where = initialLocation(spec);
-    QFileDialog dialog(dialogParent(), spec.title, where.folder, qtFileFilter(spec.filter));
+    const InitialLocation where = initialLocation(request);
+    QFileDialog dialog(dialogParent(), request.title, where.folder, qtFileFilter(request.filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!spec.defaultExtension.isEmpty()) dialog.setDefaultSuffix(spec.defaultExtension);
+    if (!request.defaultExtension.isEmpty()) dialog.setDefaultSuffix(request.defaultExtension);
     if (!where.name.isEmpty()) dialog.selectFile(where.name);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     QStringList files = dialog.selectedFiles();
@@ -83,18 +83,18 @@ std::optional<QString> QtDialogs::inputBox(const InputRequest& request) {
     return dialog.textValue();
 }
 
-std::optional<QString> QtDialogs::openFile(const FileDialogSpec& spec) {
-    auto files = runFileDialog(spec, QFileDialog::AcceptOpen, QFileDialog::AnyFile);
+std::optional<QString> QtDialogs::openFile(const FileDialogRequest& request) {
+    auto files = runFileDialog(request, QFileDialog::AcceptOpen, QFileDialog::AnyFile);
     if (!files) return std::nullopt;
     return files->front();
 }
 
-std::optional<QStringList> QtDialogs::openFiles(const FileDialogSpec& spec) {
-    return runFileDialog(spec, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+std::optional<QStringList> QtDialogs::openFiles(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
 }
 
-std::optional<QString> QtDialogs::saveFile(const FileDialogSpec& spec) {
-    auto files = runFileDialog(spec, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& request) {
+    auto files = runFileDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     if (!files) return std::nullopt;
     return files->front();
 }

@@ -10,9 +10,9 @@ class QtDialogs final : public Dialogs {
 public:
     Answer messageBox(const MessageRequest& request) override;
     std::optional<QString> inputBox(const InputRequest& request) override;
-    std::optional<QString> openFile(const FileDialogSpec& spec) override;
-    std::optional<QStringList> openFiles(const FileDialogSpec& spec) override;
-    std::optional<QString> saveFile(const FileDialogSpec& spec) override;
+    std::optional<QString> openFile(const FileDialogRequest& request) override;
+    std::optional<QStringList> openFiles(const FileDialogRequest& request) override;
+    std::optional<QString> saveFile(const FileDialogRequest& request) override;
     std::optional<int> chooseColor(int initial, const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
 };

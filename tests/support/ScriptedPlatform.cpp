@@ -186,23 +186,23 @@ std::optional<QString> ScriptedPlatform::inputBox(const InputRequest& request) {
     return line ? line->answerText : std::nullopt;
 }
 
-std::optional<QString> ScriptedPlatform::openFile(const FileDialogSpec& spec) {
-    ShownDialog shown = shownAs(DialogKind::OpenFile, spec.title);
-    shown.file = spec;
+std::optional<QString> ScriptedPlatform::openFile(const FileDialogRequest& request) {
+    ShownDialog shown = shownAs(DialogKind::OpenFile, request.title);
+    shown.file = request;
     const auto line = take(shown);
     return line ? line->answerText : std::nullopt;
 }
 
-std::optional<QStringList> ScriptedPlatform::openFiles(const FileDialogSpec& spec) {
-    ShownDialog shown = shownAs(DialogKind::OpenFiles, spec.title);
-    shown.file = spec;
+std::optional<QStringList> ScriptedPlatform::openFiles(const FileDialogRequest& request) {
+    ShownDialog shown = shownAs(DialogKind::OpenFiles, request.title);
+    shown.file = request;
     const auto line = take(shown);
     return line ? line->answerFiles : std::nullopt;
 }
 
-std::optional<QString> ScriptedPlatform::saveFile(const FileDialogSpec& spec) {
-    ShownDialog shown = shownAs(DialogKind::SaveFile, spec.title);
-    shown.file = spec;
+std::optional<QString> ScriptedPlatform::saveFile(const FileDialogRequest& request) {
+    ShownDialog shown = shownAs(DialogKind::SaveFile, request.title);
+    shown.file = request;
     const auto line = take(shown);
     return line ? line->answerText : std::nullopt;
 }

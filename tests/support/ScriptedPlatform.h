@@ -42,7 +42,7 @@ struct ShownDialog {
     MessageButtons buttons = MessageButtons::OK;
     MessageIcon icon = MessageIcon::None;
     QString defaultText;     // input box
-    FileDialogSpec file;     // file dialogs
+    FileDialogRequest file;     // file dialogs
     int initialColor = 0;    // colour dialog
     QFont initialFont;       // font dialog
 };
@@ -114,9 +114,9 @@ private:
 
     Answer messageBox(const MessageRequest& request) override;
     std::optional<QString> inputBox(const InputRequest& request) override;
-    std::optional<QString> openFile(const FileDialogSpec& spec) override;
-    std::optional<QStringList> openFiles(const FileDialogSpec& spec) override;
-    std::optional<QString> saveFile(const FileDialogSpec& spec) override;
+    std::optional<QString> openFile(const FileDialogRequest& request) override;
+    std::optional<QStringList> openFiles(const FileDialogRequest& request) override;
+    std::optional<QString> saveFile(const FileDialogRequest& request) override;
     std::optional<int> chooseColor(int initial, const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
     void showModal(QWidget& window) override;

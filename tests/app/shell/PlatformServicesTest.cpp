@@ -7,7 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/FileDialogSpec.h"
+#include "platform/FileDialogRequest.h"
 #include "platform/FileSystem.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/PackedColor.h"
@@ -34,7 +34,7 @@ QByteArray readText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// --- file dialog specs ---------------------------------------------------------------------------------
+// --- file dialog requests ------------------------------------------------------------------------------
 
 TEST(FileDialogFilter, ConvertsToQtForm) {
     const struct {
@@ -72,10 +72,10 @@ TEST(FileDialogFilter, InitialLocation) {
         {"", "/data/work/map?.asc", "/data/work/", ""},
     };
     for (const auto& c : cases) {
-        FileDialogSpec spec;
-        spec.folder = QString::fromLatin1(c.folder);
-        spec.fileName = QString::fromLatin1(c.fileName);
-        const InitialLocation where = initialLocation(spec);
+        FileDialogRequest request;
+        request.folder = QString::fromLatin1(c.folder);
+        request.fileName = QString::fromLatin1(c.fileName);
+        const InitialLocation where = initialLocation(request);
         EXPECT_EQ(where.folder, QString::fromLatin1(c.expectFolder)) << c.fileName;
         EXPECT_EQ(where.name, QString::fromLatin1(c.expectName)) << c.fileName;
     }
@@ -89,14 +89,14 @@ protected:
         existing = ui.programFolder().path() + QStringLiteral("model.mif");
         fresh = ui.programFolder().path() + QStringLiteral("new.mif");
         writeText(existing, "old model");
-        spec.title = QStringLiteral("Save Model Information");
-        spec.filter = QStringLiteral("Model Information Files (*.mif)|*.mif");
-        spec.fileName = ui.programFolder().path() + QStringLiteral("*.mif");
-        spec.defaultExtension = QStringLiteral("mif");
+        request.title = QStringLiteral("Save Model Information");
+        request.filter = QStringLiteral("Model Information Files (*.mif)|*.mif");
+        request.fileName = ui.programFolder().path() + QStringLiteral("*.mif");
+        request.defaultExtension = QStringLiteral("mif");
     }
 
     ScriptedPlatform ui;
-    FileDialogSpec spec;
+    FileDialogRequest request;
     QString existing;
     QString fresh;
     const QString title = QStringLiteral("Save Model Information");
@@ -105,15 +105,15 @@ protected:
 
 TEST_F(OverwritePromptTest, NewFileIsTakenWithoutAQuestion) {
     ui.expectSaveFile(title, fresh);
-    EXPECT_EQ(OverwritePrompt(spec, title), fresh);
+    EXPECT_EQ(OverwritePrompt(request, title), fresh);
     EXPECT_EQ(ui.shown().size(), 1u);
-    EXPECT_EQ(ui.shown()[0].file.filter, spec.filter);
+    EXPECT_EQ(ui.shown()[0].file.filter, request.filter);
     EXPECT_EQ(ui.shown()[0].file.defaultExtension, QStringLiteral("mif"));
 }
 
 TEST_F(OverwritePromptTest, YesTakesTheExistingFileAndLeavesItForTheWriter) {
     ui.expectSaveFile(title, existing).expectMessage(question, Answer::Yes, title, MessageButtons::YesNoCancel);
-    EXPECT_EQ(OverwritePrompt(spec, title), existing);
+    EXPECT_EQ(OverwritePrompt(request, title), existing);
     // Nothing is deleted before the new file is written whole.
     EXPECT_EQ(readText(existing), QByteArray("old model"));
 }
@@ -124,30 +124,30 @@ TEST_F(OverwritePromptTest, NoShowsTheDialogAgainFromTheChosenName) {
         .expectSaveFile(title, existing)
         .expectMessage(question, Answer::No)
         .expectSaveFile(title, fresh);
-    EXPECT_EQ(OverwritePrompt(spec, title), fresh);
+    EXPECT_EQ(OverwritePrompt(request, title), fresh);
     ASSERT_EQ(ui.shown().size(), 5u);
-    EXPECT_EQ(ui.shown()[0].file.fileName, spec.fileName);
+    EXPECT_EQ(ui.shown()[0].file.fileName, request.fileName);
     EXPECT_EQ(ui.shown()[2].file.fileName, existing);
     EXPECT_EQ(ui.shown()[4].file.title, title);
 }
 
 TEST_F(OverwritePromptTest, CancelAnywhereAbandons) {
     ui.expectSaveFile(title, existing).expectMessage(question, Answer::Cancel);
-    EXPECT_EQ(OverwritePrompt(spec, title), std::nullopt);
+    EXPECT_EQ(OverwritePrompt(request, title), std::nullopt);
 
     ui.expectSaveFile(title, Cancelled);
-    EXPECT_EQ(OverwritePrompt(spec, title), std::nullopt);
+    EXPECT_EQ(OverwritePrompt(request, title), std::nullopt);
 
     ui.expectSaveFile(title, existing).expectMessage(question, Answer::No).expectSaveFile(title, Cancelled);
-    EXPECT_EQ(OverwritePrompt(spec, title), std::nullopt);
+    EXPECT_EQ(OverwritePrompt(request, title), std::nullopt);
     EXPECT_EQ(readText(existing), QByteArray("old model"));
 }
 
 TEST_F(OverwritePromptTest, QuestionTextAndTitleAreTheCallers) {
     ui.expectSaveFile(QStringLiteral("Select Output AVI File"), existing)
         .expectMessage(QStringLiteral("Overwrite Existing File?"), Answer::Yes, QStringLiteral("Export AVI"));
-    spec.title = QStringLiteral("Select Output AVI File");
-    EXPECT_EQ(OverwritePrompt(spec, QStringLiteral("Export AVI"), QStringLiteral("Overwrite Existing File?")), existing);
+    request.title = QStringLiteral("Select Output AVI File");
+    EXPECT_EQ(OverwritePrompt(request, QStringLiteral("Export AVI"), QStringLiteral("Overwrite Existing File?")), existing);
 }
 
 // --- the service locator -------------------------------------------------------------------------------

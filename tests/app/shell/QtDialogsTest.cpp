@@ -139,13 +139,13 @@ protected:
         QFile f(dir.path() + QStringLiteral("/model.mif"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
-        spec.title = QStringLiteral("Save Model Information");
-        spec.filter = QStringLiteral("Model Information Files (*.mif)|*.mif");
-        spec.fileName = dir.path() + QStringLiteral("/*.mif");
-        spec.defaultExtension = QStringLiteral("mif");
+        request.title = QStringLiteral("Save Model Information");
+        request.filter = QStringLiteral("Model Information Files (*.mif)|*.mif");
+        request.fileName = dir.path() + QStringLiteral("/*.mif");
+        request.defaultExtension = QStringLiteral("mif");
     }
     QTemporaryDir dir;
-    FileDialogSpec spec;
+    FileDialogRequest request;
     QtDialogs dialogs;
 };
 
@@ -170,24 +170,24 @@ TEST_F(QtFileDialogTest, SaveDialogAsksNothingAboutAnExistingFile) {
         d.selectFile(QStringLiteral("model"));  // typed without extension
         accept(d);
     });
-    EXPECT_EQ(dialogs.saveFile(spec), dir.path() + QStringLiteral("/model.mif"));
+    EXPECT_EQ(dialogs.saveFile(request), dir.path() + QStringLiteral("/model.mif"));
     EXPECT_FALSE(confirms);
     EXPECT_EQ(suffix, QStringLiteral("mif"));
     EXPECT_EQ(shownDir, QDir(dir.path()).absolutePath());
     EXPECT_EQ(filters, QStringList{QStringLiteral("Model Information Files (*.mif)")});
-    EXPECT_EQ(title, spec.title);
+    EXPECT_EQ(title, request.title);
 
     whenOpen<QFileDialog>([](QFileDialog& d) { d.reject(); });
-    EXPECT_EQ(dialogs.saveFile(spec), std::nullopt);
+    EXPECT_EQ(dialogs.saveFile(request), std::nullopt);
 }
 
 TEST_F(QtFileDialogTest, OpenDialogTakesANameThatDoesNotExistYet) {
-    spec.title = QStringLiteral("Specify Interpolation Output");
+    request.title = QStringLiteral("Specify Interpolation Output");
     whenOpen<QFileDialog>([](QFileDialog& d) {
         d.selectFile(QStringLiteral("surface.mif"));
         accept(d);
     });
-    EXPECT_EQ(dialogs.openFile(spec), dir.path() + QStringLiteral("/surface.mif"));
+    EXPECT_EQ(dialogs.openFile(request), dir.path() + QStringLiteral("/surface.mif"));
 }
 
 TEST_F(QtFileDialogTest, MultiSelectReturnsAListOrCancelled) {
@@ -195,10 +195,10 @@ TEST_F(QtFileDialogTest, MultiSelectReturnsAListOrCancelled) {
         d.selectFile(QStringLiteral("model.mif"));
         accept(d);
     });
-    EXPECT_EQ(dialogs.openFiles(spec), QStringList{dir.path() + QStringLiteral("/model.mif")});
+    EXPECT_EQ(dialogs.openFiles(request), QStringList{dir.path() + QStringLiteral("/model.mif")});
 
     whenOpen<QFileDialog>([](QFileDialog& d) { d.reject(); });
-    EXPECT_EQ(dialogs.openFiles(spec), std::nullopt);
+    EXPECT_EQ(dialogs.openFiles(request), std::nullopt);
 }
 
 TEST(QtDialogsTest, ColourDialogTakesAndGivesPackedColours) {

@@ -4,7 +4,7 @@
 
 namespace vorda {
 
-struct FileDialogSpec {
+struct FileDialogRequest {
     QString title;
     // The original's form: description and patterns joined by "|", several patterns by ";":
     // "ASCII Raster (*.asc)|*.asc|All Files|*.*".
@@ -21,11 +21,11 @@ struct FileDialogSpec {
 QString qtFileFilter(const QString& filter);
 
 // Folder and file name the dialog starts with. A pattern as name is dropped (the filter already shows
-// only the matching files); a folder inside fileName wins over spec.folder.
+// only the matching files); a folder inside fileName wins over request.folder.
 struct InitialLocation {
     QString folder;
     QString name;
 };
-InitialLocation initialLocation(const FileDialogSpec& spec);
+InitialLocation initialLocation(const FileDialogRequest& request);
 
 }  // namespace vorda

@@ -1,4 +1,4 @@
-#include "platform/FileDialogSpec.h"
+#include "platform/FileDialogRequest.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,12 +42,12 @@ QString qtFileFilter(const QString& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-InitialLocation initialLocation(const FileDialogSpec& spec) {
-    InitialLocation where{spec.folder, spec.fileName};
-    const qsizetype slash = spec.fileName.lastIndexOf(QLatin1Char('/'));
+InitialLocation initialLocation(const FileDialogRequest& request) {
+    InitialLocation where{request.folder, request.fileName};
+    const qsizetype slash = request.fileName.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0) {
-        where.folder = spec.fileName.left(slash + 1);
-        where.name = spec.fileName.mid(slash + 1);
+        where.folder = request.fileName.left(slash + 1);
+        where.name = request.fileName.mid(slash + 1);
     }
     if (where.name.contains(QLatin1Char('*')) || where.name.contains(QLatin1Char('?'))) where.name.clear();
     return where;

@@ -1,0 +1,80 @@
+#include "platform/FileSystem.h"
+
+#include <QFile>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/shell/FileWriter.h"
+
+namespace vorda {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path nativePath(const QString& path) { return fs::path(QFile::encodeName(path).toStdString()); }
+
+// The short texts users know from the original's file-system object, else the system's own.
+std::string errorText(const std::error_code& ec) {
+    if (ec == std::errc::file_exists) return "File already exists";
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return "Path not found";
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+        ec == std::errc::read_only_file_system)
+        return "Permission denied";
+    return ec.message();
+}
+
+}  // namespace
+
+bool LocalFileSystem::fileExists(const QString& path) const {
+    if (path.isEmpty()) return false;
+    std::error_code ec;
+    const auto status = fs::status(nativePath(path), ec);
+    return !ec && fs::exists(status) && !fs::is_directory(status);
+}
+
+bool LocalFileSystem::folderExists(const QString& path) const {
+    if (path.isEmpty()) return false;
+    std::error_code ec;
+    return fs::is_directory(nativePath(path), ec);
+}
+
+void LocalFileSystem::createFolder(const QString& path) {
+    if (path.isEmpty()) throw FileSystemError("Path not found");
+    std::error_code ec;
+    fs::path p = nativePath(path);
+    if (!p.has_filename()) p = p.parent_path();  // "a/b/" names the folder b
+    if (fs::exists(p, ec)) throw FileSystemError("File already exists");
+    fs::create_directory(p, ec);
+    if (ec) throw FileSystemError(errorText(ec));
+}
+
+void LocalFileSystem::deleteFolder(const QString& path) {
+    std::error_code ec;
+    const fs::path p = nativePath(path);
+    if (path.isEmpty() || !fs::is_directory(p, ec)) throw FileSystemError("Path not found");
+    fs::remove_all(p, ec);
+    if (ec) throw FileSystemError(errorText(ec));
+}
+
+void LocalFileSystem::copyFile(const QString& from, const QString& to) {
+    if (!fileExists(from)) throw FileSystemError("File not found");
+    std::ifstream in(nativePath(from), std::ios::binary);
+    if (!in) throw FileSystemError("Permission denied");
+    try {
+        FileWriter out(QFile::encodeName(to).toStdString());
+        std::array<char, 1 << 16> block;
+        while (in) {
+            in.read(block.data(), block.size());
+            if (in.gcount() > 0) out.write(std::string_view(block.data(), static_cast<size_t>(in.gcount())));
+        }
+        if (in.bad()) throw FileSystemError("Device I/O error");
+        out.commit();
+    } catch (const FileWriteError& e) {
+        throw FileSystemError(e.what());
+    }
+}
+
+}  // namespace vorda

@@ -1,0 +1,53 @@
+#pragma once
+// What other windows use of the open model window (the linear and non-linear builders, the time-step
+// wizard's step 1 and step 2 windows), by the names those windows give their members. Not every model
+// window offers every member: the defaults answer "not offered" and do nothing.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vorda {
+
+class ModelWindow {
+public:
+    virtual ~ModelWindow() = default;
+
+    // The window itself, for showing, ownership and its caption.
+    virtual QWidget* window() = 0;
+
+    // Closes the model window through its own closing (a builder may ask "Save Changes?", a time-step
+    // window runs the time-step exit). Returns false when the window stayed open.
+    virtual bool unloadModel() = 0;
+
+    // Factor rows, numbered from 1: the factor count (`lblfnum`) and the file name of row i without its
+    // folder (`FList`(i)), empty for a row without a file.
+    virtual int lblfnum() const { return 0; }
+    virtual QString FList(int /*i*/) const { return {}; }
+    // The constraint grids' full paths in the order they were added (`CFL`).
+    virtual QStringList CFL() const { return {}; }
+    // Read All From Directory.
+    virtual void RA() {}
+
+    // Linear windows: the weight of row i (`ScrlVal`) and its direction (`OptValHigh`: "High Values Good").
+    virtual int ScrlVal(int /*i*/) const { return 0; }
+    virtual bool OptValHigh(int /*i*/) const { return true; }
+
+    // Non-linear windows: the row whose weighting function the editor shows, as text (`Tag`), and the
+    // editor's call back after Done (`modwt`); `scalepic` stores the range of a factor's weight table.
+    virtual QString Tag() const { return {}; }
+    virtual void setTag(const QString& /*tag*/) {}
+    virtual void modwt() {}
+    virtual void scalepic(int /*factor*/) {}
+
+    // Builders: save the model (through a dialog, or to CurrentModelFile while SaveFromMainMenu is set).
+    virtual void cmdSave_Click() {}
+    // All but the linear builder: clear the window.
+    virtual void clrFrm() {}
+    // Time-step step 2: create and remove factor rows; refill the lists.
+    virtual void loadfac(int /*factor*/) {}
+    virtual void unloadfac(int /*factor*/) {}
+    virtual void setlist() {}
+};
+
+}  // namespace vorda

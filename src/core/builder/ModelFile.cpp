@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace vorda {
 
@@ -245,12 +245,19 @@ ModelFile parseModelFile(std::string_view text, ModelKind kind) {
 }
 
 ModelFile readModelFile(const std::string& path, ModelKind kind) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw ModelFileError("Cannot open the model file " + path + ".");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ModelFileError("Cannot open the model file " + path + ".");
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Only the first record counts, and even a model of the largest size is far below this.
+    constexpr std::uintmax_t MaxRead = 16 << 20;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > MaxRead) size = MaxRead;
+    std::string content(static_cast<size_t>(size), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(size));
     if (in.bad()) throw ModelFileError("Cannot read the model file " + path + ".");
-    return parseModelFile(content.str(), kind);
+    content.resize(static_cast<size_t>(in.gcount()));
+    return parseModelFile(content, kind);
 }
 
 }  // namespace vorda

@@ -318,6 +318,14 @@ TEST_F(ModelFileTest, ReaderAcceptsBackslashesAndIgnoresTextAfterTheRecord) {
 
 TEST_F(ModelFileTest, UnreadableOrUnwritablePathsAreReported) {
     EXPECT_THROW(readModelFile((dir / "missing.mif").string(), ModelKind::Linear), ModelFileError);
+    EXPECT_THROW(readModelFile(dir.string(), ModelKind::Linear), ModelFileError);
+    writeFileAtomically((dir / "empty.mif").string(), "");
+    try {
+        readModelFile((dir / "empty.mif").string(), ModelKind::Linear);
+        ADD_FAILURE() << "read";
+    } catch (const ModelFileError& e) {
+        EXPECT_STREQ(e.what(), "The file is empty; it holds no model.");
+    }
     EXPECT_THROW(writeModelFile((dir / "no" / "such" / "folder.mif").string(), twoFactorLinearModel()), FileWriteError);
 }
 

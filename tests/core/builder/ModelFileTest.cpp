@@ -1,6 +1,7 @@
 #include "core/builder/ModelFile.h"
 
 #include "core/shell/FileWriter.h"
+#include "core/weighting/GraphRecord.h"
 
 #include <filesystem>
 #include <fstream>
@@ -88,9 +89,14 @@ TEST_F(ModelFileTest, GoldenFilesAreWrittenByteForByteAndLoadBackEqual) {
     }
 }
 
-TEST_F(ModelFileTest, GraphRecordOfTwoPointsHasTwentySevenStars) {
-    // The hand-written record has the shape of a real one: 24 + P fields, 25 + P stars.
+TEST_F(ModelFileTest, HandWrittenGraphRecordIsARealOne) {
+    // 24 + P fields, 25 + P stars, and the weighting editor's reader takes it as custom points.
     EXPECT_EQ(std::count(CustomPointsGraph.begin(), CustomPointsGraph.end(), '*'), 27);
+    WeightingFunction fn;
+    EXPECT_EQ(readRecord(CustomPointsGraph, fn), std::nullopt);
+    EXPECT_EQ(fn.type, GraphType::Points);
+    EXPECT_EQ(fn.points, (std::vector<double>{0.25, 1}));
+    EXPECT_EQ(writeRecord(fn), CustomPointsGraph);
 }
 
 TEST_F(ModelFileTest, EmptyModelWritesNullMarkersAndLoadsWithoutRows) {

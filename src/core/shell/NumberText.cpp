@@ -1,6 +1,8 @@
 #include "core/shell/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <system_error>
 
@@ -83,26 +85,28 @@ Parsed parseLeading(std::string_view text) {
     return p;
 }
 
-std::string tidyExponent(std::string s) {
-    // "1e+15" -> "1E+15", "1e-05" -> "1E-05" (two exponent digits at least)
-    auto e = s.find('e');
-    if (e == std::string::npos) return s;
-    s[e] = 'E';
-    std::string mant = s.substr(0, e);
-    char sign = s[e + 1];
-    std::string digits = s.substr(e + 2);
-    while (digits.size() < 2) digits.insert(digits.begin(), '0');
-    return mant + 'E' + sign + digits;
+char* copyText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 template <typename T>
-std::string shortestTextImpl(T value, int precision) {
-    if (value == 0) return "0";
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
-    return tidyExponent(std::string(buf, r.ptr));
+char* writeShortestImpl(char* first, T value, int precision) {
+    if (value == 0) return copyText(first, "0");
+    if (std::isnan(value)) return copyText(first, "NaN");
+    if (std::isinf(value)) return copyText(first, value > 0 ? "Infinity" : "-Infinity");
+    char* end = std::to_chars(first, first + kNumberTextCapacity, value, std::chars_format::general, precision).ptr;
+    // "1e+15" -> "1E+15", "1e-05" -> "1E-05" (two exponent digits at least)
+    char* e = std::find(first, end, 'e');
+    if (e == end) return end;
+    *e = 'E';
+    char* digits = e + 2;
+    if (end - digits < 2) {
+        digits[1] = digits[0];
+        digits[0] = '0';
+        ++end;
+    }
+    return end;
 }
 
 }  // namespace
@@ -118,8 +122,34 @@ std::optional<double> leadingNumberChecked(std::string_view text) {
     return p.value;
 }
 
-std::string shortestText(double value) { return shortestTextImpl(value, 15); }
-std::string shortestText(float value) { return shortestTextImpl(value, 7); }
+char* writeShortestText(char* first, double value) { return writeShortestImpl(first, value, 15); }
+char* writeShortestText(char* first, float value) { return writeShortestImpl(first, value, 7); }
+
+char* writeRoundedText(char* first, double value, int decimals) {
+    if (!std::isfinite(value)) return writeShortestText(first, value);
+    decimals = std::clamp(decimals, 0, 60);
+    // to_chars with a fixed precision rounds the exact binary value; exact ties go to even.
+    char* end = std::to_chars(first, first + kNumberTextCapacity, value, std::chars_format::fixed, decimals).ptr;
+    if (decimals > 0) {
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
+    }
+    if (end - first == 2 && first[0] == '-' && first[1] == '0') {
+        first[0] = '0';
+        end = first + 1;
+    }
+    return end;
+}
+
+std::string shortestText(double value) {
+    char buf[kNumberTextCapacity];
+    return std::string(buf, writeShortestText(buf, value));
+}
+
+std::string shortestText(float value) {
+    char buf[kNumberTextCapacity];
+    return std::string(buf, writeShortestText(buf, value));
+}
 
 std::string plainText(double value) {
     std::string s = shortestText(value);
@@ -132,18 +162,8 @@ std::string plainText(float value) {
 }
 
 std::string roundedText(double value, int decimals) {
-    if (!std::isfinite(value)) return shortestText(value);
-    if (decimals < 0) decimals = 0;
-    // to_chars with a fixed precision rounds the exact binary value; exact ties go to even.
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ptr);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
+    char buf[kNumberTextCapacity];
+    return std::string(buf, writeRoundedText(buf, value, decimals));
 }
 
 double roundHalfEven(double value, int decimals) {

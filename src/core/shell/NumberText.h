@@ -1,5 +1,6 @@
 #pragma once
 // The one reader and writer of numbers as text. The decimal separator is always ".", whatever the locale.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ long long roundToInteger(double value);
 
 // The text of value rounded to decimals (halves to even), without trailing zeros ("2.5", "3", "-0.12").
 std::string roundedText(double value, int decimals);
+
+// Buffer forms for hot loops (grid writers): the same texts as shortestText and roundedText, written at
+// first, which must have kNumberTextCapacity bytes free; they return the end of the text.
+// Decimals above 60 are taken as 60.
+inline constexpr std::size_t kNumberTextCapacity = 400;
+char* writeShortestText(char* first, double value);
+char* writeShortestText(char* first, float value);
+char* writeRoundedText(char* first, double value, int decimals);
 
 // The whole text (blanks around it allowed) is one decimal number with "." and fits a double.
 bool isNumber(std::string_view text);

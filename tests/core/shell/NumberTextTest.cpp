@@ -77,3 +77,21 @@ TEST(NumberText, IsNumberTakesTheWholeText) {
 
 }  // namespace
 }  // namespace vorda
+
+namespace vorda {
+namespace {
+
+TEST(NumberText, BufferFormsWriteTheStringForms) {
+    char buf[kNumberTextCapacity];
+    for (double v : {0.0, -0.0, 1.0 / 3.0, -2.5e-7, 1e15, 6.02e23, -123.456, 1e308, -1e-308}) {
+        EXPECT_EQ(std::string(buf, writeShortestText(buf, v)), shortestText(v));
+        EXPECT_EQ(std::string(buf, writeShortestText(buf, static_cast<float>(v))), shortestText(static_cast<float>(v)));
+        for (int d : {0, 2, 9, 60}) EXPECT_EQ(std::string(buf, writeRoundedText(buf, v, d)), roundedText(v, d));
+    }
+    EXPECT_EQ(std::string(buf, writeRoundedText(buf, -1.7976931348623157e308, 500)).size(), 309u + 1u);
+    EXPECT_EQ(roundedText(0.125, 2), "0.12");
+    EXPECT_EQ(roundedText(-0.001, 2), "0");
+}
+
+}  // namespace
+}  // namespace vorda

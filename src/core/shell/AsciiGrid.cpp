@@ -1,0 +1,280 @@
+#include "core/shell/AsciiGrid.h"
+
+#include "core/shell/FileReadError.h"
+#include "core/shell/ItemReader.h"
+#include "core/shell/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace vorda {
+
+namespace {
+
+constexpr int kHeaderItemLimit = 100;
+constexpr std::size_t kChunk = 1 << 16;  // cells per pass of the range scan
+
+using HeaderValues = std::array<std::string, 6>;
+
+// Reads the first count lines from the start of the file, keeping the values of the first six.
+void readHeaderLines(ItemReader& in, int count, HeaderValues& values) {
+    in.rewind();
+    std::string_view line;
+    for (int i = 0; i < count && in.nextLine(line); ++i)
+        if (i < 6) values[static_cast<std::size_t>(i)] = std::string(headerLineValue(line));
+}
+
+// A header number held as a 16-bit integer (halves to even); nullopt when it does not fit.
+std::optional<int> dimension16(std::string_view text) {
+    double v = leadingNumber(text);
+    if (!(std::fabs(v) < 1e6)) return std::nullopt;
+    long long r = roundToInteger(v);
+    if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
+    return static_cast<int>(r);
+}
+
+int gridDimension(const std::string& path, const char* name, const std::string& text) {
+    auto d = dimension16(text);
+    if (!d || *d < 1)
+        throw FileReadError("The grid \"" + path + "\" gives " + name + " as \"" + text +
+                            "\"; it must be a whole number from 1 to " + std::to_string(kMaxGridDimension) + ".");
+    return *d;
+}
+
+// Bytes after the header: every cell needs one at least.
+std::uint64_t bytesLeft(const ItemReader& in) {
+    return in.fileSize() > in.position() ? in.fileSize() - in.position() : 0;
+}
+
+std::uint64_t cellCount(const RasterHeader& h) {
+    return static_cast<std::uint64_t>(h.ncols) * static_cast<std::uint64_t>(h.nrows);
+}
+
+template <typename T>
+bool convertCell(double v, T& out) {
+    if constexpr (std::is_integral_v<T>) {
+        if (!(std::fabs(v) < 1e18)) return false;
+        long long r = roundToInteger(v);
+        if (r < std::numeric_limits<T>::min() || r > std::numeric_limits<T>::max()) return false;
+        out = static_cast<T>(r);
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (std::fabs(v) > std::numeric_limits<float>::max()) return false;
+        out = static_cast<float>(v);
+    } else {
+        out = v;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view headerLineValue(std::string_view line) {
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t end = line.size();
+    while (end > 0 && isBlank(line[end - 1])) --end;
+    std::size_t begin = end;
+    while (begin > 0 && !isBlank(line[begin - 1])) --begin;
+    return line.substr(begin, end - begin);
+}
+
+std::optional<int> countHeaderItems(ItemReader& in, int maxItems) {
+    Item item;
+    for (int i = 0; i < maxItems; ++i) {
+        if (!in.nextItem(item)) return std::nullopt;
+        if (item.numeric) return i;
+    }
+    return maxItems;
+}
+
+// --- AsciiGridReader ---------------------------------------------------------------------------------
+
+AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions options)
+    : in_(std::make_unique<ItemReader>(path)), options_(options) {
+    auto count = countHeaderItems(*in_, kHeaderItemLimit);
+    if (!count) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
+    if (*count < 2) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
+    HeaderValues v;
+    readHeaderLines(*in_, *count, v);
+    header_.headerLines = *count;
+    header_.ncols = gridDimension(path, "ncols", v[0]);
+    header_.nrows = gridDimension(path, "nrows", v[1]);
+    header_.xllcorner = leadingNumber(v[2]);
+    header_.yllcorner = leadingNumber(v[3]);
+    header_.cellsize = leadingNumber(v[4]);
+    if (*count >= 6) {
+        header_.nodataText = v[5];
+        header_.nodata = leadingNumber(v[5]);
+    }
+    if (in_->fileSize() > 0 && cellCount(header_) > bytesLeft(*in_))
+        throw FileReadError("The grid \"" + path + "\" is too short to hold the " + std::to_string(cellCount(header_)) +
+                            " cells its header gives.");
+}
+
+AsciiGridReader::~AsciiGridReader() = default;
+AsciiGridReader::AsciiGridReader(AsciiGridReader&&) noexcept = default;
+AsciiGridReader& AsciiGridReader::operator=(AsciiGridReader&&) noexcept = default;
+
+template <typename T>
+bool AsciiGridReader::readRowImpl(std::span<T> row) {
+    if (rowsRead_ >= header_.nrows) return false;
+    const auto ncols = static_cast<std::size_t>(header_.ncols);
+    if (row.size() < ncols) throw std::invalid_argument("row buffer shorter than ncols");
+    NumberRun run = in_->readNumbers(row.data(), ncols, options_.strictNumbers);
+    if (run.count < ncols) {
+        const std::string where = " at column " + std::to_string(run.count + 1) + " of row " + std::to_string(rowsRead_ + 1);
+        const std::string& path = in_->path();
+        switch (run.stop) {
+        case NumberRun::Stop::NotANumber:
+            throw FileReadError("The grid \"" + path + "\" holds \"" + run.item + "\"" + where + ", which is not a number.");
+        case NumberRun::Stop::OutOfRange:
+            throw FileReadError("The grid \"" + path + "\" holds \"" + run.item + "\"" + where + ", which is out of range.");
+        default:
+            throw FileReadError("The grid \"" + path + "\" ends after " +
+                                std::to_string(static_cast<std::uint64_t>(rowsRead_) * ncols + run.count) + " of its " +
+                                std::to_string(cellCount(header_)) + " cells.");
+        }
+    }
+    ++rowsRead_;
+    return true;
+}
+
+bool AsciiGridReader::readRow(std::span<float> row) { return readRowImpl(row); }
+bool AsciiGridReader::readRow(std::span<double> row) { return readRowImpl(row); }
+
+template <typename T>
+AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options) {
+    AsciiGridReader reader(path, options);
+    AsciiGrid<T> grid{reader.header(), Grid<T>(reader.header().ncols, reader.header().nrows)};
+    for (int r = 1; r <= grid.cells.nrows(); ++r) reader.readRow(grid.cells.row(r));
+    return grid;
+}
+
+template AsciiGrid<float> readAsciiGrid<float>(const std::string&, GridReadOptions);
+template AsciiGrid<double> readAsciiGrid<double>(const std::string&, GridReadOptions);
+
+// --- The shared readers ------------------------------------------------------------------------------
+
+int HeaderLineCount(const std::string& path) {
+    try {
+        ItemReader in(path);
+        return countHeaderItems(in, kHeaderItemLimit).value_or(0);
+    } catch (const FileReadError&) {
+        return 0;
+    }
+}
+
+RasterHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path) {
+    RasterHeader h;
+    cells = Grid<double>();
+    try {
+        ItemReader in(path);
+        const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
+        // Lines 1 and 2 give the dimensions even when fewer header lines were counted.
+        HeaderValues v;
+        readHeaderLines(in, std::max(count, 2), v);
+        h.headerLines = count;
+        h.ncols = dimension16(v[0]).value_or(0);
+        h.nrows = dimension16(v[1]).value_or(0);
+        if (count >= 3) h.xllcorner = leadingNumber(v[2]);
+        if (count >= 4) h.yllcorner = leadingNumber(v[3]);
+        if (count >= 5) h.cellsize = leadingNumber(v[4]);
+        if (count >= 6) {
+            h.nodataText = v[5];
+            h.nodata = leadingNumber(v[5]);
+        }
+        if (h.ncols < 1 || h.nrows < 1 || cellCount(h) > bytesLeft(in)) return h;
+        cells.assign(h.ncols, h.nrows);
+        auto& all = cells.cells();
+        NumberRun run = in.readNumbers(all.data(), all.size(), false);
+        if (run.count < all.size()) {
+            const double last = run.count > 0 ? all[run.count - 1] : 0.0;
+            std::fill(all.begin() + static_cast<std::ptrdiff_t>(run.count), all.end(), last);
+        }
+    } catch (const FileReadError&) {
+        // passed over: what was read stays
+    }
+    return h;
+}
+
+std::optional<double> ReadRasterWithNoData(Grid<double>& cells, const std::string& path) {
+    return ReadRasterWithHeader(cells, path).nodata;
+}
+
+template <typename T>
+void ReadRasterToArray(const std::string& path, Grid<T>& cells) {
+    const FileReadError bad("Bad Constraint!");
+    try {
+        ItemReader in(path);
+        HeaderValues unused;
+        readHeaderLines(in, countHeaderItems(in, kHeaderItemLimit).value_or(0), unused);
+        const auto ncols = static_cast<std::size_t>(cells.ncols());
+        std::vector<double> row(ncols);
+        for (int r = 1; r <= cells.nrows(); ++r) {
+            NumberRun run = in.readNumbers(row.data(), ncols, false);
+            auto target = cells.row(r);
+            for (std::size_t c = 0; c < run.count; ++c)
+                if (!convertCell(row[c], target[c])) throw bad;
+            if (run.count < ncols) throw bad;
+        }
+    } catch (const FileReadError&) {
+        throw bad;
+    }
+}
+
+template void ReadRasterToArray<std::uint8_t>(const std::string&, Grid<std::uint8_t>&);
+template void ReadRasterToArray<std::int16_t>(const std::string&, Grid<std::int16_t>&);
+template void ReadRasterToArray<std::int32_t>(const std::string&, Grid<std::int32_t>&);
+template void ReadRasterToArray<float>(const std::string&, Grid<float>&);
+template void ReadRasterToArray<double>(const std::string&, Grid<double>&);
+
+RasterValueRange RasterRange(const std::string& path, const std::function<void()>& yield) {
+    ItemReader in(path);
+    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
+    HeaderValues v;
+    readHeaderLines(in, count, v);
+    const bool hasNoData = count >= 6;
+    const double nodata = hasNoData ? leadingNumber(v[5]) : 0.0;
+
+    bool any = false;
+    double lo = 0, hi = 0;
+    std::vector<double> chunk(kChunk);
+    for (;;) {
+        NumberRun run = in.readNumbers(chunk.data(), chunk.size(), false);
+        for (std::size_t i = 0; i < run.count; ++i) {
+            const double x = chunk[i];
+            if (hasNoData && x == nodata) continue;
+            if (!any) {
+                lo = hi = x;
+                any = true;
+            } else {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (yield) yield();
+        if (run.count < chunk.size()) break;
+    }
+    RasterValueRange range;
+    range.Min = lo;
+    range.Max = hi;
+    range.Scaled = lo == 0 && hi == 255;
+    if (range.Min == range.Max) range.Max = range.Min + 0.1;
+    return range;
+}
+
+std::string NoDataText(const std::string& path) {
+    if (HeaderLineCount(path) < 6) return "";
+    ItemReader in(path);
+    std::string_view line;
+    for (int i = 0; i < 6; ++i)
+        if (!in.nextLine(line)) return "";
+    return std::string(headerLineValue(line));
+}
+
+}  // namespace vorda

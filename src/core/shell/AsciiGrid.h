@@ -1,0 +1,129 @@
+#pragma once
+// Reading of ESRI ASCII grids, the raster format of every part of the program.
+//
+// Header lines are counted, not parsed by keyword: they are the items before the first item that starts
+// like a number (see ItemReader.h). Their values are taken by line position, whatever keyword a line
+// carries: 1 ncols, 2 nrows, 3 xllcorner, 4 yllcorner, 5 cellsize, 6 the no-data value (only when there
+// are six header lines or more); further header lines are skipped. Cells follow as items, row by row
+// from the northern row, each row west to east, however the values are spread over lines.
+//
+// Two families of readers:
+// - AsciiGridReader and readAsciiGrid, for new code: a grid that cannot be read whole is an error
+//   (FileReadError with the text to show).
+// - HeaderLineCount, ReadRasterWithHeader, ReadRasterWithNoData, ReadRasterToArray, RasterRange and
+//   NoDataText, the shared readers whose forgiving behaviour callers rely on (documented per function).
+#include "core/shell/Grid.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorda {
+
+class ItemReader;
+
+struct RasterHeader {
+    int ncols = 0;
+    int nrows = 0;
+    double xllcorner = 0;
+    double yllcorner = 0;
+    double cellsize = 0;
+    std::optional<double> nodata;  // the sixth header value; none with fewer than six header lines
+    std::string nodataText;        // its text as written; empty when there is none
+    int headerLines = 0;
+};
+
+// The value of a header line: the text after its last blank. Trailing blanks are ignored and tabs count
+// as blanks, so "cellsize 30 " and "NODATA_value\t-9999" give "30" and "-9999"; a line without a blank
+// gives the whole line.
+std::string_view headerLineValue(std::string_view line);
+
+// The number of items before the first one that starts like a number, reading at most maxItems
+// (maxItems when none of them is numeric); nullopt when the file ends first.
+std::optional<int> countHeaderItems(ItemReader& in, int maxItems);
+
+struct GridReadOptions {
+    // A cell that is not wholly a number is an error; otherwise it reads as its leading number (0 when
+    // it does not start with one), as every grid reader of the program does.
+    bool strictNumbers = false;
+};
+
+// Streams a grid row by row. The constructor reads the header and throws FileReadError when the file
+// cannot be opened, has no header, or gives ncols or nrows outside 1 to 32767 or more cells than the
+// file could hold.
+class AsciiGridReader {
+public:
+    explicit AsciiGridReader(const std::string& path, GridReadOptions options = {});
+    ~AsciiGridReader();
+    AsciiGridReader(AsciiGridReader&&) noexcept;
+    AsciiGridReader& operator=(AsciiGridReader&&) noexcept;
+
+    const RasterHeader& header() const { return header_; }
+    int rowsRead() const { return rowsRead_; }
+
+    // Reads the next row (header().ncols cells, west to east) into row, which must hold that many.
+    // Returns false once every row has been read; throws FileReadError when the file ends early or a
+    // cell cannot be taken.
+    bool readRow(std::span<float> row);
+    bool readRow(std::span<double> row);
+
+private:
+    template <typename T>
+    bool readRowImpl(std::span<T> row);
+
+    std::unique_ptr<ItemReader> in_;
+    RasterHeader header_;
+    GridReadOptions options_;
+    int rowsRead_ = 0;
+};
+
+template <typename T>
+struct AsciiGrid {
+    RasterHeader header;
+    Grid<T> cells;
+};
+
+// Reads a whole grid (T is float or double); errors as AsciiGridReader.
+template <typename T>
+AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options = {});
+
+// --- The shared readers ------------------------------------------------------------------------------
+
+// The number of header lines (at most 100 items are read); 0 when the file cannot be read or ends
+// before a numeric item.
+int HeaderLineCount(const std::string& path);
+
+// Reads header and cells, passing over what fails: a missing file gives a header of zeros and no cells;
+// ncols or nrows that do not fit 16 bits stay 0; when the file ends early, the remaining cells take the
+// value of the last item read. cells holds ncols x nrows values, or none when the dimensions are not
+// positive or the file is too short to hold that many cells.
+RasterHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path);
+// As ReadRasterWithHeader, returning only the no-data value.
+std::optional<double> ReadRasterWithNoData(Grid<double>& cells, const std::string& path);
+
+// Reads cells.ncols() x cells.nrows() cells after the header lines into the caller's grid, each taken by
+// its leading number and converted to T (integers round halves to even). Throws FileReadError
+// "Bad Constraint!" when the file cannot be read, ends early or a value does not fit T (such as -9999 in
+// a byte grid); cells read so far stay. T: std::uint8_t, std::int16_t, std::int32_t, float, double.
+template <typename T>
+void ReadRasterToArray(const std::string& path, Grid<T>& cells);
+
+struct RasterValueRange {
+    bool Scaled = false;  // exactly when Min is 0 and Max 255
+    double Min = 0;
+    double Max = 0;
+};
+
+// The range of every item after the header lines except the no-data value. A range never set counts as
+// 0; when Min equals Max, Max becomes Min + 0.1 (after Scaled is decided). Throws FileReadError when the
+// file cannot be read. yield, when given, is called at intervals so a window can stay responsive.
+RasterValueRange RasterRange(const std::string& path, const std::function<void()>& yield = {});
+
+// The no-data value as written: empty when the grid has fewer than six header lines.
+std::string NoDataText(const std::string& path);
+
+}  // namespace vorda

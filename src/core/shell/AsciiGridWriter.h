@@ -1,0 +1,65 @@
+#pragma once
+// The one writer of ESRI ASCII grids. Each caller gives its own header layout (the header lines exactly as
+// they are to appear) and the form of a cell value; every value of a data line is preceded by one blank,
+// every line ends with CR LF, and the file appears only when commit() succeeds (see FileWriter).
+#include "core/shell/FileWriter.h"
+#include "core/shell/Grid.h"
+#include "core/shell/NumberText.h"
+
+#include <string>
+#include <vector>
+
+namespace vorda {
+
+// Cell forms: each writes one value at out (kNumberTextCapacity bytes free) and returns the end.
+// Rounded to a number of decimals, halves to even, without trailing zeros ("2.5", "3", "-0.12").
+struct RoundedCells {
+    int decimals = 0;
+    char* operator()(char* out, double value) const { return writeRoundedText(out, value, decimals); }
+};
+// Shortest decimal text: 15 significant digits for doubles, 7 for floats.
+struct ShortestCells {
+    char* operator()(char* out, double value) const { return writeShortestText(out, value); }
+    char* operator()(char* out, float value) const { return writeShortestText(out, value); }
+};
+
+class AsciiGridWriter {
+public:
+    // Starts the file with the header lines. Throws FileWriteError.
+    AsciiGridWriter(std::string path, const std::vector<std::string>& headerLines);
+
+    // Writes one data line: " v1 v2 ... vn" CR LF. values is any range of numbers (span, vector, ...).
+    template <typename Range, typename Format>
+    void writeRow(const Range& values, const Format& format) {
+        for (const auto& v : values) {
+            if (used_ + 1 + kNumberTextCapacity > buffer_.size()) flush();
+            char* p = buffer_.data() + used_;
+            *p++ = ' ';
+            used_ = static_cast<std::size_t>(format(p, v) - buffer_.data());
+        }
+        if (used_ + 2 > buffer_.size()) flush();
+        buffer_[used_++] = '\r';
+        buffer_[used_++] = '\n';
+    }
+
+    // Renames the finished file over the target; throws FileWriteError.
+    void commit();
+
+private:
+    void flush();
+
+    FileWriter file_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+// Writes a whole grid, rows from the first (northern) one.
+template <typename T, typename Format>
+void writeAsciiGrid(const std::string& path, const std::vector<std::string>& headerLines, const Grid<T>& cells,
+                    const Format& format) {
+    AsciiGridWriter writer(path, headerLines);
+    for (int r = 1; r <= cells.nrows(); ++r) writer.writeRow(cells.row(r), format);
+    writer.commit();
+}
+
+}  // namespace vorda

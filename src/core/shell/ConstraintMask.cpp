@@ -1,0 +1,70 @@
+#include "core/shell/ConstraintMask.h"
+
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/ItemReader.h"
+#include "core/shell/NumberText.h"
+
+#include <algorithm>
+
+namespace vorda {
+
+namespace {
+constexpr int kConstraintHeaderItemLimit = 1000;
+constexpr std::size_t kChunk = 1 << 16;
+}  // namespace
+
+bool IsConstraintFile(const std::string& path) {
+    ItemReader in(path);
+    auto count = countHeaderItems(in, kConstraintHeaderItemLimit);
+    if (!count) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
+    if (*count == 0) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
+    in.rewind();
+    std::optional<double> nodata;
+    std::string_view line;
+    for (int i = 0; i < *count && in.nextLine(line); ++i)
+        if (i == 5) nodata = leadingNumber(headerLineValue(line));
+
+    std::vector<double> chunk(kChunk);
+    for (;;) {
+        NumberRun run = in.readNumbers(chunk.data(), chunk.size(), true);
+        for (std::size_t i = 0; i < run.count; ++i) {
+            const double v = chunk[i];
+            if (v != 0 && v != 1 && !(nodata && v == *nodata)) return false;
+        }
+        if (run.stop == NumberRun::Stop::End) return true;
+        if (run.stop != NumberRun::Stop::Full) return false;  // an item that is not a number
+    }
+}
+
+void BuildConstraintMask(ConstraintMask& mask, const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        std::fill(mask.cells().begin(), mask.cells().end(), std::uint8_t{1});
+        return;
+    }
+    const FileReadError bad("Bad Constraint!");
+    try {
+        std::vector<AsciiGridReader> grids;
+        grids.reserve(paths.size());
+        for (const auto& path : paths) {
+            grids.emplace_back(path);
+            if (grids.back().header().ncols != mask.ncols() || grids.back().header().nrows != mask.nrows()) throw bad;
+        }
+        const auto ncols = static_cast<std::size_t>(mask.ncols());
+        std::vector<double> values(ncols);
+        std::vector<std::uint8_t> keep(ncols);
+        for (int r = 1; r <= mask.nrows(); ++r) {
+            std::fill(keep.begin(), keep.end(), std::uint8_t{1});
+            for (auto& grid : grids) {
+                grid.readRow(std::span<double>(values));
+                for (std::size_t c = 0; c < ncols; ++c)
+                    if (values[c] != 1) keep[c] = 0;
+            }
+            std::copy(keep.begin(), keep.end(), mask.row(r).begin());
+        }
+    } catch (const FileReadError&) {
+        throw bad;
+    }
+}
+
+}  // namespace vorda

@@ -1,0 +1,263 @@
+#include "core/shell/ItemReader.h"
+
+#include "core/shell/FileReadError.h"
+#include "core/shell/NumberText.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <type_traits>
+
+namespace vorda {
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+// Free bytes kept ahead of a number by the fast path, so that a block end never cuts a number in two.
+constexpr std::size_t kMargin = 512;
+
+enum : unsigned { kBlank = 1, kEol = 2, kComma = 4, kQuote = 8 };
+constexpr unsigned kSpace = kBlank | kEol;
+constexpr unsigned kDelim = kBlank | kEol | kComma;
+
+constexpr std::array<unsigned char, 256> makeClasses() {
+    std::array<unsigned char, 256> t{};
+    t[' '] = kBlank;
+    t['\t'] = kBlank;
+    t['\r'] = kEol;
+    t['\n'] = kEol;
+    t[','] = kComma;
+    t['"'] = kQuote;
+    return t;
+}
+constexpr auto kClasses = makeClasses();
+
+inline unsigned cls(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string shortened(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) return std::string(text);
+    return std::string(text.substr(0, kShown)) + "...";
+}
+
+template <typename T>
+bool fitsType(double v) {
+    if constexpr (std::is_same_v<T, float>) return std::fabs(v) <= std::numeric_limits<float>::max();
+    return true;
+}
+
+}  // namespace
+
+bool startsLikeNumber(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i < t.size() && isDigit(t[i])) return true;
+    return i + 1 < t.size() && t[i] == '.' && isDigit(t[i + 1]);
+}
+
+ItemReader::ItemReader(const std::string& path) : path_(path) {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) throw FileReadError("Cannot open \"" + path + "\": " + std::strerror(errno));
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    fileSize_ = ec ? 0 : static_cast<std::uint64_t>(size);
+    buf_.resize(kBlock);
+}
+
+ItemReader::~ItemReader() {
+    if (file_) std::fclose(file_);
+}
+
+void ItemReader::rewind() {
+    pending_ = false;
+    if (base_ == 0) {  // the start of the file is still in the buffer
+        pos_ = 0;
+        return;
+    }
+    if (std::fseek(file_, 0, SEEK_SET) != 0)
+        throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(errno));
+    base_ = 0;
+    pos_ = len_ = 0;
+    eof_ = false;
+}
+
+bool ItemReader::fill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+        base_ += pos_;
+        len_ -= pos_;
+        pos_ = 0;
+    }
+    if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);  // one item longer than the buffer
+    std::size_t got = std::fread(buf_.data() + len_, 1, buf_.size() - len_, file_);
+    if (got == 0) {
+        if (std::ferror(file_)) throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(errno));
+        eof_ = true;
+        return false;
+    }
+    len_ += got;
+    return true;
+}
+
+bool ItemReader::ensure(std::size_t n) {
+    while (len_ - pos_ < n)
+        if (!fill()) return false;
+    return true;
+}
+
+// Offset from pos_ of the first byte at or after from whose class is in mask; the bytes left when none.
+std::size_t ItemReader::scanTo(std::size_t from, unsigned mask) {
+    for (;;) {
+        const char* b = buf_.data();
+        for (std::size_t i = pos_ + from; i < len_; ++i)
+            if (cls(b[i]) & mask) return i - pos_;
+        from = len_ - pos_;
+        if (!fill()) return from;
+    }
+}
+
+void ItemReader::skip(unsigned mask) {
+    for (;;) {
+        while (pos_ < len_ && (cls(buf_[pos_]) & mask)) ++pos_;
+        if (pos_ < len_ || !fill()) return;
+    }
+}
+
+void ItemReader::finishPrevious() {
+    if (!pending_) return;
+    pending_ = false;
+    skip(kBlank);
+    if (ensure(1) && buf_[pos_] == ',') ++pos_;
+}
+
+bool ItemReader::nextItem(Item& item) {
+    finishPrevious();
+    skip(kSpace);
+    if (!ensure(1)) return false;
+    item = Item{};
+    const char first = buf_[pos_];
+    if (first == ',') {  // empty item
+        ++pos_;
+        return true;
+    }
+    if (first == '"') {
+        std::size_t close = scanTo(1, kQuote);
+        item.text = std::string_view(buf_.data() + pos_ + 1, close - 1);
+        item.quoted = true;
+        pos_ += (pos_ + close < len_) ? close + 1 : close;
+        pending_ = true;
+        return true;
+    }
+    ensure(3);  // lookahead for the sign, point and digit of a number
+    item.numeric = startsLikeNumber(std::string_view(buf_.data() + pos_, std::min<std::size_t>(3, len_ - pos_)));
+    std::size_t end = scanTo(0, item.numeric ? kDelim : (kEol | kComma));
+    item.text = std::string_view(buf_.data() + pos_, end);
+    pos_ += end;
+    pending_ = true;
+    return true;
+}
+
+bool ItemReader::nextLine(std::string_view& line) {
+    pending_ = false;
+    if (!ensure(1)) return false;
+    std::size_t end = scanTo(0, kEol);
+    std::size_t consumed = end;
+    if (pos_ + end < len_) {
+        consumed = end + 1;
+        if (buf_[pos_ + end] == '\r' && ensure(end + 2) && buf_[pos_ + end + 1] == '\n') consumed = end + 2;
+    }
+    line = std::string_view(buf_.data() + pos_, end);
+    pos_ += consumed;
+    return true;
+}
+
+bool ItemReader::atEnd() {
+    finishPrevious();
+    skip(kSpace);
+    return !ensure(1);
+}
+
+template <typename T>
+bool ItemReader::takeSlowItem(T& value, NumberRun& run, bool strict) {
+    Item item;
+    if (!nextItem(item)) {
+        run.stop = NumberRun::Stop::End;
+        return false;
+    }
+    double v = 0;
+    if (strict && (item.quoted || !isNumber(item.text))) {
+        run.stop = leadingNumberChecked(item.text) ? NumberRun::Stop::NotANumber : NumberRun::Stop::OutOfRange;
+        run.item = shortened(item.text);
+        return false;
+    }
+    v = leadingNumber(item.text);
+    if (!fitsType<T>(v)) {
+        run.stop = NumberRun::Stop::OutOfRange;
+        run.item = shortened(item.text);
+        return false;
+    }
+    value = static_cast<T>(v);
+    return true;
+}
+
+template <typename T>
+NumberRun ItemReader::readNumbers(T* out, std::size_t count, bool strict) {
+    NumberRun run;
+    std::size_t n = 0;
+    while (n < count) {
+        if (len_ - pos_ <= kMargin) fill();
+        const char* const base = buf_.data();
+        const char* const end = base + len_;
+        // A number starting before safeEnd cannot run past the bytes held, unless it is longer than kMargin.
+        const char* const safeEnd = eof_ ? end : end - std::min(kMargin, len_);
+        const char* p = base + pos_;
+        bool slow = false;
+        while (n < count) {
+            if (pending_) {
+                while (p < end && (cls(*p) & kBlank)) ++p;
+                if (p < end) {
+                    if (*p == ',') ++p;
+                    pending_ = false;
+                }
+            }
+            while (p < end && (cls(*p) & kSpace)) ++p;
+            if (p >= safeEnd) break;
+            const char c = *p;
+            if (isDigit(c) || (c == '-' && p + 1 < end && (isDigit(p[1]) || p[1] == '.'))) {
+                double v;
+                auto r = std::from_chars(p, end, v);
+                if (r.ec == std::errc() && (r.ptr == end ? eof_ : (cls(*r.ptr) & kDelim) != 0) && fitsType<T>(v)) {
+                    out[n++] = static_cast<T>(v);
+                    p = r.ptr;
+                    pending_ = true;
+                    continue;
+                }
+            }
+            slow = true;
+            break;
+        }
+        pos_ = static_cast<std::size_t>(p - base);
+        if (n == count) break;
+        if (slow) {
+            if (!takeSlowItem(out[n], run, strict)) break;
+            ++n;
+            continue;
+        }
+        if (!eof_) continue;  // the next number lies in the margin: read on
+        run.stop = NumberRun::Stop::End;
+        break;
+    }
+    run.count = n;
+    return run;
+}
+
+template NumberRun ItemReader::readNumbers<float>(float*, std::size_t, bool);
+template NumberRun ItemReader::readNumbers<double>(double*, std::size_t, bool);
+
+}  // namespace vorda

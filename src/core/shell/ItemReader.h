@@ -1,0 +1,80 @@
+#pragma once
+// Reads a text file in large blocks as the stream of items that grid, constraint and palette files are
+// made of. Blanks (spaces and tabs) and line ends (CR LF, LF or CR alone) before an item are skipped.
+// An item that starts like a number ends at the next blank, comma or line end; an item in double quotes
+// is the text up to the closing quote; any other item ends at the next comma or line end, so a header
+// line such as "ncols 4" is one item. A comma right after an item (blanks allowed between) belongs to it;
+// a comma where an item should start is an empty item.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorda {
+
+struct Item {
+    std::string_view text;  // inside the quotes for a quoted item; valid until the next read
+    bool quoted = false;
+    bool numeric = false;  // starts like a number and is not quoted
+};
+
+// Optional sign, then a digit, or "." and a digit.
+bool startsLikeNumber(std::string_view text);
+
+// Result of reading a run of numbers.
+struct NumberRun {
+    enum class Stop { Full, End, NotANumber, OutOfRange };
+    std::size_t count = 0;  // numbers stored
+    Stop stop = Stop::Full;
+    std::string item;  // the item that stopped the run (NotANumber, OutOfRange)
+};
+
+class ItemReader {
+public:
+    // Throws FileReadError when the file cannot be opened.
+    explicit ItemReader(const std::string& path);
+    ~ItemReader();
+    ItemReader(const ItemReader&) = delete;
+    ItemReader& operator=(const ItemReader&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::uint64_t fileSize() const { return fileSize_; }
+    // Offset in the file of the next unread byte.
+    std::uint64_t position() const { return base_ + pos_; }
+    void rewind();
+
+    // The next item; false at the end of the file. Read failures throw FileReadError.
+    bool nextItem(Item& item);
+    // The next line without its line end; false at the end of the file.
+    bool nextLine(std::string_view& line);
+    // No item is left (only blanks and line ends).
+    bool atEnd();
+
+    // Reads up to count items as numbers into out (T is float or double). An item is taken by its
+    // leading number (text that does not start with a number reads 0); with strict, an item that is
+    // not wholly a number stops the run instead. A value beyond the range of T stops it too.
+    template <typename T>
+    NumberRun readNumbers(T* out, std::size_t count, bool strict);
+
+private:
+    bool fill();
+    bool ensure(std::size_t n);
+    std::size_t scanTo(std::size_t from, unsigned mask);
+    void skip(unsigned mask);
+    void finishPrevious();
+    template <typename T>
+    bool takeSlowItem(T& value, NumberRun& run, bool strict);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::uint64_t fileSize_ = 0;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0;   // next unread byte in buf_
+    std::size_t len_ = 0;   // bytes held in buf_
+    std::uint64_t base_ = 0;  // file offset of buf_[0]
+    bool eof_ = false;
+    bool pending_ = false;  // the blanks and comma that may end the previous item are not yet consumed
+};
+
+}  // namespace vorda

@@ -1,0 +1,162 @@
+#include "core/shell/cDIB.h"
+
+#include "core/shell/FileWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace vorda {
+
+namespace {
+
+constexpr std::uint16_t kTypeBM = 19778;  // "BM"
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kRgb = 0;        // uncompressed
+constexpr std::uint32_t kBitFields = 3;  // uncompressed with colour masks
+
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t u32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::int32_t i32(const std::uint8_t* p) { return static_cast<std::int32_t>(u32(p)); }
+void put16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+DibLoadResult failure(const std::string& message, DibMessageIcon icon) { return {false, message, icon}; }
+
+// The pixel bytes of an uncompressed bitmap: rows padded to 4 bytes. 0 when it cannot be computed.
+std::uint64_t computedImageSize(std::int32_t width, std::int32_t height, std::uint16_t bitCount) {
+    if (width <= 0 || height == 0 || bitCount == 0 || bitCount > 32) return 0;
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
+    const std::int64_t h = height;
+    const auto rows = static_cast<std::uint64_t>(h < 0 ? -h : h);
+    if (stride > 0xFFFFFFFFu / rows) return 0;  // beyond what the 32-bit size field can state
+    return stride * rows;
+}
+
+}  // namespace
+
+DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
+    const std::string lineBreak = "\r\n";
+    std::error_code ec;
+    if (!std::filesystem::exists(filename, ec))
+        return failure("File does not exist:" + lineBreak + filename, DibMessageIcon::Critical);
+    if (std::filesystem::is_directory(filename, ec)) return failure(std::strerror(EISDIR), DibMessageIcon::Information);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filename.c_str(), "rb"));
+    if (!file) {
+        if (errno == EACCES)
+            return failure("File is locked - cannot access:" + lineBreak + filename, DibMessageIcon::Critical);
+        return failure(std::strerror(errno), DibMessageIcon::Information);
+    }
+    const std::string notBitmap = "File is not a supported bitmap format:" + lineBreak + filename;
+    const std::string damaged = "File is not a complete bitmap:" + lineBreak + filename;
+
+    std::uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+    if (got < 2 || u16(head) != kTypeBM) return failure(notBitmap, DibMessageIcon::Information);
+    if (got < sizeof head) return failure(damaged, DibMessageIcon::Information);
+
+    const std::uint8_t* ih = head + kFileHeaderSize;
+    const std::uint32_t offBits = u32(head + 10);
+    const std::uint32_t infoSize = u32(ih);
+    const std::int32_t width = i32(ih + 4);
+    const std::int32_t height = i32(ih + 8);
+    const std::uint16_t bitCount = u16(ih + 14);
+    const std::uint32_t compression = u32(ih + 16);
+    std::uint64_t imageSize = u32(ih + 20);
+    if (infoSize < kInfoHeaderSize) return failure(notBitmap, DibMessageIcon::Information);
+    if (imageSize == 0) {
+        if (compression != kRgb && compression != kBitFields) return failure(damaged, DibMessageIcon::Information);
+        imageSize = computedImageSize(width, height, bitCount);
+        if (imageSize == 0) return failure(damaged, DibMessageIcon::Information);
+    }
+    const auto fileSize = std::filesystem::file_size(filename, ec);
+    if (ec || offBits < kFileHeaderSize + kInfoHeaderSize || offBits > fileSize || imageSize > fileSize - offBits)
+        return failure(damaged, DibMessageIcon::Information);
+
+    std::vector<std::uint8_t> info(offBits - kFileHeaderSize);
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(imageSize));
+    if (std::fseek(file.get(), static_cast<long>(kFileHeaderSize), SEEK_SET) != 0 ||
+        std::fread(info.data(), 1, info.size(), file.get()) != info.size() ||
+        std::fseek(file.get(), static_cast<long>(offBits), SEEK_SET) != 0 ||
+        std::fread(bits.data(), 1, bits.size(), file.get()) != bits.size())
+        return failure(damaged, DibMessageIcon::Information);
+    put32(info.data() + 20, static_cast<std::uint32_t>(imageSize));
+
+    bfType_ = u16(head);
+    bfSize_ = u32(head + 2);
+    bfReserved1_ = u16(head + 6);
+    bfReserved2_ = u16(head + 8);
+    bfOffBits_ = offBits;
+    biSize_ = infoSize;
+    biWidth_ = width;
+    biHeight_ = height;
+    biPlanes_ = u16(ih + 12);
+    biBitCount_ = bitCount;
+    biCompression_ = compression;
+    biSizeImage_ = static_cast<std::uint32_t>(imageSize);
+    biXPelsPerMeter_ = i32(ih + 24);
+    biYPelsPerMeter_ = i32(ih + 28);
+    biClrUsed_ = u32(ih + 32);
+    biClrImportant_ = u32(ih + 36);
+    info_ = std::move(info);
+    bits_ = std::move(bits);
+    return {true, {}, DibMessageIcon::Information};
+}
+
+bool cDIB::CreateFromPackedDIB(std::span<const std::uint8_t> packed) {
+    if (packed.size() < kInfoHeaderSize) return false;
+    const std::uint8_t* ih = packed.data();
+    const std::uint16_t bitCount = u16(ih + 14);
+    const std::uint32_t imageSize = u32(ih + 20);
+    if (bitCount <= 15 || imageSize == 0 || imageSize > packed.size() - kInfoHeaderSize) return false;
+
+    biSize_ = u32(ih);
+    biWidth_ = i32(ih + 4);
+    biHeight_ = i32(ih + 8);
+    biPlanes_ = u16(ih + 12);
+    biBitCount_ = bitCount;
+    biCompression_ = u32(ih + 16);
+    biSizeImage_ = imageSize;
+    biXPelsPerMeter_ = i32(ih + 24);
+    biYPelsPerMeter_ = i32(ih + 28);
+    biClrUsed_ = u32(ih + 32);
+    biClrImportant_ = u32(ih + 36);
+    info_.assign(ih, ih + kInfoHeaderSize);
+    bits_.assign(ih + kInfoHeaderSize, ih + kInfoHeaderSize + imageSize);
+    bfType_ = kTypeBM;
+    bfSize_ = imageSize + static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize);
+    bfReserved1_ = bfReserved2_ = 0;
+    bfOffBits_ = static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize);
+    return true;
+}
+
+void cDIB::WriteToFile(const std::string& filename) const {
+    std::uint8_t head[kFileHeaderSize];
+    put16(head, bfType_);
+    put32(head + 2, bfSize_);
+    put16(head + 6, bfReserved1_);
+    put16(head + 8, bfReserved2_);
+    put32(head + 10, bfOffBits_);
+    FileWriter out(filename);
+    out.write(std::string_view(reinterpret_cast<const char*>(head), sizeof head));
+    out.write(std::string_view(reinterpret_cast<const char*>(info_.data()), info_.size()));
+    out.write(std::string_view(reinterpret_cast<const char*>(bits_.data()), bits_.size()));
+    out.commit();
+}
+
+}  // namespace vorda

@@ -1,0 +1,88 @@
+#include "core/shell/PaletteFile.h"
+
+#include "core/shell/FileReadError.h"
+#include "core/shell/GridTestSupport.h"
+
+namespace vorda {
+namespace {
+
+using testing_support::ScratchDirTest;
+
+std::string lines(int count, const std::string& eol = "\r\n", int first = 0) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += std::to_string(first + i) + eol;
+    return s;
+}
+
+class PaletteFileTest : public ScratchDirTest {};
+
+TEST_F(PaletteFileTest, CheckWantsExactly256ColoursInRange) {
+    std::string eightPerLine;
+    for (int i = 0; i < 256; ++i) eightPerLine += std::to_string(i * 65793) + (i % 8 == 7 ? "\r\n" : ",");
+    std::string quotedZeros;
+    for (int i = 0; i < 256; ++i) quotedZeros += "\"0\"\r\n";
+    std::string withTop = lines(255) + "16777215\r\n";
+    std::string overTop = lines(255) + "16777216\r\n";
+    std::string negative = "-1\r\n" + lines(255);
+    std::string textItem = lines(255) + "red\r\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* result;
+    } cases[] = {
+        {"256 lines", lines(256), "GOOD"},
+        {"257 lines", lines(257), "BAD"},
+        {"255 lines", lines(255), "BAD"},
+        {"16777215", withTop, "GOOD"},
+        {"16777216", overTop, "BAD"},
+        {"-1", negative, "BAD"},
+        {"eight to a line with commas", eightPerLine, "GOOD"},
+        {"quoted zeros", quotedZeros, "GOOD"},
+        {"CR line ends", lines(256, "\r"), "GOOD"},
+        {"blank separated", lines(256, " "), "GOOD"},
+        {"trailing blank lines", lines(256) + "\r\n\r\n  \r\n", "GOOD"},
+        {"a text item", textItem, "BAD"},
+        {"empty", "", "BAD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckPaletteFile(file("p.ptf", c.content)), c.result) << c.name;
+    EXPECT_EQ(CheckPaletteFile(path("missing.ptf")), "BAD");
+}
+
+TEST_F(PaletteFileTest, TheShippedDefaultPaletteIsGood) {
+    const auto p = std::filesystem::path(VORDA_TEST_DATA_DIR) / ".." / ".." / "resources" / "Palettes" / "default.ptf";
+    EXPECT_EQ(CheckPaletteFile(p.string()), "GOOD");
+}
+
+TEST_F(PaletteFileTest, ReadingFillsEntriesInFileOrder) {
+    Palette p = readPaletteFile(file("p.ptf", lines(100, "\r\n", 1000)));
+    EXPECT_EQ(p[0], 1000u);
+    EXPECT_EQ(p[99], 1099u);
+    for (std::size_t i = 100; i < 256; ++i) EXPECT_EQ(p[i], 0u) << i;
+
+    p = readPaletteFile(file("p.ptf", lines(300, "\r\n", 1)));  // items past entry 255 are not read
+    EXPECT_EQ(p[255], 256u);
+
+    std::string quotedZeros;
+    for (int i = 0; i < 256; ++i) quotedZeros += "\"0\"\r\n";
+    p = readPaletteFile(file("p.ptf", quotedZeros));
+    EXPECT_EQ(p, Palette{});
+
+    // Read in spite of a "BAD" check: values stay valid colours.
+    p = readPaletteFile(file("p.ptf", "-5\r\n99999999\r\n2.5\r\n3.5\r\nblue\r\n"));
+    EXPECT_EQ(p[0], 0u);
+    EXPECT_EQ(p[1], kMaxPackedColor);
+    EXPECT_EQ(p[2], 2u);
+    EXPECT_EQ(p[3], 4u);
+    EXPECT_EQ(p[4], 0u);
+
+    EXPECT_THROW(readPaletteFile(path("missing.ptf")), FileReadError);
+}
+
+TEST_F(PaletteFileTest, DefaultInAnyCaseNamesTheDefaultPalette) {
+    const std::string def = "/opt/vorda/Palettes/default.ptf";
+    for (const char* text : {"default", "Default", "DEFAULT", "dEfAuLt"}) EXPECT_EQ(resolvePalettePath(text, def), def);
+    for (const char* text : {"defaults", "default ", "/x/default.ptf", ""}) EXPECT_EQ(resolvePalettePath(text, def), text);
+}
+
+}  // namespace
+}  // namespace vorda

@@ -20,17 +20,21 @@ bool IsConstraintFile(const std::string& path) {
     if (!count) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
     if (*count == 0) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
     in.rewind();
-    std::optional<double> nodata;
+    bool hasNoData = false;
+    double nodata = 0;
     std::string_view line;
     for (int i = 0; i < *count && in.nextLine(line); ++i)
-        if (i == 5) nodata = leadingNumber(headerLineValue(line));
+        if (i == 5) {
+            hasNoData = true;
+            nodata = leadingNumber(headerLineValue(line));
+        }
 
     std::vector<double> chunk(kChunk);
     for (;;) {
         NumberRun run = in.readNumbers(chunk.data(), chunk.size(), true);
         for (std::size_t i = 0; i < run.count; ++i) {
             const double v = chunk[i];
-            if (v != 0 && v != 1 && !(nodata && v == *nodata)) return false;
+            if (v != 0 && v != 1 && !(hasNoData && v == nodata)) return false;
         }
         if (run.stop == NumberRun::Stop::End) return true;
         if (run.stop != NumberRun::Stop::Full) return false;  // an item that is not a number

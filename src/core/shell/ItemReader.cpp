@@ -51,6 +51,27 @@ bool fitsType(double v) {
     return true;
 }
 
+// The common cell "-123.45": at most 15 digits, no exponent. The digits make an exact integer and the
+// power of ten is exact, so one division gives the correctly rounded value, the same as from_chars.
+// Returns the end of the number, or nullptr when the text needs the general parser.
+const char* parsePlainDecimal(const char* p, const char* end, double& value) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t m = 0;
+    int digits = 0, fraction = 0;
+    for (; p < end && isDigit(*p) && digits <= 15; ++p, ++digits) m = m * 10 + static_cast<unsigned>(*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && isDigit(*p) && digits <= 15; ++p, ++digits, ++fraction)
+            m = m * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (digits == 0 || digits > 15 || (p < end && (isDigit(*p) || *p == 'e' || *p == 'E'))) return nullptr;
+    double v = static_cast<double>(m);
+    if (fraction > 0) v /= kPow10[fraction];
+    value = negative ? -v : v;
+    return p;
+}
+
 }  // namespace
 
 bool startsLikeNumber(std::string_view t) {
@@ -231,6 +252,12 @@ NumberRun ItemReader::readNumbers(T* out, std::size_t count, bool strict) {
             const char c = *p;
             if (isDigit(c) || (c == '-' && p + 1 < end && (isDigit(p[1]) || p[1] == '.'))) {
                 double v;
+                if (const char* q = parsePlainDecimal(p, end, v); q && (q == end ? eof_ : (cls(*q) & kDelim) != 0)) {
+                    out[n++] = static_cast<T>(v);  // within float range: at most 15 digits before the point
+                    p = q;
+                    pending_ = true;
+                    continue;
+                }
                 auto r = std::from_chars(p, end, v);
                 if (r.ec == std::errc() && (r.ptr == end ? eof_ : (cls(*r.ptr) & kDelim) != 0) && fitsType<T>(v)) {
                     out[n++] = static_cast<T>(v);

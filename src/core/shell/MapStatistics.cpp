@@ -6,7 +6,6 @@
 #include "core/shell/NumberText.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace vorda {
@@ -47,8 +46,8 @@ MapStatistics GetMapStats(const std::string& mapPath, const std::string& constra
     double sum = 0, hi = 0, lo = 0;
     try {
         const std::string nodataText = skipHeader(*map);
-        const std::optional<double> nodata =
-            nodataText.empty() ? std::nullopt : std::optional<double>(leadingNumber(nodataText));
+        const bool hasNoData = !nodataText.empty();
+        const double nodata = hasNoData ? leadingNumber(nodataText) : 0.0;
         std::vector<double> values(kChunk), keep(kChunk);
         double lastKeep = 1;
         for (;;) {
@@ -62,7 +61,7 @@ MapStatistics GetMapStats(const std::string& mapPath, const std::string& constra
                     c = lastKeep;
                 }
                 const double v = values[i];
-                if (c != 1 || (nodata && v == *nodata)) continue;
+                if (c != 1 || (hasNoData && v == nodata)) continue;
                 ++count;
                 sum += v;
                 if (count == 1 || v > hi) hi = v;

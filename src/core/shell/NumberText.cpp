@@ -125,11 +125,60 @@ std::optional<double> leadingNumberChecked(std::string_view text) {
 char* writeShortestText(char* first, double value) { return writeShortestImpl(first, value, 15); }
 char* writeShortestText(char* first, float value) { return writeShortestImpl(first, value, 7); }
 
+namespace {
+
+// Rounds value x 10^decimals to an integer exactly as the fixed form would (halves to even on the exact
+// binary value). Returns false when the product is too large for the quick way.
+bool scaledInteger(double value, int decimals, long long& n) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals > 15) return false;
+    const double scale = kPow10[decimals];
+    const double p = value * scale;
+    if (!(std::fabs(p) < 0x1p52)) return false;
+    // p is the product rounded; the exact product is p + err. Only a product that rounded onto a half
+    // can round differently from p, and err tells on which side of the half the exact value lies.
+    const double below = std::floor(p);
+    double r = std::nearbyint(p);
+    if (p - below == 0.5) {
+        const double err = std::fma(value, scale, -p);
+        if (err > 0) r = below + 1;
+        else if (err < 0) r = below;
+    }
+    n = static_cast<long long>(r);
+    return true;
+}
+
+}  // namespace
+
 char* writeRoundedText(char* first, double value, int decimals) {
     if (!std::isfinite(value)) return writeShortestText(first, value);
     decimals = std::clamp(decimals, 0, 60);
-    // to_chars with a fixed precision rounds the exact binary value; exact ties go to even.
-    char* end = std::to_chars(first, first + kNumberTextCapacity, value, std::chars_format::fixed, decimals).ptr;
+    char* end;
+    long long n;
+    if (scaledInteger(value, decimals, n)) {
+        if (n == 0) return copyText(first, "0");
+        char* out = first;
+        if (n < 0) *out++ = '-';
+        char digits[24];
+        char* dend = std::to_chars(digits, digits + sizeof digits, n < 0 ? -n : n).ptr;
+        const auto count = static_cast<int>(dend - digits);
+        if (count <= decimals) {  // "0." and the leading zeros of the fraction
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = count; i < decimals; ++i) *out++ = '0';
+            out = std::copy(digits, dend, out);
+        } else {
+            out = std::copy(digits, dend - decimals, out);
+            if (decimals > 0) {
+                *out++ = '.';
+                out = std::copy(dend - decimals, dend, out);
+            }
+        }
+        end = out;
+    } else {
+        // to_chars with a fixed precision rounds the exact binary value; exact ties go to even.
+        end = std::to_chars(first, first + kNumberTextCapacity, value, std::chars_format::fixed, decimals).ptr;
+    }
     if (decimals > 0) {
         while (end[-1] == '0') --end;
         if (end[-1] == '.') --end;

@@ -3,7 +3,9 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/GridTestSupport.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace vorda {
 namespace {
@@ -137,6 +139,33 @@ TEST_F(AsciiGridTest, LargeGridAcrossManyReadBlocks) {
     ASSERT_EQ(g.cells.cells().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_DOUBLE_EQ(g.cells.cells()[i], expected[i]) << "cell " << i;
+}
+
+TEST_F(AsciiGridTest, PlainDecimalsReadExactlyAsFromChars) {
+    std::uint64_t state = 7;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(state >> 33);
+    };
+    const int ncols = 1000, nrows = 100;
+    std::string text = "ncols 1000\r\nnrows 100\r\nx 0\r\ny 0\r\nc 1\r\n";
+    std::vector<double> expected;
+    for (int i = 0; i < ncols * nrows; ++i) {
+        std::string token = (next() % 3 == 0) ? "-" : "";
+        const unsigned digits = 1 + next() % 17;  // past the quick path's 15 digits too
+        const unsigned point = next() % (digits + 1);
+        for (unsigned d = 0; d < digits; ++d) {
+            if (d == point && d > 0) token += '.';
+            token += static_cast<char>('0' + next() % 10);
+        }
+        double v = 0;
+        std::from_chars(token.data(), token.data() + token.size(), v);
+        expected.push_back(v);
+        text += " " + token;
+        if (i % ncols == ncols - 1) text += "\r\n";
+    }
+    auto g = readAsciiGrid<double>(file("p.asc", text));
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(g.cells.cells()[i], expected[i]) << "cell " << i;
 }
 
 TEST_F(AsciiGridTest, ReadRasterWithHeaderPassesOverFailures) {

@@ -1,6 +1,9 @@
 #include "core/shell/NumberText.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace vorda {
@@ -91,6 +94,47 @@ TEST(NumberText, BufferFormsWriteTheStringForms) {
     EXPECT_EQ(std::string(buf, writeRoundedText(buf, -1.7976931348623157e308, 500)).size(), 309u + 1u);
     EXPECT_EQ(roundedText(0.125, 2), "0.12");
     EXPECT_EQ(roundedText(-0.001, 2), "0");
+}
+
+}  // namespace
+}  // namespace vorda
+
+namespace vorda {
+namespace {
+
+// The fixed form of to_chars, trimmed: the definition of the rounded text.
+std::string fixedReference(double v, int decimals) {
+    char buf[1200];
+    std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr);
+    if (decimals > 0) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
+}
+
+TEST(NumberText, RoundedTextMatchesTheExactFixedFormEverywhere) {
+    std::uint64_t state = 99;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    std::vector<double> values = {0.125, 0.375, 2.5, -2.5, 0.5, -0.5, 1.005, 2.675, 1e-7, 4503599627370495.5,
+                                  0x1p52, -0x1p52, 0x1p53 + 2, 1e22, 123456.785, 0.045, -0.015};
+    for (int i = 0; i < 200000; ++i) {
+        const double unit = static_cast<double>(next()) / 0x1p53;  // [0, 1)
+        const int kind = i % 5;
+        double v = 0;
+        if (kind == 0) v = (unit - 0.5) * 2000;  // ordinary values
+        if (kind == 1) v = std::ldexp(static_cast<double>(next() % 100000) - 50000, -static_cast<int>(next() % 12));  // halves
+        if (kind == 2) v = (unit - 0.5) * std::pow(10.0, static_cast<int>(next() % 40) - 20);
+        if (kind == 3) v = static_cast<double>(static_cast<long long>(next() % 2000000) - 1000000) / 1000.0 + 0.0005;
+        if (kind == 4) v = static_cast<float>((unit - 0.5) * 200);
+        values.push_back(v);
+    }
+    char buf[kNumberTextCapacity];
+    for (double v : values)
+        for (int d : {0, 1, 2, 3, 5, 9, 15, 16}) ASSERT_EQ(std::string(buf, writeRoundedText(buf, v, d)), fixedReference(v, d)) << v << " " << d;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(GridBadInputTest, GridReaderGivesAClearError) {
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131) & 0xFF);
     struct Case {
         const char* name;
-        std::string content;  // nullptr-like: "<missing>" means no file
+        std::string content;  // "<missing>": no file at all
         std::string error;    // expected message, with @ for the path
     } cases[] = {
         {"missing file", "<missing>", "Cannot open \"@\": No such file or directory"},

@@ -41,7 +41,9 @@ QPointer<frmPEdit>& theEditor() {
     return editor;
 }
 
-// The folder most file dialogs start in, ending with "/".
+// The working directory of the global settings (ending with "/"), where the file dialogs start. The
+// shared state does not carry the global settings yet; until it does, the dialogs start in the folder
+// they showed last.
 QString workingDirectory() { return {}; }
 
 std::string text(const QString& s) { return s.toStdString(); }

@@ -3,6 +3,7 @@
 // registries and the colour tables. One object, reached through module1(); windows read and write it
 // in the hand-over order (a builder or wizard fills, a generator or viewer reads).
 #include "app/shell/ModelWindow.h"
+#include "app/weighting/WeightingState.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,9 @@ struct Module1 {
     bool SaveFromMainMenu = false;
     std::string GeneratedMapPath;
     std::string ReadAllFileName;
+
+    // --- Weighting functions of the non-linear model (written by the weighting editor) -------------
+    WeightingState Weighting;
 
     // --- The time-step model ----------------------------------------------------------------------
     bool TimeStepModelOpen = false;

@@ -104,10 +104,10 @@ frmWeight::frmWeight() {
 
 QLineEdit* frmWeight::addBox(QGroupBox* frame, int row, const QString& name, const QString& label) {
     auto* caption = new QLabel(label, frame);
-    caption->setGeometry(twipsRect(90, 300 + row * 380, 1150, 285));
+    caption->setGeometry(twipsRect(75, 300 + row * 380, 1500, 285));
     auto* box = new QLineEdit(frame);
     box->setObjectName(name);
-    box->setGeometry(twipsRect(1250, 285 + row * 380, 950, 315));
+    box->setGeometry(twipsRect(1590, 285 + row * 380, 780, 315));
     box->installEventFilter(this);
     return box;
 }
@@ -129,11 +129,11 @@ void frmWeight::buildControls() {
     };
 
     // Style pictures, one column, each overlapping the next a little.
-    fraGraphStyle = frame("fraGraphStyle", QStringLiteral("Graph Styles"), twipsRect(60, 60, 1230, 4740));
+    fraGraphStyle = frame("fraGraphStyle", QStringLiteral("Graph Styles"), twipsRect(45, 60, 1140, 4740));
     auto style = [this, &named](const char* name, std::vector<QPointF> shape, ShapePicture::Mark mark, int slot,
                                 void (frmWeight::*handler)()) {
         auto* p = named(new ShapePicture(std::move(shape), mark, fraGraphStyle), name);
-        p->setGeometry(twipsRect(105, 255 + slot * 720, 1020, 765));
+        p->setGeometry(twipsRect(60, 255 + slot * 720, 1020, 765));
         connect(p, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
         return p;
     };
@@ -148,11 +148,11 @@ void frmWeight::buildControls() {
     picPoints = style("picPoints", pointsShape(), Mark::Dots, 5, &frmWeight::picPoints_Click);
 
     // The six parameter frames share one place.
-    const QRect paramPlace = twipsRect(1380, 60, 2280, 2310);
+    const QRect paramPlace = twipsRect(1230, 60, 2460, 2310);
     auto preset = [this, &named](QGroupBox* owner, const char* name, GraphType type, GraphParameters p, int slot,
                                  void (frmWeight::*handler)()) {
         auto* img = named(new ShapePicture(curveShape(type, p), ShapePicture::Mark::Line, owner), name);
-        img->setGeometry(twipsRect(90 + slot * 450, 1830, 375, 375));
+        img->setGeometry(twipsRect(75 + slot * 450, 1830, 375, 375));
         img->setBorderStyle(1);
         connect(img, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
         return img;
@@ -197,7 +197,7 @@ void frmWeight::buildControls() {
     txtExpMax = addBox(fraExponential, 1, QStringLiteral("txtExpMax"), QStringLiteral("Final:"));
     txtExpConstant = addBox(fraExponential, 2, QStringLiteral("txtExpConstant"), QStringLiteral("Growth Rate:"));
     chkExpInvert = named(new QCheckBox(QStringLiteral("Invert"), fraExponential), "chkExpInvert");
-    chkExpInvert->setGeometry(twipsRect(1250, 285 + 3 * 380, 950, 315));
+    chkExpInvert->setGeometry(twipsRect(1590, 285 + 3 * 380, 780, 315));
     connect(chkExpInvert, &QCheckBox::clicked, this, [this] { chkExpInvert_Click(); });
     imgExpLevel = preset(fraExponential, "imgExpLevel", GraphType::Exponential, {0, 1, 10, 1}, 0,
                          &frmWeight::imgExpLevel_Click);
@@ -221,27 +221,27 @@ void frmWeight::buildControls() {
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         return b;
     };
-    cmdPoints = button(fraPoints, "cmdPoints", QStringLiteral("Change number of points"), twipsRect(90, 1065, 2110, 345),
+    cmdPoints = button(fraPoints, "cmdPoints", QStringLiteral("Change number of points"), twipsRect(75, 1065, 2310, 345),
                        &frmWeight::cmdPoints_Click);
-    cmdLoadCSV = button(fraPoints, "cmdLoadCSV", QStringLiteral("Load CSV"), twipsRect(90, 1500, 1020, 345),
+    cmdLoadCSV = button(fraPoints, "cmdLoadCSV", QStringLiteral("Load CSV"), twipsRect(75, 1500, 1110, 345),
                         &frmWeight::cmdLoadCSV_Click);
-    cmdSaveCSV = button(fraPoints, "cmdSaveCSV", QStringLiteral("Save CSV"), twipsRect(1180, 1500, 1020, 345),
+    cmdSaveCSV = button(fraPoints, "cmdSaveCSV", QStringLiteral("Save CSV"), twipsRect(1275, 1500, 1110, 345),
                         &frmWeight::cmdSaveCSV_Click);
 
     // Read-outs of the pointer.
-    fraGraphInfo = frame("fraGraphInfo", QStringLiteral("Graph Information"), twipsRect(1380, 2460, 2280, 930));
+    fraGraphInfo = frame("fraGraphInfo", QStringLiteral("Graph Information"), twipsRect(1230, 2460, 2460, 930));
     auto* valueCaption = new QLabel(QStringLiteral("Value:"), fraGraphInfo);
-    valueCaption->setGeometry(twipsRect(90, 300, 800, 255));
+    valueCaption->setGeometry(twipsRect(75, 300, 800, 255));
     lblCurDate = named(new QLabel(fraGraphInfo), "lblCurDate");
     lblCurDate->setGeometry(twipsRect(900, 300, 1300, 255));
     auto* weightCaption = new QLabel(QStringLiteral("Weight:"), fraGraphInfo);
-    weightCaption->setGeometry(twipsRect(90, 600, 800, 255));
+    weightCaption->setGeometry(twipsRect(75, 600, 800, 255));
     lblCurrent = named(new QLabel(fraGraphInfo), "lblCurrent");
     lblCurrent->setGeometry(twipsRect(900, 600, 1300, 255));
 
-    cmdSave = button(this, "cmdSave", QStringLiteral("Save"), twipsRect(1380, 3510, 1080, 375), &frmWeight::cmdSave_Click);
-    cmdLoad = button(this, "cmdLoad", QStringLiteral("Load"), twipsRect(2580, 3510, 1080, 375), &frmWeight::cmdLoad_Click);
-    cmdDone = button(this, "cmdDone", QStringLiteral("Done"), twipsRect(1380, 4020, 2280, 480), &frmWeight::cmdDone_Click);
+    cmdSave = button(this, "cmdSave", QStringLiteral("Save"), twipsRect(1230, 3510, 1170, 375), &frmWeight::cmdSave_Click);
+    cmdLoad = button(this, "cmdLoad", QStringLiteral("Load"), twipsRect(2520, 3510, 1170, 375), &frmWeight::cmdLoad_Click);
+    cmdDone = button(this, "cmdDone", QStringLiteral("Done"), twipsRect(1230, 4020, 2460, 480), &frmWeight::cmdDone_Click);
     cmdDone->setDefault(true);
 
     // The graph with its value labels on the left and the value axis below.

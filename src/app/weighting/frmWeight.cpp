@@ -138,7 +138,8 @@ void frmWeight::buildControls() {
         return p;
     };
     using Mark = ShapePicture::Mark;
-    picLinear = style("picLinear", curveShape(GraphType::Linear, {0, 1, 0, 0}), Mark::Line, 0, &frmWeight::picLinear_Click);
+    picLinear =
+        style("picLinear", curveShape(GraphType::Linear, {0, 1, 0, 0}), Mark::Line, 0, &frmWeight::picLinear_Click);
     picTriangle = style("picTriangle", curveShape(GraphType::Triangle, {0, 1, 0, 0}), Mark::Line, 1,
                         &frmWeight::picTriangle_Click);
     picSine = style("picSine", curveShape(GraphType::Sine, {0, 1, 0.5, 0}), Mark::Line, 2, &frmWeight::picSine_Click);
@@ -221,8 +222,8 @@ void frmWeight::buildControls() {
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         return b;
     };
-    cmdPoints = button(fraPoints, "cmdPoints", QStringLiteral("Change number of points"), twipsRect(75, 1065, 2310, 345),
-                       &frmWeight::cmdPoints_Click);
+    cmdPoints = button(fraPoints, "cmdPoints", QStringLiteral("Change number of points"),
+                       twipsRect(75, 1065, 2310, 345), &frmWeight::cmdPoints_Click);
     cmdLoadCSV = button(fraPoints, "cmdLoadCSV", QStringLiteral("Load CSV"), twipsRect(75, 1500, 1110, 345),
                         &frmWeight::cmdLoadCSV_Click);
     cmdSaveCSV = button(fraPoints, "cmdSaveCSV", QStringLiteral("Save CSV"), twipsRect(1275, 1500, 1110, 345),
@@ -239,9 +240,12 @@ void frmWeight::buildControls() {
     lblCurrent = named(new QLabel(fraGraphInfo), "lblCurrent");
     lblCurrent->setGeometry(twipsRect(900, 600, 1300, 255));
 
-    cmdSave = button(this, "cmdSave", QStringLiteral("Save"), twipsRect(1230, 3510, 1170, 375), &frmWeight::cmdSave_Click);
-    cmdLoad = button(this, "cmdLoad", QStringLiteral("Load"), twipsRect(2520, 3510, 1170, 375), &frmWeight::cmdLoad_Click);
-    cmdDone = button(this, "cmdDone", QStringLiteral("Done"), twipsRect(1230, 4020, 2460, 480), &frmWeight::cmdDone_Click);
+    cmdSave =
+        button(this, "cmdSave", QStringLiteral("Save"), twipsRect(1230, 3510, 1170, 375), &frmWeight::cmdSave_Click);
+    cmdLoad =
+        button(this, "cmdLoad", QStringLiteral("Load"), twipsRect(2520, 3510, 1170, 375), &frmWeight::cmdLoad_Click);
+    cmdDone =
+        button(this, "cmdDone", QStringLiteral("Done"), twipsRect(1230, 4020, 2460, 480), &frmWeight::cmdDone_Click);
     cmdDone->setDefault(true);
 
     // The graph with its value labels on the left and the value axis below.
@@ -645,8 +649,9 @@ void frmWeight::picGraph_MouseMove(double X, double Y) {
 void frmWeight::cmdPoints_Click() {
     Interpolate();
     WeightingFunction& fn = function();
-    const std::optional<QString> answer = platform().inputBox(
-        QStringLiteral("New Number of Points"), QStringLiteral("Change number of points"), QString::number(fn.pointCount()));
+    const std::optional<QString> answer =
+        platform().inputBox(QStringLiteral("New Number of Points"), QStringLiteral("Change number of points"),
+                            QString::number(fn.pointCount()));
     if (!answer || answer->isEmpty()) return;
     const double count = leadingNumber(answer->toStdString());
     if (count < MinPointCount || count > MaxWeightPointCount) {

@@ -111,7 +111,8 @@ TEST_F(WeightEditorTest, NewFactorShowsLinearFrom0To255With32Points) {
         EXPECT_EQ(editor.CurFactor, factor);
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Weight Form"));
         EXPECT_TRUE(shown(editor.fraLinear));
-        for (QGroupBox* f : {editor.fraTriangle, editor.fraBell, editor.fraSine, editor.fraExponential, editor.fraPoints})
+        for (QGroupBox* f :
+             {editor.fraTriangle, editor.fraBell, editor.fraSine, editor.fraExponential, editor.fraPoints})
             EXPECT_FALSE(shown(f)) << f->objectName().toStdString();
         EXPECT_EQ(editor.picLinear->borderStyle(), 1);
         EXPECT_EQ(editor.picPoints->borderStyle(), 0);
@@ -499,6 +500,18 @@ TEST_F(WeightEditorTest, CloseBoxFinishesAsDoneAndKeepsTheEditor) {
     model.widget.hide();
 }
 
+TEST_F(WeightEditorTest, EnterInABoxIsDone) {
+    frmWeight& editor = openFactor(1);
+    ui.expectModal(QStringLiteral("frmWeight"), [&](QWidget&) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor.txtLinEnd, &enter);
+        EXPECT_FALSE(editor.isVisible());
+    });
+    editor.showModalOver(model.window());
+    EXPECT_EQ(model.modwtCalls, 1);
+    model.widget.hide();
+}
+
 TEST_F(WeightEditorTest, DoneOnACurveLeavesItsTable) {
     frmWeight& editor = openFactor(1);
     test::click(editor, QStringLiteral("picSine"));
@@ -718,8 +731,9 @@ TEST_F(WeightEditorTest, ModelFileRoadRestoresAFunctionOfCustomPoints) {
     const std::vector<double> expected = interpolatePoints(written.points, 255);
     for (int v = 0; v < 256; ++v) ASSERT_EQ(table(2)[v], expected[v]);
     EXPECT_EQ(editor.Wri(2), record);
-    EXPECT_EQ(editor.Description(2), "\r\n\tSingle factor weighting function: \r\n\t    Type: Custom graph containing 4 "
-                                     "points\r\n");
+    EXPECT_EQ(editor.Description(2),
+              "\r\n\tSingle factor weighting function: \r\n\t    Type: Custom graph containing 4 "
+              "points\r\n");
     EXPECT_TRUE(editor.Re("*garbage*", 2).has_value());
     EXPECT_EQ(fn(2), written);
 }

@@ -821,6 +821,9 @@ void frmWeight::parameterBox_KeyUp(QLineEdit* box) {
 
 // --- Files ----------------------------------------------------------------------------------------
 
+// The working directory of the global settings (ending with "/"), where the file dialogs start. The
+// shared state does not carry the global settings yet; until it does, the dialogs start in the folder
+// they showed last.
 QString frmWeight::workingDirectory() const { return {}; }
 
 void frmWeight::cmdSave_Click() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/shell/PaletteFile.h"
+
 namespace vorda {
 
 // A colour box: a small picture whose background colour is its value; a click raises Click.
@@ -35,15 +37,15 @@ class PaletteStrip : public QWidget {
     Q_OBJECT
 public:
     explicit PaletteStrip(QWidget* parent = nullptr);
-    void setColors(const std::array<std::int32_t, 256>& colors);
+    void setColors(const Palette& colors);
     void clearStrip();
-    const std::optional<std::array<std::int32_t, 256>>& colors() const { return colors_; }
+    const std::optional<Palette>& colors() const { return colors_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<std::array<std::int32_t, 256>> colors_;
+    std::optional<Palette> colors_;
 };
 
 }  // namespace vorda

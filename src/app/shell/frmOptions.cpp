@@ -17,6 +17,8 @@
 #include "app/shell/DrivePickers.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/PaletteFile.h"
 #include "core/viewer/LatLongUtm.h"
 #include "platform/FileDialogRequest.h"
 #include "platform/Platform.h"
@@ -46,6 +48,8 @@ W* plain(W* widget) {
     widget->setFont(normal);
     return widget;
 }
+
+bool paletteIsGood(const QString& path) { return CheckPaletteFile(path.toStdString()) == "GOOD"; }
 
 template <class W>
 W* named(W* widget, const char* name) {
@@ -150,7 +154,7 @@ void frmOptions::Form_Load() {
         platform().messageBox(qs(message.text), MessageButtons::OK, MessageIcon::None, qs(message.title));
 
     const GlobalSettings& s = load.settings;
-    const QString folder = qs(folderWithoutSlash(s.WorkingDirectory));
+    const QString folder = qs(folderLine(s.WorkingDirectory));
     Dir->setPath(folder);
     Drive->setDriveOf(folder);
     spnSpin->setValue(s.DecimalPlaces);
@@ -178,13 +182,13 @@ void frmOptions::choosePalette(const QString& path) {
 void frmOptions::txtPal_Change() {
     changed_ = true;
     const std::string path = ss(palettePath_);
-    if (!settingsPaletteIsGood(path)) {
+    if (!paletteIsGood(palettePath_)) {
         PicPP->clearStrip();
         return;
     }
     try {
-        PicPP->setColors(settingsPaletteColors(path));
-    } catch (const SettingsReadError&) {
+        PicPP->setColors(readPaletteFile(path));
+    } catch (const FileReadError&) {
         PicPP->clearStrip();
     }
 }
@@ -208,7 +212,7 @@ void frmOptions::cmdLoadPal_Click() {
     while (true) {
         const std::optional<QString> chosen = platform().openFile(request);
         if (!chosen) return;
-        if (settingsPaletteIsGood(ss(*chosen))) {
+        if (paletteIsGood(*chosen)) {
             choosePalette(*chosen);
             return;
         }
@@ -227,7 +231,7 @@ void frmOptions::DCC_Click() {
 
 GlobalSettings frmOptions::controlValues() const {
     GlobalSettings values;
-    values.WorkingDirectory = folderWithSlash(ss(Dir->path()));
+    values.WorkingDirectory = folderFromLine(ss(Dir->path()));
     values.DecimalPlaces = spnSpin->value();
     values.DefaultPalettePath = ss(palettePath_);
     values.ConstraintColor = DCC->color();
@@ -247,7 +251,7 @@ void frmOptions::cmdSave_Click() {
 }
 
 void frmOptions::cmdOK_Click() {
-    if (!settingsPaletteIsGood(ss(palettePath_))) {
+    if (!paletteIsGood(palettePath_)) {
         platform().messageBox(QString::fromLatin1(kBadPaletteMessage), MessageButtons::OKCancel, MessageIcon::None,
                               QString::fromLatin1(kBadPaletteTitle));
         return;
@@ -280,8 +284,8 @@ void frmOptions::cmdCancel_Click() {
     try {
         const std::vector<std::string> lines = readSettingsLines(ss(settingsFile()));
         if (lines.size() >= 1) {
-            const QString folder = qs(folderWithoutSlash(folderWithSlash(lines[0])));
-            if (!Dir->setPath(folder)) throw SettingsReadError("Path not found");
+            const QString folder = qs(folderLine(folderFromLine(lines[0])));
+            if (!Dir->setPath(folder)) throw FileReadError("Path not found");
             Drive->setDriveOf(folder);
         }
         if (lines.size() >= 2) spnSpin->setValue(clampDecimalPlaces(leadingNumber(lines[1])));
@@ -291,7 +295,7 @@ void frmOptions::cmdCancel_Click() {
             choosePalette(QFileInfo(qs(palette)).isFile() ? qs(palette)
                                                           : qs(defaultPaletteFile(ss(programFolder()))));
         }
-    } catch (const SettingsReadError&) {
+    } catch (const FileReadError&) {
     }
     hide();
 }

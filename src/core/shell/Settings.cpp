@@ -18,7 +18,6 @@ namespace {
 
 // Far more than five lines of paths; a larger file is read only this far.
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
-constexpr std::int32_t kMaxPackedColor = 16777215;
 
 std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -29,12 +28,12 @@ std::string_view trimBlanks(std::string_view text) {
 
 std::string readHead(const std::string& path, std::size_t limit) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw SettingsReadError("Path/File access error");
+    if (std::filesystem::is_directory(path, ec)) throw FileReadError("Path/File access error");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw SettingsReadError(errno ? std::strerror(errno) : "File not found");
+    if (!in) throw FileReadError(errno ? std::strerror(errno) : "File not found");
     std::string text(limit, '\0');
     in.read(text.data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) throw SettingsReadError("Input past end of file");
+    if (in.bad()) throw FileReadError("Input past end of file");
     text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
 }
@@ -65,26 +64,6 @@ bool isFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
-
-// Palette items: separated by line ends, commas and blanks; a value may stand in double quotes.
-template <class Visit>
-void forEachPaletteItem(std::string_view text, Visit visit) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto start = text.find_first_not_of(" \t\r\n,", pos);
-        if (start == std::string_view::npos) return;
-        auto end = text.find_first_of(" \t\r\n,", start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view item = text.substr(start, end - start);
-        if (item.size() >= 2 && item.front() == '"' && item.back() == '"') item = item.substr(1, item.size() - 2);
-        if (!visit(item)) return;
-        pos = end;
-    }
-}
-
-// Largest palette file worth reading: 256 values of at most 10 characters with their separators
-// are far below it, so anything larger is not a palette.
-constexpr std::size_t kMaxPaletteBytes = 64 * 1024;
 
 class Loader {
 public:
@@ -136,7 +115,7 @@ private:
             std::vector<std::string> lines;
             try {
                 lines = splitLines(readHead(path_, kMaxSettingsBytes));
-            } catch (const SettingsReadError& e) {
+            } catch (const FileReadError& e) {
                 if (!loadError(e.what()) || !createDefaults()) return;
                 continue;
             }
@@ -153,13 +132,13 @@ private:
     void readValues(std::vector<std::string> lines) {
         GlobalSettings& s = result_.settings;
 
-        std::string folder = folderWithSlash(trimBlanks(lines[0]));
+        std::string folder = folderFromLine(trimBlanks(lines[0]));
         if (!isFolder(folder)) {
             if (!failure(SettingsMessage{std::string(InvalidWorkingDirectoryMessage),
                                          std::string(InvalidWorkingDirectoryTitle)}))
                 return;
             replaced_ = true;
-            folder = folderWithSlash(programFolder_);
+            folder = folderFromLine(programFolder_);
             if (!isFolder(folder)) {
                 failure(std::nullopt);
                 return;
@@ -233,7 +212,7 @@ std::string defaultPaletteFile(std::string_view programFolder) {
 
 GlobalSettings defaultSettings(std::string_view programFolder) {
     GlobalSettings s;
-    s.WorkingDirectory = folderWithSlash(programFolder);
+    s.WorkingDirectory = folderFromLine(programFolder);
     s.DecimalPlaces = DefaultDecimalPlaces;
     s.DefaultPalettePath = defaultPaletteFile(programFolder);
     s.ConstraintColor = 0;
@@ -241,12 +220,12 @@ GlobalSettings defaultSettings(std::string_view programFolder) {
     return s;
 }
 
-std::string folderWithoutSlash(std::string_view folder) {
+std::string folderLine(std::string_view folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
     return std::string(folder);
 }
 
-std::string folderWithSlash(std::string_view folder) {
+std::string folderFromLine(std::string_view folder) {
     std::string path = std::string(folder) + "/";
     FixPath(path);
     return path;
@@ -266,7 +245,7 @@ int datumFromText(std::string_view text) {
 
 std::string settingsFileText(const GlobalSettings& values) {
     std::string text;
-    for (const std::string& line : {folderWithoutSlash(values.WorkingDirectory), std::to_string(values.DecimalPlaces),
+    for (const std::string& line : {folderLine(values.WorkingDirectory), std::to_string(values.DecimalPlaces),
                                     values.DefaultPalettePath, std::to_string(values.ConstraintColor),
                                     std::to_string(values.DatumNumber)}) {
         text += line;
@@ -285,37 +264,6 @@ std::vector<std::string> readSettingsLines(const std::string& path) {
     std::vector<std::string> lines = splitLines(readHead(path, kMaxSettingsBytes));
     for (auto& line : lines) line = std::string(trimBlanks(line));
     return lines;
-}
-
-bool settingsPaletteIsGood(const std::string& path) {
-    if (!isFile(path)) return false;
-    std::string text;
-    try {
-        text = readHead(path, kMaxPaletteBytes + 1);
-    } catch (const SettingsReadError&) {
-        return false;
-    }
-    if (text.size() > kMaxPaletteBytes) return false;
-    int count = 0;
-    bool good = true;
-    forEachPaletteItem(text, [&](std::string_view item) {
-        if (!isNumber(item)) return good = false;
-        const double value = leadingNumber(item);
-        if (value < 0 || value > kMaxPackedColor || ++count > 256) return good = false;
-        return true;
-    });
-    return good && count == 256;
-}
-
-std::array<std::int32_t, 256> settingsPaletteColors(const std::string& path) {
-    std::array<std::int32_t, 256> colors{};
-    std::size_t next = 0;
-    forEachPaletteItem(readHead(path, kMaxPaletteBytes), [&](std::string_view item) {
-        const long long value = roundToInteger(leadingNumber(item));
-        colors[next++] = static_cast<std::int32_t>(std::clamp<long long>(value, 0, kMaxPackedColor));
-        return next < colors.size();
-    });
-    return colors;
 }
 
 }  // namespace vorda

@@ -1,13 +1,13 @@
 #pragma once
 // The global settings and their file "Settings.inf" beside the program: five lines (working
 // directory, decimal places, default palette, constraint colour, datum number), each ended by CR LF.
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/shell/FileReadError.h"
 
 namespace vorda {
 
@@ -33,9 +33,9 @@ std::string defaultPaletteFile(std::string_view programFolder);  // ".../Palette
 GlobalSettings defaultSettings(std::string_view programFolder);
 
 // A folder as line 1 stores it: without its trailing "/", except the root "/".
-std::string folderWithoutSlash(std::string_view folder);
+std::string folderLine(std::string_view folder);
 // A folder read from line 1 as the program uses it: with one trailing "/" ("/data" -> "/data/").
-std::string folderWithSlash(std::string_view folder);
+std::string folderFromLine(std::string_view folder);
 
 // The decimal places a typed or stored number stands for: cut to a whole number within 0 to 9
 // (-3 -> 0, 12.7 -> 9, 4.9 -> 4).
@@ -80,21 +80,8 @@ struct SettingsLoad {
 // defaults). Nothing is thrown: every problem ends up in messages.
 SettingsLoad loadSettings(const std::string& programFolder);
 
-class SettingsReadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The value lines of the file (blanks around each removed), as many as it holds. A line ends at
-// CR LF, LF or CR. Throws SettingsReadError when the file cannot be read.
+// CR LF, LF or CR. Throws FileReadError when the file cannot be read.
 std::vector<std::string> readSettingsLines(const std::string& path);
-
-// Palette check and read of the settings window: "GOOD" means exactly 256 items, each a number
-// from 0 to 16777215; items are separated by line ends, commas or blanks, and a missing file, a
-// non-numeric item or a wrong count is bad. Stands in for the shared palette reader until it lands.
-bool settingsPaletteIsGood(const std::string& path);
-// Up to 256 colours from the start of the file; entries no item reached are black. Throws
-// SettingsReadError when the file cannot be read.
-std::array<std::int32_t, 256> settingsPaletteColors(const std::string& path);
 
 }  // namespace vorda

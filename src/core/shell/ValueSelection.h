@@ -29,7 +29,7 @@ private:
 enum class ColumnRead {
     Read,           // the file's values of the column were added
     ColumnMissing,  // the first line names no such column (also an empty file)
-    Unreadable,     // the file could not be opened or read; it contributes nothing
+    Unreadable,     // the file could not be opened or read
 };
 
 // "The column header " & column & " was not found in " & path

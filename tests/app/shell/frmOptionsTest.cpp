@@ -143,8 +143,8 @@ TEST_F(OptionsTest, BadPaletteBlocksOKUntilAnotherIsChosen) {
     EXPECT_EQ(window.palettePath(), good);
     EXPECT_EQ(window.txtPal->text(), QStringLiteral("warm.ptf"));
     ASSERT_TRUE(window.PicPP->colors().has_value());
-    EXPECT_EQ((*window.PicPP->colors())[0], 1000);
-    EXPECT_EQ((*window.PicPP->colors())[255], 1255);
+    EXPECT_EQ((*window.PicPP->colors())[0], 1000u);
+    EXPECT_EQ((*window.PicPP->colors())[255], 1255u);
 
     ui.expectMessage(QStringLiteral("Make Changes Program Default for Future Use?"), Answer::No);
     test::click(window, QStringLiteral("cmdOK"));

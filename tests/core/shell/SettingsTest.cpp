@@ -223,10 +223,10 @@ TEST_F(SettingsTest, PathsWithCommasAndQuotesRoundTrip) {
 }
 
 TEST_F(SettingsTest, RootFolderKeepsItsSlash) {
-    EXPECT_EQ(folderWithoutSlash("/"), "/");
-    EXPECT_EQ(folderWithoutSlash("/data/"), "/data");
-    EXPECT_EQ(folderWithSlash("/data"), "/data/");
-    EXPECT_EQ(folderWithSlash("/"), "/");
+    EXPECT_EQ(folderLine("/"), "/");
+    EXPECT_EQ(folderLine("/data/"), "/data");
+    EXPECT_EQ(folderFromLine("/data"), "/data/");
+    EXPECT_EQ(folderFromLine("/"), "/");
     GlobalSettings values = defaultSettings(program);
     values.WorkingDirectory = "/";
     EXPECT_TRUE(settingsFileText(values).starts_with("/\r\n2\r\n"));
@@ -245,41 +245,7 @@ TEST_F(SettingsTest, SettingsFileThatIsAFolderEndsTheLoadWithDefaults) {
 TEST_F(SettingsTest, ReadLinesForCancel) {
     put(file, " /a \r\n3\r\n/p.ptf\r\n");
     EXPECT_EQ(readSettingsLines(file.string()), (std::vector<std::string>{"/a", "3", "/p.ptf"}));
-    EXPECT_THROW(readSettingsLines((dir / "none.inf").string()), SettingsReadError);
-}
-
-TEST_F(SettingsTest, PaletteCheck) {
-    auto write = [&](const std::string& text) {
-        put(dir / "p.ptf", text);
-        return settingsPaletteIsGood((dir / "p.ptf").string());
-    };
-    EXPECT_TRUE(write(palette256()));
-    EXPECT_FALSE(write(palette256() + "1\r\n"));
-    std::string short255;
-    for (int i = 0; i < 255; ++i) short255 += "0\r\n";
-    EXPECT_FALSE(write(short255));
-    EXPECT_TRUE(write(short255 + "16777215\r\n"));
-    EXPECT_FALSE(write(short255 + "16777216\r\n"));
-    EXPECT_FALSE(write(short255 + "-1\r\n"));
-    EXPECT_FALSE(write(short255 + "red\r\n"));
-    std::string quoted, commas;
-    for (int i = 0; i < 256; ++i) quoted += "\"0\"\r\n";
-    for (int i = 0; i < 256; ++i) commas += std::to_string(i) + (i % 8 == 7 ? "\r\n" : ",");
-    EXPECT_TRUE(write(quoted));
-    EXPECT_TRUE(write(commas));
-    EXPECT_FALSE(settingsPaletteIsGood((dir / "missing.ptf").string()));
-    EXPECT_FALSE(settingsPaletteIsGood(dir.string()));
-}
-
-TEST_F(SettingsTest, PaletteColoursStopAtTheEndOfTheFile) {
-    std::string text;
-    for (int i = 0; i < 100; ++i) text += std::to_string(i + 1) + "\r\n";
-    put(dir / "p.ptf", text);
-    const auto colors = settingsPaletteColors((dir / "p.ptf").string());
-    EXPECT_EQ(colors[0], 1);
-    EXPECT_EQ(colors[99], 100);
-    EXPECT_EQ(colors[100], 0);
-    EXPECT_EQ(colors[255], 0);
+    EXPECT_THROW(readSettingsLines((dir / "none.inf").string()), FileReadError);
 }
 
 }  // namespace

@@ -60,9 +60,10 @@ void sortByKeys(std::vector<ListItem>& items, std::vector<Key> keys, bool ascend
 }  // namespace
 
 bool DistinctValues::add(std::string_view value) {
-    auto [it, inserted] = seen_.emplace(value);
-    if (inserted) values_.push_back(*it);
-    return inserted;
+    // Most fields repeat a value already listed: look it up before copying it.
+    if (seen_.find(value) != seen_.end()) return false;
+    values_.push_back(*seen_.emplace(value).first);
+    return true;
 }
 
 std::string missingColumnMessage(std::string_view column, std::string_view path) {
@@ -87,7 +88,7 @@ ColumnRead collectColumnValues(const std::string& path, std::string_view column,
         long records = 0;
         while (reader.nextLine(line)) {
             try {
-                if (auto field = CsvField(line, position)) values.add(*field);
+                if (auto field = CsvFieldView(line, position)) values.add(*field);
             } catch (const CsvLineTooLong&) {
                 // Longer than a point line may be: it holds no field of its own.
             }

@@ -22,8 +22,12 @@ public:
     std::size_t size() const { return values_.size(); }
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     std::vector<std::string> values_;
-    std::unordered_set<std::string> seen_;
+    std::unordered_set<std::string, Hash, std::equal_to<>> seen_;
 };
 
 enum class ColumnRead {

@@ -155,8 +155,8 @@ void frmOptions::Form_Load() {
 
     const GlobalSettings& s = load.settings;
     const QString folder = qs(folderLine(s.WorkingDirectory));
-    Dir->setPath(folder);
-    Drive->setDriveOf(folder);
+    if (!Dir->setPath(folder)) Dir->setPath(programFolder());
+    Drive->setDriveOf(Dir->path());
     spnSpin->setValue(s.DecimalPlaces);
     spnSpin_Change();
     choosePalette(qs(s.DefaultPalettePath));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <unistd.h>
 
 namespace vorda {
 
@@ -59,6 +60,9 @@ bool isFolder(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
 }
+
+// A working directory must be a folder that can be entered and listed.
+bool canEnter(const std::string& path) { return isFolder(path) && ::access(path.c_str(), R_OK | X_OK) == 0; }
 
 bool isFile(const std::string& path) {
     std::error_code ec;
@@ -133,13 +137,13 @@ private:
         GlobalSettings& s = result_.settings;
 
         std::string folder = folderFromLine(trimBlanks(lines[0]));
-        if (!isFolder(folder)) {
+        if (!canEnter(folder)) {
             if (!failure(SettingsMessage{std::string(InvalidWorkingDirectoryMessage),
                                          std::string(InvalidWorkingDirectoryTitle)}))
                 return;
             replaced_ = true;
             folder = folderFromLine(programFolder_);
-            if (!isFolder(folder)) {
+            if (!canEnter(folder)) {
                 failure(std::nullopt);
                 return;
             }

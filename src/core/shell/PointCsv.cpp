@@ -28,6 +28,11 @@ int CsvFieldIndex(std::string_view line, std::string_view name) {
 }
 
 std::optional<std::string> CsvField(std::string_view line, int n) {
+    if (auto field = CsvFieldView(line, n)) return std::string(*field);
+    return std::nullopt;
+}
+
+std::optional<std::string_view> CsvFieldView(std::string_view line, int n) {
     checkLength(line);
     size_t pos = 0;
     for (int skipped = 1; skipped < n; ++skipped) {
@@ -36,7 +41,7 @@ std::optional<std::string> CsvField(std::string_view line, int n) {
         pos = comma + 1;
     }
     auto comma = line.find(',', pos);
-    return std::string(line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+    return line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
 }
 
 }  // namespace vorda

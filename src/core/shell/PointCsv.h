@@ -24,5 +24,7 @@ int CsvFieldIndex(std::string_view line, std::string_view name);
 // Callers that collect the missing field as a value use its traditional text: value_or("-1").
 // Throws CsvLineTooLong for a line longer than MaxCsvLineLength.
 std::optional<std::string> CsvField(std::string_view line, int n);
+// As CsvField, without copying: a view into line.
+std::optional<std::string_view> CsvFieldView(std::string_view line, int n);
 
 }  // namespace vorda

@@ -1,0 +1,55 @@
+#include "app/shell/ColorWidgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/PackedColor.h"
+
+namespace vorda {
+
+ColorBox::ColorBox(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::Box);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ColorBox::setColor(std::int32_t packed) {
+    color_ = packed;
+    update();
+}
+
+void ColorBox::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(contentsRect(), colorFromPacked(color_));
+    p.end();
+    QFrame::paintEvent(event);
+}
+
+void ColorBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Click();
+}
+
+PaletteStrip::PaletteStrip(QWidget* parent) : QWidget(parent) {}
+
+void PaletteStrip::setColors(const Palette& colors) {
+    colors_ = colors;
+    update();
+}
+
+void PaletteStrip::clearStrip() {
+    colors_.reset();
+    update();
+}
+
+void PaletteStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    if (!colors_) return;
+    const int w = width();
+    const int pen = w / 255 + 1;
+    for (int i = 0; i < 256; ++i) {
+        const int x = i * w / 256;
+        p.fillRect(QRect(x, 0, pen, height()), colorFromPacked(static_cast<int>((*colors_)[static_cast<std::size_t>(i)])));
+    }
+}
+
+}  // namespace vorda

@@ -126,6 +126,16 @@ bool AsciiGridReader::readRowImpl(std::span<T> row) {
     const auto ncols = static_cast<std::size_t>(header_.ncols);
     if (row.size() < ncols) throw std::invalid_argument("row buffer shorter than ncols");
     NumberRun run = in_->readNumbers(row.data(), ncols, options_.strictNumbers);
+    std::size_t done = run.count;
+    while (done < ncols && options_.unreadableAsNaN &&
+           (run.stop == NumberRun::Stop::NotANumber || run.stop == NumberRun::Stop::OutOfRange)) {
+        // The reader has passed the item that stopped it: mark the cell and read on.
+        row[done++] = std::numeric_limits<T>::quiet_NaN();
+        if (done == ncols) break;
+        run = in_->readNumbers(row.data() + done, ncols - done, options_.strictNumbers);
+        done += run.count;
+    }
+    run.count = done;
     if (run.count < ncols) {
         const std::string where = " at column " + std::to_string(run.count + 1) + " of row " + std::to_string(rowsRead_ + 1);
         const std::string& path = in_->path();

@@ -50,6 +50,9 @@ struct GridReadOptions {
     // A cell that is not wholly a number is an error; otherwise it reads as its leading number (0 when
     // it does not start with one), as every grid reader of the program does.
     bool strictNumbers = false;
+    // A cell that would be such an error (not wholly a number under strictNumbers, or beyond the range of
+    // the cell type) reads as NaN instead, for callers that count such cells rather than refuse the grid.
+    bool unreadableAsNaN = false;
 };
 
 // Streams a grid row by row. The constructor reads the header and throws FileReadError when the file

@@ -1,0 +1,140 @@
+#include "MapgenTestSupport.h"
+
+#include "core/mapgen/SuitabilityMap.h"
+#include "core/shell/FileWriter.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace vorda {
+namespace {
+
+using namespace mapgen_test;
+
+CompositeGrid row(std::vector<float> sums) {
+    CompositeGrid g(static_cast<int>(sums.size()), 1);
+    g.cells() = std::move(sums);
+    return g;
+}
+
+std::vector<float> values(const Grid<float>& g) { return g.cells(); }
+
+SuitabilityMapHeader smallHeader(int ncols, int nrows) {
+    return suitabilityMapHeader({"", std::to_string(ncols), std::to_string(nrows), "0", "0", "1"});
+}
+
+class SuitabilityMapTest : public ScratchTest {};
+
+TEST(SuitabilityMapHeader, KeysArePaddedToFourteenAndCornersWrittenAsNumbers) {
+    const SuitabilityMapHeader h = suitabilityMapHeader({"", "120", "80", "100.50", "-2.0E+3", "30.0"});
+    EXPECT_EQ(suitabilityMapHeaderLines(h),
+              (std::vector<std::string>{"ncols         120", "nrows         80", "xllcorner     100.5",
+                                        "yllcorner     -2000", "cellsize      30.0"}));
+    EXPECT_EQ(headerKeyLine("NODATA_value", "-9999"), "NODATA_value  -9999");
+}
+
+TEST(ScaleRange, GuardsAnEmptyOrSingleValuedComposite) {
+    EXPECT_EQ(scaleRange(CompositeRange{}).min, 1);
+    EXPECT_EQ(scaleRange(CompositeRange{}).max, 2);
+    const ScaleRange one = scaleRange(CompositeRange{false, 1000, 1000});
+    EXPECT_EQ(one.min, 1000);
+    EXPECT_EQ(one.max, 1001);
+    const ScaleRange span = scaleRange(CompositeRange{false, -5, 5});
+    EXPECT_EQ(span.min, -5);
+    EXPECT_EQ(span.max, 5);
+}
+
+TEST(RescaleComposite, RoundsToTheDecimalPlacesWithHalvesToEven) {
+    // Over 0 to 510 a cell is half its sum.
+    const CompositeGrid sums = row({0, 1, 3, 5, 127.5f, 510});
+    const ConstraintMask mask(6, 1, 1);
+    const CompositeRange range{false, 0, 510};
+    EXPECT_EQ(values(rescaleComposite(sums, mask, range, 0)), (std::vector<float>{0, 0, 2, 2, 64, 255}));
+    EXPECT_EQ(values(rescaleComposite(sums, mask, range, 1)), (std::vector<float>{0, 0.5f, 1.5f, 2.5f, 63.8f, 255}));
+    EXPECT_EQ(values(rescaleComposite(sums, mask, range, 2)),
+              (std::vector<float>{0, 0.5f, 1.5f, 2.5f, 63.75f, 255}));
+}
+
+TEST(RescaleComposite, ConstrainedCellsAreZeroAndSingleValuesScaleToZero) {
+    ConstraintMask mask(3, 1, 1);
+    mask.at(2, 1) = 0;
+    const CompositeGrid sums = row({7, 99, 7});
+    const CompositeRange range = compositeRange(sums, mask);
+    EXPECT_EQ(values(rescaleComposite(sums, mask, range, 2)), (std::vector<float>{0, 0, 0}));
+
+    const ConstraintMask none(3, 1, 0);
+    const CompositeRange empty = compositeRange(sums, none);
+    EXPECT_TRUE(empty.empty);
+    EXPECT_EQ(values(rescaleComposite(sums, none, empty, 2)), (std::vector<float>{0, 0, 0}));
+}
+
+TEST(RescaleComposite, RefusesSumsTooLargeToScale) {
+    const CompositeGrid sums = row({0, std::numeric_limits<float>::infinity()});
+    const ConstraintMask mask(2, 1, 1);
+    EXPECT_THROW(rescaleComposite(sums, mask, compositeRange(sums, mask), 2), std::range_error);
+}
+
+TEST_F(SuitabilityMapTest, WrittenFileHasTheHeaderAndOneLinePerRow) {
+    CompositeGrid sums(3, 2);
+    sums.cells() = {0, 127.5f, 255, 63.75f, 10, 20};
+    ConstraintMask mask(3, 2, 1);
+    mask.at(3, 2) = 0;
+    const std::string map = path("out.asc");
+    const Grid<float> kept = writeSuitabilityMap(map, smallHeader(3, 2), sums, mask, compositeRange(sums, mask), 2);
+    EXPECT_EQ(slurp(map),
+              "ncols         3\r\nnrows         2\r\nxllcorner     0\r\nyllcorner     0\r\ncellsize      1\r\n"
+              " 0 127.5 255\r\n 63.75 10 0\r\n");
+    EXPECT_EQ(kept.cells(), (std::vector<float>{0, 127.5f, 255, 63.75f, 10, 0}));
+    // The kept values are those of a run without a file.
+    EXPECT_EQ(kept.cells(), rescaleComposite(sums, mask, compositeRange(sums, mask), 2).cells());
+}
+
+TEST_F(SuitabilityMapTest, ManyDecimalsAreWrittenFromTheUnroundedValue) {
+    // A 32-bit float cannot carry 9 decimals; the text must come from the unrounded double.
+    const ConstraintMask mask(3, 1, 1);
+    const std::string map = path("nine.asc");
+    const CompositeGrid thirds = row({0, 1, 7});  // 255 / 7 = 36.428571428571...
+    writeSuitabilityMap(map, smallHeader(3, 1), thirds, mask, compositeRange(thirds, mask), 9);
+    const std::string text = slurp(map);
+    EXPECT_NE(text.find(" 0 36.428571429 255\r\n"), std::string::npos) << text;
+}
+
+TEST_F(SuitabilityMapTest, CallbacksGetEveryRowAndProgressEveryFifthRow) {
+    CompositeGrid sums(2, 11, 1.0f);
+    sums.at(1, 1) = 3;
+    const ConstraintMask mask(2, 11, 1);
+    std::vector<int> rows, progress;
+    RescaleCallbacks cb;
+    cb.row = [&](int r, std::span<const float> v) {
+        rows.push_back(r);
+        ASSERT_EQ(v.size(), 2u);
+        if (r == 1) {
+            EXPECT_EQ(v[0], 255.0f);
+        }
+    };
+    cb.progress = [&](int r, int nrows) {
+        EXPECT_EQ(nrows, 11);
+        progress.push_back(r);
+    };
+    writeSuitabilityMap(path("p.asc"), smallHeader(2, 11), sums, mask, compositeRange(sums, mask), 0, cb);
+    EXPECT_EQ(rows.size(), 11u);
+    EXPECT_EQ(progress, (std::vector<int>{5, 10}));
+}
+
+TEST_F(SuitabilityMapTest, AFailedWriteLeavesTheOldFileAsItWas) {
+    const CompositeGrid sums = row({1, 2});
+    const ConstraintMask mask(2, 1, 1);
+    EXPECT_THROW(writeSuitabilityMap(path("no/such/folder/map.asc"), smallHeader(2, 1), sums, mask,
+                                     compositeRange(sums, mask), 2),
+                 FileWriteError);
+    // A range that cannot be scaled is refused before the old map is touched.
+    const std::string old = file("old.asc", "old map");
+    const CompositeGrid huge = row({0, std::numeric_limits<float>::infinity()});
+    EXPECT_THROW(writeSuitabilityMap(old, smallHeader(2, 1), huge, mask, compositeRange(huge, mask), 2),
+                 std::range_error);
+    EXPECT_EQ(slurp(old), "old map");
+}
+
+}  // namespace
+}  // namespace vorda

@@ -22,19 +22,24 @@ ScaleRange checkedScaleRange(const CompositeGrid& composite, const ConstraintMas
     return s;
 }
 
-// One pass over the rows; sink(scaled, out) takes a row's unrounded values and fills its floats.
+// One pass over the rows: the values as the read-out keeps them, and each row's unrounded values handed
+// to sink (the writer rounds them to the same text).
 template <typename RowSink>
 Grid<float> rescale(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range,
-                    const RescaleCallbacks& callbacks, RowSink sink) {
+                    int decimals, const RescaleCallbacks& callbacks, RowSink sink) {
     const ScaleRange s = checkedScaleRange(composite, mask, range);
     Grid<float> values(composite.ncols(), composite.nrows());
     std::vector<double> scaled(static_cast<std::size_t>(composite.ncols()));
     for (int r = 1; r <= composite.nrows(); ++r) {
         const auto sums = composite.row(r);
         const auto keep = mask.row(r);
-        for (std::size_t c = 0; c < scaled.size(); ++c) scaled[c] = keep[c] ? scaledValue(sums[c], s) : 0.0;
-        sink(scaled, values.row(r));
-        if (callbacks.row) callbacks.row(r, values.row(r));
+        const auto out = values.row(r);
+        for (std::size_t c = 0; c < scaled.size(); ++c) {
+            scaled[c] = keep[c] ? scaledValue(sums[c], s) : 0.0;
+            out[c] = static_cast<float>(roundHalfEven(scaled[c], decimals));
+        }
+        sink(scaled);
+        if (callbacks.row) callbacks.row(r, out);
         if (r % kProgressRows == 0 && callbacks.progress) callbacks.progress(r, composite.nrows());
     }
     return values;
@@ -77,9 +82,7 @@ double scaledValue(float sum, const ScaleRange& range) {
 
 Grid<float> rescaleComposite(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range,
                              int decimals, const RescaleCallbacks& callbacks) {
-    return rescale(composite, mask, range, callbacks, [decimals](const std::vector<double>& scaled, std::span<float> out) {
-        for (std::size_t c = 0; c < scaled.size(); ++c) out[c] = static_cast<float>(roundHalfEven(scaled[c], decimals));
-    });
+    return rescale(composite, mask, range, decimals, callbacks, [](const std::vector<double>&) {});
 }
 
 Grid<float> writeSuitabilityMap(const std::string& path, const SuitabilityMapHeader& header,
@@ -87,16 +90,10 @@ Grid<float> writeSuitabilityMap(const std::string& path, const SuitabilityMapHea
                                 const CompositeRange& range, int decimals, const RescaleCallbacks& callbacks) {
     checkedScaleRange(composite, mask, range);  // before the file is started
     AsciiGridWriter writer(path, suitabilityMapHeaderLines(header));
-    Grid<float> values = rescale(
-        composite, mask, range, callbacks, [&writer, decimals](const std::vector<double>& scaled, std::span<float> out) {
-            // The float kept for the read-out is the number the text shows.
-            float* next = out.data();
-            writer.writeRow(scaled, [decimals, &next](char* first, double v) {
-                char* end = writeRoundedText(first, v, decimals);
-                *next++ = static_cast<float>(leadingNumber(std::string_view(first, static_cast<std::size_t>(end - first))));
-                return end;
-            });
-        });
+    Grid<float> values = rescale(composite, mask, range, decimals, callbacks,
+                                 [&writer, decimals](const std::vector<double>& scaled) {
+                                     writer.writeRow(scaled, RoundedCells{decimals});
+                                 });
     writer.commit();
     return values;
 }

@@ -1,0 +1,156 @@
+// A whole linear single-MCE run through the core: five factors of 2000 x 2000 cells and one constraint
+// are read, accumulated under the mask, rescaled and written as a suitability map with 2 decimals.
+// The grids are made once per run in $VORDA_BENCH_DIR (kept there, so bench/compare-gdal-calc can run
+// the same arithmetic on the same files) or in a scratch folder (removed).
+#include "core/mapgen/FactorAccumulation.h"
+#include "core/mapgen/SuitabilityMap.h"
+#include "core/shell/AsciiGridWriter.h"
+#include "core/shell/ConstraintMask.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vorda;
+
+namespace {
+
+constexpr int kSide = 2000;
+constexpr int kDecimals = 2;
+
+// The model; bench/compare-gdal-calc states the same weights and directions.
+struct BenchFactor {
+    const char* file;
+    int weight;
+    bool high;
+};
+constexpr std::array<BenchFactor, 5> kFactors{{{"factor1.asc", 50, true},
+                                               {"factor2.asc", 25, false},
+                                               {"factor3.asc", -10, true},
+                                               {"factor4.asc", 5, false},
+                                               {"factor5.asc", 15, true}}};
+
+std::vector<std::string> headerLines() {
+    return {"ncols         " + std::to_string(kSide), "nrows         " + std::to_string(kSide),
+            "xllcorner     500000", "yllcorner     4100000", "cellsize      30", "NODATA_value  -9999"};
+}
+
+std::uint64_t nextRandom(std::uint64_t& state) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+}
+
+// Whole values 0 to 255 with about one cell in a hundred no-data.
+Grid<float> makeFactor(std::uint64_t seed) {
+    Grid<float> g(kSide, kSide);
+    for (float& v : g.cells()) {
+        const std::uint64_t x = nextRandom(seed);
+        v = x % 100 == 0 ? -9999.0f : static_cast<float>(x % 256);
+    }
+    return g;
+}
+
+// A disc of allowed cells with a few holes.
+Grid<float> makeConstraint() {
+    Grid<float> g(kSide, kSide);
+    const double centre = kSide / 2.0;
+    for (int r = 1; r <= kSide; ++r)
+        for (int c = 1; c <= kSide; ++c) {
+            const double dx = c - centre, dy = r - centre;
+            g.at(c, r) = (dx * dx + dy * dy < centre * centre * 0.9 && (r * 7 + c * 13) % 101 != 0) ? 1.0f : 0.0f;
+        }
+    return g;
+}
+
+class Files {
+public:
+    Files() {
+        if (const char* d = std::getenv("VORDA_BENCH_DIR")) {
+            dir_ = d;
+        } else {
+            dir_ = fs::temp_directory_path() / ("vorda_bench_mapgen_" + std::to_string(::getpid()));
+            scratch_ = true;
+        }
+        fs::create_directories(dir_);
+        std::uint64_t seed = 2024;
+        for (const BenchFactor& f : kFactors) {
+            const std::string path = (dir_ / f.file).string();
+            ++seed;
+            if (!fs::exists(path)) writeAsciiGrid(path, headerLines(), makeFactor(seed), RoundedCells{0});
+            factors_.push_back(LinearFactor{path, f.weight, f.high});
+        }
+        constraint_ = (dir_ / "constraint.asc").string();
+        if (!fs::exists(constraint_)) writeAsciiGrid(constraint_, headerLines(), makeConstraint(), RoundedCells{0});
+    }
+    ~Files() {
+        if (scratch_) fs::remove_all(dir_);
+    }
+    const std::vector<LinearFactor>& factors() const { return factors_; }
+    const std::string& constraint() const { return constraint_; }
+    std::string output() const { return (dir_ / "suitability.asc").string(); }
+
+private:
+    fs::path dir_;
+    std::vector<LinearFactor> factors_;
+    std::string constraint_;
+    bool scratch_ = false;
+};
+
+const Files& files() {
+    static Files f;
+    return f;
+}
+
+const std::array<std::string, 6> kModelGridHeader{"", std::to_string(kSide), std::to_string(kSide), "500000",
+                                                  "4100000", "30"};
+
+AccumulationResult accumulate() {
+    ConstraintMask mask(kSide, kSide);
+    BuildConstraintMask(mask, {files().constraint()});
+    return accumulateLinear(mask, files().factors());
+}
+
+// Read, accumulate, rescale, write: what a press of OK and then "Generate Suitability Map" costs.
+void BM_LinearRun(benchmark::State& state) {
+    files();
+    for (auto _ : state) {
+        ConstraintMask mask(kSide, kSide);
+        BuildConstraintMask(mask, {files().constraint()});
+        const AccumulationResult acc = accumulateLinear(mask, files().factors());
+        Grid<float> written = writeSuitabilityMap(files().output(), suitabilityMapHeader(kModelGridHeader),
+                                                  acc.composite, mask, acc.range, kDecimals);
+        benchmark::DoNotOptimize(written.cells().data());
+    }
+}
+BENCHMARK(BM_LinearRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The parts: the load (mask and accumulation) and the generation (rescale and write).
+void BM_Accumulate(benchmark::State& state) {
+    files();
+    for (auto _ : state) {
+        AccumulationResult acc = accumulate();
+        benchmark::DoNotOptimize(acc.composite.cells().data());
+    }
+}
+BENCHMARK(BM_Accumulate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_RescaleAndWrite(benchmark::State& state) {
+    ConstraintMask mask(kSide, kSide);
+    BuildConstraintMask(mask, {files().constraint()});
+    const AccumulationResult acc = accumulateLinear(mask, files().factors());
+    for (auto _ : state) {
+        Grid<float> written = writeSuitabilityMap(files().output(), suitabilityMapHeader(kModelGridHeader),
+                                                  acc.composite, mask, acc.range, kDecimals);
+        benchmark::DoNotOptimize(written.cells().data());
+    }
+}
+BENCHMARK(BM_RescaleAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

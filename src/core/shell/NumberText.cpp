@@ -127,10 +127,11 @@ char* writeShortestText(char* first, float value) { return writeShortestImpl(fir
 
 namespace {
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Rounds value x 10^decimals to an integer exactly as the fixed form would (halves to even on the exact
 // binary value). Returns false when the product is too large for the quick way.
 bool scaledInteger(double value, int decimals, long long& n) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals > 15) return false;
     const double scale = kPow10[decimals];
     const double p = value * scale;
@@ -217,6 +218,8 @@ std::string roundedText(double value, int decimals) {
 
 double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    // n and the power of ten are exact, so one division gives the double nearest the rounded text.
+    if (long long n; decimals >= 0 && scaledInteger(value, decimals, n)) return static_cast<double>(n) / kPow10[decimals];
     std::string s = roundedText(value, decimals);
     double v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);

@@ -111,21 +111,24 @@ const Files& files() {
 const std::array<std::string, 6> kModelGridHeader{"", std::to_string(kSide), std::to_string(kSide), "500000",
                                                   "4100000", "30"};
 
-AccumulationResult accumulate() {
+ConstraintMask buildMask() {
     ConstraintMask mask(kSide, kSide);
     BuildConstraintMask(mask, {files().constraint()});
-    return accumulateLinear(mask, files().factors());
+    return mask;
+}
+
+Grid<float> writeMap(const AccumulationResult& acc, const ConstraintMask& mask) {
+    return writeSuitabilityMap(files().output(), suitabilityMapHeader(kModelGridHeader), acc.composite, mask,
+                               acc.range, kDecimals);
 }
 
 // Read, accumulate, rescale, write: what a press of OK and then "Generate Suitability Map" costs.
 void BM_LinearRun(benchmark::State& state) {
     files();
     for (auto _ : state) {
-        ConstraintMask mask(kSide, kSide);
-        BuildConstraintMask(mask, {files().constraint()});
+        const ConstraintMask mask = buildMask();
         const AccumulationResult acc = accumulateLinear(mask, files().factors());
-        Grid<float> written = writeSuitabilityMap(files().output(), suitabilityMapHeader(kModelGridHeader),
-                                                  acc.composite, mask, acc.range, kDecimals);
+        Grid<float> written = writeMap(acc, mask);
         benchmark::DoNotOptimize(written.cells().data());
     }
 }
@@ -135,19 +138,17 @@ BENCHMARK(BM_LinearRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_Accumulate(benchmark::State& state) {
     files();
     for (auto _ : state) {
-        AccumulationResult acc = accumulate();
+        AccumulationResult acc = accumulateLinear(buildMask(), files().factors());
         benchmark::DoNotOptimize(acc.composite.cells().data());
     }
 }
 BENCHMARK(BM_Accumulate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RescaleAndWrite(benchmark::State& state) {
-    ConstraintMask mask(kSide, kSide);
-    BuildConstraintMask(mask, {files().constraint()});
+    const ConstraintMask mask = buildMask();
     const AccumulationResult acc = accumulateLinear(mask, files().factors());
     for (auto _ : state) {
-        Grid<float> written = writeSuitabilityMap(files().output(), suitabilityMapHeader(kModelGridHeader),
-                                                  acc.composite, mask, acc.range, kDecimals);
+        Grid<float> written = writeMap(acc, mask);
         benchmark::DoNotOptimize(written.cells().data());
     }
 }

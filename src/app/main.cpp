@@ -1,11 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/shell/frmMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("VORDA Model %1.%2.%3")
-                         .arg(VORDA_VERSION_MAJOR).arg(VORDA_VERSION_MINOR).arg(VORDA_VERSION_PATCH));
-    w.show();
+    vorda::frmMain main;
+    // The windows of the other parts plug in here (main.setOpener, setViewGroupFactory, ...).
+    main.show();
+    main.growByToolbar();
     return app.exec();
 }

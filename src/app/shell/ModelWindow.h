@@ -13,7 +13,8 @@ class ModelWindow {
 public:
     virtual ~ModelWindow() = default;
 
-    // The window itself, for showing, ownership and its caption.
+    // The window itself, for showing, ownership and its caption. Its objectName is the window's class
+    // name ("frmBuild", "frmBuildC", "frmTS1", "frmTS2", "frmTS2C").
     virtual QWidget* window() = 0;
 
     // Closes the model window through its own closing (a builder may ask "Save Changes?", a time-step
@@ -40,6 +41,10 @@ public:
     virtual void modwt() {}
     virtual void scalepic(int /*factor*/) {}
 
+    // Builders: load a model file into the window (the linear builder's ".mif", the non-linear
+    // builder's ".cmf"); an empty name asks for the file. They report their own errors.
+    virtual void loadmif(const QString& /*fname*/) {}
+    virtual void loadCMF(const QString& /*fname*/) {}
     // Builders: save the model (through a dialog, or to CurrentModelFile while SaveFromMainMenu is set).
     virtual void cmdSave_Click() {}
     // All but the linear builder: clear the window.

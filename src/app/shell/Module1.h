@@ -4,34 +4,67 @@
 // in the hand-over order (a builder or wizard fills, a generator or viewer reads).
 #include "app/shell/ModelWindow.h"
 #include "app/weighting/WeightingState.h"
+#include "core/shell/Array2D.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-class QWidget;
-
 namespace vorda {
+
+class frmMain;
+
+// The shared procedures of the time-step model that its wizard provides (it plugs them in when it
+// is built). The main window saves and loads through them; the time-step exit calls
+// UnloadTimeStepWindows for the wizard's own part of closing the model.
+struct TimeStepProcedures {
+    // Writes the time-step information file of the open model, covering the wizard steps up to stage.
+    // Throws (std::exception) with the text to show when the file cannot be written.
+    std::function<void(const std::string& path, int stage)> SaveTimeStepModel;
+    // Reads a time-step information file and rebuilds the wizard up to the stored step; reports its
+    // own errors.
+    std::function<void(const std::string& path)> LoadTimeStepModel;
+    // Resets the time-step functions, unloads the wizard steps and the time-step viewers, empties the
+    // time-step arrays and deletes their scratch files. Runs with ProgrammaticUnload set.
+    std::function<void()> UnloadTimeStepWindows;
+};
 
 struct Module1 {
     // --- The open model ---------------------------------------------------------------------------
     // The open model window; nullptr while no model is open (the main window stands in for it).
+    // A model is running exactly when this is set.
     ModelWindow* CurrentModelForm = nullptr;
     bool modelRunning() const { return CurrentModelForm != nullptr; }
 
     // The five header values (ncols, nrows, xllcorner, yllcorner, cellsize) as text, index 1 to 5; an
-    // empty element 1 means no reference is set yet.
+    // empty element 1 means no reference is set yet. Set and cleared together.
     std::array<std::string, 6> ReferenceHeader{};
+    // The header of factor 1, taken when a run starts (index 1 to 5).
     std::array<std::string, 6> ModelGridHeader{};
-    // Per factor (index from 1): the folder of its grid, ending with "/".
+    // Per factor (index from 1): the folder of its grid, ending with "/"; the full path is the folder
+    // followed by the file name shown in the factor row.
     std::vector<std::string> FactorFolders;
+    // Factor rows of the open non-linear or time-step model.
     int FactorCount = 0;
+    // Per factor: the linear weight (-32767 to 32767).
     std::vector<int> FactorWeights;
+    // Per factor: the header-line count of its grid, counted when a run starts.
     std::vector<int> FactorHeaderLines;
+    // Per factor: largest and smallest entry of its weighting table.
+    std::vector<int> WeightTableMax;
+    std::vector<int> WeightTableMin;
+    // The open model's file (".mif", ".cmf" or ".tsi"); empty means Save acts as Save As. Cleared
+    // whenever a model closes or a new one starts, so a new model is never saved over another's file.
     std::string CurrentModelFile;
+    // True only while the main window's Save calls the open builder's cmdSave_Click.
     bool SaveFromMainMenu = false;
+    // The map last written by a map generator.
     std::string GeneratedMapPath;
+    // Name, without folder, of the reference grid chosen in the read-all dialog.
     std::string ReadAllFileName;
 
     // --- Weighting functions of the non-linear model (written by the weighting editor) -------------
@@ -39,18 +72,42 @@ struct Module1 {
 
     // --- The time-step model ----------------------------------------------------------------------
     bool TimeStepModelOpen = false;
+    // The open time-step model is non-linear (frmTS2C, frmTSFC) rather than linear.
     bool TimeStepNonLinear = false;
+    // The furthest wizard step reached, 0 to 6 (6 = the viewing utility).
     int TimeStepStage = 1;
-    int TimeStepCount = 0;
+    int TimeStepCount = 0;  // at most 30000
+    // Per step (index from 1): its date label.
     std::vector<std::string> TimeStepDates;
     bool StepCountChanged = false;
+    // Set while the program itself unloads the wizard windows.
     bool ProgrammaticUnload = false;
+    // Skips the save question of the time-step exit once.
     bool SkipTimeStepSavePrompt = false;
+    // Per factor: 0 "Static", 1 existing files, 3 product database.
+    std::vector<std::uint8_t> FactorChangeMethods;
+    // Per factor: [1] the product-database CSV path, [2] its row name.
+    std::vector<std::array<std::string, 3>> ProductSources;
+    // (factor, step): the product-database multiplier.
+    Array2D<float> ProductMultipliers;
+    // Prefix of scratch file paths, and whether the program created the scratch folder.
+    std::string TempFilePrefix;
+    bool TempFolderCreated = false;
+    // One 0 to 255 stretch over all steps (true) or one per step (false).
+    bool GroupFrameScale = false;
+    // Geometry of the map loaded in the evaluation window (ncols, nrows, xllcorner, yllcorner, cellsize).
+    std::array<std::string, 5> AnalysisMapHeader{};
+    // Provided by the time-step wizard.
+    TimeStepProcedures TimeStep;
 
-    // --- Window registries: view group k = (ViewerWindows[k], DataToolboxes[k], ListSelectors[k]) ---
-    std::vector<QWidget*> ViewerWindows;
-    std::vector<QWidget*> DataToolboxes;
-    std::vector<QWidget*> ListSelectors;
+    // --- Windows ----------------------------------------------------------------------------------
+    // The main window, set while it exists.
+    frmMain* MainForm = nullptr;
+    // View group k = (ViewerWindows[k], DataToolboxes[k], ListSelectors[k]); k is the viewer's tag.
+    // The arrays only grow; an element whose window was destroyed reads nullptr.
+    std::vector<QPointer<QWidget>> ViewerWindows;
+    std::vector<QPointer<QWidget>> DataToolboxes;
+    std::vector<QPointer<QWidget>> ListSelectors;
 
     // --- Colour tables ----------------------------------------------------------------------------
     // Row colours of the non-linear model windows: row i uses entry (i - 1) mod 10.
@@ -62,5 +119,8 @@ Module1& module1();
 
 // Puts a fresh shared state in force (start-up and tests).
 void resetModule1();
+
+// The row colours of the non-linear model windows, set at start-up.
+std::array<std::int32_t, 11> defaultFactorColors();
 
 }  // namespace vorda

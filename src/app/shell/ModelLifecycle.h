@@ -1,0 +1,29 @@
+#pragma once
+// Opening and closing the one model that may be open, as the model windows and the main window share
+// it: which window is the open model, the main window's Save, Save As and Close items that follow it,
+// and the time-step exit.
+#include <QString>
+
+namespace vorda {
+
+class ModelWindow;
+
+// Called by a model window when it loads: it becomes the open model and the main window's Save,
+// Save As and Close are enabled.
+void modelWindowOpened(ModelWindow& window);
+
+// Called by a model window when it has closed: no model is open any more (when it was the open one),
+// the three items are disabled, the main window is shown and the model's file is forgotten.
+void modelWindowClosed(ModelWindow& window);
+
+// Ends the open model: with no model running it returns empty text at once. Otherwise it asks
+// "Save Time-Step Information?" (Yes, No, Cancel; "Exit Time-Step") unless SkipTimeStepSavePrompt is
+// set (which it then clears): Cancel returns "CANCEL" with nothing changed, Yes first saves through the
+// main window's Save. It then lets the wizard unload its windows, resets the constraint mask and the
+// time-step state, makes the main window the current one again and returns empty text.
+QString ExitTimeStepModel();
+
+// The initial folder of most file dialogs, ending with "/".
+QString workingDirectory();
+
+}  // namespace vorda

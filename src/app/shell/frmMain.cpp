@@ -110,10 +110,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("frmMainClient"));
     setCentralWidget(client);
-    // Below the part of the window that is shown: it takes the focus and the typed path unseen.
-    txtReceive = new QLineEdit(client);
+    // Below the part of the window that is shown (placed with the window): it takes the focus and the
+    // typed path unseen.
+    txtReceive = new QLineEdit(this);
     txtReceive->setObjectName(QStringLiteral("txtReceive"));
-    txtReceive->setGeometry(twipsRect(kReceiveLeft, kReceiveTop - kToolbarHeightTwips, kReceiveWidth, kReceiveHeight));
     connect(txtReceive, &QLineEdit::textChanged, this, [this] { txtReceive_Change(); });
     txtPRJ = new QPlainTextEdit(client);
     txtPRJ->setObjectName(QStringLiteral("txtPRJ"));
@@ -368,6 +368,9 @@ void frmMain::placeOnScreen() {
     const int height = menuHeight_ + (toolbarShown_ ? TBMain->height() : 0);
     setFixedSize(area.width() - frameWidth, height);
     move(area.topLeft());
+    // Its place is counted from the top of the client area, which starts below the menu bar.
+    txtReceive->setGeometry(twipsRect(kReceiveLeft, kReceiveTop, kReceiveWidth, kReceiveHeight)
+                                .translated(0, menuHeight_));
     placed_ = true;
 }
 

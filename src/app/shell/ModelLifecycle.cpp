@@ -51,6 +51,7 @@ QString ExitTimeStepModel() {
             // The model is closed whatever part of the clean-up failed.
         }
     }
+    m.ConstraintMask = {};
     m.ProgrammaticUnload = false;
     m.TimeStepStage = 0;
     m.CurrentModelForm = nullptr;

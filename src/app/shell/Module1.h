@@ -5,6 +5,8 @@
 #include "app/shell/ModelWindow.h"
 #include "app/weighting/WeightingState.h"
 #include "core/shell/Array2D.h"
+#include "core/shell/ConstraintMask.h"
+#include "core/shell/Grid.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +56,11 @@ struct Module1 {
     std::vector<int> FactorWeights;
     // Per factor: the header-line count of its grid, counted when a run starts.
     std::vector<int> FactorHeaderLines;
+    // (column, row): 1 where a cell may carry a score. Sized to the model grid by the map generators,
+    // the time-step viewers and the evaluation window; emptied by the time-step exit.
+    vorda::ConstraintMask ConstraintMask;
+    // (column, row): the accumulated weighted sum of a single-MCE run.
+    Grid<float> CompositeGrid;
     // Per factor: largest and smallest entry of its weighting table.
     std::vector<int> WeightTableMax;
     std::vector<int> WeightTableMin;
@@ -90,6 +97,8 @@ struct Module1 {
     std::vector<std::array<std::string, 3>> ProductSources;
     // (factor, step): the product-database multiplier.
     Array2D<float> ProductMultipliers;
+    // Per step (index from 1), (column, row): the computed score, then the written value 0 to 255.
+    std::vector<Grid<float>> TimeStepResults;
     // Prefix of scratch file paths, and whether the program created the scratch folder.
     std::string TempFilePrefix;
     bool TempFolderCreated = false;

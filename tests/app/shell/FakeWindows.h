@@ -42,6 +42,9 @@ public:
         modelWindowClosed(*this);
         return true;
     }
+    int lblfnum() const override { return static_cast<int>(rows.size()); }
+    QString FList(int i) const override { return i >= 1 && i <= rows.size() ? rows[i - 1] : QString(); }
+    QStringList CFL() const override { return constraints; }
     void loadmif(const QString& fname) override { loaded << QStringLiteral("mif:") + fname; }
     void loadCMF(const QString& fname) override { loaded << QStringLiteral("cmf:") + fname; }
 
@@ -57,6 +60,8 @@ public:
     }
 
     bool changed = false;
+    QStringList rows;         // file names of the factor rows, from row 1
+    QStringList constraints;  // full paths
     QStringList loaded;
     std::vector<Save> saves;
 };

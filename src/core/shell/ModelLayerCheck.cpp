@@ -1,0 +1,142 @@
+#include "core/shell/ModelLayerCheck.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/ConstraintMask.h"
+#include "core/shell/FileNames.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/NumberText.h"
+
+namespace vorda {
+
+namespace {
+
+// No header line of a grid comes near this; a file whose first lines are longer is no grid.
+constexpr std::size_t kMaxHeaderLine = 1 << 16;
+
+// Reads one line (ended by CR LF, LF or CR); false at the end of the file.
+bool readLine(std::streambuf& in, std::string& line, const std::string& path) {
+    line.clear();
+    int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) return false;
+    while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
+        if (line.size() == kMaxHeaderLine)
+            throw FileReadError("The file \"" + path + "\" is not a grid: its header lines are too long.");
+        line.push_back(static_cast<char>(c));
+        c = in.sbumpc();
+    }
+    if (c == '\r' && in.sgetc() == '\n') in.sbumpc();
+    return true;
+}
+
+const std::string kNotUseable = "The Data Specified is not of a useable type!";
+
+}  // namespace
+
+MapSpec ReadMapSpec(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw FileReadError("Cannot open \"" + path + "\".");
+    MapSpec spec;
+    std::string line;
+    for (std::string& value : spec) {
+        if (!readLine(*file.rdbuf(), line, path))
+            throw FileReadError("The file \"" + path + "\" is not a grid: it has fewer than five header lines.");
+        value = std::string(headerLineValue(line));
+    }
+    return spec;
+}
+
+std::vector<int> MapSpecMismatches(const MapSpec& spec, const MapSpec& reference) {
+    std::vector<int> mismatches;
+    for (int j = 0; j < 5; ++j)
+        if (leadingNumber(spec[static_cast<std::size_t>(j)]) != leadingNumber(reference[static_cast<std::size_t>(j)]))
+            mismatches.push_back(j);
+    return mismatches;
+}
+
+std::string NonUniformDataMessage(std::string_view fileTitle, const std::vector<int>& mismatches) {
+    std::string text = "The following parameters in ";
+    text += fileTitle;
+    text += " were not the same as the rest of the data: ";
+    for (std::size_t k = 0; k < mismatches.size(); ++k) {
+        if (k > 0) text += ", ";
+        text += MapSpecNames.at(static_cast<std::size_t>(mismatches[k]));
+    }
+    text += '.';
+    return text;
+}
+
+int CountLoadedLayers(const ModelLayers& layers, int index) {
+    int count = 0;
+    for (std::size_t i = 1; i <= layers.factors.size(); ++i)
+        if (static_cast<int>(i) != index && !layers.factors[i - 1].name.empty()) ++count;
+    return count + static_cast<int>(layers.constraints.size());
+}
+
+LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, const ModelLayers* layers,
+                            std::array<std::string, 6>& reference) {
+    const bool messages = kind == LayerCheckKind::Factor || kind == LayerCheckKind::Constraint ||
+                          kind == LayerCheckKind::Any;
+    auto refuse = [&](std::string text, std::optional<std::string> title = std::nullopt) {
+        LayerCheck check{LayerCheckResult::Refused, std::nullopt};
+        if (messages) check.message = LayerMessage{std::move(text), std::move(title)};
+        return check;
+    };
+    auto alreadyEntered = [&](const char* text) {
+        LayerCheck check{LayerCheckResult::AlreadyEntered, std::nullopt};
+        if (messages) check.message = LayerMessage{text, std::nullopt};
+        return check;
+    };
+
+    try {
+        const bool constraint = kind == LayerCheckKind::Constraint || kind == LayerCheckKind::ConstraintSilent;
+        const bool factor = kind == LayerCheckKind::Factor || kind == LayerCheckKind::FactorSilent;
+        if (constraint || factor) {
+            FixPath(path);
+            // The duplicate tests read the model window; without one there is nothing to read.
+            if (!layers) throw FileReadError(kNotUseable);
+        }
+        if (constraint) {
+            if (!IsConstraintFile(path))
+                return refuse("Bad Constraint File (has values other than 0, 1, and NODATA or other internal problems)");
+            if (std::find(layers->constraints.begin(), layers->constraints.end(), path) != layers->constraints.end())
+                return alreadyEntered("Constraint Already Loaded!");
+        }
+        if (factor) {
+            for (std::size_t i = 1; i <= layers->factors.size(); ++i) {
+                const ModelLayers::FactorRow& row = layers->factors[i - 1];
+                if (static_cast<int>(i) != index && row.folder + row.name == path)
+                    return alreadyEntered("Factor already loaded!");
+            }
+        }
+
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) return refuse(path + " Does Not Exist!");
+
+        const MapSpec spec = ReadMapSpec(path);
+        const int loaded = layers ? CountLoadedLayers(*layers, index) : 0;
+        if (loaded >= 1 && !reference[1].empty()) {
+            const MapSpec wanted = {reference[1], reference[2], reference[3], reference[4], reference[5]};
+            const std::vector<int> mismatches = MapSpecMismatches(spec, wanted);
+            if (!mismatches.empty())
+                return refuse(NonUniformDataMessage(FileTitle(path), mismatches), std::string("Non-Uniform Data!"));
+        } else {
+            // The first layer of the model fixes the geometry every later one must match.
+            for (std::size_t j = 0; j < 5; ++j) reference[j + 1] = spec[j];
+        }
+        return {LayerCheckResult::Accepted, std::nullopt};
+    } catch (const std::exception&) {
+        return refuse(kNotUseable);
+    }
+}
+
+bool IsReadAllConstraint(const std::string& path, const std::vector<std::string>& classifiedAsConstraints) {
+    return std::find(classifiedAsConstraints.begin(), classifiedAsConstraints.end(), path) !=
+           classifiedAsConstraints.end();
+}
+
+}  // namespace vorda

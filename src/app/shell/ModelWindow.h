@@ -18,7 +18,8 @@ public:
     virtual QWidget* window() = 0;
 
     // Closes the model window through its own closing (a builder may ask "Save Changes?", a time-step
-    // window runs the time-step exit). Returns false when the window stayed open.
+    // window runs the time-step exit). Returns false when the window stayed open. A window that loads
+    // calls modelWindowOpened(*this), one that has closed modelWindowClosed(*this) (ModelLifecycle.h).
     virtual bool unloadModel() = 0;
 
     // Factor rows, numbered from 1: the factor count (`lblfnum`) and the file name of row i without its

@@ -355,7 +355,12 @@ void frmMain::openTool(MainWindowTool tool) {
     if (found == openers_.end()) return;
     // Copied: an opener may replace itself while it runs.
     std::function<void()> open = found->second;
-    open();
+    try {
+        open();
+    } catch (const std::exception& e) {
+        // A window that fails while it loads must not take the program down with it.
+        platform().messageBox(errorText(e));
+    }
 }
 
 // --- Placement ------------------------------------------------------------------------------------

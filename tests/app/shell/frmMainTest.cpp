@@ -326,10 +326,15 @@ TEST_F(MainWindowTest, RasterAndVectorButtonsOpenTheRememberedTool) {
     EXPECT_EQ(main->rememberedVectorTool(), 3);
 }
 
+TEST_F(MainWindowTest, WindowThatFailsToOpenIsReported) {
+    main->setOpener(MainWindowTool::MapAlgebra, [] { throw std::runtime_error("Out of memory"); });
+    ui.expectMessage(QStringLiteral("Out of memory"));
+    click(*main, QStringLiteral("mMapAlgebra"));
+}
+
 TEST_F(MainWindowTest, SingleToolWindowExistsOnceAndIsDestroyedOnClose) {
     main->setOpener(MainWindowTool::DataPrep, singleToolWindow<QWidget>(*main));
     click(*main, QStringLiteral("mDPrep"));
-    QList<QWidget*> windows = main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     auto toolWindows = [&] {
         int n = 0;
         for (QWidget* w : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

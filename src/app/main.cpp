@@ -1,22 +1,56 @@
 #include <QApplication>
+#include <memory>
 
 #include "app/shell/OpenByExtension.h"
+#include "app/shell/ProgramIdentity.h"
+#include "app/shell/ReceiveBox.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/frmSplash.h"
 #include "app/viewer/frmPEdit.h"
+#include "platform/ForceFore.h"
+#include "platform/SingleInstance.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    vorda::frmMain main;
+namespace {
 
-    // The windows of the other parts, plugged into the main window's menus and toolbar.
+// The windows of the other parts, plugged into the main window's menus and toolbar.
+void plugInWindows(vorda::frmMain& main) {
     using vorda::MainWindowTool;
     main.setOpener(MainWindowTool::PaletteEditor, [&main] { vorda::frmPEdit::open(&main); });
     main.setPaletteLoader([&main](const QString& path) { vorda::frmPEdit::open(&main)->loadpal(path); });
+}
 
-    main.show();
-    main.growByToolbar();
-    // A file named on the command line, quotes and all.
-    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-    if (!commandLine.isEmpty()) vorda::OpenByExtension(commandLine);
-    return app.exec();
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vorda;
+    QApplication app(argc, argv);
+    SingleInstance instance(programTitle(), mainWindowCaption());
+    std::unique_ptr<frmMain> main;
+
+    frmSplash::Hooks hooks;
+    // The splash shows the main window, which is created (and starts up) the first time.
+    hooks.showMainWindow = [&] {
+        if (!main) {
+            main = std::make_unique<frmMain>();
+            plugInWindows(*main);
+            frmMain* window = main.get();
+            QObject::connect(&instance, &SingleInstance::activateRequested, window, [window] { ForceForeground(*window); });
+            QObject::connect(&instance, &SingleInstance::receiveKey, window, [window] { window->mReceive_Click(); });
+            QObject::connect(&instance, &SingleInstance::receiveText, window,
+                             [window](const QString& text) { typeIntoReceiveBox(*window->txtReceive, text); });
+        }
+        main->show();
+        main->raise();
+        main->activateWindow();
+    };
+    hooks.growMainWindow = [&] {
+        if (main) main->growByToolbar();
+    };
+    hooks.openByExtension = [](const QString& path) { OpenByExtension(path); };
+
+    frmSplash splash(instance, commandLineText(QCoreApplication::arguments().mid(1)), hooks);
+    if (splash.Form_Load() == frmSplash::Start::HandedOver) return 0;
+    const int result = app.exec();
+    main.reset();
+    return result;
 }

@@ -64,6 +64,9 @@ QString ExitTimeStepModel() {
     return {};
 }
 
-QString workingDirectory() { return platform().programFolder().path(); }
+QString workingDirectory() {
+    const std::string& folder = module1().Settings.WorkingDirectory;
+    return folder.empty() ? platform().programFolder().path() : QString::fromStdString(folder);
+}
 
 }  // namespace vorda

@@ -7,6 +7,7 @@
 #include "core/shell/Array2D.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
+#include "core/shell/Settings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -108,6 +109,11 @@ struct Module1 {
     std::array<std::string, 5> AnalysisMapHeader{};
     // Provided by the time-step wizard.
     TimeStepProcedures TimeStep;
+
+    // --- Global settings ----------------------------------------------------------------------------
+    // The settings in force: read from "Settings.inf" by the settings window when the main window
+    // starts, and changed by its OK.
+    GlobalSettings Settings;
 
     // --- Windows ----------------------------------------------------------------------------------
     // The main window, set while it exists.

@@ -16,6 +16,10 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/OpenByExtension.h"
+#include "app/shell/ProgramIdentity.h"
+#include "app/shell/ReceiveBox.h"
+#include "app/shell/frmAbout.h"
+#include "app/shell/frmOptions.h"
 #include "app/shell/ToolbarPictures.h"
 #include "platform/FileSystem.h"
 #include "platform/OverwritePrompt.h"
@@ -83,9 +87,7 @@ void showModeless(QWidget& window) {
     window.activateWindow();
 }
 
-QString frmMain::mainCaption() {
-    return QStringLiteral("VORDA Model %1.%2.%3").arg(VORDA_VERSION_MAJOR).arg(VORDA_VERSION_MINOR).arg(VORDA_VERSION_PATCH);
-}
+QString frmMain::mainCaption() { return mainWindowCaption(); }
 
 QString frmMain::prjText() {
     static const char* const lines[] = {"Projection     UTM",      "Datum          WGS84",   "Zunits         NO",
@@ -102,7 +104,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(mainCaption());
     ILMain = drawToolbarPictures();
-    setWindowIcon(QIcon(ILMain[6]));
+    setWindowIcon(QIcon(programIcon(64)));
 
     buildMenus();
     buildToolbar();
@@ -129,6 +131,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     m.TimeStepStage = 1;
     m.CurrentModelFile.clear();
     m.FactorColors = defaultFactorColors();
+    Options = new frmOptions(m.Settings, this);
+    Options->Form_Load();
     modelKind_ = ModelKind::LinearSingle;
     rasterTool_ = 1;
     vectorTool_ = 1;
@@ -171,7 +175,7 @@ void frmMain::buildMenus() {
     const QKeySequence none;
 
     QMenu* file = topMenu("mFile", QStringLiteral("&File"));
-    mOptions = addItem(file, "mOptions", QStringLiteral("Global Settings"), none, tool(MainWindowTool::GlobalSettings));
+    mOptions = addItem(file, "mOptions", QStringLiteral("Global Settings"), none, [this] { mOptions_Click(); });
     file->addSeparator();
     mExit = addItem(file, "mExit", QStringLiteral("E&xit"), none, [this] { mExit_Click(); });
 
@@ -227,7 +231,7 @@ void frmMain::buildMenus() {
                        [this] { mNewView_Click(); });
 
     QMenu* help = topMenu("mHelp", QStringLiteral("&Help"));
-    mAbout = addItem(help, "mAbout", QStringLiteral("About VORDA"), none, tool(MainWindowTool::About));
+    mAbout = addItem(help, "mAbout", QStringLiteral("About VORDA"), none, [this] { mAbout_Click(); });
     mReceive = addItem(help, "mReceive", QStringLiteral("Receive"), QKeySequence(Qt::Key_F12), [this] { mReceive_Click(); });
     mReceive->setVisible(false);
 }
@@ -303,8 +307,6 @@ void frmMain::updateEnabled() {
             if (has(t)) return true;
         return false;
     };
-    mOptions->setEnabled(has(MainWindowTool::GlobalSettings));
-    mAbout->setEnabled(has(MainWindowTool::About));
     mPEdit->setEnabled(has(MainWindowTool::PaletteEditor));
     mDPrep->setEnabled(has(MainWindowTool::DataPrep));
     mMapStats->setEnabled(has(MainWindowTool::MapStatistics));
@@ -577,17 +579,17 @@ void frmMain::mNewView_Click() {
     if (group.viewer) showModeless(*group.viewer);
 }
 
-void frmMain::mReceive_Click() {
-    txtReceive->setEnabled(true);
-    txtReceive->setFocus();
-}
+void frmMain::mReceive_Click() { receiveCommand(*txtReceive); }
 
 void frmMain::txtReceive_Change() {
-    const QString text = txtReceive->text();
-    if (text.size() <= 1 || !text.endsWith(QLatin1Char('?'))) return;
-    // Emptied first, so that a message box raised while opening cannot see the same path twice.
-    txtReceive->clear();
-    OpenByExtension(text.chopped(1));
+    receiveBoxChanged(*txtReceive, [](const QString& path) { OpenByExtension(path); });
+}
+
+void frmMain::mOptions_Click() { platform().showModal(*Options); }
+
+void frmMain::mAbout_Click() {
+    frmAbout about(this);
+    platform().showModal(about);
 }
 
 void frmMain::TBMain_ButtonClick(int button) {

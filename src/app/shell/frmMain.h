@@ -33,10 +33,10 @@ class QToolButton;
 
 namespace vorda {
 
+class frmOptions;
+
 // The windows of other parts that the main window's menus and toolbar open.
 enum class MainWindowTool {
-    GlobalSettings,       // File, "Global Settings": frmOptions, modal
-    About,                // Help, "About VORDA": frmAbout, modal
     PaletteEditor,        // Tools, "&Palette Editor" and button 2: frmPEdit
     DataPrep,             // Tools, "Data &Prep" and button 3: frmDataPrep
     MapStatistics,        // Tools, "Map Statistics" and raster tool 1: frmMapStats
@@ -66,8 +66,9 @@ enum class ModelKind { LinearSingle = 1, NonLinearSingle = 2, LinearTimeStep = 3
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the window and runs its start-up: caption, shared state, colour tables, no model open.
-    // The window registers itself as module1().MainForm.
+    // Builds the window and runs its start-up: caption, shared state, colour tables, the global
+    // settings read (through the settings window, loaded hidden), no model open. The window registers
+    // itself as module1().MainForm.
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -107,6 +108,8 @@ public:
     void mSaveAsMCE_Click();
     void mClose_Click();
     void mExit_Click();
+    void mOptions_Click();
+    void mAbout_Click();
     void mReceive_Click();
     void txtReceive_Change();
     // button 1 to 8 pressed; item k of the drop-down menu of button 4, 5 or 7 chosen.
@@ -143,6 +146,8 @@ public:
     std::array<QPixmap, 9> ILMain;
     QLineEdit* txtReceive = nullptr;
     QPlainTextEdit* txtPRJ = nullptr;
+    // The settings window, loaded hidden at start-up and shown by "Global Settings".
+    frmOptions* Options = nullptr;
 
     QAction* mOptions = nullptr;
     QAction* mExit = nullptr;

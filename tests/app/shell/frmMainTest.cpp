@@ -15,6 +15,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/frmOptions.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
 #include "FakeWindows.h"
@@ -231,6 +232,26 @@ TEST_F(MainWindowTest, StartsWithNoModelAndTheSharedState) {
     EXPECT_TRUE(main->mExit->isEnabled());
 }
 
+TEST_F(MainWindowTest, GlobalSettingsAreReadAtStartUpAndShownModal) {
+    const GlobalSettings& settings = module1().Settings;
+    EXPECT_EQ(QString::fromStdString(settings.WorkingDirectory), folder());
+    EXPECT_EQ(settings.DecimalPlaces, 2);
+    EXPECT_EQ(settings.DatumNumber, 23);
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("Settings.inf")));
+    EXPECT_FALSE(main->Options->isVisible());
+
+    bool ownedByMain = false;
+    ui.expectModal(QStringLiteral("frmOptions"), [&](QWidget& window) {
+        ownedByMain = window.parentWidget() == main.get();
+        click(window, QStringLiteral("cmdCancel"));
+    });
+    click(*main, QStringLiteral("mOptions"));
+    EXPECT_TRUE(ownedByMain);
+
+    ui.expectModal(QStringLiteral("frmAbout"), [&](QWidget& window) { click(window, QStringLiteral("cmdOK")); });
+    click(*main, QStringLiteral("mAbout"));
+}
+
 TEST_F(MainWindowTest, ProjectionTextHasItsEightLines) {
     const QString expected = QStringLiteral(
         "Projection     UTM\r\nDatum          WGS84\r\nZunits         NO\r\nUnits          METERS\r\n"
@@ -250,8 +271,6 @@ TEST_F(MainWindowTest, EntriesFollowThePluggedInWindows) {
         const char* button;  // toolbar button or drop-down item, or nullptr
     };
     const Entry entries[] = {
-        {MainWindowTool::GlobalSettings, "mOptions", nullptr},
-        {MainWindowTool::About, "mAbout", nullptr},
         {MainWindowTool::PaletteEditor, "mPEdit", "TBMain_Button2"},
         {MainWindowTool::DataPrep, "mDPrep", "TBMain_Button3"},
         {MainWindowTool::MapStatistics, "mMapStats", "TBMain_Button4_Item1"},

@@ -395,7 +395,6 @@ void frmMain::showEvent(QShowEvent* event) {
 // --- Models ---------------------------------------------------------------------------------------
 
 void frmMain::setModelMenusEnabled(bool enabled) {
-    modelMenusEnabled_ = enabled;
     mSaveMCE->setEnabled(enabled);
     mSaveAsMCE->setEnabled(enabled);
     mClose->setEnabled(enabled);

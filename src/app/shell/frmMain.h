@@ -214,7 +214,6 @@ private:
     bool placed_ = false;
     bool toolbarShown_ = false;
     int menuHeight_ = 0;
-    bool modelMenusEnabled_ = false;
 };
 
 // An opener for a tool window that exists at most once: created on first use as a modeless window

@@ -32,7 +32,8 @@ struct WebMosaicRequest {
     bool isLatLong = false;       // corners are longitude (x) and latitude (y) on WGS-84
     int datum = WGS84DatumNumber; // datum of UTM corners; callers pass the global datum setting
     QSize targetSize;             // pixel size of the target picture; sets the scale level
-    // Given: the target is reshaped to the box's proportions, its longer side this many twips.
+    // Given: the target is reshaped to the box's proportions, its longer side this many twips (not in
+    // actual-size mode, where the box's own pixel size wins).
     std::optional<double> fitSize;
     // True: the result is the box at one pixel per tile pixel; false: the box stretched onto the target.
     bool actualSize = false;

@@ -1,0 +1,86 @@
+#pragma once
+// The cell values a viewer keeps of its maps (so the read-out and a new palette need no file access),
+// the header test of a grid that is to join a viewer, and the reading of a grid's cells for drawing.
+#include "core/shell/PaletteFile.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vorda {
+
+// Layers 1 to layers() of ncols x nrows values each, addressed (column, row, layer) from 1 with row 1 the
+// northern row; column 0 and row 0 exist and read 0.
+class CellLayers {
+public:
+    // Back to one element: no grid, no layer.
+    void clear();
+    // ncols x nrows with layers 1..layers, every value 0. Sizes must have passed mapMemoryBytes.
+    void reset(int ncols, int nrows, int layers);
+    // At least layers 1..layers, keeping the existing ones.
+    void ensureLayers(int layers);
+    // Only layers 1..layers remain.
+    void truncate(int layers);
+    // Layer to takes the values of layer from, which is left empty (all 0).
+    void moveLayer(int from, int to);
+
+    int ncols() const { return ncols_; }
+    int nrows() const { return nrows_; }
+    int layers() const { return static_cast<int>(layers_.size()); }
+    bool hasLayer(int k) const { return k >= 1 && k <= layers(); }
+
+    // The value at (c, r) of layer k; 0 in column 0 or row 0; nullopt outside the table.
+    std::optional<double> value(long long c, long long r, int k) const;
+    // Layer k in file order (row by row from the north, each row west to east).
+    std::span<double> layer(int k);
+    std::span<const double> layer(int k) const;
+    std::span<const double> row(int k, int r) const;
+
+private:
+    int ncols_ = 0;
+    int nrows_ = 0;
+    std::vector<std::vector<double>> layers_;  // layer k at index k - 1
+};
+
+// ncols, nrows, xllcorner, yllcorner, cellsize.
+using MapSpecs = std::array<double, 5>;
+
+// The five header values of a grid that is to join a viewer: of each of the first five lines the leading
+// number of the text after its last blank (the whole line when it has none; 0 when that text is no
+// number), whatever keyword the line carries. nullopt when the file cannot be read or has fewer than
+// five lines.
+std::optional<MapSpecs> readMapSpecs(const std::string& path);
+
+// The dimensions a viewer can draw: ncols and nrows rounding (halves to even) to whole numbers 1 to 32767.
+bool drawableSpecs(const MapSpecs& specs);
+int specColumns(const MapSpecs& specs);  // ncols rounded; only for drawable specs
+int specRows(const MapSpecs& specs);
+
+// Bytes a map of ncols x nrows cells takes in a viewer: its values and its image.
+std::uint64_t mapMemoryBytes(int ncols, int nrows);
+
+// Reads the cells of a grid: skips headerLines whole lines, then takes items (separated by blanks, commas
+// and line ends) as numbers by their leading number, into out (ncols x nrows, file order), row by row
+// until every cell is filled or the file ends; values beyond the last cell are not read. afterRow(r, n)
+// follows each row r with the n cells read into it (the last row of a short file may be partial); cells
+// not reached keep their values. Returns the number of cells read. Throws FileReadError when the file
+// cannot be opened or read.
+std::size_t readMapCells(const std::string& path, int headerLines, int ncols, int nrows, std::span<double> out,
+                         const std::function<void(int row, int count)>& afterRow);
+
+// The no-data value of a grid: the number after the last blank of its sixth line when it has more than
+// five header lines; none otherwise or when the file cannot be read.
+std::optional<double> mapNoData(const std::string& path);
+
+// Up to 256 colours from a palette file into entries 0, 1, ... of palette, by the palette reading rules;
+// entries the file does not reach keep their colours. Returns the number of entries set. A read failure
+// part-way stops the reading with the entries read so far set. Throws FileReadError when the file cannot
+// be opened.
+int readPaletteEntries(const std::string& path, Palette& palette);
+
+}  // namespace vorda

@@ -1,0 +1,102 @@
+#include "core/viewer/MapImage.h"
+
+#include "core/shell/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorda {
+
+MapColouring mapColouring(bool stretch, double min, double max, std::optional<double> nodata) {
+    MapColouring c;
+    c.stretched = stretch;
+    c.Min = stretch ? min : 0;
+    c.Max = stretch ? max : 255;
+    c.nodata = nodata;
+    return c;
+}
+
+PixelPalette pixelPalette(const Palette& palette, PackedColor constraintColor) {
+    PixelPalette p;
+    for (std::size_t i = 0; i < palette.size(); ++i) p.entries[i] = pixelFromPacked(palette[i]);
+    p.constraint = pixelFromPacked(constraintColor);
+    return p;
+}
+
+namespace {
+
+// Rounds half to even; nullopt outside 0 to 255 (and for NaN).
+std::optional<int> entryOf(double s) {
+    const double r = std::nearbyint(s);  // default rounding mode: halves to even
+    if (!(r >= 0 && r <= 255)) return std::nullopt;
+    return static_cast<int>(r);
+}
+
+}  // namespace
+
+CellPaint paintForReadValue(double v, const MapColouring& c) {
+    if (c.nodata && v == *c.nodata) return {CellPaint::Kind::Constraint, 0};
+    if (!c.stretched && (v < 0 || v > 255)) return {CellPaint::Kind::Constraint, 0};
+    const double s = c.stretched ? (v - c.Min) / (c.Max - c.Min) * 255 : v;
+    if (auto e = entryOf(s)) return {CellPaint::Kind::Entry, *e};
+    return {};
+}
+
+CellPaint paintForRecolour(double v, const MapColouring& c) {
+    if (c.nodata && v == *c.nodata) return {CellPaint::Kind::Constraint, 0};
+    const double s = (v - c.Min) / (c.Max - c.Min) * 255;
+    if (!(s >= 0 && s <= 255)) return {CellPaint::Kind::Constraint, 0};
+    return {CellPaint::Kind::Entry, *entryOf(s)};
+}
+
+namespace {
+
+template <CellPaint (*Rule)(double, const MapColouring&)>
+void drawRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const CellPaint paint = Rule(values[i], c);
+        switch (paint.kind) {
+        case CellPaint::Kind::Entry:
+            pixels[i] = p.entries[static_cast<std::size_t>(paint.entry)];
+            break;
+        case CellPaint::Kind::Constraint:
+            pixels[i] = p.constraint;
+            break;
+        case CellPaint::Kind::Untouched:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void drawReadRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
+    drawRow<paintForReadValue>(values, pixels, c, p);
+}
+
+void drawRecolourRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
+    drawRow<paintForRecolour>(values, pixels, c, p);
+}
+
+int scaleBarPenWidth(double heightTwips) {
+    if (!(heightTwips > 0) || !std::isfinite(heightTwips)) return 1;
+    return static_cast<int>(std::min(std::floor(heightTwips / 255), 1e6)) + 1;
+}
+
+void drawScaleBar(const PixelPalette& palette, Pixel* image, int widthPx, int heightPx, std::ptrdiff_t stride,
+                  double heightTwips) {
+    if (widthPx <= 0 || heightPx <= 0) return;
+    const double half = scaleBarPenWidth(heightTwips) / 2.0;
+    for (int k = 0; k <= 255; ++k) {
+        const double centre = (256 - k) * static_cast<double>(heightPx) / 256;
+        // Pixel rows whose centre lies within the pen.
+        const int first = std::max(0, static_cast<int>(std::ceil(centre - half - 0.5)));
+        const int last = std::min(heightPx - 1, static_cast<int>(std::ceil(centre + half - 0.5)) - 1);
+        const Pixel colour = palette.entries[static_cast<std::size_t>(k)];
+        for (int y = first; y <= last; ++y) std::fill_n(image + y * stride, widthPx, colour);
+    }
+}
+
+std::string progressText(double percent) { return roundedText(percent, 1) + "%"; }
+
+}  // namespace vorda

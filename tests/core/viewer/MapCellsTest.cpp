@@ -1,0 +1,137 @@
+#include "core/viewer/MapCells.h"
+
+#include "core/shell/FileReadError.h"
+#include "ScratchFiles.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vorda {
+namespace {
+
+using MapCellsFiles = test::ScratchFilesTest;
+
+TEST(CellLayers, ColumnAndRowZeroReadZeroAndOutsideIsNothing) {
+    CellLayers cells;
+    EXPECT_FALSE(cells.value(0, 0, 1));
+    cells.reset(3, 2, 1);
+    auto layer = cells.layer(1);
+    for (std::size_t i = 0; i < layer.size(); ++i) layer[i] = static_cast<double>(i + 1);
+    EXPECT_EQ(cells.value(1, 1, 1), 1.0);
+    EXPECT_EQ(cells.value(3, 2, 1), 6.0);
+    EXPECT_EQ(cells.value(0, 2, 1), 0.0);
+    EXPECT_EQ(cells.value(2, 0, 1), 0.0);
+    EXPECT_FALSE(cells.value(4, 1, 1));
+    EXPECT_FALSE(cells.value(1, 3, 1));
+    EXPECT_FALSE(cells.value(1, 1, 2));
+    EXPECT_FALSE(cells.value(-1, 1, 1));
+}
+
+TEST(CellLayers, LayersGrowMoveDownAndShrink) {
+    CellLayers cells;
+    cells.reset(2, 2, 1);
+    cells.ensureLayers(3);
+    ASSERT_EQ(cells.layers(), 3);
+    cells.layer(1)[0] = 1;
+    cells.layer(3)[3] = 33;
+    cells.ensureLayers(2);  // keeps what is there
+    EXPECT_EQ(cells.layers(), 3);
+    cells.moveLayer(3, 2);
+    EXPECT_EQ(cells.value(2, 2, 2), 33.0);
+    EXPECT_EQ(cells.value(2, 2, 3), 0.0);
+    cells.truncate(2);
+    EXPECT_EQ(cells.layers(), 2);
+    EXPECT_EQ(cells.value(1, 1, 1), 1.0);
+    cells.clear();
+    EXPECT_EQ(cells.layers(), 0);
+    EXPECT_EQ(cells.ncols(), 0);
+}
+
+TEST_F(MapCellsFiles, SpecsAreTakenByLinePositionAfterTheLastBlank) {
+    const auto path = file("a.asc",
+                           "ncols 200\r\nNROWS   100\r\nxllcorner 30.0\r\nyllcorner\t-5\r\n30\r\n1 2 3\r\n");
+    const auto specs = readMapSpecs(path);
+    ASSERT_TRUE(specs);
+    EXPECT_EQ(*specs, (MapSpecs{200, 100, 30, -5, 30}));
+    // Keywords do not matter; a value that is no number reads 0.
+    const auto odd = readMapSpecs(file("b.asc", "a 4\nb 5\nc x\nd 1e2\ne .5\n"));
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(*odd, (MapSpecs{4, 5, 0, 100, 0.5}));
+}
+
+TEST_F(MapCellsFiles, SpecsOfAShortOrMissingFileAreNothing) {
+    EXPECT_FALSE(readMapSpecs(file("short.asc", "ncols 2\nnrows 2\nxllcorner 0\ncellsize 1\n")));
+    EXPECT_FALSE(readMapSpecs((dir / "missing.asc").string()));
+    EXPECT_FALSE(readMapSpecs(dir.string()));
+}
+
+TEST(MapSpecsDimensions, OnlyWholeSixteenBitSizesAreDrawable) {
+    const struct {
+        double ncols, nrows;
+        bool drawable;
+    } cases[] = {
+        {200, 100, true}, {1, 1, true}, {32767, 32767, true}, {0, 5, false}, {5, 0, false}, {-3, 5, false},
+        {32768, 1, false}, {1e300, 1, false}, {99.6, 0.5, false}, {99.6, 1.5, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(drawableSpecs({c.ncols, c.nrows, 0, 0, 1}), c.drawable) << c.ncols;
+    EXPECT_EQ(specColumns({99.6, 1.5, 0, 0, 1}), 100);
+    EXPECT_EQ(specRows({99.6, 2.5, 0, 0, 1}), 2);
+}
+
+TEST(MapMemory, CellsAndImageOfTheMap) {
+    EXPECT_EQ(mapMemoryBytes(200, 100), 200u * 100u * 12u);
+    EXPECT_EQ(mapMemoryBytes(32767, 32767), 32767ull * 32767ull * 12ull);
+}
+
+TEST_F(MapCellsFiles, CellsFollowTheHeaderLinesWhateverTheLineStructure) {
+    const auto path = file("g.asc", "ncols 3\nnrows 2\nxll 0\nyll 0\ncs 1\nNODATA_value -9999\n1 2\n3,4 5 6 7 8\n");
+    std::vector<double> cells(6, -1);
+    std::vector<std::pair<int, int>> rows;
+    const std::size_t n = readMapCells(path, 6, 3, 2, cells, [&](int r, int count) { rows.emplace_back(r, count); });
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(cells, (std::vector<double>{1, 2, 3, 4, 5, 6}));  // values beyond the last cell are not read
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
+}
+
+TEST_F(MapCellsFiles, ShortFileLeavesTheRemainingCellsAlone) {
+    const auto path = file("g.asc", "ncols 3\nnrows 2\nxll 0\nyll 0\ncs 1\n1 2 3 4\n");
+    std::vector<double> cells(6, 0);
+    std::vector<std::pair<int, int>> rows;
+    EXPECT_EQ(readMapCells(path, 5, 3, 2, cells, [&](int r, int count) { rows.emplace_back(r, count); }), 4u);
+    EXPECT_EQ(cells, (std::vector<double>{1, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{1, 3}, {2, 1}}));
+    EXPECT_THROW(readMapCells((dir / "none.asc").string(), 5, 3, 2, cells, {}), FileReadError);
+}
+
+TEST_F(MapCellsFiles, ItemsThatAreNoNumbersReadAsTheirLeadingNumber) {
+    const auto path = file("g.asc", "ncols 3\nnrows 1\nxll 0\nyll 0\ncs 1\n7x 8 9\n");
+    std::vector<double> cells(3, -1);
+    readMapCells(path, 5, 3, 1, cells, {});
+    EXPECT_EQ(cells, (std::vector<double>{7, 8, 9}));
+}
+
+TEST_F(MapCellsFiles, NoDataValueOnlyWithASixthHeaderLine) {
+    EXPECT_EQ(mapNoData(file("a.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\nNODATA_value -9999\n5\n")), -9999.0);
+    EXPECT_FALSE(mapNoData(file("b.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\n5\n")));
+    EXPECT_FALSE(mapNoData((dir / "missing.asc").string()));
+}
+
+TEST_F(MapCellsFiles, PaletteEntriesFillFromTheStartAndKeepTheRest) {
+    Palette palette;
+    palette.fill(7);
+    EXPECT_EQ(readPaletteEntries(file("p.ptf", "1\r\n\"2\"\r\n3,4\r\n-5\r\n99999999\r\n"), palette), 6);
+    EXPECT_EQ(palette[0], 1u);
+    EXPECT_EQ(palette[1], 2u);
+    EXPECT_EQ(palette[3], 4u);
+    EXPECT_EQ(palette[4], 0u);         // held within 0 to 16777215
+    EXPECT_EQ(palette[5], 16777215u);
+    EXPECT_EQ(palette[6], 7u);  // not reached: kept
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += std::to_string(i) + "\r\n";
+    EXPECT_EQ(readPaletteEntries(file("many.ptf", many), palette), 256);
+    EXPECT_EQ(palette[255], 255u);
+    EXPECT_THROW(readPaletteEntries((dir / "none.ptf").string(), palette), FileReadError);
+}
+
+}  // namespace
+}  // namespace vorda

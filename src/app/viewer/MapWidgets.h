@@ -1,0 +1,53 @@
+#pragma once
+// The per-map controls of the viewer: the map box picMap(n), which shows the map's zoom window and
+// passes its mouse and key events to the window, and the palette scale bar PSclP(n), which keeps what
+// is drawn on it. Mouse positions reach the window in twips of the picture.
+#include <QImage>
+#include <QWidget>
+
+namespace vorda {
+
+class frmView;
+
+class MapPicture : public QWidget {
+    Q_OBJECT
+public:
+    MapPicture(frmView& view, int index, QWidget* parent);
+    int index() const { return index_; }
+
+    // The mouse buttons and shift keys as the picture events count them: buttons 1 left, 2 right,
+    // 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt.
+    static int buttonCode(Qt::MouseButtons buttons);
+    static int shiftCode(Qt::KeyboardModifiers modifiers);
+    // Key codes of the key-down event: Home 36, arrows 37 (left) to 40 (down); other keys their own codes.
+    static int keyCode(int qtKey);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    frmView& view_;
+    int index_;
+};
+
+class ScaleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScaleBar(QWidget* parent);
+    // What is drawn stays until the next drawing; a larger bar shows the background beyond it.
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+};
+
+}  // namespace vorda

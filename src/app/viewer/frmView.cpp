@@ -1,0 +1,1097 @@
+#include "app/viewer/frmView.h"
+
+#include "app/shell/Module1.h"
+#include "app/viewer/MapWidgets.h"
+#include "app/viewer/StatusPanels.h"
+#include "app/viewer/ViewerSettings.h"
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/FileNames.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/NumberText.h"
+#include "core/viewer/PointerReadOut.h"
+#include "platform/AvailableMemory.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace vorda {
+
+namespace {
+
+// The window's outer size in twips holds, besides the client area, two borders of 60 and a caption
+// of 345; the client area holds the menu bar (300 in the layout's reckoning) and the status bar.
+constexpr double kFrameWidth = 120;
+constexpr double kFrameHeight = 465;
+constexpr double kMenuHeight = 300;
+constexpr double kStatusHeight = 375;
+constexpr int kStatusPixels = 25;
+constexpr double kCrossSize = 240;
+
+// Status bar positions of the fixed panels.
+constexpr int kXPanel = 1;
+constexpr int kYPanel = 2;
+constexpr int kFirstValuePanel = 3;
+constexpr int kBasePanelCount = 5;
+
+const QString kCorruptMapText = QStringLiteral(
+    "This Map is Corrupt or Does Not Conform to the Existing Map Specifications! Please Choose Another.");
+const QString kErrorLoadingMap = QStringLiteral("Error Loading Map!");
+const QString kNoMemoryText = QStringLiteral("There is not enough memory to show this map.");
+const QString kGridFilter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
+
+QRect pixelsOf(const TwipsBox& box) {
+    return QRect(static_cast<int>(std::lround(box.left / kTwipsPerPixel)),
+                 static_cast<int>(std::lround(box.top / kTwipsPerPixel)),
+                 static_cast<int>(std::lround(box.width / kTwipsPerPixel)),
+                 static_cast<int>(std::lround(box.height / kTwipsPerPixel)));
+}
+
+QLineF pixelLine(const ViewerLine& l) {
+    return QLineF(twipsToPixelsF(l.x1), twipsToPixelsF(l.y1), twipsToPixelsF(l.x2), twipsToPixelsF(l.y2));
+}
+
+// A pointer drawn in code: a magnifying glass (zoom) or four arrows (centre).
+QCursor drawnCursor(bool magnifier) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 2.0}}) {
+        p.setPen(QPen(colour, width));
+        if (magnifier) {
+            p.drawEllipse(QPointF(12, 12), 8, 8);
+            p.drawLine(QPointF(18, 18), QPointF(28, 28));
+            p.drawLine(QPointF(8, 12), QPointF(16, 12));
+            p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        } else {
+            p.drawLine(QPointF(16, 3), QPointF(16, 29));
+            p.drawLine(QPointF(3, 16), QPointF(29, 16));
+            for (const auto& [a, b, c] : {std::tuple{QPointF(16, 3), QPointF(12, 8), QPointF(20, 8)},
+                                          std::tuple{QPointF(16, 29), QPointF(12, 24), QPointF(20, 24)},
+                                          std::tuple{QPointF(3, 16), QPointF(8, 12), QPointF(8, 20)},
+                                          std::tuple{QPointF(29, 16), QPointF(24, 12), QPointF(24, 20)}}) {
+                p.drawLine(a, b);
+                p.drawLine(a, c);
+            }
+        }
+    }
+    p.end();
+    return magnifier ? QCursor(pixmap, 12, 12) : QCursor(pixmap, 16, 16);
+}
+
+}  // namespace
+
+// --- Creation ------------------------------------------------------------------------------------------
+
+frmView::frmView(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmView"));
+    setWindowTitle(QStringLiteral("Map Viewer"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    column->setMenuBar(menuBar);
+    buildMenus();
+    mapArea = new QWidget(this);
+    mapArea->setObjectName(QStringLiteral("mapArea"));
+    column->addWidget(mapArea, 1);
+    sbView = new StatusPanels(this);
+    sbView->setObjectName(QStringLiteral("sbView"));
+    sbView->setFixedHeight(kStatusPixels);
+    column->addWidget(sbView);
+    sbView->insert(1, {}, QStringLiteral("X:"), QStringLiteral("X Coordinate"));
+    sbView->insert(2, {}, QStringLiteral("Y:"), QStringLiteral("Y Coordinate"));
+    sbView->insert(3, QStringLiteral("Value"), QStringLiteral("Value:"), QStringLiteral("Cell Value"));
+    sbView->insert(4, QStringLiteral("Palette"), QStringLiteral("Palette:"), QStringLiteral("Viewing Palette"));
+    sbView->insert(5, {}, QStringLiteral("Done"));
+
+    // The design: slot 1's box 5475 x 4455 at 375, 60 and its bar at 60, 60.
+    layout_.box = {5475, 4455};
+    layout_.boxes[1] = {kBoxLeft, kBoxTop, 5475, 4455};
+    layout_.bars[1] = {kBarLeft, kBoxTop, kScaleBarWidth, 4455};
+    createSlotControls(1);
+    for (ViewerLine& line : LB) line.picture = 1;
+
+    zoomCursor_ = drawnCursor(true);
+    centreCursor_ = drawnCursor(false);
+    Form_Load();
+}
+
+frmView::~frmView() {
+    // The view group keeps its index; the entry no longer names a window.
+    for (QWidget*& window : module1().ViewerWindows)
+        if (window == this) window = nullptr;
+}
+
+void frmView::buildMenus() {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (frmView::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (handler) connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    auto submenu = [this](QMenu* parent, const char* name, const QString& caption) {
+        QMenu* menu = parent ? parent->addMenu(caption) : menuBar->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    mFile = submenu(nullptr, "mFile", QStringLiteral("&File"));
+    mOpen = item(mFile, "mOpen", QStringLiteral("&Open"), &frmView::mOpen_Click);
+    mInsert = item(mFile, "mInsert", QStringLiteral("&Insert Another"), &frmView::mInsert_Click);
+    mGMFW = submenu(mFile, "mGMFW", QStringLiteral("Get Map from Web"));
+    // The web layers come with the web imagery; until then the three items do nothing.
+    const char* webNames[] = {"mTerraServer(1)", "mTerraServer(2)", "mTerraServer(3)"};
+    const char* webCaptions[] = {"Aerial Photograph", "Topographic Map", "Urban Area"};
+    for (int i = 0; i < 3; ++i) item(mGMFW, webNames[i], QString::fromLatin1(webCaptions[i]), nullptr);
+    mClose = item(mFile, "mClose", QStringLiteral("Close"), &frmView::mClose_Click);
+    mCloseSelected = item(mFile, "mCloseSelected", QStringLiteral("Close Selected"), &frmView::mCloseSelected_Click);
+    mCloseAll = item(mFile, "mCloseAll", QStringLiteral("Close All"), &frmView::mCloseAll_Click);
+    mFile->addSeparator()->setObjectName(QStringLiteral("mSep"));
+    mExit = item(mFile, "mExit", QStringLiteral("&Exit"), &frmView::mExit_Click);
+
+    mPicture = submenu(nullptr, "mPicture", QStringLiteral("Picture"));
+    mChngPal = item(mPicture, "mChngPal", QStringLiteral("Change Palette"), &frmView::mChngPal_Click);
+
+    mTools = submenu(nullptr, "mTools", QStringLiteral("Tools"));
+    mZoom = submenu(mTools, "mZoom", QStringLiteral("Zoom"));
+    mHome = item(mZoom, "mHome", QStringLiteral("Home"), &frmView::mHome_Click);
+    mHome->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    mHome->setShortcutContext(Qt::WindowShortcut);
+    mZoomIn = item(mZoom, "mZoomIn", QStringLiteral("Zoom In"), &frmView::mZoomIn_Click);
+    mZoomOut = item(mZoom, "mZoomOut", QStringLiteral("Zoom Out"), &frmView::mZoomOut_Click);
+    mZoomBox = item(mZoom, "mZoomBox", QStringLiteral("Zoom Box"), &frmView::mZoomBox_Click);
+    mCenter = item(mZoom, "mCenter", QStringLiteral("Center View/Pan"), &frmView::mCenter_Click);
+    mAutoZoom = item(mTools, "mAutoZoom", QStringLiteral("Auto-Zoom All"), &frmView::mAutoZoom_Click);
+    mAutoZoom->setCheckable(true);
+    // Region export, the data layer toolbox, the metric tool and raster conversion come with their
+    // own tools; the menu items follow the map states already.
+    mExpCur = item(mTools, "mExpCur", QStringLiteral("Export Current Region as New Map"), nullptr);
+    mDataTB = item(mTools, "mDataTB", QStringLiteral("Data Layer Toolbox"), nullptr);
+    mMetric = item(mTools, "mMetric", QStringLiteral("Metric Tool"), nullptr);
+    mConvertASC = item(mTools, "mConvertASC", QStringLiteral("Convert to Raster Data"), nullptr);
+
+    mInsert->setEnabled(false);
+    mGMFW->menuAction()->setEnabled(false);
+    mClose->setEnabled(false);
+    mCloseSelected->setVisible(false);
+    mCloseAll->setVisible(false);
+    setZoomMenusEnabled(false);
+    mAutoZoom->setEnabled(false);
+    mExpCur->setEnabled(false);
+    mDataTB->setEnabled(false);
+    mMetric->setEnabled(false);
+    mConvertASC->setVisible(false);
+}
+
+void frmView::Form_Load() {
+    palettes_.fill(Palette{});
+    paletteColumns_ = 1;
+    ClearMapSlots();
+    setWindowTwips(kNewViewerSide, kNewViewerSide);
+    LoadPalette(viewerSettings().DefaultPalettePath, 0);
+    numPictures_ = 0;
+    CurrentPicture = 0;
+    for (Slot& slot : slots_) slot.zoom = ZoomWindow{};
+}
+
+void frmView::createSlotControls(int n) {
+    Slot& slot = slotAt(n);
+    if (slot.picMap) return;
+    slot.picMap = new MapPicture(*this, n, mapArea);
+    slot.picMap->setObjectName(QStringLiteral("picMap(%1)").arg(n));
+    slot.PSclP = new ScaleBar(mapArea);
+    slot.PSclP->setObjectName(QStringLiteral("PSclP(%1)").arg(n));
+    const TwipsBox box = n == 1 ? layout_.boxes[1] : mapBoxPosition(n, layout_.box);
+    const TwipsBox bar = n == 1 ? layout_.bars[1] : scaleBarPosition(n, layout_.box);
+    slot.picMap->setGeometry(pixelsOf(box));
+    slot.PSclP->setGeometry(pixelsOf(bar));
+    slot.CH = ViewerLine{n, 0, 0, kCrossSize, 0, false};
+    slot.CV = ViewerLine{n, 0, 0, 0, kCrossSize, false};
+    slot.picMap->show();
+    slot.PSclP->show();
+}
+
+void frmView::destroySlotControls(int n) {
+    Slot& slot = slotAt(n);
+    delete slot.picMap;
+    delete slot.PSclP;
+    slot.picMap = nullptr;
+    slot.PSclP = nullptr;
+    slot.picR = QImage();
+    slot.frozen = QPixmap();
+    slot.CH.visible = false;
+    slot.CV.visible = false;
+}
+
+// --- Window size and layout ------------------------------------------------------------------------------
+
+QSize frmView::clientPixels(double width, double height) const {
+    const int menu = menuBar->sizeHint().height();
+    const int w = static_cast<int>(std::lround((width - kFrameWidth) / kTwipsPerPixel));
+    const int h = static_cast<int>(
+        std::lround((height - kFrameHeight - kMenuHeight - kStatusHeight) / kTwipsPerPixel));
+    return QSize(std::max(w, 1), menu + std::max(h, 1) + kStatusPixels);
+}
+
+void frmView::setWindowTwips(double width, double height) {
+    width_ = width;
+    height_ = height;
+    resize(clientPixels(width, height));
+    Form_Resize();
+}
+
+void frmView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize size = event->size();
+    // Our own sizes, and a size the system has already imposed once, are laid out already.
+    if (size == clientPixels(width_, height_) || size == lastSystemSize_) return;
+    lastSystemSize_ = size;
+    const int menu = menuBar->sizeHint().height();
+    width_ = size.width() * double(kTwipsPerPixel) + kFrameWidth;
+    height_ = (size.height() - menu - kStatusPixels) * double(kTwipsPerPixel) + kFrameHeight + kMenuHeight +
+              kStatusHeight;
+    Form_Resize();
+}
+
+void frmView::Form_Resize() {
+    if (LockedZoom()) {
+        width_ = LockedWidth;
+        height_ = LockedHeight;
+        resize(clientPixels(width_, height_));
+        return;
+    }
+    if (ResizeBusy) return;
+    ResizeBusy = true;
+    const double oldBarHeight = layout_.box.height;
+    const ViewerLayout next = layoutViewer({width_, height_}, layout_.box, numPictures_, specs_[0], specs_[1]);
+    const bool usable = next.box.width > 0 && next.box.height > 0 && std::isfinite(next.box.width) &&
+                        std::isfinite(next.box.height) && std::isfinite(next.window.width) &&
+                        std::isfinite(next.window.height);
+    if (usable) {
+        width_ = next.window.width;
+        height_ = next.window.height;
+        resize(clientPixels(width_, height_));
+        layout_ = next;
+        placeSlotControls();
+        if (layout_.box.height != oldBarHeight)
+            for (int n = 1; n <= numPictures_; ++n) DrawScaleBar(n);
+    }
+    ResizeBusy = false;
+}
+
+void frmView::placeSlotControls() {
+    for (int n = 1; n <= 4; ++n) {
+        Slot& slot = slotAt(n);
+        const bool laidOut = n <= std::max(numPictures_, 1);
+        const TwipsBox box = laidOut ? layout_.boxes[static_cast<std::size_t>(n)] : mapBoxPosition(n, layout_.box);
+        const TwipsBox bar = laidOut ? layout_.bars[static_cast<std::size_t>(n)] : scaleBarPosition(n, layout_.box);
+        if (slot.picMap) slot.picMap->setGeometry(pixelsOf(box));
+        if (slot.PSclP) slot.PSclP->setGeometry(pixelsOf(bar));
+    }
+}
+
+void frmView::FitWindowToMap() {
+    const TwipsSize fitted = fitWindowToMap({width_, height_}, numPictures_, specs_[0], specs_[1]);
+    width_ = fitted.width;
+    height_ = fitted.height;
+    resize(clientPixels(width_, height_));
+}
+
+void frmView::ClearMapSlots() {
+    specs_.fill(0);
+    for (int n = 1; n <= 4; ++n) {
+        slotAt(n).file.clear();
+        slotAt(n).webLayer = false;
+    }
+    cells_.clear();
+}
+
+// --- Closing ---------------------------------------------------------------------------------------------
+
+void frmView::mExit_Click() { close(); }
+
+void frmView::closeEvent(QCloseEvent* event) {
+    // A map being read keeps the window until it is drawn.
+    if (loading_) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmView::Form_Unload() {
+    MetricMode = false;
+    if (QWidget* owner = parentWidget()) {
+        owner->show();
+        owner->raise();
+    }
+}
+
+// --- Public members ----------------------------------------------------------------------------------------
+
+double frmView::PicSpecs(int n) const { return n >= 1 && n <= 5 ? specs_[static_cast<std::size_t>(n - 1)] : 0.0; }
+
+void frmView::setPicSpecs(int n, double value) {
+    if (n >= 1 && n <= 5) specs_[static_cast<std::size_t>(n - 1)] = value;
+}
+
+int frmView::ncols() const { return drawableSpecs(specs_) ? specColumns(specs_) : 0; }
+int frmView::nrows() const { return drawableSpecs(specs_) ? specRows(specs_) : 0; }
+
+double frmView::pictureWidth(int n) const {
+    const MapPicture* p = picMap(n);
+    return p ? p->width() * double(kTwipsPerPixel) : 0.0;
+}
+
+double frmView::pictureHeight(int n) const {
+    const MapPicture* p = picMap(n);
+    return p ? p->height() * double(kTwipsPerPixel) : 0.0;
+}
+
+int frmView::addOverlayPainter(OverlayPainter painter) {
+    const int id = nextOverlayId_++;
+    overlays_[id] = std::move(painter);
+    for (int n = 1; n <= 4; ++n) repaintPicture(n);
+    return id;
+}
+
+void frmView::removeOverlayPainter(int id) {
+    overlays_.erase(id);
+    for (int n = 1; n <= 4; ++n) repaintPicture(n);
+}
+
+// --- Map loading and palettes ------------------------------------------------------------------------
+
+bool frmView::mapsFitInMemory(int maps, const QString& failTitle) {
+    const std::uint64_t needed = static_cast<std::uint64_t>(maps) * mapMemoryBytes(ncols(), nrows());
+    if (needed <= availableMemoryBytes()) return true;
+    platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, failTitle);
+    return false;
+}
+
+void frmView::LoadMap(const QString& fn) {
+    const int nc = ncols();
+    const int nr = nrows();
+    if (nc < 1 || nr < 1) return;
+    // The box takes the map's proportions inside its current size; the layout sizes it afterwards.
+    TwipsSize box = layout_.box;
+    const double a = double(nc) / nr;
+    if (box.height * a < box.width)
+        box.width = box.height * a;
+    else
+        box.height = box.width / a;
+    layout_.box = box;
+    layout_.boxes[1].width = box.width;
+    layout_.boxes[1].height = box.height;
+    if (picMap(1)) picMap(1)->setGeometry(pixelsOf(layout_.boxes[1]));
+
+    cells_.reset(nc, nr, 1);
+    ReadAndDrawMap(fn, 1);
+}
+
+void frmView::ReadAndDrawMap(const QString& path, int n) {
+    if (clampSlot(n) == 0) return;
+    const int nc = ncols();
+    const int nr = nrows();
+    if (nc < 1 || nr < 1) return;
+    Slot& slot = slotAt(n);
+    const std::string file = path.toStdString();
+
+    slot.picR = QImage(nc, nr, QImage::Format_RGB32);
+    if (slot.picR.isNull()) throw std::bad_alloc();
+    slot.picR.fill(Qt::white);
+
+    std::optional<RasterValueRange> range;
+    try {
+        range = RasterRange(file, [] { platform().processEvents(); });
+    } catch (const FileReadError&) {
+        // nothing to read: the image stays white
+    }
+    bool stretch = false;
+    if (range && !range->Scaled)
+        stretch = platform().messageBox(QStringLiteral("This Map is not Scaled! Would you like to view a scaled version?"),
+                                        MessageButtons::YesNoCancel, MessageIcon::None,
+                                        QStringLiteral("Unscaled Map!")) == Answer::Yes;
+    slot.range = mapColouring(stretch, range ? range->Min : 0, range ? range->Max : 255, mapNoData(file));
+
+    if (n == 1 || !cells_.hasLayer(n)) cells_.ensureLayers(n);
+    std::span<double> layer = cells_.layer(n);
+    std::fill(layer.begin(), layer.end(), 0.0);
+
+    const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)],
+                                              static_cast<PackedColor>(viewerSettings().ConstraintColor));
+    loading_ = true;
+    try {
+        readMapCells(file, HeaderLineCount(file), nc, nr, layer, [&](int r, int count) {
+            drawReadRow(layer.subspan(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc),
+                                      static_cast<std::size_t>(count)),
+                        reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range, palette);
+            const int next = r + 1;
+            if (next % 10 == 0 && next <= nr) {
+                setStatus(QString::fromStdString(progressText(100.0 * next / nr)));
+                platform().processEvents();
+            }
+        });
+    } catch (const FileReadError&) {
+        // what was read is drawn; the rest stays white and 0
+    }
+    loading_ = false;
+    setStatus(QStringLiteral("Done"));
+    DrawZoomWindow(n, ZoomReset::Whole);
+}
+
+void frmView::growPalettes(int n) {
+    for (int k = paletteColumns_ + 1; k <= n && k <= 4; ++k) palettes_[static_cast<std::size_t>(k)] = Palette{};
+    paletteColumns_ = std::max(paletteColumns_, std::min(n, 4));
+}
+
+void frmView::LoadPalette(const QString& path, int n) {
+    const int m = n == 0 ? 1 : n;
+    if (clampSlot(m) == 0) return;
+    Palette& palette = palettes_[static_cast<std::size_t>(m)];
+    try {
+        readPaletteEntries(path.toStdString(), palette);
+    } catch (const FileReadError&) {
+        return;
+    }
+    DrawScaleBar(m);
+
+    Slot& slot = slotAt(m);
+    const int nc = ncols();
+    const int nr = nrows();
+    if (n != 0 && cells_.hasLayer(m) && cells_.ncols() == nc && cells_.nrows() == nr &&
+        slot.picR.width() == nc && slot.picR.height() == nr) {
+        const PixelPalette pixels =
+            pixelPalette(palette, static_cast<PackedColor>(viewerSettings().ConstraintColor));
+        const double maps = std::max(numPictures_, 1);
+        for (int r = 1; r <= nr; ++r) {
+            drawRecolourRow(cells_.row(m, r), reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range,
+                            pixels);
+            if (r % 10 == 0) {
+                setStatus(QString::fromStdString(progressText(100.0 * (m - 1) / maps + 100.0 * r / nr / maps)));
+                platform().processEvents();
+            }
+        }
+        DrawZoomWindow(m);
+    }
+    setStatus(QStringLiteral("Done"));
+    sbView->setText(sbView->count() - 1, titleOf(CurrentPicture != 0 ? CurrentPicture : 1));
+}
+
+void frmView::DrawScaleBar(int n) {
+    ScaleBar* bar = PSclP(n);
+    if (!bar || bar->width() <= 0 || bar->height() <= 0) return;
+    QImage image(bar->size(), QImage::Format_RGB32);
+    if (image.isNull()) return;
+    image.fill(Qt::white);
+    drawScaleBar(pixelPalette(palettes_[static_cast<std::size_t>(clampSlot(n))], 0),
+                 reinterpret_cast<Pixel*>(image.bits()), image.width(), image.height(), image.bytesPerLine() / 4,
+                 bar->height() * double(kTwipsPerPixel));
+    bar->image() = std::move(image);
+    bar->update();
+}
+
+void frmView::mChngPal_Click() {
+    const ViewerSettings settings = viewerSettings();
+    for (;;) {
+        const std::optional<QString> file = platform().openFile(
+            {QStringLiteral("Select Palette"), QStringLiteral("Palette Files (.ptf)|*.ptf"), {}, settings.DefaultPalettePath, {}});
+        if (!file) {
+            setEnabled(true);
+            return;
+        }
+        if (!platform().fileSystem().fileExists(*file)) {
+            platform().messageBox(QStringLiteral("The palette file you specified does not exist! Please choose another."));
+            continue;
+        }
+        if (CheckPaletteFile(file->toStdString()) == "BAD") {
+            platform().messageBox(QStringLiteral("The specified palette file is corrupt! Please choose another."));
+            continue;
+        }
+        setEnabled(false);
+        LoadPalette(*file, CurrentPicture);
+        setEnabled(true);
+        return;
+    }
+}
+
+// --- The zoom-window redraw --------------------------------------------------------------------------------
+
+void frmView::DrawZoomWindow(int n) {
+    if (clampSlot(n) == 0 || slotAt(n).locked) return;
+    snapToCells(slotAt(n).zoom, ncols(), nrows());
+    repaintPicture(n);
+    if (mAutoZoom->isChecked() && n == CurrentPicture) AutoZoomAll();
+}
+
+void frmView::DrawZoomWindow(int n, double X1, double Y1, double X2, double Y2) {
+    if (clampSlot(n) == 0 || slotAt(n).locked) return;
+    // A box without width or height is refused: the window keeps its zoom.
+    zoomToBox(slotAt(n).zoom, X1, Y1, X2, Y2, pictureWidth(n), pictureHeight(n), ncols(), nrows());
+    DrawZoomWindow(n);
+}
+
+void frmView::DrawZoomWindow(int n, ZoomReset) {
+    if (clampSlot(n) == 0 || slotAt(n).locked) return;
+    slotAt(n).zoom = ZoomWindow{};
+    DrawZoomWindow(n);
+}
+
+void frmView::repaintPicture(int n) {
+    if (MapPicture* p = picMap(n)) p->update();
+}
+
+void frmView::picMap_Paint(int i, QPainter& painter) {
+    Slot& slot = slotAt(i);
+    MapPicture* picture = slot.picMap;
+    if (!picture) return;
+    const QRectF target(0, 0, picture->width(), picture->height());
+    painter.fillRect(target, Qt::white);
+    if (slot.locked) {
+        painter.drawPixmap(0, 0, slot.frozen);
+    } else if (!slot.picR.isNull()) {
+        const int nc = slot.picR.width();
+        const int nr = slot.picR.height();
+        snapToCells(slot.zoom, nc, nr);
+        const ZoomWindow& z = slot.zoom;
+        // The part of the image the zoom window selects, stretched to the box without smoothing. Where
+        // the window reaches beyond the image the box stays white.
+        const double sx = z.x1 * nc, sy = z.y1 * nr, sw = z.ZW * nc, sh = z.ZH * nr;
+        const double ix0 = std::max(sx, 0.0), iy0 = std::max(sy, 0.0);
+        const double ix1 = std::min(sx + sw, double(nc)), iy1 = std::min(sy + sh, double(nr));
+        if (sw > 0 && sh > 0 && ix1 > ix0 && iy1 > iy0) {
+            const QRectF source(ix0, iy0, ix1 - ix0, iy1 - iy0);
+            const QRectF part((ix0 - sx) / sw * target.width(), (iy0 - sy) / sh * target.height(),
+                              (ix1 - ix0) / sw * target.width(), (iy1 - iy0) / sh * target.height());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(part, slot.picR, source);
+        }
+    }
+    for (auto& [id, overlay] : overlays_) {
+        painter.save();
+        overlay(painter, i);
+        painter.restore();
+    }
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+    for (const ViewerLine& line : LB)
+        if (line.visible && line.picture == i) painter.drawLine(pixelLine(line));
+    if (slot.CH.visible || slot.CV.visible) {
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.setPen(QPen(Qt::black, 0));
+        if (slot.CH.visible) painter.drawLine(pixelLine(slot.CH));
+        if (slot.CV.visible) painter.drawLine(pixelLine(slot.CV));
+        painter.restore();
+    }
+}
+
+void frmView::picMap_Resize(int i) {
+    if (!slotAt(i).locked) DrawZoomWindow(i);
+}
+
+// --- Zoom and pan ----------------------------------------------------------------------------------------------
+
+void frmView::setZoomMenusEnabled(bool enabled) {
+    mZoom->menuAction()->setEnabled(enabled);
+    for (QAction* action : {mHome, mZoomIn, mZoomOut, mZoomBox, mCenter}) action->setEnabled(enabled);
+}
+
+void frmView::ZoomPicture(int n, double factor) {
+    if (clampSlot(n) == 0 || specs_[0] == 0) return;
+    zoomPicture(slotAt(n).zoom, factor, ncols(), nrows());
+    DrawZoomWindow(n);
+}
+
+void frmView::CenterPicture(int n, double x, double y) {
+    if (clampSlot(n) == 0 || specs_[0] == 0) return;
+    centerZoomWindow(slotAt(n).zoom, x, y, pictureWidth(n), pictureHeight(n), ncols(), nrows());
+    DrawZoomWindow(n);
+}
+
+void frmView::AutoZoomAll() {
+    if (clampSlot(CurrentPicture) == 0) return;
+    const ZoomWindow selected = slotAt(CurrentPicture).zoom;
+    for (int k = 1; k <= numPictures_; ++k) {
+        if (k == CurrentPicture) continue;
+        slotAt(k).zoom = selected;
+        DrawZoomWindow(k);
+    }
+}
+
+void frmView::mHome_Click() {
+    if (MetricMode) return;
+    DrawZoomWindow(CurrentPicture, ZoomReset::Whole);
+}
+
+void frmView::mZoomIn_Click() { ZoomPicture(CurrentPicture, kZoomInFactor); }
+void frmView::mZoomOut_Click() { ZoomPicture(CurrentPicture, kZoomOutFactor); }
+
+void frmView::mZoomBox_Click() {
+    ZoomBoxMode = true;
+    CenterMode = false;
+}
+
+void frmView::mCenter_Click() {
+    CenterMode = true;
+    ZoomBoxMode = false;
+}
+
+void frmView::mAutoZoom_Click() {
+    if (mAutoZoom->isChecked()) AutoZoomAll();
+}
+
+void frmView::picMap_KeyDown(int, int keyCode, int) {
+    if (MetricMode) return;
+    const int n = CurrentPicture;
+    if (clampSlot(n) == 0 || specs_[0] == 0) return;
+    ZoomWindow& zoom = slotAt(n).zoom;
+    switch (keyCode) {
+    case 36:
+        DrawZoomWindow(n, ZoomReset::Whole);
+        return;
+    case 37:
+        panZoomWindow(zoom, PanDirection::Left, ncols(), nrows());
+        break;
+    case 38:
+        panZoomWindow(zoom, PanDirection::Up, ncols(), nrows());
+        break;
+    case 39:
+        panZoomWindow(zoom, PanDirection::Right, ncols(), nrows());
+        break;
+    case 40:
+        panZoomWindow(zoom, PanDirection::Down, ncols(), nrows());
+        break;
+    default:
+        break;
+    }
+    DrawZoomWindow(n);
+}
+
+void frmView::picMap_KeyPress(int, QChar character) {
+    if (MetricMode) return;
+    if (character == QLatin1Char('-'))
+        ZoomPicture(CurrentPicture, kZoomOutFactor);
+    else if (character == QLatin1Char('='))
+        ZoomPicture(CurrentPicture, kZoomInFactor);
+}
+
+// --- Mouse -----------------------------------------------------------------------------------------------------
+
+void frmView::setPointer(int i, const QCursor& cursor) {
+    if (MapPicture* p = picMap(i)) p->setCursor(cursor);
+}
+
+void frmView::picMap_MouseDown(int i, int, int, double x, double y) {
+    if (!picMap(i)) return;
+    const int previous = LB[0].picture;
+    for (ViewerLine& line : LB) {
+        line.visible = false;
+        line.x2 = line.x1;
+        line.y2 = line.y1;
+        line.picture = i;
+    }
+    BoxStartX = x;
+    BoxStartY = y;
+    repaintPicture(previous);
+    CurrentPicture = i;
+    showSelection(i);
+    // The measuring tool takes the press here once it is on.
+}
+
+void frmView::picMap_MouseMove(int i, int button, int, double x, double y) {
+    Slot& slot = slotAt(i);
+    if (slot.CH.visible || slot.CV.visible) {
+        slot.CH.visible = false;
+        slot.CV.visible = false;
+        repaintPicture(i);
+    }
+    if (specs_[0] == 0 || CurrentPicture == 0) return;
+    if (ZoomBoxMode && button != 2) {
+        zoomBoxMove(i, button, x, y);
+    } else if (CenterMode && button != 2) {
+        centreMove(i, button, x, y);
+    } else if (MetricMode) {
+        // The measuring tool's move goes here.
+    } else if (button != 0) {
+        ZoomBoxMode = false;
+        CenterMode = false;
+        setPointer(CurrentPicture, QCursor(Qt::CrossCursor));
+    }
+    readOut(i, x, y);
+}
+
+void frmView::zoomBoxMove(int i, int button, double x, double y) {
+    for (int k = 1; k <= 4; ++k) setPointer(k, k == i ? zoomCursor_ : QCursor(Qt::CrossCursor));
+    if (button != 1) return;
+    const int picture = LB[0].picture;
+    if (!LB[0].visible) {
+        for (ViewerLine& line : LB) line = ViewerLine{picture, BoxStartX, BoxStartY, BoxStartX, BoxStartY, true};
+        repaintPicture(picture);
+        return;
+    }
+    const double X0 = LB[0].x1, Y0 = LB[0].y1;
+    const BoxExtent e =
+        zoomBoxExtent(X0, Y0, x, y, pictureWidth(picture), pictureHeight(picture), specs_[0], specs_[1]);
+    LB[0] = ViewerLine{picture, X0, Y0, X0 + e.dx, Y0, true};
+    LB[3] = ViewerLine{picture, X0, Y0, X0, Y0 + e.dy, true};
+    LB[1] = ViewerLine{picture, X0 + e.dx, Y0, X0 + e.dx, Y0 + e.dy, true};
+    LB[2] = ViewerLine{picture, X0, Y0 + e.dy, X0 + e.dx, Y0 + e.dy, true};
+    repaintPicture(picture);
+}
+
+void frmView::centreMove(int i, int button, double x, double y) {
+    for (int k = 1; k <= 4; ++k) setPointer(k, k == i ? centreCursor_ : QCursor(Qt::CrossCursor));
+    if (button == 1) CenterPicture(CurrentPicture, x, y);
+}
+
+void frmView::picMap_MouseUp(int i, int button, int, double x, double y) {
+    if (specs_[0] == 0 || !(ZoomBoxMode || CenterMode || MetricMode)) return;
+    if (ZoomBoxMode) {
+        if (LB[0].visible) DrawZoomWindow(i, BoxStartX, BoxStartY, LB[0].x2, LB[3].y2);
+        for (ViewerLine& line : LB) line.visible = false;
+        repaintPicture(LB[0].picture);
+        if (button != 0 && button != 1) {
+            ZoomBoxMode = false;
+            setPointer(CurrentPicture, QCursor(Qt::CrossCursor));
+        }
+    }
+    if (CenterMode) {
+        if (button == 1) {
+            CenterPicture(i, x, y);
+        } else {
+            CenterMode = false;
+            setPointer(CurrentPicture, QCursor(Qt::CrossCursor));
+        }
+    }
+    // The measuring tool's release goes here.
+}
+
+// --- Read-out and status bar -----------------------------------------------------------------------------------
+
+void frmView::setStatus(const QString& text) { sbView->setText(sbView->count(), text); }
+
+QString frmView::titleOf(int n) const {
+    return QString::fromStdString(FileTitle(MapFiles(n).toStdString()));
+}
+
+void frmView::readOut(int i, double x, double y) {
+    const double width = pictureWidth(i), height = pictureHeight(i);
+    if (!(width > 0) || !(height > 0) || !(pictureWidth(1) > 0) || !(pictureHeight(1) > 0)) return;
+    const ZoomWindow& z = slotAt(i).zoom;
+    const int decimals = viewerSettings().DecimalPlaces;
+    sbView->setText(kXPanel, QString::fromStdString(coordinateText("X: ", pointerMapX(x, width, z, specs_), decimals)));
+    sbView->setText(kYPanel, QString::fromStdString(coordinateText("Y: ", pointerMapY(y, height, z, specs_), decimals)));
+
+    const double u = x / pictureWidth(1), v = y / pictureHeight(1);
+    const std::optional<CellIndex> cell = pointerCell(u, v, z, specs_);
+    if (!cell) return;
+    for (int k = 1; k <= numPictures_; ++k) {
+        const std::optional<double> value = cells_.value(cell->c, cell->r, k);
+        if (!value) continue;
+        const QString text = QString::fromStdString(shortestText(*value));
+        sbView->setText(k + 2, text);
+        if (k == i) picMap(i)->setToolTip(text);
+    }
+
+    Slot& own = slotAt(i);
+    own.CH.visible = false;
+    own.CV.visible = false;
+    const GroundPoint g = groundPoint(u, v, z);
+    const double s = kCrossSize;
+    for (int k = 1; k <= numPictures_; ++k) {
+        if (k == i || !picMap(k)) continue;
+        Slot& other = slotAt(k);
+        if (const auto c = crossCentre(g, other.zoom, pictureWidth(k), pictureHeight(k))) {
+            other.CH = ViewerLine{k, c->px - s / 2, c->py, c->px + s / 2, c->py, true};
+            other.CV = ViewerLine{k, c->px, c->py - s / 2, c->px, c->py + s / 2, true};
+        } else {
+            other.CH.visible = false;
+            other.CV.visible = false;
+        }
+        repaintPicture(k);
+    }
+}
+
+void frmView::showSelection(int i) {
+    sbView->setText(sbView->count() - 1, titleOf(i));
+    MarkValuePanel(i);
+    UpdateRegionMenus();
+}
+
+void frmView::MarkValuePanel(int n) {
+    for (int k = 1; k <= numPictures_; ++k)
+        sbView->setBevel(k + 2, k == n ? StatusPanels::Bevel::Raised : StatusPanels::Bevel::Inset);
+}
+
+void frmView::UpdateRegionMenus() {
+    if (clampSlot(CurrentPicture) == 0 || MapFiles(CurrentPicture).isEmpty()) {
+        mExpCur->setEnabled(false);
+        mConvertASC->setVisible(false);
+        return;
+    }
+    const bool web = isWebLayer(CurrentPicture);
+    mExpCur->setEnabled(!web);
+    mConvertASC->setVisible(web);
+}
+
+void frmView::ResetStatusBar() {
+    while (sbView->count() > kBasePanelCount) sbView->remove(4);
+    sbView->setText(kXPanel, QStringLiteral("X:"));
+    sbView->setText(kYPanel, QStringLiteral("Y:"));
+    sbView->setText(kFirstValuePanel, QStringLiteral("Value:"));
+    sbView->setText(5, QStringLiteral("Done:"));
+    MarkValuePanel(0);
+}
+
+double frmView::ScreenToMapX(double x) const {
+    const int c = CurrentPicture;
+    return screenToMapX(x, pictureWidth(c), slotAt(c).zoom, specs_);
+}
+
+double frmView::ScreenToMapY(double y) const {
+    const int c = CurrentPicture;
+    return screenToMapY(y, pictureHeight(c), slotAt(c).zoom, specs_);
+}
+
+// --- Opening and closing maps ------------------------------------------------------------------------------
+
+bool frmView::CheckMapSpecs(const QString& path) {
+    const std::optional<MapSpecs> read = readMapSpecs(path.toStdString());
+    // A size the viewer cannot draw (not a whole number from 1 to 32767) counts as a corrupt header.
+    if (!read || !drawableSpecs(*read)) return false;
+    if (specs_[0] != 0 && numPictures_ >= 2) return *read == specs_;
+    specs_ = *read;
+    return true;
+}
+
+void frmView::setMapCommandsEnabled(bool enabled) {
+    mInsert->setEnabled(enabled);
+    mGMFW->menuAction()->setEnabled(enabled);
+    setZoomMenusEnabled(enabled);
+    mAutoZoom->setEnabled(enabled);
+    mExpCur->setEnabled(enabled);
+    mDataTB->setEnabled(enabled);
+    mMetric->setEnabled(enabled);
+}
+
+void frmView::OpenMapFile(const QString& fn, bool headerRead) {
+    show();
+    ViewIndex = Tag.toInt();
+    if (!headerRead && !CheckMapSpecs(fn)) return;
+    if (!mapsFitInMemory(1, kErrorLoadingMap)) {
+        ClearMapSlots();
+        return;
+    }
+    slotAt(1).file = fn;
+    slotAt(1).webLayer = false;
+    // Events are processed while the map is read; the window takes no input meanwhile.
+    setEnabled(false);
+    try {
+        LoadMap(fn);
+    } catch (const std::bad_alloc&) {
+        setEnabled(true);
+        slotAt(1).picR = QImage();
+        ClearMapSlots();
+        platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, kErrorLoadingMap);
+        return;
+    }
+    setEnabled(true);
+    Form_Resize();
+    if (numPictures_ == 0) numPictures_ = 1;
+    setMapCommandsEnabled(true);
+    mClose->setEnabled(true);
+    mOpen->setEnabled(false);
+    CurrentPicture = 1;
+    UpdateRegionMenus();
+}
+
+void frmView::mOpen_Click() {
+    const ViewerSettings settings = viewerSettings();
+    for (;;) {
+        const std::optional<QString> file = platform().openFile(
+            {QStringLiteral("Select Map to Add"), kGridFilter, {}, settings.WorkingDirectory + QStringLiteral("*.asc;*.grd"), {}});
+        if (!file) return;
+        if (CheckMapSpecs(*file)) {
+            OpenMapFile(*file, true);
+            sbView->setText(sbView->count() - 1, QString::fromStdString(FileTitle(file->toStdString())));
+            return;
+        }
+        if (platform().messageBox(kCorruptMapText, MessageButtons::OKCancel, MessageIcon::None, kErrorLoadingMap) !=
+            Answer::OK)
+            return;
+    }
+}
+
+void frmView::mInsert_Click() {
+    const ViewerSettings settings = viewerSettings();
+    for (;;) {
+        const std::optional<QString> file = platform().openFile(
+            {QStringLiteral("Select Map"), kGridFilter, {}, settings.WorkingDirectory + QStringLiteral("*.asc"), {}});
+        if (!file) return;
+        if (numPictures_ >= 4) return;
+        const int n = numPictures_ + 1;
+        numPictures_ = n;
+        if (!CheckMapSpecs(*file)) {
+            numPictures_ = n - 1;
+            if (platform().messageBox(kCorruptMapText, MessageButtons::OKCancel, MessageIcon::None,
+                                      kErrorLoadingMap) != Answer::OK)
+                return;
+            continue;
+        }
+        if (!mapsFitInMemory(1, kErrorLoadingMap)) {
+            numPictures_ = n - 1;
+            return;
+        }
+
+        try {
+            createSlotControls(n);
+            slotAt(n).file = *file;
+            slotAt(n).webLayer = false;
+            growPalettes(n);
+            LoadPalette(settings.DefaultPalettePath, n);
+            setEnabled(false);
+            ReadAndDrawMap(*file, n);
+        } catch (const std::bad_alloc&) {
+            // Back to the maps there were: the new slot goes again.
+            setEnabled(true);
+            destroySlotControls(n);
+            slotAt(n).file.clear();
+            cells_.truncate(n - 1);
+            numPictures_ = n - 1;
+            Form_Resize();
+            platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, kErrorLoadingMap);
+            return;
+        }
+        sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(n), QStringLiteral("Value:"), {}, true);
+        platform().processEvents();
+        setEnabled(true);
+
+        mClose->setVisible(false);
+        mCloseSelected->setVisible(true);
+        mCloseAll->setVisible(true);
+        Form_Resize();
+        DrawScaleBar(n);
+        if (n == 4) {
+            mInsert->setEnabled(false);
+            mGMFW->menuAction()->setEnabled(false);
+        }
+        return;
+    }
+}
+
+void frmView::mClose_Click() {
+    ClearMapSlots();
+    numPictures_ = 0;
+    CurrentPicture = 0;
+    slotAt(1).picR = QImage();
+    repaintPicture(1);
+    setWindowTwips(kNewViewerSide, kNewViewerSide);
+    mClose->setEnabled(false);
+    setMapCommandsEnabled(false);
+    mOpen->setEnabled(true);
+    ResetStatusBar();
+    UpdateRegionMenus();
+}
+
+void frmView::mCloseAll_Click() {
+    ClearMapSlots();
+    const int old = numPictures_;
+    numPictures_ = 0;
+    CurrentPicture = 0;
+    for (ViewerLine& line : LB) {
+        line.picture = 1;
+        line.visible = false;
+    }
+    for (int k = 2; k <= old; ++k) destroySlotControls(k);
+    slotAt(1).picR = QImage();
+    slotAt(1).frozen = QPixmap();
+    repaintPicture(1);
+    setWindowTwips(kNewViewerSide, kNewViewerSide);
+    mClose->setVisible(true);
+    mClose->setEnabled(false);
+    mOpen->setEnabled(true);
+    mCloseSelected->setVisible(false);
+    mCloseAll->setVisible(false);
+    setMapCommandsEnabled(false);
+    ResetStatusBar();
+    UpdateRegionMenus();
+}
+
+void frmView::mCloseSelected_Click() {
+    const int n = numPictures_;
+    const int c = CurrentPicture;
+    if (n < 1 || c < 1 || c > n) return;
+    if (n == 1) {
+        numPictures_ = 0;
+        slotAt(1).picR = QImage();
+        slotAt(1).frozen = QPixmap();
+        repaintPicture(1);
+        ResetStatusBar();
+        ClearMapSlots();
+        CurrentPicture = 0;
+        mClose->setEnabled(false);
+        setMapCommandsEnabled(false);
+        mOpen->setEnabled(true);
+        UpdateRegionMenus();
+        mClose->setVisible(true);
+        mCloseSelected->setVisible(false);
+        mCloseAll->setVisible(false);
+        sbView->setText(sbView->count() - 1, QString());
+        return;
+    }
+
+    // The last slot's controls go; the maps behind the closed one move down a slot, each taking its
+    // image, values, palette, display range and file along. Zoom windows stay with their slots.
+    for (ViewerLine& line : LB) {
+        line.picture = 1;
+        line.visible = false;
+    }
+    for (int k = c + 1; k <= n; ++k) {
+        Slot& to = slotAt(k - 1);
+        Slot& from = slotAt(k);
+        to.picR = std::move(from.picR);
+        from.picR = QImage();
+        cells_.moveLayer(k, k - 1);
+        palettes_[static_cast<std::size_t>(k - 1)] = palettes_[static_cast<std::size_t>(k)];
+        to.range = from.range;
+        to.file = from.file;
+        to.webLayer = from.webLayer;
+    }
+    destroySlotControls(n);
+    slotAt(n).file.clear();
+    slotAt(n).webLayer = false;
+    cells_.truncate(n - 1);
+    sbView->remove(sbView->count() - 2);
+    numPictures_ = n - 1;
+    for (int k = 1; k <= numPictures_; ++k) {
+        DrawZoomWindow(k);
+        DrawScaleBar(k);
+    }
+    if (numPictures_ < 4) {
+        mInsert->setEnabled(true);
+        mGMFW->menuAction()->setEnabled(true);
+    }
+    Form_Resize();
+    CurrentPicture = 1;
+    picMap_MouseDown(1, 1, 0, 0, 0);
+}
+
+}  // namespace vorda

@@ -103,6 +103,8 @@ frmView::frmView(QWidget* owner)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The window's size follows the twips layout alone, down to its smallest of 2000 x 2000 twips.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     column->setMenuBar(menuBar);
@@ -242,9 +244,16 @@ void frmView::destroySlotControls(int n) {
 
 // --- Window size and layout ------------------------------------------------------------------------------
 
+// The menu bar's height at a window width, as the window's layout gives it.
+int frmView::menuPixels(int width) const {
+    int height = menuBar->heightForWidth(std::max(width, menuBar->minimumWidth()));
+    if (height < 0) height = menuBar->sizeHint().height();
+    return std::max(height, 0);
+}
+
 QSize frmView::clientPixels(double width, double height) const {
-    const int menu = menuBar->sizeHint().height();
     const int w = static_cast<int>(std::lround((width - kFrameWidth) / kTwipsPerPixel));
+    const int menu = menuPixels(std::max(w, 1));
     const int h = static_cast<int>(
         std::lround((height - kFrameHeight - kMenuHeight - kStatusHeight) / kTwipsPerPixel));
     return QSize(std::max(w, 1), menu + std::max(h, 1) + kStatusPixels);
@@ -263,7 +272,7 @@ void frmView::resizeEvent(QResizeEvent* event) {
     // Our own sizes, and a size the system has already imposed once, are laid out already.
     if (size == clientPixels(width_, height_) || size == lastSystemSize_) return;
     lastSystemSize_ = size;
-    const int menu = menuBar->sizeHint().height();
+    const int menu = menuPixels(size.width());
     width_ = size.width() * double(kTwipsPerPixel) + kFrameWidth;
     height_ = (size.height() - menu - kStatusPixels) * double(kTwipsPerPixel) + kFrameHeight + kMenuHeight +
               kStatusHeight;

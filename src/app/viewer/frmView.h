@@ -230,6 +230,7 @@ private:
     // Twips of a picture's drawing area (there is no border, so inner and outer sizes agree).
     double pictureWidth(int n) const;
     double pictureHeight(int n) const;
+    int menuPixels(int width) const;
     QSize clientPixels(double width, double height) const;
 
     std::array<Slot, 5> slots_;  // by slot 1..4; entry 0 stands in for a slot outside 1..4

@@ -269,8 +269,13 @@ void frmView::setWindowTwips(double width, double height) {
 void frmView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize size = event->size();
-    // Our own sizes, and a size the system has already imposed once, are laid out already.
-    if (size == clientPixels(width_, height_) || size == lastSystemSize_) return;
+    // Our own size needs no layout. A size the system imposes is laid out once; when the system holds
+    // to it against the size the layout asks for, it is left at that.
+    if (size == clientPixels(width_, height_)) {
+        lastSystemSize_ = QSize();
+        return;
+    }
+    if (size == lastSystemSize_) return;
     lastSystemSize_ = size;
     const int menu = menuPixels(size.width());
     width_ = size.width() * double(kTwipsPerPixel) + kFrameWidth;

@@ -51,31 +51,60 @@ CellPaint paintForRecolour(double v, const MapColouring& c) {
 
 namespace {
 
-template <CellPaint (*Rule)(double, const MapColouring&)>
-void drawRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const CellPaint paint = Rule(values[i], c);
-        switch (paint.kind) {
-        case CellPaint::Kind::Entry:
-            pixels[i] = p.entries[static_cast<std::size_t>(paint.entry)];
-            break;
-        case CellPaint::Kind::Constraint:
-            pixels[i] = p.constraint;
-            break;
-        case CellPaint::Kind::Untouched:
-            break;
-        }
-    }
+// Halves to even for |s| well below 2^51, without a library call: adding and taking away 1.5 * 2^52
+// leaves the nearest whole number under the default rounding mode.
+inline double roundSmall(double s) {
+    constexpr double kMagic = 6755399441055744.0;
+    return (s + kMagic) - kMagic;  // IEEE arithmetic: not folded away without fast-math
+}
+
+// The entry for a place s in 0 to 255 rounded half to even, or -1 when it rounds outside.
+inline int entryIndex(double s) {
+    if (!(s >= -0.5 && s <= 255.5)) return -1;
+    const int e = static_cast<int>(roundSmall(s));
+    return e >= 0 && e <= 255 ? e : -1;
 }
 
 }  // namespace
 
+// The row loops repeat the rules of paintForReadValue and paintForRecolour without the per-cell
+// result record; the tests hold the two to the same answers.
 void drawReadRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
-    drawRow<paintForReadValue>(values, pixels, c, p);
+    const bool hasNoData = c.nodata.has_value();
+    const double nodata = hasNoData ? *c.nodata : 0.0;
+    const double span = c.Max - c.Min;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        if (hasNoData && v == nodata) {
+            pixels[i] = p.constraint;
+            continue;
+        }
+        int e;
+        if (c.stretched) {
+            e = entryIndex((v - c.Min) / span * 255);
+        } else {
+            if (v < 0 || v > 255) {
+                pixels[i] = p.constraint;
+                continue;
+            }
+            e = entryIndex(v);
+        }
+        if (e >= 0) pixels[i] = p.entries[static_cast<std::size_t>(e)];
+    }
 }
 
 void drawRecolourRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
-    drawRow<paintForRecolour>(values, pixels, c, p);
+    const bool hasNoData = c.nodata.has_value();
+    const double nodata = hasNoData ? *c.nodata : 0.0;
+    const double span = c.Max - c.Min;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        const double s = (v - c.Min) / span * 255;
+        if ((hasNoData && v == nodata) || !(s >= 0 && s <= 255))
+            pixels[i] = p.constraint;
+        else
+            pixels[i] = p.entries[static_cast<std::size_t>(entryIndex(s))];
+    }
 }
 
 int scaleBarPenWidth(double heightTwips) {

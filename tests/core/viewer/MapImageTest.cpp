@@ -91,6 +91,38 @@ TEST(DrawRows, RowsWriteThePaletteColoursAndLeaveUntouchedPixels) {
     EXPECT_EQ(row[4], 0xFF0000FFu);
 }
 
+TEST(DrawRows, RowLoopsAgreeWithTheCellRules) {
+    Palette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<PackedColor>(i);
+    const PixelPalette p = pixelPalette(palette, 65536 * 255);
+    std::vector<double> values;
+    for (double v = -3; v <= 305; v += 0.125) values.push_back(v);
+    for (double v : {-9999.0, 0.5, 1.5, 2.5, 254.5, 255.5, -0.5, 1e300, -1e300, 127.49999999999999})
+        values.push_back(v);
+    const MapColouring colourings[] = {
+        mapColouring(false, 0, 255, std::nullopt), mapColouring(false, 0, 255, -9999.0),
+        mapColouring(true, 0, 100, std::nullopt),  mapColouring(true, -3, 300, 7.0),
+        mapColouring(true, 0.1, 0.2, std::nullopt), mapColouring(true, 5, 5, std::nullopt),
+    };
+    auto expected = [&](const CellPaint& paint) {
+        switch (paint.kind) {
+        case Kind::Entry: return p.entries[static_cast<std::size_t>(paint.entry)];
+        case Kind::Constraint: return p.constraint;
+        case Kind::Untouched: break;
+        }
+        return kWhitePixel;
+    };
+    for (const MapColouring& c : colourings) {
+        std::vector<Pixel> read(values.size(), kWhitePixel), recoloured(values.size(), kWhitePixel);
+        drawReadRow(values, read.data(), c, p);
+        drawRecolourRow(values, recoloured.data(), c, p);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(read[i], expected(paintForReadValue(values[i], c))) << values[i] << " min " << c.Min;
+            EXPECT_EQ(recoloured[i], expected(paintForRecolour(values[i], c))) << values[i] << " min " << c.Min;
+        }
+    }
+}
+
 TEST(ScaleBar, PenWidthFollowsTheBarHeight) {
     EXPECT_EQ(scaleBarPenWidth(4455), 18);
     EXPECT_EQ(scaleBarPenWidth(4275), 17);

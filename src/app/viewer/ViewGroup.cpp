@@ -13,7 +13,7 @@ frmView* openNewViewGroup(QWidget* owner) {
     shared.ViewerWindows.push_back(view);
     shared.DataToolboxes.push_back(nullptr);
     shared.ListSelectors.push_back(nullptr);
-    view->Tag = QString::number(k);
+    view->setProperty("Tag", QString::number(k));
     view->show();
     return view;
 }

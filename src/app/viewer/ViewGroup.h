@@ -10,8 +10,8 @@ namespace vorda {
 class frmView;
 
 // Grows the three arrays by one element k, creates the viewer at k (the toolbox and the selector
-// entries stay empty until those windows exist), shows it modeless with owner, and sets its Tag to k.
-// The viewer is destroyed when closed; its entry then reads nullptr.
+// entries stay empty until those windows exist), sets its "Tag" property to k and shows it modeless
+// with owner. The viewer is destroyed when closed; its entry then reads nullptr.
 frmView* openNewViewGroup(QWidget* owner);
 
 // Open-by-extension of a grid (".asc", ".grd", ".txt"): a new view, then OpenMapFile(path) on it.

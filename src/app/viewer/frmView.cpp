@@ -136,7 +136,7 @@ frmView::frmView(QWidget* owner)
 
 frmView::~frmView() {
     // The view group keeps its index; the entry no longer names a window.
-    for (QWidget*& window : module1().ViewerWindows)
+    for (auto& window : module1().ViewerWindows)
         if (window == this) window = nullptr;
 }
 
@@ -582,6 +582,8 @@ void frmView::picMap_Paint(int i, QPainter& painter) {
     if (slot.locked) {
         painter.drawPixmap(0, 0, slot.frozen);
     } else if (!slot.picR.isNull()) {
+        // Painting only draws: the other maps follow the selected one through DrawZoomWindow, so a
+        // paint event need not pass its window on.
         const int nc = slot.picR.width();
         const int nr = slot.picR.height();
         snapToCells(slot.zoom, nc, nr);
@@ -851,8 +853,9 @@ void frmView::showSelection(int i) {
 }
 
 void frmView::MarkValuePanel(int n) {
-    for (int k = 1; k <= numPictures_; ++k)
-        sbView->setBevel(k + 2, k == n ? StatusPanels::Bevel::Raised : StatusPanels::Bevel::Inset);
+    // Every value panel there is, so that 0 also insets the first one once the maps are closed.
+    for (int position = kFirstValuePanel; position <= sbView->count() - 2; ++position)
+        sbView->setBevel(position, position - 2 == n ? StatusPanels::Bevel::Raised : StatusPanels::Bevel::Inset);
 }
 
 void frmView::UpdateRegionMenus() {
@@ -908,7 +911,7 @@ void frmView::setMapCommandsEnabled(bool enabled) {
 
 void frmView::OpenMapFile(const QString& fn, bool headerRead) {
     show();
-    ViewIndex = Tag.toInt();
+    ViewIndex = property("Tag").toString().toInt();
     if (!headerRead && !CheckMapSpecs(fn)) return;
     if (!mapsFitInMemory(1, kErrorLoadingMap)) {
         ClearMapSlots();

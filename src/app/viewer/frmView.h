@@ -71,8 +71,7 @@ public:
     // The image of map n, one pixel per cell; null while the slot holds no map.
     const QImage& picR(int n) const { return slotAt(n).picR; }
 
-    // The view's index k in the ViewGroup arrays, as decimal text.
-    QString Tag;
+    // The view's index k in the view-group arrays is its "Tag" property, as decimal text.
 
     // --- Window size in twips (outer size, border and caption included) --------------------------
     double Width() const { return width_; }

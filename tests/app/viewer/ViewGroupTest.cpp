@@ -33,8 +33,8 @@ TEST_F(ViewGroup, NewViewAddsOneElementToEachArray) {
     EXPECT_EQ(m.DataToolboxes.size(), 2u);
     EXPECT_EQ(m.ListSelectors.size(), 2u);
     EXPECT_EQ(m.ViewerWindows[1], second);
-    EXPECT_EQ(first->Tag, QStringLiteral("0"));
-    EXPECT_EQ(second->Tag, QStringLiteral("1"));
+    EXPECT_EQ(first->property("Tag").toString(), QStringLiteral("0"));
+    EXPECT_EQ(second->property("Tag").toString(), QStringLiteral("1"));
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->parentWidget(), &owner);
     EXPECT_TRUE(second->isWindow());
@@ -63,7 +63,7 @@ TEST_F(ViewGroup, ClosedViewLeavesItsIndexEmpty) {
     EXPECT_EQ(module1().ViewerWindows[0], nullptr);
     // The next view takes the next index.
     frmView* next = openNewViewGroup(nullptr);
-    EXPECT_EQ(next->Tag, QStringLiteral("1"));
+    EXPECT_EQ(next->property("Tag").toString(), QStringLiteral("1"));
 }
 
 TEST_F(ViewGroup, UnloadShowsTheOwner) {

@@ -249,8 +249,9 @@ TEST_F(ViewerTest, CloseAndCloseAllReturnToTheEmptyViewer) {
     open(v, grid(QStringLiteral("b.asc"), {200, 100}, value), Answer::No);
     insert(v, grid(QStringLiteral("c.asc"), {200, 100}, value), Answer::No);
     insert(v, grid(QStringLiteral("d.asc"), {200, 100}, value), Answer::Cancel);
-    v.picMap_MouseDown(2, 1, 0, 0, 0);
-    v.picMap_MouseMove(2, 0, 0, 100, 100);
+    v.picMap_MouseDown(1, 1, 0, 0, 0);
+    v.picMap_MouseMove(1, 0, 0, 100, 100);
+    EXPECT_EQ(v.sbView->bevel(3), StatusPanels::Bevel::Raised);
     v.mCloseAll_Click();
     EXPECT_EQ(v.NumPictures(), 0);
     EXPECT_EQ(v.CurrentPicture, 0);
@@ -264,7 +265,7 @@ TEST_F(ViewerTest, CloseAndCloseAllReturnToTheEmptyViewer) {
     EXPECT_EQ(v.sbView->text(1), QStringLiteral("X:"));
     EXPECT_EQ(v.sbView->text(2), QStringLiteral("Y:"));
     EXPECT_EQ(v.sbView->text(3), QStringLiteral("Value:"));
-    EXPECT_EQ(v.sbView->text(4), QStringLiteral("c"));
+    EXPECT_EQ(v.sbView->text(4), QStringLiteral("b"));
     EXPECT_EQ(v.sbView->text(5), QStringLiteral("Done:"));
     EXPECT_EQ(v.sbView->bevel(3), StatusPanels::Bevel::Inset);
     // The viewer opens a map again.

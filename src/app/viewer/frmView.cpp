@@ -49,6 +49,10 @@ const QString kCorruptMapText = QStringLiteral(
 const QString kErrorLoadingMap = QStringLiteral("Error Loading Map!");
 const QString kNoMemoryText = QStringLiteral("There is not enough memory to show this map.");
 const QString kGridFilter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
+const QString kUnscaledText = QStringLiteral("This Map is not Scaled! Would you like to view a scaled version?");
+const QString kNoPaletteText =
+    QStringLiteral("The palette file you specified does not exist! Please choose another.");
+const QString kCorruptPaletteText = QStringLiteral("The specified palette file is corrupt! Please choose another.");
 
 QRect pixelsOf(const TwipsBox& box) {
     return QRect(static_cast<int>(std::lround(box.left / kTwipsPerPixel)),
@@ -441,8 +445,7 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     }
     bool stretch = false;
     if (range && !range->Scaled)
-        stretch = platform().messageBox(QStringLiteral("This Map is not Scaled! Would you like to view a scaled version?"),
-                                        MessageButtons::YesNoCancel, MessageIcon::None,
+        stretch = platform().messageBox(kUnscaledText, MessageButtons::YesNoCancel, MessageIcon::None,
                                         QStringLiteral("Unscaled Map!")) == Answer::Yes;
     slot.range = mapColouring(stretch, range ? range->Min : 0, range ? range->Max : 255, mapNoData(file));
 
@@ -527,17 +530,18 @@ void frmView::mChngPal_Click() {
     const ViewerSettings settings = viewerSettings();
     for (;;) {
         const std::optional<QString> file = platform().openFile(
-            {QStringLiteral("Select Palette"), QStringLiteral("Palette Files (.ptf)|*.ptf"), {}, settings.DefaultPalettePath, {}});
+            {QStringLiteral("Select Palette"), QStringLiteral("Palette Files (.ptf)|*.ptf"), {},
+             settings.DefaultPalettePath, {}});
         if (!file) {
             setEnabled(true);
             return;
         }
         if (!platform().fileSystem().fileExists(*file)) {
-            platform().messageBox(QStringLiteral("The palette file you specified does not exist! Please choose another."));
+            platform().messageBox(kNoPaletteText);
             continue;
         }
         if (CheckPaletteFile(file->toStdString()) == "BAD") {
-            platform().messageBox(QStringLiteral("The specified palette file is corrupt! Please choose another."));
+            platform().messageBox(kCorruptPaletteText);
             continue;
         }
         setEnabled(false);
@@ -813,8 +817,9 @@ void frmView::readOut(int i, double x, double y) {
     if (!(width > 0) || !(height > 0) || !(pictureWidth(1) > 0) || !(pictureHeight(1) > 0)) return;
     const ZoomWindow& z = slotAt(i).zoom;
     const int decimals = viewerSettings().DecimalPlaces;
-    sbView->setText(kXPanel, QString::fromStdString(coordinateText("X: ", pointerMapX(x, width, z, specs_), decimals)));
-    sbView->setText(kYPanel, QString::fromStdString(coordinateText("Y: ", pointerMapY(y, height, z, specs_), decimals)));
+    const double X = pointerMapX(x, width, z, specs_), Y = pointerMapY(y, height, z, specs_);
+    sbView->setText(kXPanel, QString::fromStdString(coordinateText("X: ", X, decimals)));
+    sbView->setText(kYPanel, QString::fromStdString(coordinateText("Y: ", Y, decimals)));
 
     const double u = x / pictureWidth(1), v = y / pictureHeight(1);
     const std::optional<CellIndex> cell = pointerCell(u, v, z, specs_);
@@ -944,7 +949,8 @@ void frmView::mOpen_Click() {
     const ViewerSettings settings = viewerSettings();
     for (;;) {
         const std::optional<QString> file = platform().openFile(
-            {QStringLiteral("Select Map to Add"), kGridFilter, {}, settings.WorkingDirectory + QStringLiteral("*.asc;*.grd"), {}});
+            {QStringLiteral("Select Map to Add"), kGridFilter, {},
+             settings.WorkingDirectory + QStringLiteral("*.asc;*.grd"), {}});
         if (!file) return;
         if (CheckMapSpecs(*file)) {
             OpenMapFile(*file, true);

@@ -92,7 +92,8 @@ int specColumns(const MapSpecs& specs) { return dimension(specs[0]).value_or(0);
 int specRows(const MapSpecs& specs) { return dimension(specs[1]).value_or(0); }
 
 std::uint64_t mapMemoryBytes(int ncols, int nrows) {
-    const std::uint64_t cells = static_cast<std::uint64_t>(std::max(ncols, 0)) * static_cast<std::uint64_t>(std::max(nrows, 0));
+    const std::uint64_t cells =
+        static_cast<std::uint64_t>(std::max(ncols, 0)) * static_cast<std::uint64_t>(std::max(nrows, 0));
     return cells * (sizeof(double) + sizeof(std::uint32_t));
 }
 

@@ -42,7 +42,8 @@ TEST_F(ViewGroup, NewViewAddsOneElementToEachArray) {
 }
 
 TEST_F(ViewGroup, GridOpenedByExtensionGoesIntoANewView) {
-    const QString path = grid(QStringLiteral("valley.asc"), GridSpec(200, 100), [](int c, int r) { return (c + r) % 256; });
+    const QString path =
+        grid(QStringLiteral("valley.asc"), GridSpec(200, 100), [](int c, int r) { return (c + r) % 256; });
     openNewViewGroup(nullptr);
     frmView* view = openGridInNewView(path, nullptr);
     ASSERT_EQ(module1().ViewerWindows.size(), 2u);
@@ -75,7 +76,8 @@ TEST_F(ViewGroup, UnloadShowsTheOwner) {
 }
 
 TEST_F(ViewerTest, MapTooLargeForTheMemoryLeavesTheViewerEmpty) {
-    const QString path = grid(QStringLiteral("big.asc"), GridSpec(200, 100), [](int c, int r) { return (c + r) % 256; });
+    const QString path =
+        grid(QStringLiteral("big.asc"), GridSpec(200, 100), [](int c, int r) { return (c + r) % 256; });
     ScopedAvailableMemory little(200 * 100 * 12 - 1);
     frmView v;
     ui.expectOpenFile(QStringLiteral("Select Map to Add"), path)

@@ -68,7 +68,8 @@ protected:
     }
 
     QString grid(const QString& name, const GridSpec& spec, const std::vector<double>& cells) {
-        return grid(name, spec, [&](int c, int r) { return cells[static_cast<std::size_t>((r - 1) * spec.ncols + c - 1)]; });
+        return grid(name, spec,
+                    [&](int c, int r) { return cells[static_cast<std::size_t>((r - 1) * spec.ncols + c - 1)]; });
     }
 
     QString write(const QString& name, const std::string& text) {
@@ -116,7 +117,8 @@ protected:
     static QPoint cellCentre(frmView& view, int n, int c, int r) {
         const QWidget* p = view.picMap(n);
         const double ncols = view.PicSpecs(1), nrows = view.PicSpecs(2);
-        return QPoint(static_cast<int>((c - 0.5) / ncols * p->width()), static_cast<int>((r - 0.5) / nrows * p->height()));
+        return QPoint(static_cast<int>((c - 0.5) / ncols * p->width()),
+                      static_cast<int>((r - 0.5) / nrows * p->height()));
     }
 
     // Twips positions in picture n.

@@ -199,9 +199,12 @@ TEST_F(ViewerTest, InsertRefusesAGridOfAnotherGeometry) {
 
 TEST_F(ViewerTest, HeaderValuesCompareAsNumbersByLinePosition) {
     frmView v;
-    open(v, write(QStringLiteral("a.asc"), "ncols 3\r\nnrows 1\r\nxllcorner 30\r\nyllcorner 0\r\ncellsize 30\r\n 1 2 3\r\n"), Answer::No);
+    open(v,
+         write(QStringLiteral("a.asc"), "ncols 3\r\nnrows 1\r\nxllcorner 30\r\nyllcorner 0\r\ncellsize 30\r\n 1 2 3\r\n"),
+         Answer::No);
     // 30.0 equals 30; several blanks before a value; a line without a blank is read whole.
-    insert(v, write(QStringLiteral("b.asc"), "ncols    3\r\nnrows 1.0\r\nX 30.0\r\nY0\r\ncellsize 3e1\r\n 4 5 6\r\n"), Answer::No);
+    insert(v, write(QStringLiteral("b.asc"), "ncols    3\r\nnrows 1.0\r\nX 30.0\r\nY0\r\ncellsize 3e1\r\n 4 5 6\r\n"),
+           Answer::No);
     EXPECT_EQ(v.NumPictures(), 2);
     EXPECT_EQ(v.CellValues().value(3, 1, 2), 6.0);
 }

@@ -398,10 +398,9 @@ void frmView::removeOverlayPainter(int id) {
 
 // --- Map loading and palettes ------------------------------------------------------------------------
 
-bool frmView::mapsFitInMemory(int maps, const QString& failTitle) {
-    const std::uint64_t needed = static_cast<std::uint64_t>(maps) * mapMemoryBytes(ncols(), nrows());
-    if (needed <= availableMemoryBytes()) return true;
-    platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, failTitle);
+bool frmView::mapFitsInMemory() {
+    if (mapMemoryBytes(ncols(), nrows()) <= availableMemoryBytes()) return true;
+    platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, kErrorLoadingMap);
     return false;
 }
 
@@ -918,7 +917,7 @@ void frmView::OpenMapFile(const QString& fn, bool headerRead) {
     show();
     ViewIndex = property("Tag").toString().toInt();
     if (!headerRead && !CheckMapSpecs(fn)) return;
-    if (!mapsFitInMemory(1, kErrorLoadingMap)) {
+    if (!mapFitsInMemory()) {
         ClearMapSlots();
         return;
     }
@@ -979,7 +978,7 @@ void frmView::mInsert_Click() {
                 return;
             continue;
         }
-        if (!mapsFitInMemory(1, kErrorLoadingMap)) {
+        if (!mapFitsInMemory()) {
             numPictures_ = n - 1;
             return;
         }

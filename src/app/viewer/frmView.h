@@ -209,7 +209,8 @@ private:
     void Form_Load();
     void Form_Unload();
     bool CheckMapSpecs(const QString& path);
-    bool mapsFitInMemory(int maps, const QString& failTitle);
+    // The cells and image of one more map fit in the memory there is; otherwise the user is told.
+    bool mapFitsInMemory();
     void createSlotControls(int n);
     void destroySlotControls(int n);
     void placeSlotControls();

@@ -6,6 +6,7 @@
 #include "app/shell/ReceiveBox.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
+#include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmPEdit.h"
 #include "platform/ForceFore.h"
 #include "platform/SingleInstance.h"
@@ -17,6 +18,7 @@ void plugInWindows(vorda::frmMain& main) {
     using vorda::MainWindowTool;
     main.setOpener(MainWindowTool::PaletteEditor, [&main] { vorda::frmPEdit::open(&main); });
     main.setPaletteLoader([&main](const QString& path) { vorda::frmPEdit::open(&main)->loadpal(path); });
+    vorda::plugViewerInto(main);
 }
 
 }  // namespace

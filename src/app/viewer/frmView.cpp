@@ -3,7 +3,6 @@
 #include "app/shell/Module1.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/StatusPanels.h"
-#include "app/viewer/ViewerSettings.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
@@ -53,6 +52,12 @@ const QString kUnscaledText = QStringLiteral("This Map is not Scaled! Would you 
 const QString kNoPaletteText =
     QStringLiteral("The palette file you specified does not exist! Please choose another.");
 const QString kCorruptPaletteText = QStringLiteral("The specified palette file is corrupt! Please choose another.");
+
+// The global settings in force.
+const GlobalSettings& settings() { return module1().Settings; }
+QString workingDirectory() { return QString::fromStdString(settings().WorkingDirectory); }
+QString defaultPalettePath() { return QString::fromStdString(settings().DefaultPalettePath); }
+PackedColor constraintColor() { return static_cast<PackedColor>(settings().ConstraintColor); }
 
 QRect pixelsOf(const TwipsBox& box) {
     return QRect(static_cast<int>(std::lround(box.left / kTwipsPerPixel)),
@@ -138,11 +143,7 @@ frmView::frmView(QWidget* owner)
     Form_Load();
 }
 
-frmView::~frmView() {
-    // The view group keeps its index; the entry no longer names a window.
-    for (auto& window : module1().ViewerWindows)
-        if (window == this) window = nullptr;
-}
+frmView::~frmView() = default;
 
 void frmView::buildMenus() {
     auto item = [this](QMenu* menu, const char* name, const QString& caption, void (frmView::*handler)()) {
@@ -211,7 +212,7 @@ void frmView::Form_Load() {
     paletteColumns_ = 1;
     ClearMapSlots();
     setWindowTwips(kNewViewerSide, kNewViewerSide);
-    LoadPalette(viewerSettings().DefaultPalettePath, 0);
+    LoadPalette(defaultPalettePath(), 0);
     numPictures_ = 0;
     CurrentPicture = 0;
     for (Slot& slot : slots_) slot.zoom = ZoomWindow{};
@@ -452,8 +453,7 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     std::span<double> layer = cells_.layer(n);
     std::fill(layer.begin(), layer.end(), 0.0);
 
-    const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)],
-                                              static_cast<PackedColor>(viewerSettings().ConstraintColor));
+    const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)], constraintColor());
     loading_ = true;
     try {
         readMapCells(file, HeaderLineCount(file), nc, nr, layer, [&](int r, int count) {
@@ -495,8 +495,7 @@ void frmView::LoadPalette(const QString& path, int n) {
     const int nr = nrows();
     if (n != 0 && cells_.hasLayer(m) && cells_.ncols() == nc && cells_.nrows() == nr &&
         slot.picR.width() == nc && slot.picR.height() == nr) {
-        const PixelPalette pixels =
-            pixelPalette(palette, static_cast<PackedColor>(viewerSettings().ConstraintColor));
+        const PixelPalette pixels = pixelPalette(palette, constraintColor());
         const double maps = std::max(numPictures_, 1);
         for (int r = 1; r <= nr; ++r) {
             drawRecolourRow(cells_.row(m, r), reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range,
@@ -526,11 +525,10 @@ void frmView::DrawScaleBar(int n) {
 }
 
 void frmView::mChngPal_Click() {
-    const ViewerSettings settings = viewerSettings();
     for (;;) {
         const std::optional<QString> file = platform().openFile(
             {QStringLiteral("Select Palette"), QStringLiteral("Palette Files (.ptf)|*.ptf"), {},
-             settings.DefaultPalettePath, {}});
+             defaultPalettePath(), {}});
         if (!file) {
             setEnabled(true);
             return;
@@ -815,7 +813,7 @@ void frmView::readOut(int i, double x, double y) {
     const double width = pictureWidth(i), height = pictureHeight(i);
     if (!(width > 0) || !(height > 0) || !(pictureWidth(1) > 0) || !(pictureHeight(1) > 0)) return;
     const ZoomWindow& z = slotAt(i).zoom;
-    const int decimals = viewerSettings().DecimalPlaces;
+    const int decimals = settings().DecimalPlaces;
     const double X = pointerMapX(x, width, z, specs_), Y = pointerMapY(y, height, z, specs_);
     sbView->setText(kXPanel, QString::fromStdString(coordinateText("X: ", X, decimals)));
     sbView->setText(kYPanel, QString::fromStdString(coordinateText("Y: ", Y, decimals)));
@@ -945,11 +943,10 @@ void frmView::OpenMapFile(const QString& fn, bool headerRead) {
 }
 
 void frmView::mOpen_Click() {
-    const ViewerSettings settings = viewerSettings();
     for (;;) {
         const std::optional<QString> file = platform().openFile(
             {QStringLiteral("Select Map to Add"), kGridFilter, {},
-             settings.WorkingDirectory + QStringLiteral("*.asc;*.grd"), {}});
+             workingDirectory() + QStringLiteral("*.asc;*.grd"), {}});
         if (!file) return;
         if (CheckMapSpecs(*file)) {
             OpenMapFile(*file, true);
@@ -963,10 +960,9 @@ void frmView::mOpen_Click() {
 }
 
 void frmView::mInsert_Click() {
-    const ViewerSettings settings = viewerSettings();
     for (;;) {
         const std::optional<QString> file = platform().openFile(
-            {QStringLiteral("Select Map"), kGridFilter, {}, settings.WorkingDirectory + QStringLiteral("*.asc"), {}});
+            {QStringLiteral("Select Map"), kGridFilter, {}, workingDirectory() + QStringLiteral("*.asc"), {}});
         if (!file) return;
         if (numPictures_ >= 4) return;
         const int n = numPictures_ + 1;
@@ -988,7 +984,7 @@ void frmView::mInsert_Click() {
             slotAt(n).file = *file;
             slotAt(n).webLayer = false;
             growPalettes(n);
-            LoadPalette(settings.DefaultPalettePath, n);
+            LoadPalette(defaultPalettePath(), n);
             setEnabled(false);
             ReadAndDrawMap(*file, n);
         } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 // Computation lives in core/viewer (layout, zoom steps, colouring, read-out); this class holds the
 // state, asks the user through the platform and paints. Later tools hang into it through
 // addOverlayPainter (markers, measuring lines) and the mouse hooks.
+#include "app/shell/ViewGroup.h"
 #include "core/shell/PaletteFile.h"
 #include "core/viewer/MapCells.h"
 #include "core/viewer/MapImage.h"
@@ -43,7 +44,7 @@ struct ViewerLine {
 // The redraw that shows a map whole again.
 enum class ZoomReset { Whole };
 
-class frmView : public QWidget {
+class frmView : public QWidget, public ViewerWindow {
     Q_OBJECT
 public:
     explicit frmView(QWidget* owner = nullptr);
@@ -53,8 +54,11 @@ public:
     void Form_Resize();
     // Reads grid fn into slot 1; PicSpecs must hold its header.
     void LoadMap(const QString& fn);
-    // Opens grid fn as map 1. headerRead: the caller has already put its header into PicSpecs.
-    void OpenMapFile(const QString& fn, bool headerRead = false);
+    // Opens grid fn as map 1 (open-by-extension on a new view). A header that cannot be read leaves the
+    // viewer empty without a message.
+    void OpenMapFile(const QString& fn) override { OpenMapFile(fn, false); }
+    // headerRead: the caller has already put the header into PicSpecs.
+    void OpenMapFile(const QString& fn, bool headerRead);
     double x1(int n) const { return slotAt(n).zoom.x1; }
     double y1(int n) const { return slotAt(n).zoom.y1; }
     double ZW(int n) const { return slotAt(n).zoom.ZW; }

@@ -1,11 +1,16 @@
-// New View, open-by-extension of grids, and the memory check before a map is loaded.
+// New View and open-by-extension of grids through the main window, and the memory check before a map
+// is loaded.
 #include <QCoreApplication>
 #include <QPointer>
+#include <memory>
 
+#include "app/shell/OpenByExtension.h"
+#include "app/shell/frmMain.h"
+#include "app/viewer/NewViewGroup.h"
 #include "app/viewer/StatusPanels.h"
-#include "app/viewer/ViewGroup.h"
 #include "platform/AvailableMemory.h"
 #include "ViewerTestSupport.h"
+#include "support/WindowTest.h"
 
 namespace vorda {
 namespace {
@@ -15,64 +20,80 @@ using test::ViewerTest;
 
 const QString kNoMemory = QStringLiteral("There is not enough memory to show this map.");
 
-class ViewGroup : public ViewerTest {
+class ViewGroupTest : public ::testing::Test {
 protected:
-    ViewGroup() { resetModule1(); }
-    ~ViewGroup() override {
-        for (QWidget* w : module1().ViewerWindows) delete w;
+    ViewGroupTest() { resetModule1(); }
+    ~ViewGroupTest() override {
+        main.reset();
         resetModule1();
     }
+    void SetUp() override {
+        main = std::make_unique<frmMain>();
+        plugViewerInto(*main);
+        main->show();
+    }
+    frmView* viewer(std::size_t k) { return qobject_cast<frmView*>(module1().ViewerWindows.at(k).data()); }
+
+    test::ScriptedPlatform ui;
+    std::unique_ptr<frmMain> main;
 };
 
-TEST_F(ViewGroup, NewViewAddsOneElementToEachArray) {
-    QWidget owner;
-    frmView* first = openNewViewGroup(&owner);
-    frmView* second = openNewViewGroup(&owner);
-    Module1& m = module1();
+TEST_F(ViewGroupTest, NewViewAddsOneElementToEachArray) {
+    ASSERT_TRUE(main->mNewView->isEnabled());
+    EXPECT_EQ(main->mNewView->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    test::click(*main, QStringLiteral("mNewView"));
+    test::click(*main, QStringLiteral("mNewView"));
+    const Module1& m = module1();
     ASSERT_EQ(m.ViewerWindows.size(), 2u);
     EXPECT_EQ(m.DataToolboxes.size(), 2u);
     EXPECT_EQ(m.ListSelectors.size(), 2u);
-    EXPECT_EQ(m.ViewerWindows[1], second);
-    EXPECT_EQ(first->property("Tag").toString(), QStringLiteral("0"));
+    frmView* second = viewer(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(viewer(0)->property("Tag").toString(), QStringLiteral("0"));
     EXPECT_EQ(second->property("Tag").toString(), QStringLiteral("1"));
     EXPECT_TRUE(second->isVisible());
-    EXPECT_EQ(second->parentWidget(), &owner);
     EXPECT_TRUE(second->isWindow());
+    EXPECT_EQ(second->parentWidget(), main.get());
     EXPECT_EQ(second->NumPictures(), 0);
+    // The viewer starts with the default palette of the global settings.
+    EXPECT_EQ(second->MapPalettes(1)[0], 16711680u);
 }
 
-TEST_F(ViewGroup, GridOpenedByExtensionGoesIntoANewView) {
-    const QString path =
-        grid(QStringLiteral("valley.asc"), GridSpec(200, 100), [](int c, int r) { return (c + r) % 256; });
-    openNewViewGroup(nullptr);
-    frmView* view = openGridInNewView(path, nullptr);
+TEST_F(ViewGroupTest, GridOpenedByExtensionGoesIntoANewView) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("valley.asc"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ncols 4\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 30\r\n 0 255 7 8\r\n 1 2 3 4\r\n");
+    file.close();
+    test::click(*main, QStringLiteral("mNewView"));
+    OpenByExtension(QLatin1Char('"') + path + QLatin1Char('"'));
     ASSERT_EQ(module1().ViewerWindows.size(), 2u);
-    EXPECT_EQ(module1().ViewerWindows.back(), view);
+    frmView* view = viewer(1);
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->NumPictures(), 1);
     EXPECT_EQ(view->ViewIndex, 1);
     EXPECT_EQ(view->MapFiles(1), path);
-    EXPECT_EQ(view->Width(), 9120);
+    EXPECT_EQ(view->Width(), 9120);  // a 2 : 1 map
     EXPECT_FALSE(view->mOpen->isEnabled());
+    // Any other extension is not the viewer's.
+    OpenByExtension(dir.filePath(QStringLiteral("valley.ASC")));
+    EXPECT_EQ(module1().ViewerWindows.size(), 2u);
 }
 
-TEST_F(ViewGroup, ClosedViewLeavesItsIndexEmpty) {
-    QPointer<frmView> view = openNewViewGroup(nullptr);
+TEST_F(ViewGroupTest, ClosedViewLeavesItsIndexEmptyAndShowsTheMainWindow) {
+    test::click(*main, QStringLiteral("mNewView"));
+    QPointer<frmView> view = viewer(0);
+    main->hide();
     view->close();
+    EXPECT_TRUE(main->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(view.isNull());
     ASSERT_EQ(module1().ViewerWindows.size(), 1u);
     EXPECT_EQ(module1().ViewerWindows[0], nullptr);
     // The next view takes the next index.
-    frmView* next = openNewViewGroup(nullptr);
-    EXPECT_EQ(next->property("Tag").toString(), QStringLiteral("1"));
-}
-
-TEST_F(ViewGroup, UnloadShowsTheOwner) {
-    QWidget owner;
-    frmView* view = openNewViewGroup(&owner);
-    EXPECT_FALSE(owner.isVisible());
-    view->close();
-    EXPECT_TRUE(owner.isVisible());
+    test::click(*main, QStringLiteral("mNewView"));
+    EXPECT_EQ(viewer(1)->property("Tag").toString(), QStringLiteral("1"));
 }
 
 TEST_F(ViewerTest, MapTooLargeForTheMemoryLeavesTheViewerEmpty) {

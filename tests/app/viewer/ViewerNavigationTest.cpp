@@ -274,9 +274,7 @@ TEST_F(ViewerReadOut, WorkedExample) {
 }
 
 TEST_F(ViewerReadOut, CoordinatesRoundToTheDecimalPlaces) {
-    ViewerSettings s = defaultSettings();
-    s.DecimalPlaces = 0;
-    ScopedViewerSettings zero(s);
+    module1().Settings.DecimalPlaces = 0;
     frmView v;
     GridSpec spec(4, 2);
     spec.xllcorner = 12.5;

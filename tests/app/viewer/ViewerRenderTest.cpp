@@ -155,7 +155,7 @@ TEST_F(ViewerRender, ChangePaletteRecoloursOnlyTheSelectedMap) {
     const test::ShownDialog* dialog = ui.lastShown(test::DialogKind::OpenFile);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->file.filter, QStringLiteral("Palette Files (.ptf)|*.ptf"));
-    EXPECT_EQ(dialog->file.fileName, viewerSettings().DefaultPalettePath);
+    EXPECT_EQ(dialog->file.fileName, QString::fromStdString(module1().Settings.DefaultPalettePath));
 
     // A palette of only 100 values passes no check, but read directly it changes entries 0 to 99 only.
     v.LoadPalette(corrupt, 3);

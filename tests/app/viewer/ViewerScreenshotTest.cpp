@@ -27,13 +27,9 @@ QString screenshotFolder() {
 class ViewerScreenshot : public ViewerTest {
 protected:
     // The example data with the program's default palette and a grey constraint colour.
-    ViewerScreenshot() : settings_(exampleSettings()) {}
-
-    ViewerSettings exampleSettings() {
-        ViewerSettings s = defaultSettings();
-        s.DefaultPalettePath = ui.programFolder().defaultPalette();
-        s.ConstraintColor = 0x808080;
-        return s;
+    ViewerScreenshot() {
+        module1().Settings.DefaultPalettePath = ui.programFolder().defaultPalette().toStdString();
+        module1().Settings.ConstraintColor = 0x808080;
     }
 
     // Stretches every grid that is not scaled.
@@ -60,9 +56,6 @@ protected:
             }
         return double(count) / (box.width() * box.height());
     }
-
-private:
-    ScopedViewerSettings settings_;
 };
 
 TEST_F(ViewerScreenshot, OneMap) {

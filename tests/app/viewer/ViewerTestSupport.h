@@ -14,7 +14,6 @@
 
 #include "app/shell/Module1.h"
 #include "app/viewer/MapWidgets.h"
-#include "app/viewer/ViewerSettings.h"
 #include "app/viewer/frmView.h"
 #include "support/ScriptedPlatform.h"
 
@@ -35,16 +34,15 @@ struct GridSpec {
 
 class ViewerTest : public ::testing::Test {
 protected:
-    ViewerTest() : settings_(defaultSettings()) {}
-
-    ViewerSettings defaultSettings() {
-        ViewerSettings s;
-        s.WorkingDirectory = dir.path() + QStringLiteral("/");
+    ViewerTest() {
+        resetModule1();
+        GlobalSettings& s = module1().Settings;
+        s.WorkingDirectory = dir.path().toStdString() + "/";
         s.DecimalPlaces = 2;
-        s.DefaultPalettePath = palette(QStringLiteral("ramp.ptf"), [](int i) { return i; });
+        s.DefaultPalettePath = palette(QStringLiteral("ramp.ptf"), [](int i) { return i; }).toStdString();
         s.ConstraintColor = kConstraintGreen;
-        return s;
     }
+    ~ViewerTest() override { resetModule1(); }
 
     // A palette file whose entry i is colour(i).
     QString palette(const QString& name, const std::function<int(int)>& colour) {
@@ -127,9 +125,6 @@ protected:
 
     QTemporaryDir dir;
     ScriptedPlatform ui;
-
-private:
-    ScopedViewerSettings settings_;
 };
 
 }  // namespace vorda::test

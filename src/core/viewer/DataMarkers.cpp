@@ -1,0 +1,123 @@
+#include "core/viewer/DataMarkers.h"
+
+#include "core/shell/FileNames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorda {
+
+std::optional<PicturePoint> picturePosition(double xx, double yy, const std::array<double, 5>& specs,
+                                            const PictureView& view) {
+    const double ncols = specs[0], nrows = specs[1], xll = specs[2], yll = specs[3], cellsize = specs[4];
+    const double fx = (xx - xll) / (cellsize * ncols);
+    const double fy = (yy - yll) / (cellsize * nrows);
+    // fy counts from the southern edge, y1 from the northern one: the point lies (1 - fy) - y1 of the
+    // map's height below the zoom window's top edge.
+    const PicturePoint p{view.width * (fx - view.x1) / view.ZW, view.height * ((1 - fy) - view.y1) / view.ZH};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+    return p;
+}
+
+const DataMarker* DataMarkers::find(const std::string& name) const {
+    auto it = markers_.find(name);
+    return it == markers_.end() ? nullptr : &it->second;
+}
+
+const DataMarker* DataMarkers::find(int map, int layer, int index) const {
+    return find(MarkerShapeName(map, layer, index));
+}
+
+DataMarker* DataMarkers::get(int map, int layer, int index) {
+    auto it = markers_.find(MarkerShapeName(map, layer, index));
+    return it == markers_.end() ? nullptr : &it->second;
+}
+
+DataMarker& DataMarkers::create(int map, int layer, int index, double size) {
+    auto [it, added] = markers_.try_emplace(MarkerShapeName(map, layer, index));
+    if (added) {
+        DataMarker& m = it->second;
+        m.map = map;
+        m.layer = layer;
+        m.index = index;
+        m.size = size;
+        m.order = ++nextOrder_;
+    }
+    return it->second;
+}
+
+bool DataMarkers::bringToFront(const std::string& name) {
+    auto it = markers_.find(name);
+    if (it == markers_.end()) return false;
+    it->second.order = ++nextOrder_;
+    return true;
+}
+
+bool DataMarkers::remove(const std::string& name) { return markers_.erase(name) > 0; }
+
+std::vector<const DataMarker*> DataMarkers::paintOrder(int map) const {
+    std::vector<const DataMarker*> out;
+    for (const auto& [name, m] : markers_)
+        if (m.map == map && m.visible) out.push_back(&m);
+    std::sort(out.begin(), out.end(), [](const DataMarker* a, const DataMarker* b) { return a->order < b->order; });
+    return out;
+}
+
+namespace {
+
+// Moves marker to the point when its position can be computed and shows it in the new colour.
+void placeAt(DataMarker& marker, const std::optional<PicturePoint>& at, std::int32_t color) {
+    if (at) {
+        marker.left = at->x;
+        marker.top = at->y;
+    }
+    marker.color = color;
+    marker.visible = true;
+}
+
+// The placing steps for marker k on every map.
+void placeMarker(DataMarkers& markers, const std::array<double, 5>& specs, std::span<const PictureView> maps,
+                 const MarkStep& mark, int k) {
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const int m = static_cast<int>(i) + 1;
+        DataMarker* marker = markers.get(m, mark.layer, k);
+        if (!marker) marker = &markers.create(m, mark.layer, k, mark.size);
+        placeAt(*marker, picturePosition(mark.xx, mark.yy, specs, maps[i]), mark.color);
+    }
+}
+
+}  // namespace
+
+int DrawMark(DataMarkers& markers, const std::array<double, 5>& specs, std::span<const PictureView> maps,
+             const MarkStep& mark) {
+    const int step = std::max(mark.step, 1);
+    if (mark.tail == 0) {
+        placeMarker(markers, specs, maps, mark, 1);
+        return 1;
+    }
+    if (mark.tail < 0 || step <= mark.tail) {
+        placeMarker(markers, specs, maps, mark, step);
+        return step;
+    }
+    // A full trail moves on: each older marker takes its successor's place, the head takes the point.
+    for (int k = 1; k < mark.tail; ++k) {
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            const int m = static_cast<int>(i) + 1;
+            DataMarker* marker = markers.get(m, mark.layer, k);
+            if (!marker) {
+                placeAt(markers.create(m, mark.layer, k, mark.size), picturePosition(mark.xx, mark.yy, specs, maps[i]),
+                        mark.color);
+                continue;
+            }
+            if (const DataMarker* next = markers.find(m, mark.layer, k + 1)) {
+                marker->left = next->left;
+                marker->top = next->top;
+            }
+            marker->visible = true;
+        }
+    }
+    placeMarker(markers, specs, maps, mark, mark.tail);
+    return mark.tail;
+}
+
+}  // namespace vorda

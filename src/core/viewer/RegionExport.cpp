@@ -1,0 +1,121 @@
+#include "core/viewer/RegionExport.h"
+
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/AsciiGridWriter.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/ItemReader.h"
+#include "core/shell/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vorda {
+
+namespace {
+
+constexpr int kHeaderItemLimit = 100;
+
+// Whole cells in a share of the grid: rounded down, but a product that misses a whole number only by
+// rounding noise of the fraction (29.999999999999996 cells) counts as that whole number.
+long long wholeCells(double share, double cells) {
+    const double v = share * cells;
+    if (!std::isfinite(v)) return 0;
+    const double nearest = std::round(v);
+    if (std::fabs(v - nearest) <= 1e-9 * std::max(1.0, std::fabs(v))) return static_cast<long long>(nearest);
+    return static_cast<long long>(std::floor(v));
+}
+
+long long gridCount(double value) {
+    if (!(value >= 0) || value > 1e9) return 0;
+    return std::llround(value);
+}
+
+// Copies one item's text into place (the writer leaves kNumberTextCapacity bytes for it).
+struct CopyText {
+    char* operator()(char* out, std::string_view text) const {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+};
+
+}  // namespace
+
+GridRegion zoomRegion(const std::array<double, 5>& specs, double x1, double y1, double ZW, double ZH) {
+    const long long ncols = gridCount(specs[0]);
+    const long long nrows = gridCount(specs[1]);
+    GridRegion r;
+    r.c0 = std::clamp(wholeCells(x1, specs[0]), 0LL, ncols);
+    r.r0 = std::clamp(wholeCells(y1, specs[1]), 0LL, nrows);
+    r.wc = std::clamp(wholeCells(ZW, specs[0]), 0LL, ncols - r.c0);
+    r.hc = std::clamp(wholeCells(ZH, specs[1]), 0LL, nrows - r.r0);
+    return r;
+}
+
+std::string replaceHeaderValue(std::string_view line, double value) {
+    const std::string_view old = headerLineValue(line);
+    const std::size_t keep = old.empty() ? 0 : static_cast<std::size_t>(old.data() - line.data());
+    return std::string(line.substr(0, keep)) + shortestText(value);
+}
+
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const std::array<double, 5>& specs,
+                  const GridRegion& region, const std::function<void(long long row)>& progress) {
+    if (region.wc < 1 || region.hc < 1)
+        throw RegionExportError("The region shown is smaller than one cell. Zoom out to export it.");
+    const long long ncols = gridCount(specs[0]);
+    const long long nrows = gridCount(specs[1]);
+    if (region.c0 < 0 || region.r0 < 0 || region.c0 + region.wc > ncols || region.r0 + region.hc > nrows)
+        throw RegionExportError("The region shown lies outside the map.");
+
+    ItemReader in(sourcePath);
+    const int headerLines = countHeaderItems(in, kHeaderItemLimit).value_or(0);
+    const std::string notAGrid = "The file \"" + sourcePath + "\" no longer holds the grid shown.";
+    if (headerLines < 5) throw FileReadError(notAGrid);
+    in.rewind();
+    std::vector<std::string> header;
+    std::string_view line;
+    for (int i = 0; i < headerLines && in.nextLine(line); ++i) header.emplace_back(line);
+    if (static_cast<int>(header.size()) < headerLines ||
+        leadingNumber(headerLineValue(header[0])) != static_cast<double>(ncols) ||
+        leadingNumber(headerLineValue(header[1])) != static_cast<double>(nrows))
+        throw FileReadError(notAGrid);
+
+    const double cellsize = specs[4];
+    header[0] = replaceHeaderValue(header[0], static_cast<double>(region.wc));
+    header[1] = replaceHeaderValue(header[1], static_cast<double>(region.hc));
+    header[2] = replaceHeaderValue(header[2], specs[2] + static_cast<double>(region.c0) * cellsize);
+    header[3] = replaceHeaderValue(header[3], specs[3] + static_cast<double>(nrows - region.r0 - region.hc) * cellsize);
+
+    AsciiGridWriter out(targetPath, header);
+    std::string rowText;
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // offset and length in rowText
+    std::vector<std::string_view> values;
+    Item item;
+    const long long lastRow = region.r0 + region.hc;
+    for (long long row = 1; row <= lastRow; ++row) {
+        const bool inRows = row > region.r0;
+        rowText.clear();
+        pieces.clear();
+        for (long long col = 1; col <= ncols; ++col) {
+            if (!in.nextItem(item))
+                throw FileReadError("The grid \"" + sourcePath + "\" ends before its last cell.");
+            if (!inRows || col <= region.c0 || col > region.c0 + region.wc) continue;
+            const std::size_t at = rowText.size();
+            if (item.text.size() <= kNumberTextCapacity && isNumber(item.text))
+                rowText.append(item.text);
+            else
+                rowText.append(shortestText(leadingNumber(item.text)));
+            pieces.emplace_back(at, rowText.size() - at);
+        }
+        if (inRows) {
+            values.clear();
+            for (auto [at, length] : pieces) values.emplace_back(rowText.data() + at, length);
+            out.writeRow(values, CopyText{});
+        }
+        if (progress && row % 10 == 0) progress(row);
+    }
+    out.commit();
+}
+
+}  // namespace vorda

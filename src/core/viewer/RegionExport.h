@@ -1,0 +1,50 @@
+#pragma once
+// Export of the part of a map that its zoom window shows as a new ESRI ASCII grid: the whole cells of
+// the window, copied from the map's source file, under the source's own header lines with new values
+// for the grid size and the lower-left corner.
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vorda {
+
+// A region that cannot be exported; what() is the text to show.
+class RegionExportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Columns c0 + 1 ... c0 + wc and rows r0 + 1 ... r0 + hc of the grid, counted from 1 at the west and
+// the north.
+struct GridRegion {
+    long long c0 = 0;
+    long long r0 = 0;
+    long long wc = 0;
+    long long hc = 0;
+    friend bool operator==(const GridRegion&, const GridRegion&) = default;
+};
+
+// The whole cells from the zoom window's left and top edges (x1, y1) for its share of the width and
+// height (ZW, ZH), each rounded down, on a grid of geometry specs (ncols, nrows, xllcorner, yllcorner,
+// cellsize). A partly visible cell at the western or northern edge is in; the region ends ZW x ncols
+// (ZH x nrows) whole cells later and never beyond the grid.
+GridRegion zoomRegion(const std::array<double, 5>& specs, double x1, double y1, double ZW, double ZH);
+
+// The header line with a new value: its text before the old value (keyword and blanks as the source
+// has them) followed by the value's shortest text. A line without a blank becomes the value alone.
+std::string replaceHeaderValue(std::string_view line, double value);
+
+// Writes region of the grid at sourcePath to targetPath (through the one file writer: the target is
+// replaced only when the whole grid is written). Lines 1 to 4 of the source header get the new ncols,
+// nrows, xllcorner and yllcorner; its other header lines are copied unchanged; then one line per region
+// row, north to south, each value preceded by one blank. A value keeps its source text when that is a
+// number; any other item is written as the number the viewer reads from it.
+// progress(row) follows every tenth source row read.
+// Throws RegionExportError for a region without a whole cell and for a source that is not a grid of
+// the view's geometry, FileReadError and FileWriteError when a file cannot be read or written.
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const std::array<double, 5>& specs,
+                  const GridRegion& region, const std::function<void(long long row)>& progress = {});
+
+}  // namespace vorda

@@ -7,14 +7,15 @@
 
 namespace vorda {
 
-std::optional<PicturePoint> picturePosition(double xx, double yy, const std::array<double, 5>& specs,
+std::optional<PicturePoint> picturePosition(double xx, double yy, const MapSpecs& specs,
                                             const PictureView& view) {
     const double ncols = specs[0], nrows = specs[1], xll = specs[2], yll = specs[3], cellsize = specs[4];
     const double fx = (xx - xll) / (cellsize * ncols);
     const double fy = (yy - yll) / (cellsize * nrows);
     // fy counts from the southern edge, y1 from the northern one: the point lies (1 - fy) - y1 of the
     // map's height below the zoom window's top edge.
-    const PicturePoint p{view.width * (fx - view.x1) / view.ZW, view.height * ((1 - fy) - view.y1) / view.ZH};
+    const ZoomWindow& z = view.zoom;
+    const PicturePoint p{view.width * (fx - z.x1) / z.ZW, view.height * ((1 - fy) - z.y1) / z.ZH};
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
     return p;
 }
@@ -76,7 +77,7 @@ void placeAt(DataMarker& marker, const std::optional<PicturePoint>& at, std::int
 }
 
 // The placing steps for marker k on every map.
-void placeMarker(DataMarkers& markers, const std::array<double, 5>& specs, std::span<const PictureView> maps,
+void placeMarker(DataMarkers& markers, const MapSpecs& specs, std::span<const PictureView> maps,
                  const MarkStep& mark, int k) {
     for (std::size_t i = 0; i < maps.size(); ++i) {
         const int m = static_cast<int>(i) + 1;
@@ -88,7 +89,7 @@ void placeMarker(DataMarkers& markers, const std::array<double, 5>& specs, std::
 
 }  // namespace
 
-int DrawMark(DataMarkers& markers, const std::array<double, 5>& specs, std::span<const PictureView> maps,
+int DrawMark(DataMarkers& markers, const MapSpecs& specs, std::span<const PictureView> maps,
              const MarkStep& mark) {
     const int step = std::max(mark.step, 1);
     if (mark.tail == 0) {

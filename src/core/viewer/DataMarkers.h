@@ -6,7 +6,9 @@
 //
 // The placement rule here is the one every overlay of map points uses (markers, the data-layer video
 // frames, shapefile overlays), so all of them agree on where a map point lies in a picture.
-#include <array>
+#include "core/viewer/MapCells.h"
+#include "core/viewer/ZoomWindow.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,15 +19,11 @@
 namespace vorda {
 
 // What a map picture shows: its scale width and height (twips for a viewer's map picture) and its
-// zoom window as fractions of the whole map, x1 and y1 measured from the western and northern edges,
-// ZW and ZH the visible shares of the width and height.
+// zoom window.
 struct PictureView {
     double width = 0;
     double height = 0;
-    double x1 = 0;
-    double y1 = 0;
-    double ZW = 1;
-    double ZH = 1;
+    ZoomWindow zoom;
 };
 
 struct PicturePoint {
@@ -34,11 +32,10 @@ struct PicturePoint {
     friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
 };
 
-// The picture position of map point (xx, yy) (easting, northing) on a grid of geometry specs
-// (ncols, nrows, xllcorner, yllcorner, cellsize): the same share of the zoom window across and down
+// The picture position of map point (xx, yy) (easting, northing) on a grid of geometry specs: the same share of the zoom window across and down
 // as the point has of the map. A point on the northern edge of the zoom window lies at 0, one on its
 // southern edge at height. nullopt when the geometry or the zoom window has no size.
-std::optional<PicturePoint> picturePosition(double xx, double yy, const std::array<double, 5>& specs,
+std::optional<PicturePoint> picturePosition(double xx, double yy, const MapSpecs& specs,
                                             const PictureView& view);
 
 struct DataMarker {
@@ -99,7 +96,7 @@ struct MarkStep {
 //   its colour), and marker tail, the head, moves to the point in the new colour.
 // Markers are created when missing and otherwise reused; a point whose position cannot be computed
 // leaves the marker where it was. Returns the index of the marker placed at the point (LDA).
-int DrawMark(DataMarkers& markers, const std::array<double, 5>& specs, std::span<const PictureView> maps,
+int DrawMark(DataMarkers& markers, const MapSpecs& specs, std::span<const PictureView> maps,
              const MarkStep& mark);
 
 }  // namespace vorda

@@ -42,14 +42,14 @@ struct CopyText {
 
 }  // namespace
 
-GridRegion zoomRegion(const std::array<double, 5>& specs, double x1, double y1, double ZW, double ZH) {
+GridRegion zoomRegion(const MapSpecs& specs, const ZoomWindow& zoom) {
     const long long ncols = gridCount(specs[0]);
     const long long nrows = gridCount(specs[1]);
     GridRegion r;
-    r.c0 = std::clamp(wholeCells(x1, specs[0]), 0LL, ncols);
-    r.r0 = std::clamp(wholeCells(y1, specs[1]), 0LL, nrows);
-    r.wc = std::clamp(wholeCells(ZW, specs[0]), 0LL, ncols - r.c0);
-    r.hc = std::clamp(wholeCells(ZH, specs[1]), 0LL, nrows - r.r0);
+    r.c0 = std::clamp(wholeCells(zoom.x1, specs[0]), 0LL, ncols);
+    r.r0 = std::clamp(wholeCells(zoom.y1, specs[1]), 0LL, nrows);
+    r.wc = std::clamp(wholeCells(zoom.ZW, specs[0]), 0LL, ncols - r.c0);
+    r.hc = std::clamp(wholeCells(zoom.ZH, specs[1]), 0LL, nrows - r.r0);
     return r;
 }
 
@@ -59,7 +59,7 @@ std::string replaceHeaderValue(std::string_view line, double value) {
     return std::string(line.substr(0, keep)) + shortestText(value);
 }
 
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const std::array<double, 5>& specs,
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const MapSpecs& specs,
                   const GridRegion& region, const std::function<void(long long row)>& progress) {
     if (region.wc < 1 || region.hc < 1)
         throw RegionExportError("The region shown is smaller than one cell. Zoom out to export it.");

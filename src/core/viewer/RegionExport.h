@@ -2,7 +2,9 @@
 // Export of the part of a map that its zoom window shows as a new ESRI ASCII grid: the whole cells of
 // the window, copied from the map's source file, under the source's own header lines with new values
 // for the grid size and the lower-left corner.
-#include <array>
+#include "core/viewer/MapCells.h"
+#include "core/viewer/ZoomWindow.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -26,11 +28,10 @@ struct GridRegion {
     friend bool operator==(const GridRegion&, const GridRegion&) = default;
 };
 
-// The whole cells from the zoom window's left and top edges (x1, y1) for its share of the width and
-// height (ZW, ZH), each rounded down, on a grid of geometry specs (ncols, nrows, xllcorner, yllcorner,
-// cellsize). A partly visible cell at the western or northern edge is in; the region ends ZW x ncols
+// The whole cells of the zoom window: from its left and top edges for its share of the width and height,
+// each rounded down. A partly visible cell at the western or northern edge is in; the region ends ZW x ncols
 // (ZH x nrows) whole cells later and never beyond the grid.
-GridRegion zoomRegion(const std::array<double, 5>& specs, double x1, double y1, double ZW, double ZH);
+GridRegion zoomRegion(const MapSpecs& specs, const ZoomWindow& zoom);
 
 // The header line with a new value: its text before the old value (keyword and blanks as the source
 // has them) followed by the value's shortest text. A line without a blank becomes the value alone.
@@ -44,7 +45,7 @@ std::string replaceHeaderValue(std::string_view line, double value);
 // progress(row) follows every tenth source row read.
 // Throws RegionExportError for a region without a whole cell and for a source that is not a grid of
 // the view's geometry, FileReadError and FileWriteError when a file cannot be read or written.
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const std::array<double, 5>& specs,
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const MapSpecs& specs,
                   const GridRegion& region, const std::function<void(long long row)>& progress = {});
 
 }  // namespace vorda

@@ -8,10 +8,10 @@ namespace vorda {
 namespace {
 
 // 100 x 50 cells of 10 m from (0, 0), in a picture of 2000 x 1000 twips.
-const std::array<double, 5> kSpecs = {100, 50, 0, 0, 10};
+const MapSpecs kSpecs = {100, 50, 0, 0, 10};
 
 PictureView picture(double x1 = 0, double y1 = 0, double ZW = 1, double ZH = 1) {
-    return {2000, 1000, x1, y1, ZW, ZH};
+    return {2000, 1000, {x1, y1, ZW, ZH}};
 }
 
 struct PlacementCase {
@@ -146,7 +146,7 @@ TEST_F(DrawMarkTest, NoMapsStillGiveTheMarkerIndex) {
 
 TEST_F(DrawMarkTest, UnplaceablePointLeavesMarkerWhereItWas) {
     draw(500, 250, 0, 1, 1);
-    maps[0].ZW = 0;
+    maps[0].zoom.ZW = 0;
     draw(100, 100, 0, 2, 2);
     EXPECT_DOUBLE_EQ(marker(1, 1).left, 1000);
     EXPECT_EQ(marker(1, 1).color, 2);

@@ -17,25 +17,25 @@ using testing_support::slurp;
 TEST(ZoomRegion, WholeCellsOfTheZoomWindow) {
     struct Case {
         const char* name;
-        std::array<double, 5> specs;
-        double x1, y1, ZW, ZH;
+        MapSpecs specs;
+        ZoomWindow zoom;
         GridRegion expected;
     };
-    const std::array<double, 5> grid = {100, 80, 500000, 4000000, 30};
+    const MapSpecs grid = {100, 80, 500000, 4000000, 30};
     const Case cases[] = {
-        {"whole map", grid, 0, 0, 1, 1, {0, 0, 100, 80}},
-        {"a quarter in the south-east", grid, 0.25, 0.5, 0.5, 0.5, {25, 40, 50, 40}},
+        {"whole map", grid, {0, 0, 1, 1}, {0, 0, 100, 80}},
+        {"a quarter in the south-east", grid, {0.25, 0.5, 0.5, 0.5}, {25, 40, 50, 40}},
         // A partly visible western cell is in; the region then ends 50 cells later.
-        {"edges cutting cells", grid, 0.255, 0.5, 0.5, 0.5, {25, 40, 50, 40}},
-        {"narrower than a cell", grid, 0.5, 0.5, 0.005, 0.5, {50, 40, 0, 40}},
+        {"edges cutting cells", grid, {0.255, 0.5, 0.5, 0.5}, {25, 40, 50, 40}},
+        {"narrower than a cell", grid, {0.5, 0.5, 0.005, 0.5}, {50, 40, 0, 40}},
         // 0.29 x 100 is 28.999999999999996 in binary: still 29 whole cells.
-        {"rounding noise", grid, 0.29, 0, 0.29, 1, {29, 0, 29, 80}},
-        {"never beyond the map", grid, 0.75, 0, 0.5, 1.2, {75, 0, 25, 80}},
-        {"no geometry", {0, 0, 0, 0, 0}, 0, 0, 1, 1, {0, 0, 0, 0}},
+        {"rounding noise", grid, {0.29, 0, 0.29, 1}, {29, 0, 29, 80}},
+        {"never beyond the map", grid, {0.75, 0, 0.5, 1.2}, {75, 0, 25, 80}},
+        {"no geometry", {0, 0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(zoomRegion(c.specs, c.x1, c.y1, c.ZW, c.ZH), c.expected);
+        EXPECT_EQ(zoomRegion(c.specs, c.zoom), c.expected);
     }
 }
 
@@ -67,8 +67,8 @@ TEST_F(RegionExportTest, QuarterOfTheMapByteForByte) {
         "ncols         100\r\nnrows         80\r\nxllcorner     500000\r\nyllcorner     4000000\r\n"
         "cellsize      30\r\nNODATA_value  -9999\r\n";
     const std::string source = grid(100, 80, header, 7);  // line breaks inside rows do not matter
-    const std::array<double, 5> specs = {100, 80, 500000, 4000000, 30};
-    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, 0.25, 0.5, 0.5, 0.5));
+    const MapSpecs specs = {100, 80, 500000, 4000000, 30};
+    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0.25, 0.5, 0.5, 0.5}));
 
     std::string expected =
         "ncols         50\r\nnrows         40\r\nxllcorner     500750\r\nyllcorner     4000000\r\n"
@@ -82,7 +82,7 @@ TEST_F(RegionExportTest, QuarterOfTheMapByteForByte) {
 
 TEST_F(RegionExportTest, NorthWestCornerMovesTheLowerLeftCorner) {
     const std::string source = grid(4, 3, "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 20\ncellsize 2.5\n");
-    const std::array<double, 5> specs = {4, 3, 10, 20, 2.5};
+    const MapSpecs specs = {4, 3, 10, 20, 2.5};
     exportRegion(source, path("out.asc"), specs, {1, 0, 2, 2});
     EXPECT_EQ(slurp(path("out.asc")),
               "ncols 2\r\nnrows 2\r\nxllcorner 12.5\r\nyllcorner 22.5\r\ncellsize 2.5\r\n"
@@ -93,8 +93,8 @@ TEST_F(RegionExportTest, WholeMapKeepsValueTextsAndNoData) {
     const std::string source = file("source.asc",
                                     "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n"
                                     "1.50 1E3 -9999\n\"7\" 0.1 abc\n");
-    const std::array<double, 5> specs = {3, 2, 0, 0, 1};
-    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, 0, 0, 1, 1));
+    const MapSpecs specs = {3, 2, 0, 0, 1};
+    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}));
     EXPECT_EQ(slurp(path("out.asc")),
               "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\nNODATA_value -9999\r\n"
               " 1.50 1E3 -9999\r\n 7 0.1 0\r\n");
@@ -102,9 +102,9 @@ TEST_F(RegionExportTest, WholeMapKeepsValueTextsAndNoData) {
 
 TEST_F(RegionExportTest, ProgressEveryTenRows) {
     const std::string source = grid(2, 25, "ncols 2\nnrows 25\nxllcorner 0\nyllcorner 0\ncellsize 1\n");
-    const std::array<double, 5> specs = {2, 25, 0, 0, 1};
+    const MapSpecs specs = {2, 25, 0, 0, 1};
     std::vector<std::string> shown;
-    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, 0, 0, 1, 1),
+    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}),
                  [&](long long row) { shown.push_back(progressPercentText(100.0 * row / 25)); });
     EXPECT_EQ(shown, (std::vector<std::string>{"40%", "80%"}));
 }
@@ -112,7 +112,7 @@ TEST_F(RegionExportTest, ProgressEveryTenRows) {
 TEST_F(RegionExportTest, RefusalsAndFailuresLeaveTheTargetAlone) {
     const std::string source = grid(4, 3, "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n");
     const std::string target = file("out.asc", "old content");
-    const std::array<double, 5> specs = {4, 3, 0, 0, 1};
+    const MapSpecs specs = {4, 3, 0, 0, 1};
 
     EXPECT_THROW(exportRegion(source, target, specs, {2, 0, 0, 3}), RegionExportError);
     EXPECT_THROW(exportRegion(source, target, specs, {0, 1, 4, 0}), RegionExportError);

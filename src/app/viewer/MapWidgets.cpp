@@ -65,6 +65,13 @@ void MapPicture::mouseReleaseEvent(QMouseEvent* event) {
     view_.picMap_MouseUp(index_, buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
 }
 
+void MapPicture::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        view_.picMap_DblClick(index_);
+    else
+        mousePressEvent(event);
+}
+
 void MapPicture::keyPressEvent(QKeyEvent* event) {
     // As the original's key events: key down for every key, then key press for a typed character.
     view_.picMap_KeyDown(index_, keyCode(event->key()), shiftCode(event->modifiers()));

@@ -93,8 +93,19 @@ void frmMetric::hideFrom(QWidget* owner) {
     if (owner && parentWidget() == owner) setParent(nullptr, kToolFrame);
 }
 
-frmMetric& sharedMetricWindow() {
+namespace {
+QPointer<frmMetric>& metricWindowInstance() {
     static QPointer<frmMetric> window;
+    return window;
+}
+}  // namespace
+
+void releaseMetricWindow(QWidget* owner) {
+    if (frmMetric* w = metricWindowInstance(); w && owner && w->parentWidget() == owner) w->hideFrom(owner);
+}
+
+frmMetric& sharedMetricWindow() {
+    QPointer<frmMetric>& window = metricWindowInstance();
     if (!window) {
         window = new frmMetric();
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window.data(),

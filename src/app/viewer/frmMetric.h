@@ -50,5 +50,7 @@ private:
 
 // The program's one read-out window, created on first use.
 frmMetric& sharedMetricWindow();
+// A window about to close hands the read-out window back when it owns it (nothing when none exists).
+void releaseMetricWindow(QWidget* owner);
 
 }  // namespace vorda

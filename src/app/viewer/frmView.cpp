@@ -3,6 +3,7 @@
 #include "app/shell/Module1.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/StatusPanels.h"
+#include "app/viewer/frmMetric.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
@@ -140,10 +141,12 @@ frmView::frmView(QWidget* owner)
 
     zoomCursor_ = drawnCursor(true);
     centreCursor_ = drawnCursor(false);
+    metricCursor_ = measuringCursor();
+    addOverlayPainter([this](QPainter& painter, int i) { paintTools(painter, i); });
     Form_Load();
 }
 
-frmView::~frmView() = default;
+frmView::~frmView() { releaseMetricWindow(this); }
 
 void frmView::buildMenus() {
     auto item = [this](QMenu* menu, const char* name, const QString& caption, void (frmView::*handler)()) {
@@ -187,11 +190,11 @@ void frmView::buildMenus() {
     mCenter = item(mZoom, "mCenter", QStringLiteral("Center View/Pan"), &frmView::mCenter_Click);
     mAutoZoom = item(mTools, "mAutoZoom", QStringLiteral("Auto-Zoom All"), &frmView::mAutoZoom_Click);
     mAutoZoom->setCheckable(true);
-    // Region export, the data layer toolbox, the metric tool and raster conversion come with their
-    // own tools; the menu items follow the map states already.
-    mExpCur = item(mTools, "mExpCur", QStringLiteral("Export Current Region as New Map"), nullptr);
-    mDataTB = item(mTools, "mDataTB", QStringLiteral("Data Layer Toolbox"), nullptr);
-    mMetric = item(mTools, "mMetric", QStringLiteral("Metric Tool"), nullptr);
+    mExpCur = item(mTools, "mExpCur", QStringLiteral("Export Current Region as New Map"), &frmView::mExpCur_Click);
+    mDataTB = item(mTools, "mDataTB", QStringLiteral("Data Layer Toolbox"), &frmView::mDataTB_Click);
+    mMetric = item(mTools, "mMetric", QStringLiteral("Metric Tool"), &frmView::mMetric_Click);
+    mMetric->setCheckable(true);
+    // Raster conversion comes with the web imagery; the menu item follows the map states already.
     mConvertASC = item(mTools, "mConvertASC", QStringLiteral("Convert to Raster Data"), nullptr);
 
     mInsert->setEnabled(false);
@@ -357,7 +360,10 @@ void frmView::closeEvent(QCloseEvent* event) {
 }
 
 void frmView::Form_Unload() {
-    MetricMode = false;
+    if (MetricMode) {
+        MetricMode = false;
+        CloseMetricTool();
+    }
     if (QWidget* owner = parentWidget()) {
         owner->show();
         owner->raise();
@@ -576,13 +582,38 @@ void frmView::repaintPicture(int n) {
 
 void frmView::picMap_Paint(int i, QPainter& painter) {
     Slot& slot = slotAt(i);
+    if (!slot.picMap) return;
+    if (slot.locked) {
+        painter.fillRect(QRectF(0, 0, slot.picMap->width(), slot.picMap->height()), Qt::white);
+        painter.drawPixmap(0, 0, slot.frozen);
+    } else {
+        paintMap(i, painter);
+    }
+    for (auto& [id, overlay] : overlays_) {
+        painter.save();
+        overlay(painter, i);
+        painter.restore();
+    }
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+    for (const ViewerLine& line : LB)
+        if (line.visible && line.picture == i) painter.drawLine(pixelLine(line));
+    if (slot.CH.visible || slot.CV.visible) {
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.setPen(QPen(Qt::black, 0));
+        if (slot.CH.visible) painter.drawLine(pixelLine(slot.CH));
+        if (slot.CV.visible) painter.drawLine(pixelLine(slot.CV));
+        painter.restore();
+    }
+}
+
+void frmView::paintMap(int i, QPainter& painter) {
+    Slot& slot = slotAt(i);
     MapPicture* picture = slot.picMap;
     if (!picture) return;
     const QRectF target(0, 0, picture->width(), picture->height());
     painter.fillRect(target, Qt::white);
-    if (slot.locked) {
-        painter.drawPixmap(0, 0, slot.frozen);
-    } else if (!slot.picR.isNull()) {
+    if (!slot.picR.isNull()) {
         // Painting only draws: the other maps follow the selected one through DrawZoomWindow, so a
         // paint event need not pass its window on.
         const int nc = slot.picR.width();
@@ -601,22 +632,6 @@ void frmView::picMap_Paint(int i, QPainter& painter) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(part, slot.picR, source);
         }
-    }
-    for (auto& [id, overlay] : overlays_) {
-        painter.save();
-        overlay(painter, i);
-        painter.restore();
-    }
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
-    for (const ViewerLine& line : LB)
-        if (line.visible && line.picture == i) painter.drawLine(pixelLine(line));
-    if (slot.CH.visible || slot.CV.visible) {
-        painter.save();
-        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        painter.setPen(QPen(Qt::black, 0));
-        if (slot.CH.visible) painter.drawLine(pixelLine(slot.CH));
-        if (slot.CV.visible) painter.drawLine(pixelLine(slot.CV));
-        painter.restore();
     }
 }
 
@@ -716,7 +731,7 @@ void frmView::setPointer(int i, const QCursor& cursor) {
     if (MapPicture* p = picMap(i)) p->setCursor(cursor);
 }
 
-void frmView::picMap_MouseDown(int i, int, int, double x, double y) {
+void frmView::picMap_MouseDown(int i, int button, int, double x, double y) {
     if (!picMap(i)) return;
     const int previous = LB[0].picture;
     for (ViewerLine& line : LB) {
@@ -730,7 +745,7 @@ void frmView::picMap_MouseDown(int i, int, int, double x, double y) {
     repaintPicture(previous);
     CurrentPicture = i;
     showSelection(i);
-    // The measuring tool takes the press here once it is on.
+    if (MetricMode) metricPress(i, button, x, y);
 }
 
 void frmView::picMap_MouseMove(int i, int button, int, double x, double y) {
@@ -746,7 +761,7 @@ void frmView::picMap_MouseMove(int i, int button, int, double x, double y) {
     } else if (CenterMode && button != 2) {
         centreMove(i, button, x, y);
     } else if (MetricMode) {
-        // The measuring tool's move goes here.
+        metricMove(i, x, y);
     } else if (button != 0) {
         ZoomBoxMode = false;
         CenterMode = false;
@@ -798,7 +813,7 @@ void frmView::picMap_MouseUp(int i, int button, int, double x, double y) {
             setPointer(CurrentPicture, QCursor(Qt::CrossCursor));
         }
     }
-    // The measuring tool's release goes here.
+    if (MetricMode && Measuring()) metricRelease(i, x, y);
 }
 
 // --- Read-out and status bar -----------------------------------------------------------------------------------

@@ -9,8 +9,10 @@
 // addOverlayPainter (markers, measuring lines) and the mouse hooks.
 #include "app/shell/ViewGroup.h"
 #include "core/shell/PaletteFile.h"
+#include "core/viewer/DataMarkers.h"
 #include "core/viewer/MapCells.h"
 #include "core/viewer/MapImage.h"
+#include "core/viewer/Measurement.h"
 #include "core/viewer/ViewerLayout.h"
 #include "core/viewer/ZoomWindow.h"
 
@@ -22,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -72,10 +75,24 @@ public:
     double PicSpecs(int n) const;
     void setPicSpecs(int n, double value);
     bool LockedZoom() const { return slots_[1].locked; }
+    // True freezes the image of every map shown (markers and measuring lines then move over it) and the
+    // window's size; False releases them and redraws each map from its zoom window.
+    void setLockedZoom(bool b);
     // The image of map n, one pixel per cell; null while the slot holds no map.
     const QImage& picR(int n) const { return slotAt(n).picR; }
 
     // The view's index k in the view-group arrays is its "Tag" property, as decimal text.
+
+    // --- Data-layer markers (frmViewTools.cpp) -----------------------------------------------------
+    // Places data file shpNum's marker for the point (xx, yy) on every map (see DataMarkers.h), with
+    // trail tail (0 none, a positive length, a negative number: every step keeps its marker), a circle
+    // of colour (R + 256 G + 65536 B) and size twips; LDA(shpNum) := the index of the marker placed at
+    // the point (the table grows as needed). The view keeps the markers, by their names.
+    void DrawMark(double xx, double yy, int tail, int color, double size, int shpNum, std::vector<int>& LDA, int sn);
+    const DataMarkers& Markers() const { return markers_; }
+    // The toolbox brings its newest markers to the front and removes its markers by name.
+    bool BringMarkerToFront(const QString& name);
+    bool RemoveMarker(const QString& name);
 
     // --- Window size in twips (outer size, border and caption included) --------------------------
     double Width() const { return width_; }
@@ -130,10 +147,15 @@ public:
     void mCenter_Click();
     // The menu has toggled the check mark; checking it zooms every map to the selected one's window.
     void mAutoZoom_Click();
+    // Tools menu (frmViewTools.cpp): region export, the data layer toolbox, the measurement tool.
+    void mExpCur_Click();
+    void mDataTB_Click();
+    void mMetric_Click();
     // Picture events of picMap(i): button 1 left, 2 right, 4 middle; x, y in twips of the picture.
     void picMap_MouseDown(int i, int button, int shift, double x, double y);
     void picMap_MouseMove(int i, int button, int shift, double x, double y);
     void picMap_MouseUp(int i, int button, int shift, double x, double y);
+    void picMap_DblClick(int i);
     void picMap_KeyDown(int i, int keyCode, int shift);
     void picMap_KeyPress(int i, QChar character);
     void picMap_Resize(int i);
@@ -159,6 +181,10 @@ public:
     void ResetStatusBar();
     double ScreenToMapX(double x) const;
     double ScreenToMapY(double y) const;
+    // The measurement tool (frmViewTools.cpp).
+    void CloseMetricTool();
+    void ClearMetricLines();
+    double MeasuredArea() const;
 
     // --- State the viewer's tools share -----------------------------------------------------------
     int CurrentPicture = 0;
@@ -167,6 +193,9 @@ public:
     bool ZoomBoxMode = false;
     bool CenterMode = false;
     bool MetricMode = false;  // the measurement tool
+    bool Measuring() const { return measurement_.measuring(); }
+    // The measuring lines lMetric(1) ... lMetric(U), in twips of their pictures.
+    const std::vector<MetricLine>& lMetric() const { return measurement_.lines(); }
     double BoxStartX = 0;
     double BoxStartY = 0;
     std::array<ViewerLine, 4> LB;  // zoom box: 0 top, 1 right, 2 bottom, 3 left
@@ -236,6 +265,16 @@ private:
     double pictureHeight(int n) const;
     int menuPixels(int width) const;
     QSize clientPixels(double width, double height) const;
+    // The map part of a picture's painting: its zoom window of the map image.
+    void paintMap(int i, QPainter& painter);
+    // frmViewTools.cpp: markers and measuring lines over map i, the measuring steps of the mouse.
+    void paintTools(QPainter& painter, int i);
+    void repaintAll();
+    PictureToMap pictureToMap() const;
+    void metricPress(int i, int button, double x, double y);
+    void metricMove(int i, double x, double y);
+    void metricRelease(int i, double x, double y);
+    static QCursor measuringCursor();
 
     std::array<Slot, 5> slots_;  // by slot 1..4; entry 0 stands in for a slot outside 1..4
     std::array<Palette, 5> palettes_{};
@@ -252,6 +291,9 @@ private:
     int nextOverlayId_ = 1;
     QCursor zoomCursor_;
     QCursor centreCursor_;
+    QCursor metricCursor_;
+    DataMarkers markers_;
+    Measurement measurement_;
 };
 
 }  // namespace vorda

@@ -59,10 +59,14 @@ std::string replaceHeaderValue(std::string_view line, double value) {
     return std::string(line.substr(0, keep)) + shortestText(value);
 }
 
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const MapSpecs& specs,
-                  const GridRegion& region, const std::function<void(long long row)>& progress) {
+void requireWholeCell(const GridRegion& region) {
     if (region.wc < 1 || region.hc < 1)
         throw RegionExportError("The region shown is smaller than one cell. Zoom out to export it.");
+}
+
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const MapSpecs& specs,
+                  const GridRegion& region, const std::function<void(long long row)>& progress) {
+    requireWholeCell(region);
     const long long ncols = gridCount(specs[0]);
     const long long nrows = gridCount(specs[1]);
     if (region.c0 < 0 || region.r0 < 0 || region.c0 + region.wc > ncols || region.r0 + region.hc > nrows)

@@ -33,6 +33,10 @@ struct GridRegion {
 // (ZH x nrows) whole cells later and never beyond the grid.
 GridRegion zoomRegion(const MapSpecs& specs, const ZoomWindow& zoom);
 
+// Throws RegionExportError when the region holds no whole cell (a zoom window narrower or lower than
+// one cell).
+void requireWholeCell(const GridRegion& region);
+
 // The header line with a new value: its text before the old value (keyword and blanks as the source
 // has them) followed by the value's shortest text. A line without a blank becomes the value alone.
 std::string replaceHeaderValue(std::string_view line, double value);

@@ -60,7 +60,7 @@ public:
         return std::find(s_.constraintPaths.begin(), s_.constraintPaths.end(), path) != s_.constraintPaths.end();
     }
 
-    LayerCheck check(const std::string& path, bool asConstraint) {
+    ReadAllCheck check(const std::string& path, bool asConstraint) {
         return asConstraint ? target_.checkConstraint(path) : target_.checkFactor(path);
     }
 
@@ -79,9 +79,9 @@ public:
 
     void checkAndAdd(const std::string& path, const std::string& name, bool asConstraint) {
         switch (check(path, asConstraint)) {
-        case LayerCheck::Passed: add(path, name, asConstraint); break;
-        case LayerCheck::Failed: ++result.excluded; break;
-        case LayerCheck::AlreadyLoaded: break;
+        case ReadAllCheck::Passed: add(path, name, asConstraint); break;
+        case ReadAllCheck::Failed: ++result.excluded; break;
+        case ReadAllCheck::AlreadyLoaded: break;
         }
     }
 
@@ -93,14 +93,14 @@ public:
         // recognised and not listed twice.
         const bool asConstraint = isListedConstraint(path);
         switch (check(path, asConstraint)) {
-        case LayerCheck::Passed: add(path, name, asConstraint); return true;
-        case LayerCheck::AlreadyLoaded: return true;
-        case LayerCheck::Failed: break;
+        case ReadAllCheck::Passed: add(path, name, asConstraint); return true;
+        case ReadAllCheck::AlreadyLoaded: return true;
+        case ReadAllCheck::Failed: break;
         }
         switch (target_.ask(ReferenceConflictQuestion, ReferenceConflictTitle)) {
-        case Answer::Cancel: result.cancelled = true; return false;
-        case Answer::No: return true;  // met again with the other grids, and excluded there
-        case Answer::Yes: break;
+        case ReadAllAnswer::Cancel: result.cancelled = true; return false;
+        case ReadAllAnswer::No: return true;  // met again with the other grids, and excluded there
+        case ReadAllAnswer::Yes: break;
         }
         // Checked again in the emptied window, where it sets the reference header.
         target_.clearToNoRows();

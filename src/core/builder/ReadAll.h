@@ -45,8 +45,8 @@ ReadAllSelection classifyDirectory(std::string folder, std::vector<std::string> 
 
 // The model window's check of a grid before it joins the model: passed, failed (missing, not
 // matching the reference header, or for a constraint not a constraint grid), or already loaded.
-enum class LayerCheck { Passed, Failed, AlreadyLoaded };
-enum class Answer { Yes, No, Cancel };
+enum class ReadAllCheck { Passed, Failed, AlreadyLoaded };
+enum class ReadAllAnswer { Yes, No, Cancel };
 
 class ReadAllTarget {
 public:
@@ -59,14 +59,14 @@ public:
     virtual int factorRowCount() const = 0;
     // The silent checks: a factor (header, duplicate row) and a constraint (content, header,
     // duplicate entry). The first layer that passes into an empty model sets the reference header.
-    virtual LayerCheck checkFactor(const std::string& path) = 0;
-    virtual LayerCheck checkConstraint(const std::string& path) = 0;
+    virtual ReadAllCheck checkFactor(const std::string& path) = 0;
+    virtual ReadAllCheck checkConstraint(const std::string& path) = 0;
     // A new factor row at the end holding name in folder (ending with "/"), its drop-down listing
     // that folder's grids.
     virtual void addFactorRow(const std::string& folder, const std::string& name) = 0;
     virtual void addConstraint(const std::string& path) = 0;
     // Yes/No/Cancel question with a title; an OK-only message without one.
-    virtual Answer ask(std::string_view question, std::string_view title) = 0;
+    virtual ReadAllAnswer ask(std::string_view question, std::string_view title) = 0;
     virtual void showMessage(std::string_view text) = 0;
 };
 

@@ -29,16 +29,16 @@ public:
     }
     int factorRowCount() const override { return static_cast<int>(rows.size()); }
 
-    LayerCheck checkFactor(const std::string& path) override {
+    ReadAllCheck checkFactor(const std::string& path) override {
         for (const auto& r : rows)
-            if (r.first + r.second == path) return LayerCheck::AlreadyLoaded;
+            if (r.first + r.second == path) return ReadAllCheck::AlreadyLoaded;
         return checkHeader(path);
     }
-    LayerCheck checkConstraint(const std::string& path) override {
+    ReadAllCheck checkConstraint(const std::string& path) override {
         auto it = disk_.find(path);
-        if (it == disk_.end() || !it->second.constraint) return LayerCheck::Failed;
+        if (it == disk_.end() || !it->second.constraint) return ReadAllCheck::Failed;
         for (const auto& c : constraints)
-            if (c == path) return LayerCheck::AlreadyLoaded;
+            if (c == path) return ReadAllCheck::AlreadyLoaded;
         return checkHeader(path);
     }
     void addFactorRow(const std::string& folder, const std::string& name) override {
@@ -49,10 +49,10 @@ public:
         constraints.push_back(path);
         changed = true;
     }
-    Answer ask(std::string_view question, std::string_view title) override {
+    ReadAllAnswer ask(std::string_view question, std::string_view title) override {
         questions.push_back(std::string(title) + ": " + std::string(question));
         if (answers.empty()) throw std::logic_error("unexpected question");
-        Answer a = answers.front();
+        ReadAllAnswer a = answers.front();
         answers.pop_front();
         return a;
     }
@@ -69,23 +69,23 @@ public:
     std::string referenceHeader;
     bool changed = false;
     int clears = 0;
-    std::deque<Answer> answers;
+    std::deque<ReadAllAnswer> answers;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
 
 private:
-    LayerCheck checkHeader(const std::string& path) {
+    ReadAllCheck checkHeader(const std::string& path) {
         auto it = disk_.find(path);
-        if (it == disk_.end()) return LayerCheck::Failed;
+        if (it == disk_.end()) return ReadAllCheck::Failed;
         int loaded = 0;
         for (const auto& r : rows)
             if (!r.second.empty()) ++loaded;
         loaded += static_cast<int>(constraints.size());
         if (loaded == 0 || referenceHeader.empty()) {
             referenceHeader = it->second.header;
-            return LayerCheck::Passed;
+            return ReadAllCheck::Passed;
         }
-        return it->second.header == referenceHeader ? LayerCheck::Passed : LayerCheck::Failed;
+        return it->second.header == referenceHeader ? ReadAllCheck::Passed : ReadAllCheck::Failed;
     }
 
     std::map<std::string, Grid> disk_;
@@ -251,7 +251,7 @@ protected:
 
 TEST_F(ReferenceConflictTest, CancelAddsNothing) {
     FakeWindow w = window();
-    w.answers = {Answer::Cancel};
+    w.answers = {ReadAllAnswer::Cancel};
     ReadAllResult r = runReadAll(selection(), w);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(w.questions, Names{question});
@@ -262,7 +262,7 @@ TEST_F(ReferenceConflictTest, CancelAddsNothing) {
 
 TEST_F(ReferenceConflictTest, NoKeepsTheModelAndExcludesWhatDoesNotFit) {
     FakeWindow w = window();
-    w.answers = {Answer::No};
+    w.answers = {ReadAllAnswer::No};
     runReadAll(selection(), w);
     EXPECT_EQ(w.rowNames(), Names{"c.asc"});
     EXPECT_TRUE(w.constraints.empty());
@@ -271,7 +271,7 @@ TEST_F(ReferenceConflictTest, NoKeepsTheModelAndExcludesWhatDoesNotFit) {
 
 TEST_F(ReferenceConflictTest, YesStartsAFreshModelFromTheReference) {
     FakeWindow w = window();
-    w.answers = {Answer::Yes};
+    w.answers = {ReadAllAnswer::Yes};
     ReadAllResult r = runReadAll(selection(), w);
     EXPECT_EQ(w.rowNames(), (Names{"a.asc", "b.asc"}));  // the reference is row 1, no empty row before it
     EXPECT_EQ(w.constraints, Names{"/data/w.asc"});

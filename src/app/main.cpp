@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/builder/BuilderOpeners.h"
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ProgramIdentity.h"
 #include "app/shell/ReceiveBox.h"
@@ -19,6 +20,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::PaletteEditor, [&main] { vorda::frmPEdit::open(&main); });
     main.setPaletteLoader([&main](const QString& path) { vorda::frmPEdit::open(&main)->loadpal(path); });
     vorda::plugViewerInto(main);
+    vorda::plugInBuilders(main);
 }
 
 }  // namespace

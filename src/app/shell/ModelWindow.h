@@ -31,8 +31,11 @@ public:
     // Read All From Directory.
     virtual void RA() {}
 
-    // Linear windows: the weight of row i (`ScrlVal`) and its direction (`OptValHigh`: "High Values Good").
-    virtual int ScrlVal(int /*i*/) const { return 0; }
+    // Linear windows: the weight of row i as its weight box shows it (`ScrlVal`; it may hold a
+    // fraction, or text that is no number), and its direction (`OptValHigh`: "High Values Good").
+    // Writing a weight runs the window's own handling of a typed weight.
+    virtual QString ScrlVal(int /*i*/) const { return {}; }
+    virtual void setScrlVal(int /*i*/, const QString& /*text*/) {}
     virtual bool OptValHigh(int /*i*/) const { return true; }
 
     // Non-linear windows: the row whose weighting function the editor shows, as text (`Tag`), and the

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <exception>
@@ -301,6 +302,14 @@ void ModelBuilder::placeRowControl(QWidget* control, const FactorRowControls& ro
     control->setObjectName(rowName(name, fn));
     control->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     control->show();
+}
+
+void ModelBuilder::centreOnScreen() {
+    if (QScreen* screen = this->screen()) {
+        QRect place = frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
 }
 
 // --- Start-up and close ----------------------------------------------------------------------------

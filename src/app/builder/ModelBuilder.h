@@ -8,6 +8,7 @@
 // gives the model up. Other windows reach it through ModelWindow. The model file (save and load), the
 // read-all dialog and the map generator plug in at the marked seams.
 #include <QMainWindow>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -98,6 +99,7 @@ public:
 
     // True once the builder has closed (the object may outlive its close until Qt deletes it).
     bool isUnloaded() const { return unloaded_; }
+    void centreOnScreen();
 
     // Adds the grids the read-all dialog chose (see core/builder/ReadAll.h): an unchanged model is
     // replaced, a changed one added to; grids failing the silent checks are reported once.
@@ -278,5 +280,27 @@ private:
     QStringList rootFiles_;
     bool unloaded_ = false;
 };
+
+// Shows the builder held in slot, modeless and owned by owner: the open one, or a new one (which then
+// becomes the open model) centred on the screen when none is open. A closed builder is deleted by Qt.
+template <class Builder>
+Builder* openBuilder(QPointer<Builder>& slot, QWidget* owner) {
+    if (!slot || slot->isUnloaded()) {
+        slot = new Builder(owner);
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+        slot->centreOnScreen();
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+}
+
+// The builder in slot while it is open, else nullptr.
+template <class Builder>
+Builder* openBuilderOf(const QPointer<Builder>& slot) {
+    Builder* builder = slot;
+    return builder && !builder->isUnloaded() ? builder : nullptr;
+}
 
 }  // namespace vorda

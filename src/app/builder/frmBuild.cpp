@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -84,27 +83,9 @@ frmBuild::frmBuild(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuild"), li
     Form_Load();
 }
 
-frmBuild* frmBuild::open(QWidget* owner) {
-    QPointer<frmBuild>& builder = theBuilder();
-    if (!builder || builder->isUnloaded()) {
-        builder = new frmBuild(owner);
-        builder->setAttribute(Qt::WA_DeleteOnClose);
-        if (QScreen* screen = builder->screen()) {
-            QRect place = builder->frameGeometry();
-            place.moveCenter(screen->availableGeometry().center());
-            builder->move(place.topLeft());
-        }
-    }
-    builder->show();
-    builder->raise();
-    builder->activateWindow();
-    return builder;
-}
+frmBuild* frmBuild::open(QWidget* owner) { return openBuilder(theBuilder(), owner); }
 
-frmBuild* frmBuild::instance() {
-    frmBuild* builder = theBuilder();
-    return builder && !builder->isUnloaded() ? builder : nullptr;
-}
+frmBuild* frmBuild::instance() { return openBuilderOf(theBuilder()); }
 
 // --- Rows ---------------------------------------------------------------------------------------------
 

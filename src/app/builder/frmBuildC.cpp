@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "app/builder/BuilderWidgets.h"
@@ -110,27 +109,9 @@ frmBuildC::frmBuildC(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuildC"),
     Form_Load();
 }
 
-frmBuildC* frmBuildC::open(QWidget* owner) {
-    QPointer<frmBuildC>& builder = theBuilder();
-    if (!builder || builder->isUnloaded()) {
-        builder = new frmBuildC(owner);
-        builder->setAttribute(Qt::WA_DeleteOnClose);
-        if (QScreen* screen = builder->screen()) {
-            QRect place = builder->frameGeometry();
-            place.moveCenter(screen->availableGeometry().center());
-            builder->move(place.topLeft());
-        }
-    }
-    builder->show();
-    builder->raise();
-    builder->activateWindow();
-    return builder;
-}
+frmBuildC* frmBuildC::open(QWidget* owner) { return openBuilder(theBuilder(), owner); }
 
-frmBuildC* frmBuildC::instance() {
-    frmBuildC* builder = theBuilder();
-    return builder && !builder->isUnloaded() ? builder : nullptr;
-}
+frmBuildC* frmBuildC::instance() { return openBuilderOf(theBuilder()); }
 
 // --- Start-up and close -------------------------------------------------------------------------------
 

@@ -76,6 +76,21 @@ TEST_F(BuilderOpenersTest, NewSingleModelEntriesOpenTheBuilders) {
     EXPECT_FALSE(main->mSaveMCE->isEnabled());
 }
 
+TEST_F(BuilderOpenersTest, ModelButtonStartsEitherBuilder) {
+    main->TBMain_ButtonMenuClick(7, 2);
+    ASSERT_NE(frmBuildC::instance(), nullptr);
+    EXPECT_EQ(module1().CurrentModelForm, frmBuildC::instance());
+    // Each start asks to close the running model; an unchanged builder then closes without its own question.
+    ui.expectMessage(kCloseQuestion, Answer::Yes);
+    main->TBMain_ButtonMenuClick(7, 1);
+    ASSERT_NE(frmBuild::instance(), nullptr);
+    EXPECT_EQ(frmBuildC::instance(), nullptr);
+    ui.expectMessage(kCloseQuestion, Answer::Yes);
+    main->TBMain_ButtonClick(7);
+    EXPECT_NE(frmBuild::instance(), nullptr);
+    EXPECT_EQ(module1().CurrentModelForm, frmBuild::instance());
+}
+
 TEST_F(BuilderOpenersTest, ModelFilesOpenTheirBuilder) {
     OpenByExtension(QStringLiteral("/data/valley.cmf"));
     ASSERT_NE(frmBuildC::instance(), nullptr);

@@ -127,7 +127,8 @@ private:
 
 ModelBuilder::ModelBuilder(const QString& name, const BuilderLayout& layout, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
       layout_(layout) {
     setObjectName(name);
     setWindowTitle(kCaption);
@@ -255,15 +256,18 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
 
     // Buttons.
     fraButtons = frame("fraButtons", QString(), {layout.buttonFrame.x(), layout.buttonFrame.y(), 2655, 1395});
-    cmdSave = button(fraButtons, "cmdSave", QStringLiteral("&Save"), {120, 210, 1155, 345}, &ModelBuilder::cmdSave_Click);
-    cmdLoad = button(fraButtons, "cmdLoad", QStringLiteral("&Load"), {1380, 210, 1155, 345}, &ModelBuilder::cmdLoad_Click);
+    cmdSave = button(fraButtons, "cmdSave", QStringLiteral("&Save"), {120, 210, 1155, 345},
+                     &ModelBuilder::cmdSave_Click);
+    cmdLoad = button(fraButtons, "cmdLoad", QStringLiteral("&Load"), {1380, 210, 1155, 345},
+                     &ModelBuilder::cmdLoad_Click);
     cmdClose = button(fraButtons, "cmdClose", QStringLiteral("E&xit"), {120, 600, 1155, 345},
                       &ModelBuilder::cmdClose_Click);
     cmdOk = button(fraButtons, "cmdOk", QStringLiteral("&OK"), {1380, 600, 1155, 345}, &ModelBuilder::cmdOk_Click);
     cmdOk->setDefault(true);
     // The map generator that OK hands the model to is not part of this program yet.
     cmdOk->setEnabled(false);
-    cmdHelp = button(fraButtons, "cmdHelp", QStringLiteral("&Help"), {120, 990, 1155, 345}, &ModelBuilder::cmdHelp_Click);
+    cmdHelp = button(fraButtons, "cmdHelp", QStringLiteral("&Help"), {120, 990, 1155, 345},
+                     &ModelBuilder::cmdHelp_Click);
     prog = new QProgressBar(fraButtons);
     prog->setObjectName(QStringLiteral("prog"));
     prog->setGeometry(twipsRect(1380, 1035, 1155, 255));
@@ -412,7 +416,9 @@ ReadAllResult ModelBuilder::readAll(const ReadAllSelection& selection) {
 
 int ModelBuilder::lblfnum() const { return lblfnumLabel->text().toInt(); }
 
-QString ModelBuilder::FList(int i) const { return hasRow(i) ? rows_[static_cast<size_t>(i)].FList->currentText() : QString(); }
+QString ModelBuilder::FList(int i) const {
+    return hasRow(i) ? rows_[static_cast<size_t>(i)].FList->currentText() : QString();
+}
 
 QStringList ModelBuilder::CFL() const {
     QStringList paths;
@@ -754,7 +760,8 @@ void ModelBuilder::cmdLP_Click() {
         const std::optional<QString> chosen = platform().openFile(request);
         if (!chosen) return;
         if (!platform().fileSystem().fileExists(*chosen)) {
-            platform().messageBox(QStringLiteral("The palette file you specified does not exist! Please choose another."));
+            platform().messageBox(
+                QStringLiteral("The palette file you specified does not exist! Please choose another."));
             continue;
         }
         if (CheckPaletteFile(ss(*chosen)) != "GOOD") {

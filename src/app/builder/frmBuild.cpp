@@ -201,7 +201,8 @@ void frmBuild::FWt_Change(int index) {
     }
     // The text's fraction is not the remembered one: the slider goes back to the text's weight.
     settling_ = true;
-    r.FWt->setValue(static_cast<int>(roundToInteger(std::clamp(w, double(-MaxFactorWeight - 1), double(MaxFactorWeight)))));
+    const double reachable = std::clamp(w, double(-MaxFactorWeight - 1), double(MaxFactorWeight));
+    r.FWt->setValue(static_cast<int>(roundToInteger(reachable)));
     settling_ = false;
     F = f;
 }

@@ -91,7 +91,8 @@ frmBuildC::frmBuildC(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuildC"),
     picDisp->setObjectName(QStringLiteral("picDisp"));
     picDisp->setGeometry(twipsRect(7080, 600, 2775, 2655));
     lblYMax = label(fraFactors, "lblYMax", QStringLiteral("255"), {6585, 600, 450, 255}, Qt::AlignRight | Qt::AlignTop);
-    lblYMin = label(fraFactors, "lblYMin", QStringLiteral("0"), {6585, 3000, 450, 255}, Qt::AlignRight | Qt::AlignBottom);
+    lblYMin =
+        label(fraFactors, "lblYMin", QStringLiteral("0"), {6585, 3000, 450, 255}, Qt::AlignRight | Qt::AlignBottom);
     label(fraFactors, "lblXMin", QStringLiteral("0"), {7080, 3270, 450, 255});
     label(fraFactors, "lblXMax", QStringLiteral("255"), {9405, 3270, 450, 255}, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -100,8 +101,8 @@ frmBuildC::frmBuildC(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuildC"),
     mSetRoot = addMenuItem(mTools, "mSetRoot", QStringLiteral("Set Root Directory"), {}, [this] { mSetRoot_Click(); });
     mViewOptions = menuBar()->addMenu(QStringLiteral("&View Options"));
     mViewOptions->setObjectName(QStringLiteral("mViewOptions"));
-    mViewAll = addMenuItem(mViewOptions, "mViewAll", QStringLiteral("View &All"), QKeySequence(QStringLiteral("Ctrl+A")),
-                           [this] { mViewAll_Click(); });
+    mViewAll = addMenuItem(mViewOptions, "mViewAll", QStringLiteral("View &All"),
+                           QKeySequence(QStringLiteral("Ctrl+A")), [this] { mViewAll_Click(); });
     mReset = addMenuItem(mViewOptions, "mReset", QStringLiteral("Reset Weights"), {}, [this] { mReset_Click(); });
     mChngColor = addMenuItem(mViewOptions, "mChngColor", QStringLiteral("Change Selected's Color"), {},
                              [this] { mChngColor_Click(); });
@@ -257,7 +258,8 @@ void frmBuildC::drawwt(int f) {
         picDisp->setDrawWidth(2);
         const WeightColumn& table = weighting().WeightTable[static_cast<size_t>(f)];
         const int color = row(f).FrFac->foreColor();
-        for (size_t v = 0; v < 255; ++v) picDisp->line(double(v), top - table[v], double(v + 1), top - table[v + 1], color);
+        for (size_t v = 0; v < 255; ++v)
+            picDisp->line(double(v), top - table[v], double(v + 1), top - table[v + 1], color);
     }
     lblYMin->setText(QString::fromStdString(curveRangeLabel(bottom)));
     lblYMax->setText(QString::fromStdString(curveRangeLabel(top)));

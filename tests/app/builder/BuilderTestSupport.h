@@ -122,7 +122,9 @@ protected:
     }
 
     // Screenshots go beside the test binary.
-    static QString buildFile(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
+    static QString buildFile(const QString& name) {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    }
 
     ScriptedPlatform ui;
     QTemporaryDir work;

@@ -349,7 +349,8 @@ TEST_F(NonLinearBuilderTest, NewClearsToOneIdentityRow) {
 }
 
 TEST_F(NonLinearBuilderTest, CloseForgetsTheFunctionsButKeepsTheEditor) {
-    ui.expectModal(QStringLiteral("frmWeight"), [](QWidget& editor) { test::click(editor, QStringLiteral("cmdDone")); });
+    ui.expectModal(QStringLiteral("frmWeight"),
+                   [](QWidget& editor) { test::click(editor, QStringLiteral("cmdDone")); });
     b.cmdCW_Click(1);
     QPointer<frmWeight> editor = &weightEditor();
     ui.expectMessage(QStringLiteral("Save Changes?"), Answer::Cancel);

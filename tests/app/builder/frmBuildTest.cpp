@@ -369,8 +369,8 @@ TEST_F(LinearBuilderTest, RemovingConstraints) {
     }
     ASSERT_EQ(b.CFL(), paths);
 
-    ui.expectMessage(QStringLiteral("No Constraints Selected, Clear All?"), Answer::No, QStringLiteral("Remove Constraints"),
-                     MessageButtons::YesNo);
+    ui.expectMessage(QStringLiteral("No Constraints Selected, Clear All?"), Answer::No,
+                     QStringLiteral("Remove Constraints"), MessageButtons::YesNo);
     b.CmdRemoveC_Click();
     EXPECT_EQ(b.CFL().size(), 5);
 
@@ -604,7 +604,8 @@ TEST_F(LinearBuilderTest, ReadAllReplacesAnUnchangedModel) {
     selection.fileNames = {"a.asc", "b.asc", "c.asc"};
     selection.factorNames = {"a.asc", "b.asc"};
     selection.constraintPaths = {(dir + QStringLiteral("c.asc")).toStdString()};
-    ui.expectMessage(QStringLiteral("Some of the data in the specified directory was not uniform. Such data was excluded."));
+    ui.expectMessage(
+        QStringLiteral("Some of the data in the specified directory was not uniform. Such data was excluded."));
     const ReadAllResult result = b.readAll(selection);
     EXPECT_EQ(result.factorsAdded, 1);
     EXPECT_EQ(result.excluded, 1);

@@ -222,6 +222,22 @@ TEST_F(LinearBuilderTest, DeleteCheckedKeepsEveryValueOfTheRemainingRows) {
     EXPECT_EQ(b.fchng->value(), 0);
 }
 
+TEST_F(LinearBuilderTest, DeletingWhileScrolledLaysTheRowsOutAgain) {
+    addRows(6);
+    b.FScrl->setValue(4);
+    b.row(1).FCkBox->setChecked(true);
+    b.row(2).FCkBox->setChecked(true);
+    b.cmdDelFac_Click();
+    ASSERT_EQ(b.FactorRowCount, 5);
+    const int first = b.FScrl->value();
+    EXPECT_EQ(b.FScrl->maximum(), 2);
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rowTop(i), 840 * (i - first) + 480);
+        EXPECT_EQ(rowShown(i), i >= first && i <= first + 3);
+    }
+}
+
 TEST_F(LinearBuilderTest, NewAnsweredYesClearsToOneEmptyRow) {
     addRows(4);
     chooseFactor(2, path("slope.asc"));

@@ -62,9 +62,6 @@ struct Module1 {
     vorda::ConstraintMask ConstraintMask;
     // (column, row): the accumulated weighted sum of a single-MCE run.
     Grid<float> CompositeGrid;
-    // Per factor: largest and smallest entry of its weighting table.
-    std::vector<int> WeightTableMax;
-    std::vector<int> WeightTableMin;
     // The open model's file (".mif", ".cmf" or ".tsi"); empty means Save acts as Save As. Cleared
     // whenever a model closes or a new one starts, so a new model is never saved over another's file.
     std::string CurrentModelFile;

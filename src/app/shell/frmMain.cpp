@@ -47,10 +47,10 @@ constexpr MainWindowTool kVectorTools[] = {MainWindowTool::InterpolateSingle, Ma
                                            MainWindowTool::PointMonitor, MainWindowTool::VectorAnalysis,
                                            MainWindowTool::Association};
 
-MainWindowTool modelWindowOf(ModelKind kind) {
+MainWindowTool modelWindowOf(ModelButtonKind kind) {
     switch (kind) {
-    case ModelKind::LinearSingle: return MainWindowTool::LinearModel;
-    case ModelKind::NonLinearSingle: return MainWindowTool::NonLinearModel;
+    case ModelButtonKind::LinearSingle: return MainWindowTool::LinearModel;
+    case ModelButtonKind::NonLinearSingle: return MainWindowTool::NonLinearModel;
     default: return MainWindowTool::TimeStepModel;
     }
 }
@@ -133,7 +133,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     m.FactorColors = defaultFactorColors();
     Options = new frmOptions(m.Settings, this);
     Options->Form_Load();
-    modelKind_ = ModelKind::LinearSingle;
+    modelKind_ = ModelButtonKind::LinearSingle;
     rasterTool_ = 1;
     vectorTool_ = 1;
     m.CurrentModelForm = nullptr;
@@ -347,7 +347,7 @@ void frmMain::updateEnabled() {
     }
     buttons_[4]->setEnabled(anyVector);
     buttons_[5]->setEnabled(has(MainWindowTool::Insolation));
-    for (int k = 1; k <= 4; ++k) buttonMenus_[6][k - 1]->setEnabled(has(modelWindowOf(static_cast<ModelKind>(k))));
+    for (int k = 1; k <= 4; ++k) buttonMenus_[6][k - 1]->setEnabled(has(modelWindowOf(static_cast<ModelButtonKind>(k))));
     buttons_[6]->setEnabled(anyModel);
     buttons_[7]->setEnabled(has(MainWindowTool::Analyze));
 }
@@ -412,22 +412,22 @@ bool frmMain::CloseCurMCE() {
     return !m.modelRunning();
 }
 
-void frmMain::startModel(ModelKind kind) {
+void frmMain::startModel(ModelButtonKind kind) {
     const MainWindowTool window = modelWindowOf(kind);
     if (!hasOpener(window)) return;
     if (!CloseCurMCE()) return;
     Module1& m = module1();
     // A new model has no file yet: Save must ask for one rather than write over the last model's file.
     m.CurrentModelFile.clear();
-    if (kind == ModelKind::LinearTimeStep) m.TimeStepNonLinear = false;
-    if (kind == ModelKind::NonLinearTimeStep) m.TimeStepNonLinear = true;
+    if (kind == ModelButtonKind::LinearTimeStep) m.TimeStepNonLinear = false;
+    if (kind == ModelButtonKind::NonLinearTimeStep) m.TimeStepNonLinear = true;
     openTool(window);
 }
 
-void frmMain::mBuild_Click() { startModel(ModelKind::LinearSingle); }
-void frmMain::mBuildC_Click() { startModel(ModelKind::NonLinearSingle); }
-void frmMain::mTimeStep_Click() { startModel(ModelKind::LinearTimeStep); }
-void frmMain::mTimeStepC_Click() { startModel(ModelKind::NonLinearTimeStep); }
+void frmMain::mBuild_Click() { startModel(ModelButtonKind::LinearSingle); }
+void frmMain::mBuildC_Click() { startModel(ModelButtonKind::NonLinearSingle); }
+void frmMain::mTimeStep_Click() { startModel(ModelButtonKind::LinearTimeStep); }
+void frmMain::mTimeStepC_Click() { startModel(ModelButtonKind::NonLinearTimeStep); }
 
 void frmMain::mLoadMCE_Click() {
     Module1& m = module1();
@@ -613,11 +613,11 @@ void frmMain::TBMain_ButtonMenuClick(int button, int item) {
         vectorTool_ = item;
         openTool(kVectorTools[item - 1]);
     } else if (button == 7 && item >= 1 && item <= 4) {
-        modelButton(static_cast<ModelKind>(item));
+        modelButton(static_cast<ModelButtonKind>(item));
     }
 }
 
-void frmMain::modelButton(std::optional<ModelKind> chosen) {
+void frmMain::modelButton(std::optional<ModelButtonKind> chosen) {
     Module1& m = module1();
     if (m.modelRunning()) {
         if (platform().messageBox(kCloseCurrentQuestion, MessageButtons::YesNo, MessageIcon::None,
@@ -629,7 +629,7 @@ void frmMain::modelButton(std::optional<ModelKind> chosen) {
     // Asks again only when the model window refused to close.
     startModel(modelKind_);
     if (chosen) {
-        const bool timeStep = *chosen == ModelKind::LinearTimeStep || *chosen == ModelKind::NonLinearTimeStep;
+        const bool timeStep = *chosen == ModelButtonKind::LinearTimeStep || *chosen == ModelButtonKind::NonLinearTimeStep;
         setButtonPicture(7, timeStep ? 8 : 7);
     }
 }

@@ -61,7 +61,7 @@ enum class MainWindowTool {
 };
 
 // The four kinds of model the model button starts.
-enum class ModelKind { LinearSingle = 1, NonLinearSingle = 2, LinearTimeStep = 3, NonLinearTimeStep = 4 };
+enum class ModelButtonKind { LinearSingle = 1, NonLinearSingle = 2, LinearTimeStep = 3, NonLinearTimeStep = 4 };
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -134,7 +134,7 @@ public:
     static QString prjText();
 
     // The remembered model kind, raster tool and vector tool of the drop-down buttons.
-    ModelKind rememberedModelKind() const { return modelKind_; }
+    ModelButtonKind rememberedModelKind() const { return modelKind_; }
     int rememberedRasterTool() const { return rasterTool_; }
     int rememberedVectorTool() const { return vectorTool_; }
     // The picture (1 to 9) button b shows.
@@ -192,8 +192,8 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
                      std::function<void()> handler);
     void openTool(MainWindowTool tool);
-    void startModel(ModelKind kind);
-    void modelButton(std::optional<ModelKind> chosen);
+    void startModel(ModelButtonKind kind);
+    void modelButton(std::optional<ModelButtonKind> chosen);
     SaveOutcome writeTimeStepModel(const std::string& path);
     void updateEnabled();
     void endProgram();
@@ -208,7 +208,7 @@ private:
     std::array<int, 8> buttonPictures_{};
     std::array<std::vector<QAction*>, 8> buttonMenus_{};
 
-    ModelKind modelKind_ = ModelKind::LinearSingle;
+    ModelButtonKind modelKind_ = ModelButtonKind::LinearSingle;
     int rasterTool_ = 1;
     int vectorTool_ = 1;
     bool placed_ = false;

@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, StartsWithNoModelAndTheSharedState) {
               (std::array<std::int32_t, 11>{255, 255 * 65536, 218 * 256, 255 + 240 * 256, 255 + 255 * 65536,
                                             226 * 256 + 255 * 65536, 16777215, 255 + 115 * 256,
                                             135 + 135 * 256 + 135 * 65536, 0, 0}));
-    EXPECT_EQ(main->rememberedModelKind(), ModelKind::LinearSingle);
+    EXPECT_EQ(main->rememberedModelKind(), ModelButtonKind::LinearSingle);
     EXPECT_EQ(main->rememberedRasterTool(), 1);
     EXPECT_EQ(main->rememberedVectorTool(), 1);
     for (QAction* item : {main->mSaveMCE, main->mSaveAsMCE, main->mClose}) EXPECT_FALSE(item->isEnabled());
@@ -474,7 +474,7 @@ TEST_F(MainWindowTest, ModelButtonStartsTheRememberedKind) {
     ui.expectMessage(kCloseQuestion, Answer::No, kCloseTitle, MessageButtons::YesNo);
     click(*main, QStringLiteral("TBMain_Button7_Item4"));
     EXPECT_EQ(module1().CurrentModelForm, w.linear.get());
-    EXPECT_EQ(main->rememberedModelKind(), ModelKind::LinearSingle);
+    EXPECT_EQ(main->rememberedModelKind(), ModelButtonKind::LinearSingle);
     EXPECT_EQ(main->buttonPicture(7), 7);
 
     // Yes: the model closes and the chosen kind starts without a second question.
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, ModelButtonStartsTheRememberedKind) {
     click(*main, QStringLiteral("TBMain_Button7_Item4"));
     EXPECT_EQ(module1().CurrentModelForm, w.wizard.get());
     EXPECT_TRUE(module1().TimeStepNonLinear);
-    EXPECT_EQ(main->rememberedModelKind(), ModelKind::NonLinearTimeStep);
+    EXPECT_EQ(main->rememberedModelKind(), ModelButtonKind::NonLinearTimeStep);
     EXPECT_EQ(main->buttonPicture(7), 8);
 
     // The window refuses to close: the New entry asks once more, and No keeps it.
@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, ModelButtonStartsTheRememberedKind) {
         .expectMessage(kCloseQuestion, Answer::No, kCloseTitle);
     click(*main, QStringLiteral("TBMain_Button7_Item2"));
     EXPECT_EQ(module1().CurrentModelForm, w.wizard.get());
-    EXPECT_EQ(main->rememberedModelKind(), ModelKind::NonLinearSingle);
+    EXPECT_EQ(main->rememberedModelKind(), ModelButtonKind::NonLinearSingle);
     EXPECT_EQ(main->buttonPicture(7), 7);
 
     ui.expectMessage(kCloseQuestion, Answer::Yes, kCloseTitle)

@@ -70,7 +70,9 @@ frmRA::frmRA(ReadAllProcedure readAll, const QString& workingDirectory, QWidget*
     layout->addWidget(ckSmart, 1, 0);
     layout->addWidget(cmdGo, 1, 1, Qt::AlignRight);
     layout->addWidget(prog, 2, 0, 1, 2);
-    setFixedSize(twipsToPixels(5400), twipsToPixels(4200));
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    setFixedSize(twipsToPixels(6300), twipsToPixels(4200));
 
     connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
     connect(Dir, &DirListBox::Change, this, [this] { Dir_Change(); });

@@ -43,7 +43,7 @@ W* named(W* widget, const QString& name) {
 
 }  // namespace
 
-frmEigen::frmEigen(FactorWeightBoxes& model, int decimals, QWidget* owner)
+frmEigen::frmEigen(ModelWindow& model, int decimals, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       model_(model),
       decimals_(decimals) {
@@ -131,7 +131,7 @@ QLineEdit* frmEigen::makeCell(int index) {
 void frmEigen::Form_Load() {
     n_ = std::max(0, model_.lblfnum());
     std::vector<std::string> weights;
-    for (int i = 1; i <= n_; ++i) weights.push_back(ss(model_.ScrlValText(i)));
+    for (int i = 1; i <= n_; ++i) weights.push_back(ss(model_.ScrlVal(i)));
     txtCompare.resize(static_cast<size_t>(n_) * static_cast<size_t>(n_) + 1, nullptr);
 
     for (int i = 1; i <= n_; ++i) {
@@ -230,7 +230,7 @@ void frmEigen::txtCompare_LostFocus(int index) {
 
 void frmEigen::cmdAutoFill_Click() {
     for (int i = 2; i <= n_; ++i)
-        for (int j = 1; j < i; ++j) cell(i, j)->setText(model_.ScrlValText(i) + u'/' + model_.ScrlValText(j));
+        for (int j = 1; j < i; ++j) cell(i, j)->setText(model_.ScrlVal(i) + u'/' + model_.ScrlVal(j));
 }
 
 void frmEigen::cmdReset_Click() {
@@ -257,7 +257,7 @@ void frmEigen::cmdCompute_Click() {
         }
         return;
     }
-    for (int i = 1; i <= n_; ++i) model_.setScrlValText(i, qs(weights[static_cast<size_t>(i - 1)]));
+    for (int i = 1; i <= n_; ++i) model_.setScrlVal(i, qs(weights[static_cast<size_t>(i - 1)]));
     close();
 }
 

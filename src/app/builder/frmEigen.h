@@ -4,12 +4,15 @@
 // dialog keeps their mirrors right of it reciprocal. Calculate takes the principal eigenvector of the
 // matrix and writes 100 times it into the opener's weight boxes.
 //
-// The linear model windows open it over their factor rows:
+// The linear model windows open it over their factor rows, which it reads and writes by name
+// (lblfnum, FList, ScrlVal):
 //     frmEigen dialog(*this, module1().Settings.DecimalPlaces);
 //     dialog.showModalOver(window());
 #include <QString>
 #include <QWidget>
 #include <vector>
+
+#include "app/shell/ModelWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,25 +22,12 @@ class QScrollBar;
 
 namespace vorda {
 
-// What the dialog reads and writes of the window that opens it, factors numbered from 1.
-class FactorWeightBoxes {
-public:
-    virtual ~FactorWeightBoxes() = default;
-    // The number of factor rows (`lblfnum`).
-    virtual int lblfnum() const = 0;
-    // The file name of row i without its folder (`FList`(i)).
-    virtual QString FList(int i) const = 0;
-    // The text of row i's weight box (`ScrlVal`(i)); setting it runs the window's own weight handling.
-    virtual QString ScrlValText(int i) const = 0;
-    virtual void setScrlValText(int i, const QString& text) = 0;
-};
-
 class frmEigen : public QWidget {
     Q_OBJECT
 public:
     // Builds the matrix from the opener's current weights; decimals rounds the mirrored reciprocals and
     // the derived weights.
-    frmEigen(FactorWeightBoxes& model, int decimals, QWidget* owner = nullptr);
+    frmEigen(ModelWindow& model, int decimals, QWidget* owner = nullptr);
 
     // Centres the dialog on owner and shows it modally through the platform; returns when it is closed.
     void showModalOver(QWidget* owner);
@@ -84,7 +74,7 @@ private:
     int columnOf(int index) const { return (index - 1) % n_ + 1; }
     void setCellStyle(QLineEdit& cell, bool highlighted);
 
-    FactorWeightBoxes& model_;
+    ModelWindow& model_;
     int decimals_;
     int n_ = 0;
 };

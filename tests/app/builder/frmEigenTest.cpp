@@ -21,15 +21,17 @@ namespace {
 using test::ScriptedPlatform;
 
 // The opener's factor rows: file names and weight box texts.
-class TestWeightRows final : public QWidget, public FactorWeightBoxes {
+class TestWeightRows final : public QWidget, public ModelWindow {
 public:
     TestWeightRows(QStringList files, QStringList weights) : files(std::move(files)), weights(std::move(weights)) {
         setObjectName(QStringLiteral("frmTestModel"));
     }
+    QWidget* window() override { return this; }
+    bool unloadModel() override { return true; }
     int lblfnum() const override { return static_cast<int>(files.size()); }
     QString FList(int i) const override { return files.at(i - 1); }
-    QString ScrlValText(int i) const override { return weights.at(i - 1); }
-    void setScrlValText(int i, const QString& text) override {
+    QString ScrlVal(int i) const override { return weights.at(i - 1); }
+    void setScrlVal(int i, const QString& text) override {
         weights[i - 1] = text;
         ++writes;
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/builder/ModalOver.h"
 #include "app/shell/modLBScrl.h"
 #include "core/builder/PairwiseWeights.h"
 #include "platform/Platform.h"
@@ -101,14 +102,7 @@ frmEigen::frmEigen(ModelWindow& model, int decimals, QWidget* owner)
     Form_Load();
 }
 
-void frmEigen::showModalOver(QWidget* owner) {
-    if (owner && parentWidget() != owner) setParent(owner, windowFlags());
-    if (owner) {
-        const QPoint centre = owner->frameGeometry().center();
-        move(centre.x() - width() / 2, centre.y() - height() / 2);
-    }
-    platform().showModal(*this);
-}
+void frmEigen::showModalOver(QWidget* owner) { vorda::showModalOver(*this, owner); }
 
 QLineEdit* frmEigen::makeCell(int index) {
     const QLineEdit& templ = *txtCompare[0];

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/builder/ModalOver.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/Module1.h"
 #include "platform/Platform.h"
@@ -81,14 +82,7 @@ frmRA::frmRA(ReadAllProcedure readAll, const QString& workingDirectory, QWidget*
     Form_Load(workingDirectory);
 }
 
-void frmRA::showModalOver(QWidget* owner) {
-    if (owner && parentWidget() != owner) setParent(owner, windowFlags());
-    if (owner) {
-        const QPoint centre = owner->frameGeometry().center();
-        move(centre.x() - width() / 2, centre.y() - height() / 2);
-    }
-    platform().showModal(*this);
-}
+void frmRA::showModalOver(QWidget* owner) { vorda::showModalOver(*this, owner); }
 
 void frmRA::Form_Load(const QString& workingDirectory) {
     // A working directory that cannot be entered leaves the dialog in the program's folder.

@@ -352,8 +352,6 @@ void frmBuildC::FCkBox_Click(int index) {
     if (lblFName->text() != kAllFactors) FrFac_Click(index);
 }
 
-// --- Seams --------------------------------------------------------------------------------------------
-
 // --- Model file -----------------------------------------------------------------------------------------
 
 void frmBuildC::loadCMF(const QString& fname) { loadModelFile(fname); }

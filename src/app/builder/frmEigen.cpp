@@ -176,7 +176,8 @@ void frmEigen::PlaceCells() {
         for (int j = 1; j <= n_; ++j) {
             QLineEdit* c = cell(i, j);
             const bool shown = rowShown(i) && columnShown(j);
-            if (shown) c->move(twipsToPixels(CellsLeft + CellWidth * (j - h)), twipsToPixels(CellsTop + CellHeight * (i - v)));
+            if (shown)
+                c->move(twipsToPixels(CellsLeft + CellWidth * (j - h)), twipsToPixels(CellsTop + CellHeight * (i - v)));
             c->setVisible(shown);
         }
     }

@@ -32,7 +32,8 @@ W* named(W* widget, const char* name) {
 }  // namespace
 
 frmRA::frmRA(ReadAllTarget* target, const QString& workingDirectory, ReadAllStart start, QWidget* owner)
-    : frmRA(target ? ReadAllProcedure([target, start](const ReadAllSelection& s) { return runReadAll(s, *target, start); })
+    : frmRA(target ? ReadAllProcedure(
+                         [target, start](const ReadAllSelection& s) { return runReadAll(s, *target, start); })
                    : ReadAllProcedure(),
             workingDirectory, owner) {}
 

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(EigenTest, MatrixStartsFromTheCurrentWeightsAndCalculateWritesThemBack) {
-    TestWeightRows rows(QStringList{QStringLiteral("slope.asc"), QStringLiteral("roads.asc"), QStringLiteral("dem.asc")},
+    TestWeightRows rows({QStringLiteral("slope.asc"), QStringLiteral("roads.asc"), QStringLiteral("dem.asc")},
                         QStringList{QStringLiteral("50"), QStringLiteral("25"), QStringLiteral("25")});
     frmEigen dialog(rows, 2);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Derive Factor Weights"));

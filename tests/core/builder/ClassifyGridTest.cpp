@@ -69,7 +69,8 @@ TEST_F(ClassifyGridTest, LargeConstraintIsReadToItsEndAndAFactorStopsEarly) {
         for (int c = 0; c < 400; ++c) cells += (r + c) % 3 == 0 ? " 1" : " 0";
         cells += "\r\n";
     }
-    const std::string header = "ncols 400\r\nnrows 400\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 30\r\nNODATA_value 7\r\n";
+    const std::string header =
+        "ncols 400\r\nnrows 400\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 30\r\nNODATA_value 7\r\n";
     EXPECT_EQ(classifyGrid(file("big.asc", header + cells)), GridClass::Constraint);
     EXPECT_EQ(classifyGrid(file("late.asc", header + cells + " 7 7 3\r\n")), GridClass::Factor);
 }

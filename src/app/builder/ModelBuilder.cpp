@@ -17,8 +17,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <exception>
+#include <optional>
 
 #include "app/builder/BuilderWidgets.h"
+#include "app/builder/ModelFileDialogs.h"
+#include "app/builder/frmRA.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/LayerChecks.h"
 #include "app/shell/ModelLifecycle.h"
@@ -377,21 +380,21 @@ void ModelBuilder::mExit_Click() { close(); }
 // --- Seams ------------------------------------------------------------------------------------------
 
 bool ModelBuilder::saveModel() {
-    // The model-file writer plugs in here; until then nothing is written.
-    return false;
+    if (!saveModelFile(modelFile())) return false;
+    ModelChanged = false;
+    return true;
 }
 
 void ModelBuilder::showReadAll() {
-    // The read-all dialog plugs in here: shown modally over the builder, its Done calls RA.
+    frmRA dialog([this](const ReadAllSelection& selection) { return readAll(selection); }, workingDirectory());
+    dialog.showModalOver(this);
 }
 
 void ModelBuilder::unloadGenerator() {
     // The map generator plugs in here: closing the builder closes its generator window.
 }
 
-void ModelBuilder::RA() {
-    // The read-all dialog plugs in here: its choice goes through readAll, then the dialog closes.
-}
+void ModelBuilder::RA() { showReadAll(); }
 
 void ModelBuilder::cmdSave_Click() { saveModel(); }
 void ModelBuilder::mSave_Click() { cmdSave_Click(); }
@@ -409,6 +412,66 @@ ReadAllResult ModelBuilder::readAll(const ReadAllSelection& selection) {
     const ReadAllResult result = runReadAll(selection, target);
     SetListHScroll(*CFLList);
     return result;
+}
+
+// --- Model file --------------------------------------------------------------------------------------
+
+ModelFile ModelBuilder::modelFile() const {
+    ModelFile m;
+    m.kind = modelKind();
+    m.rootFolder = ss(rootFolder_);
+    m.pattern = ss(filePattern_);
+    const std::vector<std::string>& folders = module1().FactorFolders;
+    for (int i = 1; i <= FactorRowCount; ++i) {
+        ModelFactor f;
+        if (static_cast<size_t>(i) < folders.size()) f.folder = folders[static_cast<size_t>(i)];
+        f.fileName = ss(FList(i));
+        describeFactor(i, f);
+        m.factors.push_back(std::move(f));
+    }
+    for (const QString& c : CFL()) m.constraints.push_back(ss(c));
+    m.title = ss(txtTitle->text());
+    return m;
+}
+
+void ModelBuilder::loadModelFile(const QString& fname) {
+    if (fname.isEmpty() && ModelChanged &&
+        platform().messageBox(QString::fromLatin1(kClearForLoadQuestion), MessageButtons::YesNoCancel,
+                              MessageIcon::None, QString::fromLatin1(kModelLoadTitle)) != Answer::Yes)
+        return;
+    const std::optional<ModelFile> model = readModelFileFor(modelKind(), fname);
+    if (!model) return;
+
+    clrFrm();
+    unloadfac(1);
+    setRootFolder(qs(model->rootFolder));
+    setFilePattern(qs(model->pattern));
+    // The linear rows list the grids of the model's pattern; the non-linear ones keep theirs.
+    if (modelKind() == ModelKind::Linear) setRowFilePattern(qs(model->pattern));
+    int n = 1;
+    for (const ModelFactor& f : model->factors) {
+        loadfac(n);
+        const QString path = qs(f.path());
+        try {
+            setlist(path, n);
+        } catch (const std::exception&) {
+            // A folder that cannot be listed leaves the row's list as row creation filled it.
+        }
+        setRowFileName(n, qs(f.fileName));
+        factorFolder(n) = f.folder;
+        takeFactorSettings(n, f);
+        if (!f.fileName.empty() && CheckModelRaster(path, LayerCheckKind::Factor, n) != LayerCheckResult::Accepted) {
+            unloadfac(n);
+            continue;
+        }
+        takeCheckedFactor(n, f);
+        ++n;
+    }
+    for (const std::string& c : model->constraints)
+        if (CheckModelRaster(qs(c), LayerCheckKind::Constraint, 0) == LayerCheckResult::Accepted) addConstraint(qs(c));
+    txtTitle->setText(qs(model->title));
+    afterModelLoaded();
+    SetListHScroll(*CFLList);
 }
 
 // --- Model window members ---------------------------------------------------------------------------

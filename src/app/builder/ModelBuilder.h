@@ -39,6 +39,9 @@ class ColorBox;
 class PaletteStrip;
 class RowFrame;
 class SpinButton;
+struct ModelFactor;
+struct ModelFile;
+enum class ModelKind;
 struct ReadAllResult;
 struct ReadAllSelection;
 
@@ -84,7 +87,7 @@ public:
     int lblfnum() const override;
     QString FList(int i) const override;
     QStringList CFL() const override;
-    // Called by the read-all dialog's Done: reads the dialog's choice through readAll.
+    // Read All From Directory: the dialog, whose Done hands its choice to readAll.
     void RA() override;
     // Saves through saveModel.
     void cmdSave_Click() override;
@@ -104,6 +107,10 @@ public:
     // Adds the grids the read-all dialog chose (see core/builder/ReadAll.h): an unchanged model is
     // replaced, a changed one added to; grids failing the silent checks are reported once.
     ReadAllResult readAll(const ReadAllSelection& selection);
+
+    // The model as its file stores it: root folder and pattern, every factor row, the constraints
+    // and the title.
+    ModelFile modelFile() const;
 
     // --- Row procedures also used by the model-file loader ------------------------------------------
     // Points row fn at the folder of the path fname: its list is refilled with that folder's grids
@@ -237,12 +244,27 @@ protected:
     virtual bool saveModel();
     // Opens the model file dialog or loads fname ("" asks): loadmif / loadCMF.
     virtual void loadModel(const QString& fname) = 0;
+    // What loadmif and loadCMF share: with "" the question about unsaved changes and the open dialog.
+    // The file is read whole first; a file that is no model of this kind is reported and leaves the
+    // window as it was. Otherwise the window is cleared and takes the model's rows one by one: each
+    // factor with a file goes through the factor check (one that fails is dropped, the rows closing
+    // up), then each constraint through the constraint check.
+    void loadModelFile(const QString& fname);
     // Shows the read-all dialog modally over the builder.
     virtual void showReadAll();
     // Closes the map generator window of this builder, if open.
     virtual void unloadGenerator();
 
     // --- What the two builders do differently -------------------------------------------------------
+    // The model file the builder writes and reads: ".mif" (linear) or ".cmf" (non-linear).
+    virtual ModelKind modelKind() const = 0;
+    // Row i's own fields of its factor record: weight and direction, or colour and weighting function.
+    virtual void describeFactor(int i, ModelFactor& factor) const = 0;
+    // Loading: row n's own fields from its record, before its grid is checked, and after the check
+    // passed; then the end of the load.
+    virtual void takeFactorSettings(int /*n*/, const ModelFactor& /*factor*/) {}
+    virtual void takeCheckedFactor(int /*n*/, const ModelFactor& /*factor*/) {}
+    virtual void afterModelLoaded() {}
     virtual void onLoadStart() {}
     virtual void onRowsReady() {}
     virtual void onLoadEnd() {}

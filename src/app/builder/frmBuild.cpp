@@ -16,6 +16,9 @@
 #include <cmath>
 
 #include "app/builder/BuilderWidgets.h"
+#include "app/builder/frmEigen.h"
+#include "app/shell/Module1.h"
+#include "core/builder/ModelFile.h"
 #include "core/shell/NumberText.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
@@ -48,6 +51,7 @@ QPointer<frmBuild>& theBuilder() {
 }
 
 std::string ss(const QString& s) { return s.toStdString(); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Weights are compared after a trip through text; a difference this small is the same weight.
 bool sameWeight(double a, double b) { return std::abs(a - b) < 1e-9; }
@@ -239,11 +243,28 @@ void frmBuild::cmdEigen_Click() {
 // --- Seams --------------------------------------------------------------------------------------------
 
 void frmBuild::showDeriveWeights() {
-    // The pairwise-comparison dialog plugs in here; it writes the weights through setScrlVal.
+    frmEigen dialog(*this, module1().Settings.DecimalPlaces);
+    dialog.showModalOver(this);
 }
 
-void frmBuild::loadmif(const QString&) {
-    // The model-file reader plugs in here.
+// --- Model file -----------------------------------------------------------------------------------------
+
+void frmBuild::loadmif(const QString& fname) { loadModelFile(fname); }
+
+ModelKind frmBuild::modelKind() const { return ModelKind::Linear; }
+
+void frmBuild::describeFactor(int i, ModelFactor& factor) const {
+    factor.weight = ss(ScrlVal(i));
+    factor.highValuesGood = OptValHigh(i);
+}
+
+void frmBuild::takeFactorSettings(int n, const ModelFactor& factor) {
+    if (!hasRow(n)) return;
+    setScrlVal(n, qs(factor.weight));
+    if (factor.highValuesGood)
+        row(n).OptValHigh->setChecked(true);
+    else
+        row(n).OptValLow->setChecked(true);
 }
 
 }  // namespace vorda

@@ -56,6 +56,9 @@ protected:
     // Seam: the pairwise-comparison dialog, shown modally over the builder.
     virtual void showDeriveWeights();
     void loadModel(const QString& fname) override { loadmif(fname); }
+    ModelKind modelKind() const override;
+    void describeFactor(int i, ModelFactor& factor) const override;
+    void takeFactorSettings(int n, const ModelFactor& factor) override;
 
     void createRowControls(FactorRowControls& row, int fn) override;
     void copyRow(int from, int to) override;

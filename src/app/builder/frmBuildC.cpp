@@ -15,6 +15,7 @@
 #include "app/shell/Module1.h"
 #include "app/weighting/frmWeight.h"
 #include "core/builder/CurvePreview.h"
+#include "core/builder/ModelFile.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -351,10 +352,28 @@ void frmBuildC::FCkBox_Click(int index) {
     if (lblFName->text() != kAllFactors) FrFac_Click(index);
 }
 
-// --- Seams --------------------------------------------------------------------------------------------
+// --- Model file -----------------------------------------------------------------------------------------
 
-void frmBuildC::loadCMF(const QString&) {
-    // The model-file reader plugs in here.
+void frmBuildC::loadCMF(const QString& fname) { loadModelFile(fname); }
+
+ModelKind frmBuildC::modelKind() const { return ModelKind::NonLinear; }
+
+void frmBuildC::describeFactor(int i, ModelFactor& factor) const {
+    factor.color = static_cast<std::uint32_t>(row(i).FrFac->foreColor());
+    factor.graph = weightEditor().Wri(i);
+}
+
+void frmBuildC::takeCheckedFactor(int n, const ModelFactor& factor) {
+    if (factor.color) row(n).FrFac->setForeColor(static_cast<int>(*factor.color));
+    setTag(QString::number(n));
+    frmWeight& editor = weightEditor();
+    editor.Unhide();
+    // A record the editor refuses leaves the factor the function its row was created with.
+    editor.Re(factor.graph, n);
+    editor.Unhide();
+    if (hasFactor(n) && weighting().WeightFunctions[static_cast<size_t>(n)].type == GraphType::Points)
+        editor.Interpolate();
+    scalepic(n);
 }
 
 }  // namespace vorda

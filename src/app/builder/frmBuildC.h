@@ -70,6 +70,10 @@ public:
 
 protected:
     void loadModel(const QString& fname) override { loadCMF(fname); }
+    ModelKind modelKind() const override;
+    void describeFactor(int i, ModelFactor& factor) const override;
+    void takeCheckedFactor(int n, const ModelFactor& factor) override;
+    void afterModelLoaded() override { FrFac_Click(1); }
 
     void onLoadStart() override;
     void onRowsReady() override;

@@ -1,6 +1,10 @@
 #include "core/builder/ReadAll.h"
 
 #include "core/builder/ModelFile.h"
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/ItemReader.h"
+#include "core/shell/NumberText.h"
 
 #include <algorithm>
 #include <exception>
@@ -10,6 +14,53 @@ namespace vorda {
 std::string rowLimitMessage() {
     const std::string limit = std::to_string(MaxFactorRows);
     return "A model holds at most " + limit + " factors. The remaining factor grids of the directory were not added.";
+}
+
+namespace {
+
+constexpr int ClassifyHeaderItemLimit = 100;
+constexpr std::size_t ClassifyChunk = 4096;
+
+GridClass classifyOpenGrid(ItemReader& in) {
+    int headerItems = 0;
+    Item item;
+    while (headerItems < ClassifyHeaderItemLimit && in.nextItem(item) && !item.numeric) ++headerItems;
+    if (headerItems == 0) return GridClass::Unreadable;
+
+    in.rewind();
+    bool hasNoData = false;
+    double nodata = 0;
+    std::string_view line;
+    for (int i = 0; i < headerItems; ++i) {
+        if (!in.nextLine(line)) return GridClass::Unreadable;
+        if (i == 5) {
+            hasNoData = true;
+            nodata = leadingNumber(headerLineValue(line));
+        }
+    }
+
+    std::vector<double> chunk(ClassifyChunk);
+    for (;;) {
+        NumberRun run = in.readNumbers(chunk.data(), chunk.size(), false);
+        for (std::size_t i = 0; i < run.count; ++i) {
+            const double v = chunk[i];
+            if (v != 0 && v != 1 && !(hasNoData && v == nodata)) return GridClass::Factor;
+        }
+        if (run.stop == NumberRun::Stop::End) return GridClass::Constraint;
+        // Only a value beyond the range of a double stops a lenient run: certainly not 0 or 1.
+        if (run.stop != NumberRun::Stop::Full) return GridClass::Factor;
+    }
+}
+
+}  // namespace
+
+GridClass classifyGrid(const std::string& path) {
+    try {
+        ItemReader in(path);
+        return classifyOpenGrid(in);
+    } catch (const FileReadError&) {
+        return GridClass::Unreadable;
+    }
 }
 
 std::string joinFolder(std::string_view folder, std::string_view name) {

@@ -21,6 +21,14 @@ std::string rowLimitMessage();
 // How a grid's values sort it: only 0, 1 and its no-data value make a constraint.
 enum class GridClass { Factor, Constraint, Unreadable };
 
+// Sorts one grid file as the dialog's "Filter Data" does. The header lines are the items before the
+// first numeric one (at most 100 read); the sixth, when there is one, gives the no-data value. The
+// cells are then read in order, each taken by its leading number: the first that is neither 0, 1 nor
+// the no-data value makes a factor, so a factor is usually decided by its first cells. A grid that
+// ends without one (also one without cells) is a constraint. A file without header lines, with fewer
+// lines than it counted, or that cannot be read is Unreadable.
+GridClass classifyGrid(const std::string& path);
+
 // The folder joined with a name, with exactly one "/" between them (also for "/").
 std::string joinFolder(std::string_view folder, std::string_view name);
 // The folder as a factor row records it: ending with "/".

@@ -92,10 +92,14 @@ TEST_F(BuilderOpenersTest, ModelButtonStartsEitherBuilder) {
 }
 
 TEST_F(BuilderOpenersTest, ModelFilesOpenTheirBuilder) {
+    // The builder opens even when the file then cannot be read.
+    const QString loadError = QStringLiteral("Error Loading File!");
+    ui.expectMessage(QStringLiteral("Cannot open the model file /data/valley.cmf."), Answer::OK, loadError);
     OpenByExtension(QStringLiteral("/data/valley.cmf"));
     ASSERT_NE(frmBuildC::instance(), nullptr);
     EXPECT_EQ(module1().CurrentModelForm, frmBuildC::instance());
-    ui.expectMessage(kCloseQuestion, Answer::Yes);
+    ui.expectMessage(kCloseQuestion, Answer::Yes)
+        .expectMessage(QStringLiteral("Cannot open the model file /data/valley.mif."), Answer::OK, loadError);
     OpenByExtension(QStringLiteral("/data/valley.mif"));
     ASSERT_NE(frmBuild::instance(), nullptr);
     EXPECT_EQ(module1().CurrentModelForm, frmBuild::instance());

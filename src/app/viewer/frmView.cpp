@@ -166,10 +166,13 @@ void frmView::buildMenus() {
     mOpen = item(mFile, "mOpen", QStringLiteral("&Open"), &frmView::mOpen_Click);
     mInsert = item(mFile, "mInsert", QStringLiteral("&Insert Another"), &frmView::mInsert_Click);
     mGMFW = submenu(mFile, "mGMFW", QStringLiteral("Get Map from Web"));
-    // The web layers come with the web imagery; until then the three items do nothing.
-    const char* webNames[] = {"mTerraServer(1)", "mTerraServer(2)", "mTerraServer(3)"};
-    const char* webCaptions[] = {"Aerial Photograph", "Topographic Map", "Urban Area"};
-    for (int i = 0; i < 3; ++i) item(mGMFW, webNames[i], QString::fromLatin1(webCaptions[i]), nullptr);
+    // A control array: the item's index is the theme of its imagery.
+    for (const auto& [index, caption] : {std::pair{1, "Aerial Photograph"}, std::pair{2, "Topographic Map"},
+                                         std::pair{4, "Urban Area"}}) {
+        QAction* web = mGMFW->addAction(QString::fromLatin1(caption));
+        web->setObjectName(QStringLiteral("mTerraServer(%1)").arg(index));
+        connect(web, &QAction::triggered, this, [this, i = index] { mTerraServer_Click(i); });
+    }
     mClose = item(mFile, "mClose", QStringLiteral("Close"), &frmView::mClose_Click);
     mCloseSelected = item(mFile, "mCloseSelected", QStringLiteral("Close Selected"), &frmView::mCloseSelected_Click);
     mCloseAll = item(mFile, "mCloseAll", QStringLiteral("Close All"), &frmView::mCloseAll_Click);
@@ -194,8 +197,7 @@ void frmView::buildMenus() {
     mDataTB = item(mTools, "mDataTB", QStringLiteral("Data Layer Toolbox"), &frmView::mDataTB_Click);
     mMetric = item(mTools, "mMetric", QStringLiteral("Metric Tool"), &frmView::mMetric_Click);
     mMetric->setCheckable(true);
-    // Raster conversion comes with the web imagery; the menu item follows the map states already.
-    mConvertASC = item(mTools, "mConvertASC", QStringLiteral("Convert to Raster Data"), nullptr);
+    mConvertASC = item(mTools, "mConvertASC", QStringLiteral("Convert to Raster Data"), &frmView::mConvertASC_Click);
 
     mInsert->setEnabled(false);
     mGMFW->menuAction()->setEnabled(false);
@@ -407,8 +409,12 @@ void frmView::removeOverlayPainter(int id) {
 
 bool frmView::mapFitsInMemory() {
     if (mapMemoryBytes(ncols(), nrows()) <= availableMemoryBytes()) return true;
-    platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, kErrorLoadingMap);
+    showNoMemory();
     return false;
+}
+
+void frmView::showNoMemory() {
+    platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, kErrorLoadingMap);
 }
 
 void frmView::LoadMap(const QString& fn) {
@@ -499,7 +505,8 @@ void frmView::LoadPalette(const QString& path, int n) {
     Slot& slot = slotAt(m);
     const int nc = ncols();
     const int nr = nrows();
-    if (n != 0 && cells_.hasLayer(m) && cells_.ncols() == nc && cells_.nrows() == nr &&
+    // A web layer's picture is imagery, not palette indices: a new palette only redraws its bar.
+    if (n != 0 && !slot.webLayer && cells_.hasLayer(m) && cells_.ncols() == nc && cells_.nrows() == nr &&
         slot.picR.width() == nc && slot.picR.height() == nr) {
         const PixelPalette pixels = pixelPalette(palette, constraintColor());
         const double maps = std::max(numPictures_, 1);

@@ -124,6 +124,9 @@ public:
     QAction* mDataTB;
     QAction* mMetric;
     QAction* mConvertASC;
+    // The items of "Get Map from Web" by index, which is also the theme of their imagery: 1 "Aerial
+    // Photograph", 2 "Topographic Map", 4 "Urban Area"; nullptr for any other index.
+    QAction* mTerraServer(int i) const;
     QWidget* mapArea;  // the client area below the menus, where boxes and bars are placed
     StatusPanels* sbView;
     // The controls of slot n; nullptr while the slot has none (slots 2 to 4 exist only while used).
@@ -140,6 +143,10 @@ public:
     void mCloseSelected_Click();
     void mExit_Click();
     void mChngPal_Click();
+    // Web layers (frmViewWeb.cpp). "Get Map from Web": the view's extent in the imagery of item i, as
+    // one more map. "Convert to Raster Data": the selected web layer as a grid.
+    void mTerraServer_Click(int i);
+    void mConvertASC_Click();
     void mHome_Click();
     void mZoomIn_Click();
     void mZoomOut_Click();
@@ -244,6 +251,7 @@ private:
     bool CheckMapSpecs(const QString& path);
     // The cells and image of one more map fit in the memory there is; otherwise the user is told.
     bool mapFitsInMemory();
+    void showNoMemory();
     void createSlotControls(int n);
     void destroySlotControls(int n);
     void placeSlotControls();

@@ -1,0 +1,127 @@
+// frmView's web layers: "Get Map from Web" lays the view's extent in imagery from the map-tile service
+// into a new map slot, and "Convert to Raster Data" writes the selected web layer as a grid. The
+// downloads and the conversion live in WebBackground; this file holds the window's side of them.
+#include "app/shell/Module1.h"
+#include "app/viewer/MapWidgets.h"
+#include "app/viewer/StatusPanels.h"
+#include "app/viewer/WebBackground.h"
+#include "app/viewer/frmView.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <new>
+
+namespace vorda {
+
+namespace {
+
+// Keeps the window from taking input and from being closed while a handler yields to the event loop:
+// a click could start a second download inside the first, and a closed viewer is deleted under it.
+class BusyWindow {
+public:
+    BusyWindow(QWidget& window, bool& busy) : window_(window), busy_(busy) {
+        window_.setEnabled(false);
+        busy_ = true;
+    }
+    ~BusyWindow() { release(); }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+    void release() {
+        busy_ = false;
+        window_.setEnabled(true);
+    }
+
+private:
+    QWidget& window_;
+    bool& busy_;
+};
+
+}  // namespace
+
+QAction* frmView::mTerraServer(int i) const {
+    return mGMFW->findChild<QAction*>(QStringLiteral("mTerraServer(%1)").arg(i), Qt::FindDirectChildrenOnly);
+}
+
+void frmView::mTerraServer_Click(int i) {
+    const QAction* item = mTerraServer(i);
+    if (!item || specs_[0] == 0 || numPictures_ < 1 || numPictures_ >= 4) return;
+    const std::optional<std::string> zone = askUtmZoneText(QString::fromLatin1(kZonePrompt));
+    if (!zone) return;
+    if (!mapFitsInMemory()) return;
+
+    // The new slot, as Insert Another opens one; the item's caption names the layer.
+    const int k = numPictures_ + 1;
+    const int nc = ncols();
+    const int nr = nrows();
+    numPictures_ = k;
+    Slot& slot = slotAt(k);
+    const auto takeSlotAway = [&] {
+        destroySlotControls(k);
+        slot.file.clear();
+        slot.webLayer = false;
+        cells_.truncate(k - 1);
+        numPictures_ = k - 1;
+        Form_Resize();
+    };
+    createSlotControls(k);
+    slot.file = item->text();
+    slot.webLayer = true;
+    growPalettes(k);
+    LoadPalette(QString::fromStdString(module1().Settings.DefaultPalettePath), k);
+
+    BusyWindow busy(*this, loading_);
+    std::optional<QImage> image;
+    try {
+        // The layer has no cell values of its own: its layer reads 0 and the read-out shows that.
+        cells_.ensureLayers(k);
+        std::span<double> layer = cells_.layer(k);
+        std::fill(layer.begin(), layer.end(), 0.0);
+        slot.range = mapColouring(false, 0, 255, std::nullopt);
+        const ViewGrid view{nc, nr, specs_[2], specs_[3], specs_[4]};
+        image = fetchViewBackground(view, i, *zone, module1().Settings.DatumNumber,
+                                    [this](const QString& text) { setStatus(text); });
+        if (image) slot.picR = image->convertToFormat(QImage::Format_RGB32);
+        if (image && slot.picR.isNull()) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        busy.release();
+        takeSlotAway();
+        showNoMemory();
+        return;
+    }
+    if (!image) {
+        // Nothing to show (the message said why): the view is as it was.
+        busy.release();
+        takeSlotAway();
+        return;
+    }
+    DrawZoomWindow(k, ZoomReset::Whole);
+
+    sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(k), QStringLiteral("Value:"), {}, true);
+    platform().processEvents();
+    busy.release();
+
+    mClose->setVisible(false);
+    mCloseSelected->setVisible(true);
+    mCloseAll->setVisible(true);
+    Form_Resize();
+    DrawScaleBar(k);
+    if (k == 4) {
+        mInsert->setEnabled(false);
+        mGMFW->menuAction()->setEnabled(false);
+    }
+}
+
+void frmView::mConvertASC_Click() {
+    const int k = CurrentPicture;
+    if (clampSlot(k) == 0 || k > numPictures_ || !isWebLayer(k) || picR(k).isNull()) return;
+    const ViewGrid view{ncols(), nrows(), specs_[2], specs_[3], specs_[4]};
+    const GlobalSettings& settings = module1().Settings;
+    BusyWindow busy(*this, loading_);
+    convertWebLayerToRaster({MapFiles(k).toStdString(), picR(k)}, view,
+                            QString::fromStdString(settings.WorkingDirectory), settings.DatumNumber,
+                            [this](const QString& text) { setStatus(text); });
+}
+
+}  // namespace vorda

@@ -1,33 +1,17 @@
 // Sorting a folder's grid files into factors and constraints by their values.
 #include "core/builder/ReadAll.h"
 
+#include "support/TestFiles.h"
+
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace vorda {
 namespace {
 
-class ClassifyGridTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vorda_classify_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string file(const std::string& name, const std::string& content) {
-        const fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-
-    fs::path dir;
-};
+class ClassifyGridTest : public testing_support::ScratchDirTest {};
 
 const std::string FiveLines = "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 30\r\n";
 const std::string SixLines = FiveLines + "NODATA_value -9999\r\n";

@@ -3,38 +3,21 @@
 #include "core/shell/FileWriter.h"
 #include "core/weighting/GraphRecord.h"
 
+#include "support/TestFiles.h"
+
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace vorda {
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_support::slurp;
 
 fs::path dataFile(const std::string& name) { return fs::path(VORDA_TEST_DATA_DIR) / "builder" / name; }
 
-class ModelFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vorda_model_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+class ModelFileTest : public testing_support::ScratchDirTest {};
 
 ModelFactor linearFactor(std::string folder, std::string name, std::string weight, bool high) {
     ModelFactor f;

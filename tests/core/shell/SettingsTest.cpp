@@ -1,29 +1,18 @@
 #include "core/shell/Settings.h"
 
 #include "core/shell/FileWriter.h"
+#include "support/TestFiles.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace vorda {
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void put(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+using testing_support::slurp;
+using testing_support::writeBytes;
 
 std::string palette256(int first = 0) {
     std::string text;
@@ -32,25 +21,20 @@ std::string palette256(int first = 0) {
 }
 
 // A program folder of the test's own, holding "Palettes/default.ptf".
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public testing_support::ScratchDirTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vorda_settings_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ScratchDirTest::SetUp();
         fs::create_directories(dir / "Palettes");
-        put(dir / "Palettes" / "default.ptf", palette256());
+        writeBytes(dir / "Palettes" / "default.ptf", palette256());
         program = dir.string() + "/";
         file = dir / "Settings.inf";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string defaultLines() const {
         return dir.string() + "\r\n2\r\n" + dir.string() + "/Palettes/default.ptf\r\n0\r\n23\r\n";
     }
 
-    fs::path dir;
     std::string program;
     fs::path file;
 };
@@ -70,10 +54,10 @@ TEST_F(SettingsTest, MissingFileIsCreatedWithTheFiveDefaultLines) {
 
 TEST_F(SettingsTest, CompleteFileLoadsAsWrittenAndIsLeftAlone) {
     fs::create_directories(dir / "work");
-    put(dir / "Palettes" / "warm.ptf", palette256(100));
+    writeBytes(dir / "Palettes" / "warm.ptf", palette256(100));
     const std::string text = (dir / "work").string() + "\r\n 5 \r\n" + (dir / "Palettes" / "warm.ptf").string() +
                              "\r\n255\r\n11\r\n";
-    put(file, text);
+    writeBytes(file, text);
     const SettingsLoad load = loadSettings(program);
     EXPECT_TRUE(load.messages.empty());
     EXPECT_FALSE(load.changed);
@@ -95,7 +79,7 @@ TEST_F(SettingsTest, ShortFileGetsItsMissingLastLinesAppended) {
                           Case{"\r\n3\r\n/none.ptf\r\n65280\r\n", "23\r\n", 65280},
                           Case{"\r\n3\r\n/none.ptf\r\n65280", "\r\n23\r\n", 65280}}) {
         SCOPED_TRACE(c.lines);
-        put(file, dir.string() + c.lines);
+        writeBytes(file, dir.string() + c.lines);
         const SettingsLoad load = loadSettings(program);
         EXPECT_TRUE(load.messages.empty());
         EXPECT_FALSE(load.changed);
@@ -111,7 +95,7 @@ TEST_F(SettingsTest, ShortFileGetsItsMissingLastLinesAppended) {
 TEST_F(SettingsTest, FileWithoutItsFirstThreeLinesIsWrittenAnew) {
     for (const std::string& text : {std::string(), std::string("/tmp\r\n"), std::string("/tmp\r\n4\r\n")}) {
         SCOPED_TRACE(text);
-        put(file, text);
+        writeBytes(file, text);
         const SettingsLoad load = loadSettings(program);
         EXPECT_TRUE(load.messages.empty());
         EXPECT_TRUE(load.changed);
@@ -129,7 +113,7 @@ TEST_F(SettingsTest, OutOfRangeValuesAreCorrected) {
                           Case{"abc", "7.9", 0, 7}, Case{"9", " 1 ", 9, 1}, Case{"0", "23", 0, 23},
                           Case{"2x", "", 2, 23}, Case{"1e2", "-5", 9, 23}}) {
         SCOPED_TRACE(c.places + " / " + c.datum);
-        put(file, dir.string() + "\r\n" + c.places + "\r\n\r\n0\r\n" + c.datum + "\r\n");
+        writeBytes(file, dir.string() + "\r\n" + c.places + "\r\n\r\n0\r\n" + c.datum + "\r\n");
         const SettingsLoad load = loadSettings(program);
         EXPECT_TRUE(load.messages.empty());
         EXPECT_EQ(load.settings.DecimalPlaces, c.expectedPlaces);
@@ -141,7 +125,7 @@ TEST_F(SettingsTest, ConstraintColourIsRoundedToAWholeNumber) {
     for (const auto& [text, expected] : std::vector<std::pair<std::string, int>>{
              {"16711680", 16711680}, {"2.5", 2}, {"3.5", 4}, {"", 0}, {"red", 0}, {"-1", -1}}) {
         SCOPED_TRACE(text);
-        put(file, dir.string() + "\r\n2\r\n\r\n" + text + "\r\n23\r\n");
+        writeBytes(file, dir.string() + "\r\n2\r\n\r\n" + text + "\r\n23\r\n");
         const SettingsLoad load = loadSettings(program);
         EXPECT_TRUE(load.messages.empty());
         EXPECT_EQ(load.settings.ConstraintColor, expected);
@@ -149,14 +133,14 @@ TEST_F(SettingsTest, ConstraintColourIsRoundedToAWholeNumber) {
 }
 
 TEST_F(SettingsTest, OverflowingNumbersGiveTheirDefaultsAfterAMessage) {
-    put(file, dir.string() + "\r\n2\r\n\r\n1e20\r\n5\r\n");
+    writeBytes(file, dir.string() + "\r\n2\r\n\r\n1e20\r\n5\r\n");
     SettingsLoad load = loadSettings(program);
     ASSERT_EQ(load.messages.size(), 1u);
     EXPECT_EQ(load.messages[0], (SettingsMessage{"Overflow", "Error Loading Default Options!"}));
     EXPECT_EQ(load.settings.ConstraintColor, 0);
     EXPECT_EQ(load.settings.DatumNumber, 5);
 
-    put(file, dir.string() + "\r\n1e999\r\n\r\n7\r\n5\r\n");
+    writeBytes(file, dir.string() + "\r\n1e999\r\n\r\n7\r\n5\r\n");
     load = loadSettings(program);
     ASSERT_EQ(load.messages.size(), 1u);
     EXPECT_EQ(load.messages[0].text, "Overflow");
@@ -165,7 +149,7 @@ TEST_F(SettingsTest, OverflowingNumbersGiveTheirDefaultsAfterAMessage) {
 }
 
 TEST_F(SettingsTest, WorkingDirectoryThatIsNoFolderBecomesTheProgramFolder) {
-    put(file, "/no/such/folder\r\n6\r\n\r\n0\r\n23\r\n");
+    writeBytes(file, "/no/such/folder\r\n6\r\n\r\n0\r\n23\r\n");
     const SettingsLoad load = loadSettings(program);
     ASSERT_EQ(load.messages.size(), 1u);
     EXPECT_EQ(load.messages[0],
@@ -178,7 +162,7 @@ TEST_F(SettingsTest, WorkingDirectoryThatIsNoFolderBecomesTheProgramFolder) {
 }
 
 TEST_F(SettingsTest, SecondFailureEndsTheLoadWithTheValuesSoFar) {
-    put(file, "/no/such/folder\r\n6\r\n\r\n1e20\r\n5\r\n");
+    writeBytes(file, "/no/such/folder\r\n6\r\n\r\n1e20\r\n5\r\n");
     const SettingsLoad load = loadSettings(program);
     ASSERT_EQ(load.messages.size(), 2u);
     EXPECT_EQ(load.messages[0].title, "Invalid Working Directory");
@@ -192,15 +176,15 @@ TEST_F(SettingsTest, SecondFailureEndsTheLoadWithTheValuesSoFar) {
 TEST_F(SettingsTest, WorkingDirectoryLineIsNormalised) {
     fs::create_directories(dir / "w");
     for (const std::string& line : {(dir / "w").string(), (dir / "w").string() + "/", "  " + (dir / "w").string()}) {
-        put(file, line + "\r\n2\r\n\r\n0\r\n23\r\n");
+        writeBytes(file, line + "\r\n2\r\n\r\n0\r\n23\r\n");
         EXPECT_EQ(loadSettings(program).settings.WorkingDirectory, (dir / "w").string() + "/") << line;
     }
-    put(file, "/\r\n2\r\n\r\n0\r\n23\r\n");
+    writeBytes(file, "/\r\n2\r\n\r\n0\r\n23\r\n");
     EXPECT_EQ(loadSettings(program).settings.WorkingDirectory, "/");
 }
 
 TEST_F(SettingsTest, LinesMayEndWithLineFeedsAlone) {
-    put(file, dir.string() + "\n4\n\n255\n1");
+    writeBytes(file, dir.string() + "\n4\n\n255\n1");
     const SettingsLoad load = loadSettings(program);
     EXPECT_TRUE(load.messages.empty());
     EXPECT_EQ(load.settings.DecimalPlaces, 4);
@@ -243,7 +227,7 @@ TEST_F(SettingsTest, SettingsFileThatIsAFolderEndsTheLoadWithDefaults) {
 }
 
 TEST_F(SettingsTest, ReadLinesForCancel) {
-    put(file, " /a \r\n3\r\n/p.ptf\r\n");
+    writeBytes(file, " /a \r\n3\r\n/p.ptf\r\n");
     EXPECT_EQ(readSettingsLines(file.string()), (std::vector<std::string>{"/a", "3", "/p.ptf"}));
     EXPECT_THROW(readSettingsLines((dir / "none.inf").string()), FileReadError);
 }

@@ -1,9 +1,9 @@
 #include "core/shell/ValueSelection.h"
 
+#include "support/TestFiles.h"
+
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -12,24 +12,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ValueSelectionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vorda_values_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string file(const std::string& name, const std::string& text) {
-        const fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-
-    fs::path dir;
-};
+class ValueSelectionTest : public testing_support::ScratchDirTest {};
 
 TEST_F(ValueSelectionTest, ValuesComeOnceInOrderOfFirstAppearanceAcrossFiles) {
     const std::string a = file("a.csv", "X,Y,Species\r\n1,2,fox\r\n3,4,Fox\r\n5,6,\r\n7,8,fox\r\n");

@@ -1,7 +1,7 @@
 #include "core/viewer/MapCells.h"
 
 #include "core/shell/FileReadError.h"
-#include "ScratchFiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace vorda {
 namespace {
 
-using MapCellsFiles = test::ScratchFilesTest;
+using MapCellsFiles = testing_support::ScratchDirTest;
 
 TEST(CellLayers, ColumnAndRowZeroReadZeroAndOutsideIsNothing) {
     CellLayers cells;

@@ -1,41 +1,23 @@
 #include "core/viewer/PaletteWriter.h"
 
 #include "core/shell/FileWriter.h"
+#include "support/TestFiles.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace vorda {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_support::slurp;
 
 // tests/data need not exist, so its parent folders are taken by name.
 const fs::path kShippedDefault =
     fs::path(VORDA_TEST_DATA_DIR).parent_path().parent_path() / "resources" / "Palettes" / "default.ptf";
 
-class PaletteWriterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vorda_palette_writer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+class PaletteWriterTest : public testing_support::ScratchDirTest {};
 
 TEST_F(PaletteWriterTest, OneShortestValuePerLineWithCrLf) {
     Palette p{};

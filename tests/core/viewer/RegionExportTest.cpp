@@ -1,8 +1,8 @@
 #include "core/viewer/RegionExport.h"
 
 #include "core/shell/FileReadError.h"
-#include "core/shell/GridTestSupport.h"
 #include "core/viewer/WebTiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

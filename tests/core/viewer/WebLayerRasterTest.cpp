@@ -3,7 +3,7 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/ClassColors.h"
 #include "core/shell/FileWriter.h"
-#include "core/shell/GridTestSupport.h"
+#include "support/TestFiles.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

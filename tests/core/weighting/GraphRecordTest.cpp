@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "core/shell/FileWriter.h"
 #include "core/weighting/CurveGenerators.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -220,23 +219,9 @@ TEST(GraphRecord, StepRecordsAllowAsManyPointsAsTimeSteps) {
     EXPECT_EQ(small, before);
 }
 
-class GraphInfoFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vorda_gri_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path dir;
-};
+using testing_support::slurp;
+
+class GraphInfoFileTest : public testing_support::ScratchDirTest {};
 
 TEST_F(GraphInfoFileTest, OneRecordPerLineWithCrLf) {
     WeightingFunction a = defaultWeightingFunction();

@@ -2,14 +2,13 @@
 
 #include <clocale>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <locale>
-#include <sstream>
 
 #include "core/shell/FileWriter.h"
 #include "core/weighting/CurveGenerators.h"
 #include "core/weighting/CustomPoints.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -49,26 +48,13 @@ TEST(ValueListCsv, ReadingTakesEveryNumberInFileOrder) {
     EXPECT_EQ(parseValueList("1e999, 2"), (std::vector<double>{2}));
 }
 
-class ValueListFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vorda_csv_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+class ValueListFileTest : public testing_support::ScratchDirTest {};
 
 TEST_F(ValueListFileTest, WrittenListsReadBack) {
     const std::string path = (dir / "points.csv").string();
     const std::vector<double> points = {0.5, 1, 1.5, -2.25, 1e-12};
     writeValueListCsv(path, points);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "0.5, 1, 1.5, -2.25, 1E-12\r\n");
+    EXPECT_EQ(testing_support::slurp(path), "0.5, 1, 1.5, -2.25, 1E-12\r\n");
     EXPECT_EQ(readValueListCsv(path), points);
 
     const std::vector<float> weights = {0.1f, 1.5f, 2};

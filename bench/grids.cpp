@@ -4,13 +4,14 @@
 #include "core/shell/AsciiGridWriter.h"
 #include "core/shell/MapStatistics.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace vorda;
@@ -19,33 +20,15 @@ namespace {
 
 constexpr int kSide = 4000;
 
-std::vector<std::string> headerLines() {
-    return {"ncols         " + std::to_string(kSide), "nrows         " + std::to_string(kSide),
-            "xllcorner     500000", "yllcorner     4100000", "cellsize      30", "NODATA_value  -9999"};
-}
+std::vector<std::string> headerLines() { return bench::benchHeaderLines(kSide); }
 
-Grid<float> makeGrid() {
-    Grid<float> g(kSide, kSide);
-    std::uint64_t state = 12345;
-    for (float& v : g.cells()) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        v = static_cast<float>((state >> 33) % 10000) / 100.0f;  // 0.00 to 99.99
-    }
-    return g;
-}
+Grid<float> makeGrid() { return bench::randomDecimalGrid(kSide); }
 
 class Files {
 public:
-    Files() {
-        if (const char* d = std::getenv("VORDA_BENCH_DIR")) {
-            dir_ = d;
-        } else {
-            dir_ = fs::temp_directory_path() / ("vorda_bench_" + std::to_string(::getpid()));
-            scratch_ = true;
-        }
-        fs::create_directories(dir_);
-        grid_ = (dir_ / "grid4000.asc").string();
-        constraint_ = (dir_ / "constraint4000.asc").string();
+    Files() : folder_("vorda_bench") {
+        grid_ = folder_.path("grid4000.asc");
+        constraint_ = folder_.path("constraint4000.asc");
         if (!fs::exists(grid_)) writeAsciiGrid(grid_, headerLines(), makeGrid(), RoundedCells{2});
         if (!fs::exists(constraint_)) {
             Grid<float> c(kSide, kSide);
@@ -54,17 +37,13 @@ public:
             writeAsciiGrid(constraint_, headerLines(), c, RoundedCells{0});
         }
     }
-    ~Files() {
-        if (scratch_) fs::remove_all(dir_);
-    }
     const std::string& grid() const { return grid_; }
     const std::string& constraint() const { return constraint_; }
-    std::string output() const { return (dir_ / "written4000.asc").string(); }
+    std::string output() const { return folder_.path("written4000.asc"); }
 
 private:
-    fs::path dir_;
+    bench::BenchFolder folder_;
     std::string grid_, constraint_;
-    bool scratch_ = false;
 };
 
 const Files& files() {

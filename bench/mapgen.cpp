@@ -7,14 +7,14 @@
 #include "core/shell/AsciiGridWriter.h"
 #include "core/shell/ConstraintMask.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,15 +37,9 @@ constexpr std::array<BenchFactor, 5> kFactors{{{"factor1.asc", 50, true},
                                                {"factor4.asc", 5, false},
                                                {"factor5.asc", 15, true}}};
 
-std::vector<std::string> headerLines() {
-    return {"ncols         " + std::to_string(kSide), "nrows         " + std::to_string(kSide),
-            "xllcorner     500000", "yllcorner     4100000", "cellsize      30", "NODATA_value  -9999"};
-}
+std::vector<std::string> headerLines() { return bench::benchHeaderLines(kSide); }
 
-std::uint64_t nextRandom(std::uint64_t& state) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return state >> 33;
-}
+using bench::nextRandom;
 
 // Whole values 0 to 255 with about one cell in a hundred no-data.
 Grid<float> makeFactor(std::uint64_t seed) {
@@ -71,36 +65,25 @@ Grid<float> makeConstraint() {
 
 class Files {
 public:
-    Files() {
-        if (const char* d = std::getenv("VORDA_BENCH_DIR")) {
-            dir_ = d;
-        } else {
-            dir_ = fs::temp_directory_path() / ("vorda_bench_mapgen_" + std::to_string(::getpid()));
-            scratch_ = true;
-        }
-        fs::create_directories(dir_);
+    Files() : folder_("vorda_bench_mapgen") {
         std::uint64_t seed = 2024;
         for (const BenchFactor& f : kFactors) {
-            const std::string path = (dir_ / f.file).string();
+            const std::string path = folder_.path(f.file);
             ++seed;
             if (!fs::exists(path)) writeAsciiGrid(path, headerLines(), makeFactor(seed), RoundedCells{0});
             factors_.push_back(LinearFactor{path, f.weight, f.high});
         }
-        constraint_ = (dir_ / "constraint.asc").string();
+        constraint_ = folder_.path("constraint.asc");
         if (!fs::exists(constraint_)) writeAsciiGrid(constraint_, headerLines(), makeConstraint(), RoundedCells{0});
-    }
-    ~Files() {
-        if (scratch_) fs::remove_all(dir_);
     }
     const std::vector<LinearFactor>& factors() const { return factors_; }
     const std::string& constraint() const { return constraint_; }
-    std::string output() const { return (dir_ / "suitability.asc").string(); }
+    std::string output() const { return folder_.path("suitability.asc"); }
 
 private:
-    fs::path dir_;
+    bench::BenchFolder folder_;
     std::vector<LinearFactor> factors_;
     std::string constraint_;
-    bool scratch_ = false;
 };
 
 const Files& files() {

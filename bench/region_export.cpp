@@ -4,13 +4,13 @@
 #include "core/shell/AsciiGridWriter.h"
 #include "core/viewer/RegionExport.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace vorda;
@@ -22,39 +22,22 @@ const MapSpecs kSpecs = {kSide, kSide, 500000, 4100000, 30};
 
 class Files {
 public:
-    Files() {
-        if (const char* d = std::getenv("VORDA_BENCH_DIR")) {
-            dir_ = d;
-        } else {
-            dir_ = fs::temp_directory_path() / ("vorda_bench_region_" + std::to_string(::getpid()));
-            scratch_ = true;
-        }
-        fs::create_directories(dir_);
-        source_ = (dir_ / "region4000.asc").string();
-        target_ = (dir_ / "region_out.asc").string();
-        if (fs::exists(source_)) return;
-        Grid<float> g(kSide, kSide);
-        std::uint64_t state = 12345;
-        for (float& v : g.cells()) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            v = static_cast<float>((state >> 33) % 10000) / 100.0f;
-        }
-        writeAsciiGrid(source_,
-                       {"ncols         4000", "nrows         4000", "xllcorner     500000", "yllcorner     4100000",
-                        "cellsize      30", "NODATA_value  -9999"},
-                       g, RoundedCells{2});
+    Files() : folder_("vorda_bench_region") {
+        source_ = folder_.path("region4000.asc");
+        target_ = folder_.path("region_out.asc");
+        if (!fs::exists(source_))
+            writeAsciiGrid(source_, bench::benchHeaderLines(kSide), bench::randomDecimalGrid(kSide), RoundedCells{2});
     }
     ~Files() {
-        if (scratch_) fs::remove_all(dir_);
-        else fs::remove(target_);
+        // A kept folder keeps the source grid for the next run, not the exported copy.
+        if (!folder_.scratch()) fs::remove(target_);
     }
     const std::string& source() const { return source_; }
     const std::string& target() const { return target_; }
 
 private:
-    fs::path dir_;
+    bench::BenchFolder folder_;
     std::string source_, target_;
-    bool scratch_ = false;
 };
 
 const Files& files() {

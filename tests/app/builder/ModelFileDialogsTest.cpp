@@ -7,6 +7,7 @@
 
 #include "app/builder/ModelFileDialogs.h"
 #include "app/shell/Module1.h"
+#include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 
 namespace vorda {
@@ -14,11 +15,7 @@ namespace {
 
 using test::Cancelled;
 using test::ScriptedPlatform;
-
-QByteArray slurp(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::fileBytes;
 
 ModelFile linearModel(const std::string& title) {
     ModelFile m;
@@ -56,7 +53,7 @@ protected:
 TEST_F(ModelFileDialogsTest, SaveAsksForTheFileAndAboutAnExistingOne) {
     ui.expectSaveFile(QStringLiteral("Save Model Information"), file(QStringLiteral("m.mif")));
     EXPECT_TRUE(saveModelFile(linearModel("Valley")));
-    EXPECT_EQ(slurp(file(QStringLiteral("m.mif"))), LinearText);
+    EXPECT_EQ(fileBytes(file(QStringLiteral("m.mif"))), LinearText);
     const test::ShownDialog* dialog = ui.lastShown(test::DialogKind::SaveFile);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->file.fileName, file(QStringLiteral("*.mif")));
@@ -67,7 +64,7 @@ TEST_F(ModelFileDialogsTest, SaveAsksForTheFileAndAboutAnExistingOne) {
         .expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Cancel,
                        QStringLiteral("Save Model Information"), MessageButtons::YesNoCancel);
     EXPECT_FALSE(saveModelFile(linearModel("Changed")));
-    EXPECT_EQ(slurp(file(QStringLiteral("m.mif"))), LinearText);
+    EXPECT_EQ(fileBytes(file(QStringLiteral("m.mif"))), LinearText);
 
     ui.expectSaveFile(QStringLiteral("Save Model Information"), Cancelled);
     EXPECT_FALSE(saveModelFile(linearModel("Changed")));
@@ -77,7 +74,7 @@ TEST_F(ModelFileDialogsTest, MainWindowSaveWritesToTheModelFileWithoutADialog) {
     module1().CurrentModelFile = file(QStringLiteral("loaded.mif")).toStdString();
     module1().SaveFromMainMenu = true;
     EXPECT_TRUE(saveModelFile(linearModel("Valley")));
-    EXPECT_EQ(slurp(file(QStringLiteral("loaded.mif"))), LinearText);
+    EXPECT_EQ(fileBytes(file(QStringLiteral("loaded.mif"))), LinearText);
 }
 
 TEST_F(ModelFileDialogsTest, ModelTheFileCannotHoldIsRefusedBeforeAnyDialog) {

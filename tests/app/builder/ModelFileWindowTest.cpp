@@ -20,12 +20,15 @@
 #include "app/shell/DrivePickers.h"
 #include "app/shell/frmMain.h"
 #include "core/weighting/CurveGenerators.h"
+#include "support/QtTestFiles.h"
 
 namespace vorda {
 namespace {
 
 using test::Cancelled;
 using test::GridSpec;
+using test::fileBytes;
+using test::writeFileBytes;
 
 const QString kSaveTitle = QStringLiteral("Save Model Information");
 const QString kLoadErrorTitle = QStringLiteral("Error Loading File!");
@@ -34,17 +37,6 @@ const QString kNotUniform =
 // A weighting function of two custom points, as the weighting editor writes it.
 const std::string kCustomPoints =
     "* 2* 0* 255* 0* 0* 0* 128* 255* 0* 0* 255* 128* 32* 0* 1* 255* 0* 0* 1* 0.05* 0* 1* 0* 6* 0.25* 1*";
-
-QByteArray slurp(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 // The main window with the builders plugged in, over the builder tests' working folder of grids.
 class ModelFileWindowTest : public test::BuilderTest {
@@ -129,7 +121,7 @@ TEST_F(ModelFileWindowTest, LinearModelSavesByteForByteAndLoadsBackIntoAnIdentic
     const QString file = path("valley.mif");
     ui.expectSaveFile(kSaveTitle, file);
     test::click(*main, QStringLiteral("mSaveAsMCE"));
-    EXPECT_EQ(slurp(file), twoFactorText());
+    EXPECT_EQ(fileBytes(file), twoFactorText());
     EXPECT_FALSE(b.ModelChanged);
     EXPECT_EQ(module1().CurrentModelFile, "");  // Save As of a single model leaves it
 
@@ -160,7 +152,7 @@ TEST_F(ModelFileWindowTest, LinearModelSavesByteForByteAndLoadsBackIntoAnIdentic
     // The main window's Save writes to the loaded file, after its own question, without a dialog.
     ui.expectMessage(QStringLiteral("Overwrite existing file?"), Answer::Yes, kSaveTitle, MessageButtons::YesNoCancel);
     test::click(*main, QStringLiteral("mSaveMCE"));
-    EXPECT_EQ(slurp(file), twoFactorText());
+    EXPECT_EQ(fileBytes(file), twoFactorText());
     EXPECT_FALSE(module1().SaveFromMainMenu);
 }
 
@@ -169,14 +161,14 @@ TEST_F(ModelFileWindowTest, BuildersOwnSaveAsksBeforeReplacingAFile) {
     const QString file = path("valley.mif");
     ui.expectSaveFile(kSaveTitle, file);
     test::click(b, QStringLiteral("cmdSave"));
-    EXPECT_EQ(slurp(file), twoFactorText());
+    EXPECT_EQ(fileBytes(file), twoFactorText());
 
     test::typeText(b, QStringLiteral("txtTitle"), QStringLiteral("Second"));
     ui.expectSaveFile(kSaveTitle, file)
         .expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::No, kSaveTitle)
         .expectSaveFile(kSaveTitle, Cancelled);
     test::click(b, QStringLiteral("mSave"));
-    EXPECT_EQ(slurp(file), twoFactorText());
+    EXPECT_EQ(fileBytes(file), twoFactorText());
 }
 
 TEST_F(ModelFileWindowTest, NonLinearModelWithCustomPointsSavesByteForByteAndLoadsBack) {
@@ -190,7 +182,7 @@ TEST_F(ModelFileWindowTest, NonLinearModelWithCustomPointsSavesByteForByteAndLoa
     const QByteArray expected = fileText(QStringLiteral("FRD$%1#FF$*.asc#FAC$%2elevation.asc#255#%3#CST$NULL"
                                                         "TITLE$Habitat curve#")
                                              .arg(root(), folder(), QString::fromStdString(kCustomPoints)));
-    EXPECT_EQ(slurp(file), expected);
+    EXPECT_EQ(fileBytes(file), expected);
 
     closeModel();
     module1().Weighting.WeightFunctions.at(1) = WeightingFunction{};  // nothing left over from the saved model
@@ -213,7 +205,7 @@ TEST_F(ModelFileWindowTest, NonLinearModelWithCustomPointsSavesByteForByteAndLoa
 
     ui.expectMessage(QStringLiteral("Overwrite existing file?"), Answer::Yes, kSaveTitle);
     test::click(*main, QStringLiteral("mSaveMCE"));
-    EXPECT_EQ(slurp(file), expected);
+    EXPECT_EQ(fileBytes(file), expected);
 }
 
 TEST_F(ModelFileWindowTest, EmptyModelWritesTheNullMarkersAndLoadsWithoutRows) {
@@ -223,7 +215,7 @@ TEST_F(ModelFileWindowTest, EmptyModelWritesTheNullMarkersAndLoadsWithoutRows) {
     const QString file = path("empty.mif");
     ui.expectSaveFile(kSaveTitle, file);
     test::click(*main, QStringLiteral("mSaveAsMCE"));
-    EXPECT_EQ(slurp(file), fileText(QStringLiteral("FRD$%1#FF$*.asc#FAC$NULLCST$NULLTITLE$#").arg(root())));
+    EXPECT_EQ(fileBytes(file), fileText(QStringLiteral("FRD$%1#FF$*.asc#FAC$NULLCST$NULLTITLE$#").arg(root())));
 
     closeModel();
     loadThroughMainWindow(file);
@@ -236,7 +228,7 @@ TEST_F(ModelFileWindowTest, EmptyModelWritesTheNullMarkersAndLoadsWithoutRows) {
 TEST_F(ModelFileWindowTest, BadFileIsReportedAndLeavesTheWindowAsItWas) {
     frmBuild& b = twoFactorModel();
     const QString bad = path("bad.mif");
-    writeText(bad, "\"FRD$/x#FF$*.asc#FAC$/x/a.asc#1#True#CST$NULL");  // no closing quote
+    writeFileBytes(bad, "\"FRD$/x#FF$*.asc#FAC$/x/a.asc#1#True#CST$NULL");  // no closing quote
     // The builder's own Load with unsaved changes asks first.
     ui.expectMessage(QStringLiteral("This will clear existing data! Do you still want to proceed?"), Answer::No,
                      QStringLiteral("Load Saved Model File"), MessageButtons::YesNoCancel);
@@ -248,7 +240,7 @@ TEST_F(ModelFileWindowTest, BadFileIsReportedAndLeavesTheWindowAsItWas) {
     test::click(b, QStringLiteral("cmdLoad"));
     // A non-linear file given to the linear builder.
     const QString other = path("other.cmf");
-    writeText(other, "\"FRD$/x#FF$*.asc#FAC$/x/a.asc#255#* 2*#CST$NULLTITLE$#\"\r\n");
+    writeFileBytes(other, "\"FRD$/x#FF$*.asc#FAC$/x/a.asc#255#* 2*#CST$NULLTITLE$#\"\r\n");
     ui.expectMessage(QStringLiteral("This is a non-linear model file (.cmf); it cannot be loaded as a linear model."),
                      Answer::OK, kLoadErrorTitle);
     b.loadmif(other);
@@ -265,7 +257,7 @@ TEST_F(ModelFileWindowTest, LoadDropsFactorsAndConstraintsThatFailTheirChecks) {
     const QString file = path("checks.mif");
     const QString coarse = path("coarse.asc");
     test::writeGrid(coarse, GridSpec{3, 2, 100, 200, 60, {}, true});
-    writeText(file, fileText(QStringLiteral("FRD$%1#FF$*.asc#FAC$%2slope.asc#5#True#FAC$%2slope.asc#6#True#"
+    writeFileBytes(file, fileText(QStringLiteral("FRD$%1#FF$*.asc#FAC$%2slope.asc#5#True#FAC$%2slope.asc#6#True#"
                                             "FAC$%2#7#False#FAC$%2coarse.asc#8#True#FAC$%2aspect.asc#9#0#"
                                             "CST$%2gone.asc#CST$%2roads.asc#TITLE$T#")
                                  .arg(root(), folder())));

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 
 namespace vorda {
@@ -22,12 +23,7 @@ namespace {
 using test::Cancelled;
 using test::DialogKind;
 using test::ScriptedPlatform;
-
-void writeText(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
+using test::writeFileBytes;
 
 QByteArray readText(const QString& path) {
     QFile f(path);
@@ -88,7 +84,7 @@ protected:
     void SetUp() override {
         existing = ui.programFolder().path() + QStringLiteral("model.mif");
         fresh = ui.programFolder().path() + QStringLiteral("new.mif");
-        writeText(existing, "old model");
+        writeFileBytes(existing, "old model");
         request.title = QStringLiteral("Save Model Information");
         request.filter = QStringLiteral("Model Information Files (*.mif)|*.mif");
         request.fileName = ui.programFolder().path() + QStringLiteral("*.mif");
@@ -242,7 +238,7 @@ protected:
 };
 
 TEST_F(FileSystemTest, ExistenceTellsFilesFromFolders) {
-    writeText(at("a.asc"), "1");
+    writeFileBytes(at("a.asc"), "1");
     EXPECT_TRUE(fs.fileExists(at("a.asc")));
     EXPECT_FALSE(fs.folderExists(at("a.asc")));
     EXPECT_TRUE(fs.folderExists(dir.path()));
@@ -256,13 +252,13 @@ TEST_F(FileSystemTest, ExistenceTellsFilesFromFolders) {
 TEST_F(FileSystemTest, CreateAndDeleteFolder) {
     fs.createFolder(at("out/"));
     EXPECT_TRUE(fs.folderExists(at("out")));
-    writeText(at("out/x.asc"), "1");
+    writeFileBytes(at("out/x.asc"), "1");
     fs.deleteFolder(at("out"));
     EXPECT_FALSE(fs.folderExists(at("out")));
 }
 
 TEST_F(FileSystemTest, FailuresCarryTheTextShown) {
-    writeText(at("a.asc"), "1");
+    writeFileBytes(at("a.asc"), "1");
     fs.createFolder(at("exists"));
     const struct {
         const char* what;
@@ -291,12 +287,12 @@ TEST_F(FileSystemTest, CopyReplacesTheTargetOrLeavesIt) {
     QByteArray big(3 << 20, 'x');  // more than one block
     big[0] = 'a';
     big[big.size() - 1] = 'z';
-    writeText(at("a.asc"), big);
-    writeText(at("b.asc"), "old");
+    writeFileBytes(at("a.asc"), big);
+    writeFileBytes(at("b.asc"), "old");
     fs.copyFile(at("a.asc"), at("b.asc"));
     EXPECT_EQ(readText(at("b.asc")), big);
 
-    writeText(at("c.asc"), "keep");
+    writeFileBytes(at("c.asc"), "keep");
     fs.createFolder(at("exists"));
     EXPECT_THROW(fs.copyFile(at("c.asc"), at("missing/c.asc")), FileSystemError);
     EXPECT_THROW(fs.copyFile(at("c.asc"), at("exists")), FileSystemError);  // a folder is not replaced
@@ -329,8 +325,8 @@ TEST(ProgramFolderTest, TwoRunningCopiesNeverShareScratchFiles) {
     EXPECT_TRUE(a.startsWith(first.tempFolder()));
     EXPECT_TRUE(a.endsWith(QLatin1Char('/')));
     EXPECT_EQ(first.scratchFolder(), a);  // stable within a run
-    writeText(a + QStringLiteral("TEMP999.tmp"), "tile");
-    writeText(b + QStringLiteral("TEMP999.tmp"), "other tile");
+    writeFileBytes(a + QStringLiteral("TEMP999.tmp"), "tile");
+    writeFileBytes(b + QStringLiteral("TEMP999.tmp"), "other tile");
 
     // The first run created Temp/, but the second still works in it: only the first's folder goes.
     first.removeScratchFolder();
@@ -344,7 +340,7 @@ TEST(ProgramFolderTest, TempFolderGoesOnlyWhenThisRunCreatedIt) {
     {
         ProgramFolder folder(dir.path());
         const QString scratch = folder.scratchFolder();
-        writeText(scratch + QStringLiteral("grid1.asc"), "1");
+        writeFileBytes(scratch + QStringLiteral("grid1.asc"), "1");
         folder.removeScratchFolder();
         EXPECT_FALSE(QDir(folder.tempFolder()).exists());
         const QString again = folder.scratchFolder();  // a new one after removal
@@ -353,7 +349,7 @@ TEST(ProgramFolderTest, TempFolderGoesOnlyWhenThisRunCreatedIt) {
     EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/Temp")).exists());
 
     QDir(dir.path()).mkdir(QStringLiteral("Temp"));
-    writeText(dir.path() + QStringLiteral("/Temp/user.txt"), "mine");
+    writeFileBytes(dir.path() + QStringLiteral("/Temp/user.txt"), "mine");
     {
         ProgramFolder folder(dir.path());
         folder.scratchFolder();

@@ -14,6 +14,7 @@
 #include "app/shell/DrivePickers.h"
 #include "app/shell/frmOptions.h"
 #include "platform/ProgramFolder.h"
+#include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
 
@@ -21,18 +22,8 @@ namespace vorda {
 namespace {
 
 using test::ScriptedPlatform;
-
-QByteArray slurp(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void put(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
+using test::fileBytes;
+using test::writeFileBytes;
 
 QByteArray palette(int first) {
     QByteArray text;
@@ -61,7 +52,7 @@ TEST_F(OptionsTest, WithoutASettingsFileTheDefaultsAreWrittenAndTheFirstOKOffers
     ASSERT_FALSE(QFile::exists(settingsFile()));
     frmOptions window(settings);
     window.Form_Load();
-    EXPECT_EQ(slurp(settingsFile()), defaultLines());
+    EXPECT_EQ(fileBytes(settingsFile()), defaultLines());
     EXPECT_EQ(settings, values(folder(), 2, defaultPalette(), 0, 23));
     EXPECT_EQ(window.Dir->path(), bare());
     EXPECT_EQ(window.Drive->drive(), DriveListBox::driveOf(folder()));
@@ -84,10 +75,10 @@ TEST_F(OptionsTest, WithoutASettingsFileTheDefaultsAreWrittenAndTheFirstOKOffers
 }
 
 TEST_F(OptionsTest, ShortFileIsCompletedAndOutOfRangeValuesCorrected) {
-    put(settingsFile(), (bare() + QStringLiteral("\r\n12.7\r\n/none.ptf\r\n")).toUtf8());
+    writeFileBytes(settingsFile(), (bare() + QStringLiteral("\r\n12.7\r\n/none.ptf\r\n")).toUtf8());
     frmOptions window(settings);
     window.Form_Load();
-    EXPECT_EQ(slurp(settingsFile()), (bare() + QStringLiteral("\r\n12.7\r\n/none.ptf\r\n0\r\n23\r\n")).toUtf8());
+    EXPECT_EQ(fileBytes(settingsFile()), (bare() + QStringLiteral("\r\n12.7\r\n/none.ptf\r\n0\r\n23\r\n")).toUtf8());
     EXPECT_EQ(window.txtDecimal->text(), QStringLiteral("9"));
     EXPECT_EQ(window.spnSpin->value(), 9);
     EXPECT_EQ(window.palettePath(), defaultPalette());  // the palette named does not exist
@@ -100,7 +91,7 @@ TEST_F(OptionsTest, ShortFileIsCompletedAndOutOfRangeValuesCorrected) {
 }
 
 TEST_F(OptionsTest, UnusableWorkingDirectoryIsReplacedAfterAMessage) {
-    put(settingsFile(), QByteArray("/no/such/folder\r\n-3\r\n\r\n255\r\nabc\r\n"));
+    writeFileBytes(settingsFile(), QByteArray("/no/such/folder\r\n-3\r\n\r\n255\r\nabc\r\n"));
     ui.expectMessage(QStringLiteral("The Default Working Directory is not Valid!"), Answer::OK,
                      QStringLiteral("Invalid Working Directory"));
     frmOptions window(settings);
@@ -112,16 +103,17 @@ TEST_F(OptionsTest, UnusableWorkingDirectoryIsReplacedAfterAMessage) {
     window.show();
     ui.expectMessage(QStringLiteral("Make Changes Program Default for Future Use?"), Answer::Yes);
     test::click(window, QStringLiteral("cmdOK"));
-    EXPECT_EQ(slurp(settingsFile()),
+    EXPECT_EQ(fileBytes(settingsFile()),
               (bare() + QStringLiteral("\r\n0\r\n") + defaultPalette() + QStringLiteral("\r\n255\r\n23\r\n")).toUtf8());
 }
 
 TEST_F(OptionsTest, BadPaletteBlocksOKUntilAnotherIsChosen) {
     const QString bad = folder() + QStringLiteral("Palettes/short.ptf");
     const QString good = folder() + QStringLiteral("Palettes/warm.ptf");
-    put(bad, "1\r\n2\r\n3\r\n");
-    put(good, palette(1000));
-    put(settingsFile(), (bare() + QStringLiteral("\r\n2\r\n") + bad + QStringLiteral("\r\n0\r\n23\r\n")).toUtf8());
+    writeFileBytes(bad, "1\r\n2\r\n3\r\n");
+    writeFileBytes(good, palette(1000));
+    writeFileBytes(settingsFile(),
+                   (bare() + QStringLiteral("\r\n2\r\n") + bad + QStringLiteral("\r\n0\r\n23\r\n")).toUtf8());
     frmOptions window(settings);
     window.Form_Load();
     EXPECT_EQ(window.palettePath(), bad);
@@ -183,7 +175,7 @@ TEST_F(OptionsTest, SaveWritesTheControlsWithoutTouchingTheSettingsInForce) {
     EXPECT_TRUE(window.changed());
     test::click(window, QStringLiteral("cmdSave"));
     EXPECT_FALSE(window.changed());
-    EXPECT_EQ(slurp(settingsFile()),
+    EXPECT_EQ(fileBytes(settingsFile()),
               (bare() + QStringLiteral("\r\n4\r\n") + defaultPalette() + QStringLiteral("\r\n65280\r\n1\r\n")).toUtf8());
     EXPECT_EQ(settings, values(folder(), 2, defaultPalette(), 0, 23));
 
@@ -207,8 +199,9 @@ TEST_F(OptionsTest, SaveFailureIsReported) {
 TEST_F(OptionsTest, CancelRestoresTheFileValuesAndResetTheDefaults) {
     QDir(folder()).mkdir(QStringLiteral("work"));
     const QString warm = folder() + QStringLiteral("Palettes/warm.ptf");
-    put(warm, palette(7));
-    put(settingsFile(), (folder() + QStringLiteral("work\r\n5\r\n") + warm + QStringLiteral("\r\n255\r\n4\r\n")).toUtf8());
+    writeFileBytes(warm, palette(7));
+    writeFileBytes(settingsFile(),
+                   (folder() + QStringLiteral("work\r\n5\r\n") + warm + QStringLiteral("\r\n255\r\n4\r\n")).toUtf8());
     frmOptions window(settings);
     window.Form_Load();
     EXPECT_EQ(window.Dir->path(), folder() + QStringLiteral("work"));

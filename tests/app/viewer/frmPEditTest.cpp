@@ -18,6 +18,7 @@
 #include "core/viewer/PaletteWriter.h"
 #include "platform/PackedColor.h"
 #include "platform/Twips.h"
+#include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
 
@@ -26,15 +27,11 @@ namespace {
 
 using test::Cancelled;
 using test::ScriptedPlatform;
+using test::fileBytes;
 
 const QString kBadPalette = QStringLiteral("Bad Palette File, attempt to read anyway?");
 const QString kLoadTitle = QStringLiteral("Load Palettte");
 const QString kSaveTitle = QStringLiteral("Save Palette");
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 PackedColor rgb(int r, int g, int b) { return composeColor(r, g, b); }
 
@@ -123,7 +120,7 @@ TEST_F(PaletteEditorTest, SaveAndReloadGiveTheSameBytes) {
     ui.expectMessage(QStringLiteral("Overwrite existing file?"), Answer::No, kSaveTitle, MessageButtons::YesNoCancel)
         .expectSaveFile(kSaveTitle, copy);
     test::click(window, QStringLiteral("Command3"));
-    EXPECT_EQ(bytesOf(copy), bytesOf(defaultPalette()));
+    EXPECT_EQ(fileBytes(copy), fileBytes(defaultPalette()));
     EXPECT_EQ(CheckPaletteFile(copy.toStdString()), "GOOD");
     EXPECT_EQ(window.currentFile(), copy);
     const auto request = ui.lastShown(test::DialogKind::SaveFile)->file;
@@ -491,7 +488,7 @@ TEST_F(TranslateBitmapTest, SixteenBandsGiveSixteenColours) {
     // The palette carries the bitmap's name: Save asks for a palette file instead of writing over it.
     ui.expectSaveFile(kSaveTitle, Cancelled);
     test::click(window, QStringLiteral("Command3"));
-    EXPECT_EQ(bytesOf(path).left(2), QByteArray("BM"));
+    EXPECT_EQ(fileBytes(path).left(2), QByteArray("BM"));
 }
 
 TEST_F(TranslateBitmapTest, TwoHalvesScaledSpanThePalette) {

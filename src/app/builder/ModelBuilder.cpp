@@ -52,12 +52,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QString rowName(const char* name, int fn) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(fn); }
 
-// A folder as the root folder holds it: no trailing "/" except for "/" itself.
-QString withoutTrailingSlash(QString folder) {
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
-    return folder;
-}
-
 QStringList qList(const std::vector<std::string>& names) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(names.size()));
@@ -622,7 +616,8 @@ void ModelBuilder::refreshlists() {
 }
 
 void ModelBuilder::setRootFolder(const QString& folder) {
-    rootFolder_ = withoutTrailingSlash(folder);
+    // The root folder is held without trailing "/" (except "/" itself).
+    rootFolder_ = qs(folderWithoutSlash(ss(folder)));
     setFilePattern(filePattern_);
 }
 

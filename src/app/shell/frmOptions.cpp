@@ -15,6 +15,7 @@
 
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/DrivePickers.h"
+#include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/FileReadError.h"
@@ -154,7 +155,7 @@ void frmOptions::Form_Load() {
         platform().messageBox(qs(message.text), MessageButtons::OK, MessageIcon::None, qs(message.title));
 
     const GlobalSettings& s = load.settings;
-    const QString folder = qs(folderLine(s.WorkingDirectory));
+    const QString folder = qs(folderWithoutSlash(s.WorkingDirectory));
     if (!Dir->setPath(folder)) Dir->setPath(programFolder());
     Drive->setDriveOf(Dir->path());
     spnSpin->setValue(s.DecimalPlaces);
@@ -284,7 +285,7 @@ void frmOptions::cmdCancel_Click() {
     try {
         const std::vector<std::string> lines = readSettingsLines(ss(settingsFile()));
         if (lines.size() >= 1) {
-            const QString folder = qs(folderLine(folderFromLine(lines[0])));
+            const QString folder = qs(folderWithoutSlash(folderFromLine(lines[0])));
             if (!Dir->setPath(folder)) throw FileReadError("Path not found");
             Drive->setDriveOf(folder);
         }

@@ -1,5 +1,6 @@
 #include "core/builder/ModelFile.h"
 
+#include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 
@@ -28,12 +29,6 @@ std::optional<std::string> refuse(const std::string& what, std::string_view valu
     if (auto bad = forbiddenCharacter(value))
         return "Cannot save the model: " + what + " contains " + *bad + ", which a model file cannot hold.";
     return std::nullopt;
-}
-
-std::string storedRootFolder(const std::string& folder) {
-    std::string s = folder;
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
 }
 
 std::string damaged(const std::string& what) { return "The model file is damaged: " + what + "."; }
@@ -181,7 +176,7 @@ std::optional<std::string> modelSaveProblem(const ModelFile& model) {
 std::string modelRecordText(const ModelFile& model) {
     if (auto problem = modelSaveProblem(model)) throw ModelFileError(*problem);
     std::string r;
-    r += "FRD$" + storedRootFolder(model.rootFolder) + "#";
+    r += "FRD$" + folderWithoutSlash(model.rootFolder) + "#";
     r += "FF$" + model.pattern + "#";
     if (model.factors.empty()) r += "FAC$NULL";
     for (const ModelFactor& f : model.factors) {

@@ -2,6 +2,7 @@
 
 #include "core/builder/ModelFile.h"
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
@@ -61,16 +62,6 @@ GridClass classifyGrid(const std::string& path) {
     } catch (const FileReadError&) {
         return GridClass::Unreadable;
     }
-}
-
-std::string joinFolder(std::string_view folder, std::string_view name) {
-    return folderWithSlash(folder) + std::string(name);
-}
-
-std::string folderWithSlash(std::string_view folder) {
-    std::string f(folder);
-    if (f.empty() || f.back() != '/') f += '/';
-    return f;
 }
 
 ReadAllSelection classifyDirectory(std::string folder, std::vector<std::string> fileNames, int selectedIndex,

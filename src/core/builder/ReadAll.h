@@ -3,6 +3,8 @@
 // the folder's grids into factors and constraints (classifyDirectory); the model window then adds
 // the reference file and the grids that pass its checks (runReadAll). The window's own operations
 // and checks are reached through ReadAllTarget, so the same sequence serves every model window.
+#include "core/shell/FileNames.h"  // joinFolder, folderWithSlash
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,11 +30,6 @@ enum class GridClass { Factor, Constraint, Unreadable };
 // ends without one (also one without cells) is a constraint. A file without header lines, with fewer
 // lines than it counted, or that cannot be read is Unreadable.
 GridClass classifyGrid(const std::string& path);
-
-// The folder joined with a name, with exactly one "/" between them (also for "/").
-std::string joinFolder(std::string_view folder, std::string_view name);
-// The folder as a factor row records it: ending with "/".
-std::string folderWithSlash(std::string_view folder);
 
 // What the dialog hands to the model window.
 struct ReadAllSelection {

@@ -34,6 +34,21 @@ void FixPath(std::string& path) {
     if (pair != std::string::npos) path.erase(pair, 1);
 }
 
+std::string folderWithSlash(std::string_view folder) {
+    std::string f(folder);
+    if (f.empty() || f.back() != '/') f += '/';
+    return f;
+}
+
+std::string folderWithoutSlash(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    return std::string(folder);
+}
+
+std::string joinFolder(std::string_view folder, std::string_view name) {
+    return folderWithSlash(folder) + std::string(name);
+}
+
 std::string ZeroPattern(double n) {
     return std::string(plainText(n).size() - 1, '0');
 }

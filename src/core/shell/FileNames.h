@@ -12,6 +12,13 @@ namespace vorda {
 // Reduces the first "//" of path to "/"; later pairs stay, "///" becomes "//".
 void FixPath(std::string& path);
 
+// The folder ending with one "/" ("/data" -> "/data/", "/" stays "/").
+std::string folderWithSlash(std::string_view folder);
+// The folder without trailing "/", except the root "/" itself ("/data/" -> "/data").
+std::string folderWithoutSlash(std::string_view folder);
+// The folder joined with a name, with exactly one "/" between them (also for "/").
+std::string joinFolder(std::string_view folder, std::string_view name);
+
 // As many "0" as the plain text of n is long minus one: one "0" per digit of a whole n >= 0,
 // used as the width of step numbers in series file names (7 of 120 steps -> "007").
 std::string ZeroPattern(double n);

@@ -224,11 +224,6 @@ GlobalSettings defaultSettings(std::string_view programFolder) {
     return s;
 }
 
-std::string folderLine(std::string_view folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-    return std::string(folder);
-}
-
 std::string folderFromLine(std::string_view folder) {
     std::string path = std::string(folder) + "/";
     FixPath(path);
@@ -249,7 +244,7 @@ int datumFromText(std::string_view text) {
 
 std::string settingsFileText(const GlobalSettings& values) {
     std::string text;
-    for (const std::string& line : {folderLine(values.WorkingDirectory), std::to_string(values.DecimalPlaces),
+    for (const std::string& line : {folderWithoutSlash(values.WorkingDirectory), std::to_string(values.DecimalPlaces),
                                     values.DefaultPalettePath, std::to_string(values.ConstraintColor),
                                     std::to_string(values.DatumNumber)}) {
         text += line;

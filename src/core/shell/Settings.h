@@ -32,8 +32,7 @@ std::string settingsFilePath(std::string_view programFolder);
 std::string defaultPaletteFile(std::string_view programFolder);  // ".../Palettes/default.ptf"
 GlobalSettings defaultSettings(std::string_view programFolder);
 
-// A folder as line 1 stores it: without its trailing "/", except the root "/".
-std::string folderLine(std::string_view folder);
+// A folder is stored on line 1 without its trailing "/" (folderWithoutSlash in FileNames.h).
 // A folder read from line 1 as the program uses it: with one trailing "/" ("/data" -> "/data/").
 std::string folderFromLine(std::string_view folder);
 

@@ -1,4 +1,5 @@
 #include "core/builder/ReadAll.h"
+#include "core/shell/FileNames.h"
 
 #include <deque>
 #include <gtest/gtest.h>

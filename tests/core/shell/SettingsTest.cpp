@@ -1,5 +1,6 @@
 #include "core/shell/Settings.h"
 
+#include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "support/TestFiles.h"
 
@@ -207,8 +208,8 @@ TEST_F(SettingsTest, PathsWithCommasAndQuotesRoundTrip) {
 }
 
 TEST_F(SettingsTest, RootFolderKeepsItsSlash) {
-    EXPECT_EQ(folderLine("/"), "/");
-    EXPECT_EQ(folderLine("/data/"), "/data");
+    EXPECT_EQ(folderWithoutSlash("/"), "/");
+    EXPECT_EQ(folderWithoutSlash("/data/"), "/data");
     EXPECT_EQ(folderFromLine("/data"), "/data/");
     EXPECT_EQ(folderFromLine("/"), "/");
     GlobalSettings values = defaultSettings(program);

@@ -1,4 +1,4 @@
-#include "core/weighting/TextFile.h"
+#include "core/shell/TextFile.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reading for the small text files of the weighting editors.
+// Whole-file reading and line splitting for small text files.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -5,8 +5,8 @@
 
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/TextFile.h"
 #include "core/weighting/CurveGenerators.h"
-#include "core/weighting/TextFile.h"
 
 namespace vorda {
 

@@ -4,8 +4,8 @@
 
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/TextFile.h"
 #include "core/weighting/CustomPoints.h"
-#include "core/weighting/TextFile.h"
 
 namespace vorda {
 

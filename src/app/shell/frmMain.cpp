@@ -466,13 +466,7 @@ frmMain::SaveOutcome frmMain::saveModel() {
     struct Reset {
         ~Reset() { module1().SaveFromMainMenu = false; }
     } reset;
-    try {
-        m.CurrentModelForm->cmdSave_Click();
-    } catch (const std::exception& e) {
-        platform().messageBox(errorText(e), MessageButtons::OK, MessageIcon::None, kSaveModelTitle);
-        return SaveOutcome::Failed;
-    }
-    return SaveOutcome::Done;
+    return saveThroughModelWindow();
 }
 
 frmMain::SaveOutcome frmMain::saveModelAs() {
@@ -482,13 +476,7 @@ frmMain::SaveOutcome frmMain::saveModelAs() {
             platform().messageBox(QStringLiteral("No Multi-Criteria Analysis is Running!"));
             return SaveOutcome::Cancelled;
         }
-        try {
-            m.CurrentModelForm->cmdSave_Click();
-        } catch (const std::exception& e) {
-            platform().messageBox(errorText(e), MessageButtons::OK, MessageIcon::None, kSaveModelTitle);
-            return SaveOutcome::Failed;
-        }
-        return SaveOutcome::Done;
+        return saveThroughModelWindow();
     }
     FileDialogRequest request;
     request.title = QStringLiteral("Save Time Step Information");
@@ -500,6 +488,17 @@ frmMain::SaveOutcome frmMain::saveModelAs() {
     const SaveOutcome outcome = writeTimeStepModel(path->toStdString());
     if (outcome == SaveOutcome::Done) m.CurrentModelFile = path->toStdString();
     return outcome;
+}
+
+// The open model window saves its own model; a failure is shown under the save title.
+frmMain::SaveOutcome frmMain::saveThroughModelWindow() {
+    try {
+        module1().CurrentModelForm->cmdSave_Click();
+    } catch (const std::exception& e) {
+        platform().messageBox(errorText(e), MessageButtons::OK, MessageIcon::None, kSaveModelTitle);
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Done;
 }
 
 frmMain::SaveOutcome frmMain::writeTimeStepModel(const std::string& path) {

@@ -195,6 +195,7 @@ private:
     void startModel(ModelButtonKind kind);
     void modelButton(std::optional<ModelButtonKind> chosen);
     SaveOutcome writeTimeStepModel(const std::string& path);
+    SaveOutcome saveThroughModelWindow();
     void updateEnabled();
     void endProgram();
     void setButtonPicture(int button, int picture);

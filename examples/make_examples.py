@@ -127,3 +127,41 @@ with open(os.path.join(HERE, "sightings.csv"), "w", newline="") as f:
         y = YLL + (NROWS - r - rng.random()) * CELL
         month = 1 + (n % 12)
         f.write("%d,%.1f,%.1f,%d/%d/2004,%s\r\n" % (n, x, y, month, 1 + n % 28, "deer" if n % 3 else "elk"))
+
+
+# Two single-MCE models over the three factor grids and the constraint, named relative to this folder
+# (the program reads such paths from the model file's own folder). A model file is one line: the record
+# in double quotes, then CR LF.
+def write_model(name, factors, title):
+    record = "FRD$.#FF$*.asc#" + "".join("FAC$" + f + "#" for f in factors) + "CST$constraint.asc#"
+    record += "TITLE$" + title + "#"
+    with open(os.path.join(HERE, name), "w", newline="") as f:
+        f.write('"' + record + '"\r\n')
+
+
+def plain(v):
+    """A number as the graph record writes it: shortest form, one leading blank unless negative."""
+    text = ("%.15g" % v)
+    return text if v < 0 else " " + text
+
+
+def graph_record(graph_type, params):
+    """A weighting function's graph record: point count, the parameters of the five curve types, display
+    maximum and minimum, graph type, the points; each field followed by "*"."""
+    defaults = {1: [0, 255, 0, 0], 2: [0, 128, 255, 0], 3: [0, 255, 128, 32], 4: [0, 1, 255, 0],
+                5: [0, 1, 0.05, 0]}
+    defaults[graph_type] = params
+    fields = [2] + [p for t in range(1, 6) for p in defaults[t]] + [1, 0, graph_type, 1, 1]
+    return "*" + "".join(plain(v) + "*" for v in fields)
+
+
+RED, BLUE, GREEN = 255, 255 * 65536, 218 * 256
+write_model("valley_linear.mif",
+            ["slope_suit.asc#50#True", "road_suit.asc#30#True", "landcover_suit.asc#20#True"],
+            "Valley deer habitat (linear)")
+write_model("valley_nonlinear.cmf",
+            ["slope_suit.asc#%d#%s" % (RED, graph_record(1, [0, 255, 0, 0])),
+             # Best at a moderate distance from the roads: a bell over the road factor.
+             "road_suit.asc#%d#%s" % (BLUE, graph_record(3, [0, 255, 150, 60])),
+             "landcover_suit.asc#%d#%s" % (GREEN, graph_record(1, [0, 255, 0, 0]))],
+            "Valley deer habitat (non-linear)")

@@ -252,7 +252,24 @@ ModelFile readModelFile(const std::string& path, ModelKind kind) {
     in.read(content.data(), static_cast<std::streamsize>(size));
     if (in.bad()) throw ModelFileError("Cannot read the model file " + path + ".");
     content.resize(static_cast<size_t>(in.gcount()));
-    return parseModelFile(content, kind);
+    ModelFile model = parseModelFile(content, kind);
+    // Relative paths (a model kept beside its grids, as the examples are) are taken from the model file's
+    // own folder, whatever the current folder is.
+    const std::filesystem::path here = std::filesystem::absolute(std::filesystem::path(path), ec).parent_path();
+    auto resolve = [&here](std::string& p, bool folder) {
+        if (!p.empty() && p.front() == '/') return;
+        std::string resolved = (here / p).lexically_normal().string();
+        if (folder && (resolved.empty() || resolved.back() != '/')) resolved += '/';
+        p = resolved;
+    };
+    if (model.rootFolder.empty() || model.rootFolder.front() != '/') {
+        resolve(model.rootFolder, false);
+        while (model.rootFolder.size() > 1 && model.rootFolder.back() == '/') model.rootFolder.pop_back();
+    }
+    for (ModelFactor& f : model.factors)
+        if (!f.fileName.empty()) resolve(f.folder, true);
+    for (std::string& c : model.constraints) resolve(c, false);
+    return model;
 }
 
 }  // namespace vorda

@@ -76,7 +76,8 @@ void writeModelFile(const std::string& path, const ModelFile& model);
 // number reads as "High Values Good", a colour that is no RGB integer reads as no colour.
 ModelFile parseModelFile(std::string_view text, ModelKind kind);
 
-// Reads and parses the file at path. Throws ModelFileError, also when it cannot be read.
+// Reads and parses the file at path. Paths stored without a leading "/" (root folder, factors, constraints)
+// are taken relative to the model file's folder. Throws ModelFileError, also when it cannot be read.
 ModelFile readModelFile(const std::string& path, ModelKind kind);
 
 }  // namespace vorda

@@ -1,0 +1,151 @@
+#include "app/mapgen/GeneratorHandOff.h"
+
+#include <QDateTime>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cmath>
+#include <exception>
+
+#include "app/mapgen/frmDraw.h"
+#include "app/mapgen/frmDrawC.h"
+#include "app/shell/ModelWindow.h"
+#include "app/shell/Module1.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/modLBScrl.h"
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/Grid.h"
+#include "core/shell/ModelLayerCheck.h"
+#include "core/shell/NumberText.h"
+#include "core/shell/PaletteFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+#include "platform/ProgramFolder.h"
+
+namespace vorda {
+
+namespace {
+
+std::function<DateTime()>& clockHook() {
+    static std::function<DateTime()> hook;
+    return hook;
+}
+
+std::string defaultPalettePath() {
+    const std::string& path = module1().Settings.DefaultPalettePath;
+    return path.empty() ? platform().programFolder().defaultPalette().toStdString() : path;
+}
+
+// A number of columns or rows as a grid header gives it: a whole number from 1 to 32767.
+int gridDimension(const std::string& text, const std::string& path) {
+    const double v = leadingNumber(text);
+    if (!(v >= 1 && v <= kMaxGridDimension) || v != std::floor(v))
+        throw FileReadError("The grid \"" + path + "\" cannot be read: its numbers of columns and rows must be " +
+                            "whole numbers from 1 to " + std::to_string(kMaxGridDimension) + ".");
+    return static_cast<int>(v);
+}
+
+std::string factorGridPath(const ModelWindow& builder, int i) {
+    const auto& folders = module1().FactorFolders;
+    const std::string folder = static_cast<std::size_t>(i) < folders.size() ? folders[static_cast<std::size_t>(i)] : "";
+    return folder + builder.FList(i).toStdString();
+}
+
+}  // namespace
+
+bool checkModelPalette(const QString& paletteText) {
+    FileSystem& files = platform().fileSystem();
+    if (paletteText.toLower() == QStringLiteral("default")) {
+        const std::string path = defaultPalettePath();
+        const QString title = QStringLiteral("Bad Default Palette");
+        if (!files.fileExists(QString::fromStdString(path))) {
+            platform().messageBox(QStringLiteral("The default palette file no longer exists. Please choose another."),
+                                  MessageButtons::OK, MessageIcon::None, title);
+            return false;
+        }
+        if (CheckPaletteFile(path) == "BAD") {
+            platform().messageBox(QStringLiteral("The default palette file is corrupt. Please choose another."),
+                                  MessageButtons::OK, MessageIcon::None, title);
+            return false;
+        }
+        return true;
+    }
+    if (!files.fileExists(paletteText)) {
+        platform().messageBox(QStringLiteral("The palette file you specified does not exist! Please choose another."));
+        return false;
+    }
+    if (CheckPaletteFile(paletteText.toStdString()) == "BAD") {
+        platform().messageBox(QStringLiteral("The specified palette file is corrupt! Please choose another."));
+        return false;
+    }
+    return true;
+}
+
+bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const GeneratorHandOff& handOff) {
+    Module1& m = module1();
+    QWidget* builderWindow = builder.window();
+    auto enableBuilder = [builderWindow] {
+        if (builderWindow) builderWindow->setEnabled(true);
+    };
+    unloadGenerator();
+
+    const int n = std::max(builder.lblfnum(), 0);
+    m.CompositeGrid = {};
+    m.ModelGridHeader = {};
+    if (kind == GeneratorKind::Linear) m.FactorWeights.assign(static_cast<std::size_t>(n) + 1, 0);
+    try {
+        if (n == 0) throw FileReadError("The model has no factor.");
+        const std::string first = factorGridPath(builder, 1);
+        const MapSpec spec = ReadMapSpec(first);
+        for (std::size_t k = 0; k < spec.size(); ++k) m.ModelGridHeader[k + 1] = spec[k];
+        const int ncols = gridDimension(spec[0], first);
+        const int nrows = gridDimension(spec[1], first);
+        m.CompositeGrid.assign(ncols, nrows, 0.0f);
+        m.FactorHeaderLines.assign(static_cast<std::size_t>(n) + 1, 0);
+        for (int i = 1; i <= n; ++i) {
+            if (kind == GeneratorKind::Linear) m.FactorWeights[static_cast<std::size_t>(i)] = builder.ScrlVal(i);
+            m.FactorHeaderLines[static_cast<std::size_t>(i)] = HeaderLineCount(factorGridPath(builder, i));
+        }
+    } catch (const std::exception& e) {
+        platform().messageBox(QString::fromStdString(e.what()));
+        if (handOff.prog) handOff.prog->setValue(0);
+        enableBuilder();
+        return false;
+    }
+
+    QWidget* owner = m.MainForm;
+    GeneratorWindow* generator = kind == GeneratorKind::Linear
+                                     ? static_cast<GeneratorWindow*>(new frmDraw(builder, handOff, owner))
+                                     : static_cast<GeneratorWindow*>(new frmDrawC(builder, handOff, owner));
+    if (!generator->Form_Load()) {
+        delete generator;
+        if (handOff.prog) handOff.prog->setValue(0);
+        enableBuilder();
+        return false;
+    }
+    for (const QString& constraint : builder.CFL()) generator->CList->addItem(constraint);
+    for (int i = 1; i <= n; ++i) generator->PList->addItem(builder.FList(i));
+    generator->cmdGenerate->setText(QStringLiteral("Generate Suitability Map"));
+    if (handOff.prog) handOff.prog->setValue(0);
+    platform().processEvents();
+    enableBuilder();
+    if (builderWindow) builderWindow->hide();
+    generator->PList->item(0)->setSelected(true);
+    generator->show();
+    SetListHScroll(*generator->PList);
+    SetListHScroll(*generator->CList);
+    return true;
+}
+
+DateTime generatorClock() {
+    if (clockHook()) return clockHook()();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return DateTime::fromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()).value_or(DateTime{});
+}
+
+void setGeneratorClock(std::function<DateTime()> clock) { clockHook() = std::move(clock); }
+
+}  // namespace vorda

@@ -1,0 +1,931 @@
+#include "app/mapgen/GeneratorWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "app/mapgen/GeneratorHandOff.h"
+#include "app/mapgen/GeneratorPictures.h"
+#include "app/shell/ColorWidgets.h"
+#include "app/shell/ModelWindow.h"
+#include "app/shell/Module1.h"
+#include "app/shell/frmMain.h"
+#include "core/mapgen/MapData.h"
+#include "core/mapgen/OutputInfoFile.h"
+#include "core/mapgen/SuitabilityMap.h"
+#include "core/shell/FileNames.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/FileWriter.h"
+#include "core/shell/NumberText.h"
+#include "platform/OverwritePrompt.h"
+#include "platform/Platform.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+
+namespace vorda {
+
+namespace {
+
+constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+
+QPointer<GeneratorWindow>& registered() {
+    static QPointer<GeneratorWindow> window;
+    return window;
+}
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+int decimalPlaces() { return module1().Settings.DecimalPlaces; }
+
+std::string defaultPalettePath() {
+    const std::string& path = module1().Settings.DefaultPalettePath;
+    return path.empty() ? platform().programFolder().defaultPalette().toStdString() : path;
+}
+
+// A factor's weighting table from the shared weighting state; the identity for a factor without one.
+std::vector<double> weightTableOf(int f) {
+    const auto& tables = module1().Weighting.WeightTable;
+    std::vector<double> table(256);
+    if (f >= 0 && static_cast<std::size_t>(f) < tables.size()) {
+        const auto& column = tables[static_cast<std::size_t>(f)];
+        std::copy(column.begin(), column.end(), table.begin());
+    } else {
+        for (int v = 0; v <= 255; ++v) table[static_cast<std::size_t>(v)] = v;
+    }
+    return table;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect rect) {
+    auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(rect);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, QRect rect) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(rect);
+    return b;
+}
+
+}  // namespace
+
+// --- The open generator --------------------------------------------------------------------------------
+
+GeneratorWindow* openGenerator() { return registered(); }
+
+void unloadGenerator() {
+    GeneratorWindow* generator = registered();
+    registered() = nullptr;
+    if (!generator) return;
+    generator->closingWithBuilder_ = true;
+    generator->hide();
+    generator->deleteLater();
+}
+
+// --- Construction --------------------------------------------------------------------------------------
+
+GeneratorWindow::GeneratorWindow(GeneratorKind kind, ModelWindow& builder, GeneratorHandOff handOff, QWidget* owner,
+                                 const char* windowName, const char* exitButtonName)
+    : QWidget(owner, Qt::Window), kind_(kind), builder_(builder), handOff_(std::move(handOff)) {
+    setObjectName(QString::fromLatin1(windowName));
+    setWindowTitle(QStringLiteral("Factor and MCE Viewer"));
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    buildControls();
+    exitToMain->setObjectName(QString::fromLatin1(exitButtonName));
+    registered() = this;
+}
+
+GeneratorWindow::~GeneratorWindow() {
+    if (registered() == this) registered() = nullptr;
+}
+
+void GeneratorWindow::buildControls() {
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    cmdGenerate = button(this, "cmdGenerate", QString(), twipsRect(120, 240, 2760, 495));
+    cmdCGP = button(this, "cmdCGP", QStringLiteral("Change Palette"), twipsRect(120, 795, 1530, 375));
+    cmdExpBmp = button(this, "cmdExpBmp", QStringLiteral("Export"), twipsRect(1710, 795, 1170, 375));
+    cmdExpBmp->setEnabled(false);
+
+    frFactors = new QGroupBox(QStringLiteral("Factors:"), this);
+    frFactors->setObjectName(QStringLiteral("frFactors"));
+    frFactors->setGeometry(twipsRect(120, 1290, 2760, 2535));
+    PList = new QListWidget(frFactors);
+    PList->setObjectName(QStringLiteral("PList"));
+    PList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    PList->setGeometry(twipsRect(90, 240, nonLinear() ? 1440 : 2580, 1710));
+    cmdCP = button(frFactors, "cmdCP", QStringLiteral("Change Palette"), twipsRect(90, 2040, 1470, 375));
+    cmdExport = button(frFactors, "cmdExport", QStringLiteral("Export"), twipsRect(1620, 2040, 1050, 375));
+    cmdDispSel = button(frFactors, "cmdDispSel", QStringLiteral("Display"), twipsRect(90, 2040, 1470, 375));
+    cmdDispSel->hide();
+    if (nonLinear()) {
+        picDisp = new CurvePicture(frFactors);
+        picDisp->setGeometry(twipsRect(1605, 240, 975, 855));
+        shpCur = new MarkerShape(picDisp, twipsToPixels(105));
+        shpCur->setObjectName(QStringLiteral("shpCur"));
+        ckWeighted = new QCheckBox(QStringLiteral("Weighted"), frFactors);
+        ckWeighted->setObjectName(QStringLiteral("ckWeighted"));
+        ckWeighted->setGeometry(twipsRect(1605, 1170, 1125, 285));
+    }
+
+    frFileInfo = new QGroupBox(QStringLiteral("File Information:"), this);
+    frFileInfo->setObjectName(QStringLiteral("frFileInfo"));
+    frFileInfo->setGeometry(twipsRect(120, 3915, 2760, 1875));
+    int row = 0;
+    auto infoRow = [this, &row](const QString& caption, const char* name) {
+        label(frFileInfo, nullptr, caption, twipsRect(90, 255 + row * 255, 930, 255));
+        QLabel* value = label(frFileInfo, name, QString(), twipsRect(1020, 255 + row * 255, 1680, 255));
+        ++row;
+        return value;
+    };
+    lblFName = infoRow(QStringLiteral("Filename:"), "lblFName");
+    if (!nonLinear()) lblWeight = infoRow(QStringLiteral("Weight:"), "lblWeight");
+    lblColN = infoRow(QStringLiteral("Columns:"), "lblColN");
+    lblRowN = infoRow(QStringLiteral(" Rows:"), "lblRowN");
+    lblCSize = infoRow(QStringLiteral("Cell Size:"), "lblCSize");
+    lblPal = infoRow(QStringLiteral("Palette:"), "lblPal");
+
+    frConstraints = new QGroupBox(QStringLiteral("Constraints:"), this);
+    frConstraints->setObjectName(QStringLiteral("frConstraints"));
+    frConstraints->setGeometry(twipsRect(120, 5880, 2760, 1620));
+    CList = new QListWidget(frConstraints);
+    CList->setObjectName(QStringLiteral("CList"));
+    CList->setGeometry(twipsRect(90, 240, 2580, 930));
+    for (int k = 0; k < 2; ++k) {
+        CV[static_cast<std::size_t>(k)] = new ColorBox(frConstraints);
+        CV[static_cast<std::size_t>(k)]->setObjectName(QStringLiteral("CV"));
+        CV[static_cast<std::size_t>(k)]->setProperty("Index", k);
+        CV[static_cast<std::size_t>(k)]->setGeometry(twipsRect(90, 1245, 255, 255));
+    }
+    CV[0]->hide();
+    label(frConstraints, nullptr, QStringLiteral("- Constraint Color"), twipsRect(405, 1245, 2100, 255));
+
+    ckLoadData = new QCheckBox(QStringLiteral("Load Map Data (Slower)"), this);
+    ckLoadData->setObjectName(QStringLiteral("ckLoadData"));
+    ckLoadData->setGeometry(twipsRect(120, 7590, 2760, 285));
+
+    // The click marker's read-out: a small picture of the marker, then X, Y and the value.
+    Image1 = label(this, "Image1", QString(), twipsRect(120, 7950, 240, 240));
+    {
+        QPixmap picture(Image1->size());
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Qt::black, 1.5));
+        p.drawEllipse(QRectF(picture.rect()).adjusted(2, 2, -2, -2));
+        Image1->setPixmap(picture);
+    }
+    label(this, nullptr, QStringLiteral("X:"), twipsRect(450, 7935, 600, 255));
+    lblXLV = label(this, "lblXLV", QString(), twipsRect(1050, 7935, 1830, 255));
+    label(this, nullptr, QStringLiteral("Y:"), twipsRect(450, 8190, 600, 255));
+    lblYLV = label(this, "lblYLV", QString(), twipsRect(1050, 8190, 1830, 255));
+    label(this, nullptr, QStringLiteral("Value:"), twipsRect(450, 8445, 600, 255));
+    lblVL = label(this, "lblVL", QString(), twipsRect(1050, 8445, 1830, 255));
+    lblXLV->hide();
+    lblYLV->hide();
+    lblVL->hide();
+
+    prog = new QProgressBar(this);
+    prog->setObjectName(QStringLiteral("prog"));
+    prog->setRange(0, 100);
+    prog->setValue(0);
+    prog->setTextVisible(false);
+    prog->setGeometry(twipsRect(120, 8790, 2760, 255));
+
+    cmdReturn = button(this, "cmdReturn", QStringLiteral("Exit to &Builder"), twipsRect(120, 9135, 1335, 375));
+    exitToMain = button(this, "exitToMain", QStringLiteral("E&xit to Main"), twipsRect(1545, 9135, 1335, 375));
+
+    // Under the map: the pointer read-out.
+    lblXL = label(this, "lblXL", QStringLiteral("X:"), twipsRect(3000, 8880, 240, 255));
+    lblX = label(this, "lblX", QString(), twipsRect(3240, 8880, 1560, 255));
+    lblYL = label(this, "lblYL", QStringLiteral("Y:"), twipsRect(4860, 8880, 240, 255));
+    lblY = label(this, "lblY", QString(), twipsRect(5100, 8880, 1560, 255));
+    lblValueL = label(this, "lblValueL", QStringLiteral("Value:"), twipsRect(6720, 8880, 540, 255));
+    lblvalue = label(this, "lblvalue", QString(), twipsRect(7260, 8880, 1260, 255));
+    lblWeightedL = label(this, "lblWeightedL", QStringLiteral("Weighted Value:"), twipsRect(8580, 8880, 1320, 255));
+    lblWeighted = label(this, "lblWeighted", QString(), twipsRect(9900, 8880, 1740, 255));
+    lblvalue->hide();
+    lblWeighted->hide();
+
+    // Right of the map: the colour scale and its end labels.
+    PSclP = new ColorScale(this);
+    PSclP->setGeometry(twipsRect(12375, kMapTopTwips, 375, kMapHeightTwips));
+    for (int k = 0; k < 2; ++k) {
+        QLabel* end = label(this, "lblL", k == 0 ? QStringLiteral("255") : QStringLiteral("0"),
+                            twipsRect(12855, k == 0 ? kMapTopTwips : kMapTopTwips + kMapHeightTwips - 135, 480, 255));
+        end->setProperty("Index", k);
+        lblL[static_cast<std::size_t>(k)] = end;
+    }
+
+    shpLP = new MarkerShape(this, twipsToPixels(150));
+    shpLP->setObjectName(QStringLiteral("shpLP"));
+    shpLP->hide();
+
+    connect(cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
+    connect(cmdReturn, &QPushButton::clicked, this, [this] { cmdReturn_Click(); });
+    connect(exitToMain, &QPushButton::clicked, this, [this] { exitToMain_Click(); });
+    connect(cmdDispSel, &QPushButton::clicked, this, [this] { cmdDispSel_Click(); });
+    connect(PList, &QListWidget::itemSelectionChanged, this, [this] { PList_Click(); });
+    connect(ckLoadData, &QCheckBox::clicked, this, [this] { ckLoadData_Click(); });
+    if (ckWeighted) connect(ckWeighted, &QCheckBox::clicked, this, [this] { ckWeighted_Click(); });
+    if (nonLinear()) cmdGenerate->setDefault(true);
+}
+
+// --- Helpers -------------------------------------------------------------------------------------------
+
+MapView* GeneratorWindow::view(int index) const {
+    const auto it = views_.find(index);
+    return it == views_.end() ? nullptr : it->second;
+}
+
+const QString& GeneratorWindow::FactorPalettePath(int i) const {
+    static const QString none;
+    return i >= 1 && static_cast<std::size_t>(i) < factorPalettePaths_.size() ? factorPalettePaths_[static_cast<std::size_t>(i)]
+                                                                              : none;
+}
+
+std::int32_t GeneratorWindow::constraintColor() const { return CV[1]->color(); }
+
+QString GeneratorWindow::factorName(int i) const {
+    if (PList->count() >= i && i >= 1) return PList->item(i - 1)->text();
+    return builder_.FList(i);
+}
+
+QString GeneratorWindow::factorPath(int i) const {
+    const auto& folders = module1().FactorFolders;
+    const std::string folder = i >= 0 && static_cast<std::size_t>(i) < folders.size() ? folders[static_cast<std::size_t>(i)] : "";
+    return q(folder) + factorName(i);
+}
+
+MapView* GeneratorWindow::createView(int index) {
+    auto* v = new MapView(index, this);
+    if (MapView* model = view(0)) v->copyPictureOf(*model);
+    v->hide();
+    v->onMouseMove = [this, index](int b, double x, double y) { mapview_MouseMove(index, b, x, y); };
+    v->onMouseUp = [this, index](int b, double x, double y) { mapview_MouseUp(index, b, x, y); };
+    views_[index] = v;
+    return v;
+}
+
+int GeneratorWindow::shownFactor() const {
+    if (displayedView_ == kCompositeView) return 0;
+    return displayedView_ > kCompositeView ? displayedView_ - kCompositeView : displayedView_;
+}
+
+void GeneratorWindow::showView(int index) {
+    if (MapView* shown = view(displayedView_)) shown->hide();
+    displayedView_ = index;
+    placeMarker();
+    if (MapView* v = view(index)) v->show();
+}
+
+// The marker stays on its cell in whichever view is shown.
+void GeneratorWindow::placeMarker() {
+    MapView* v = view(displayedView_);
+    if (!v) return;
+    const bool visible = !shpLP->isHidden();
+    shpLP->setParent(v);
+    const QPointF centre = v->toPixels({markerX_, markerY_});
+    shpLP->move(static_cast<int>(std::lround(centre.x() - shpLP->width() / 2.0)),
+                static_cast<int>(std::lround(centre.y() - shpLP->height() / 2.0)));
+    shpLP->setVisible(visible);
+    shpLP->raise();
+}
+
+void GeneratorWindow::setBuilderProgress(double percent) {
+    if (!handOff_.prog) return;
+    handOff_.prog->setValue(static_cast<int>(std::clamp(std::lround(percent), 0L, 100L)));
+}
+
+void GeneratorWindow::loadPalette(const QString& path) {
+    try {
+        paletteColors_ = readPaletteFile(path.toStdString());
+    } catch (const std::exception&) {
+        // A palette that cannot be read leaves the colours as they were.
+    }
+}
+
+QString GeneratorWindow::readoutText(int c, int r) const {
+    if (c < 1 || r < 1 || c > readoutValues_.ncols() || r > readoutValues_.nrows()) return {};
+    const float v = readoutValues_.at(c, r);
+    return std::isnan(v) ? QString() : q(shortestText(v));
+}
+
+void GeneratorWindow::setMarkerValue() {
+    if (shpLP->isHidden()) return;
+    lblVL->setText(readoutText(readoutCell(markerX_), readoutCell(markerY_)));
+}
+
+double GeneratorWindow::WeightAt(double v, int f) const { return vorda::WeightAt(weightTableOf(f), v); }
+
+// --- Load ----------------------------------------------------------------------------------------------
+
+bool GeneratorWindow::Form_Load() {
+    Module1& m = module1();
+    returningToBuilder_ = false;
+    outOfRangeFound_ = false;
+    noOutputFile_ = false;
+    m.GeneratedMapPath.clear();
+    if (shpCur) shpCur->move(-100, 0);
+
+    CV[1]->setColor(handOff_.constraintColor);
+    markerX_ = markerY_ = 1;
+
+    const std::string palettePath = resolvePalettePath(handOff_.palette.toStdString(), defaultPalettePath());
+    try {
+        paletteColors_ = readPaletteFile(palettePath);
+    } catch (const std::exception& e) {
+        platform().messageBox(q(e.what()));
+        return false;
+    }
+    factorCount_ = std::max(builder_.lblfnum(), 0);
+    factorPalettePaths_.assign(static_cast<std::size_t>(factorCount_) + 1, q(palettePath));
+    factorPalettePaths_[0].clear();
+    compositePalettePath_ = q(palettePath);
+    compositeRange_ = {};
+    displayedView_ = 0;
+
+    ncols_ = m.CompositeGrid.ncols();
+    nrows_ = m.CompositeGrid.nrows();
+    if (ncols_ < 1 || nrows_ < 1 || factorCount_ < 1) {
+        platform().messageBox(QStringLiteral("The model's grid size is not known."));
+        return false;
+    }
+    lblFName->setText(builder_.FList(1));
+    if (lblWeight && m.FactorWeights.size() > 1) lblWeight->setText(QString::number(m.FactorWeights[1]));
+    lblPal->setText(q(FileTitle(palettePath)));
+    lblColN->setText(q(m.ModelGridHeader[1]));
+    lblRowN->setText(q(m.ModelGridHeader[2]));
+    lblCSize->setText(q(m.ModelGridHeader[5]));
+    gridXllCorner_ = leadingNumber(m.ModelGridHeader[3]);
+    gridYllCorner_ = leadingNumber(m.ModelGridHeader[4]);
+
+    m.ConstraintMask.assign(ncols_, nrows_, 0);
+
+    // The template view, fitted to the grid's proportions; every other view copies it.
+    geometry_ = fitPreview(ncols_, nrows_, kTwipsPerPixel);
+    MapView* templateView = createView(0);
+    templateView->setPicture(QSize(geometry_.widthPixels, geometry_.heightPixels), ncols_, nrows_);
+    templateView->move(twipsToPixels(kMapLeftTwips), twipsToPixels(kMapTopTwips));
+    templateView->setPenWidth(geometry_.dotSize + 1);
+    mapview_Resize(0);
+    createView(kCompositeView);
+    displayedView_ = 1;
+
+    std::vector<std::string> constraints;
+    for (const QString& path : builder_.CFL()) constraints.push_back(path.toStdString());
+    try {
+        BuildConstraintMask(m.ConstraintMask, constraints);
+    } catch (const std::exception& e) {
+        // The mask stays as far as it was filled.
+        platform().messageBox(q(e.what()));
+    }
+
+    for (int i = 1; i <= factorCount_; ++i) {
+        createView(i);
+        if (nonLinear()) createView(kCompositeView + i);
+    }
+
+    const int n = factorCount_;
+    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    const int latticeColumns = (ncols_ - 1) / geometry_.columnStep + 1;
+    const int latticeRows = (nrows_ - 1) / geometry_.rowStep + 1;
+    if (nonLinear())
+        latticeWeights_.assign(static_cast<std::size_t>(latticeColumns) * static_cast<std::size_t>(latticeRows), 0.0);
+
+    AccumulationCallbacks callbacks;
+    callbacks.row = [&](const FactorRow& row) {
+        if ((row.row - 1) % geometry_.rowStep != 0) return;
+        MapView* v = view(row.factor);
+        const auto keep = m.ConstraintMask.row(row.row);
+        const double y = row.row - 1;
+        const std::size_t latticeRow =
+            static_cast<std::size_t>((row.row - 1) / geometry_.rowStep) * static_cast<std::size_t>(latticeColumns);
+        for (int c = 1; c <= ncols_; c += geometry_.columnStep) {
+            const auto k = static_cast<std::size_t>(c - 1);
+            if (!keep[k]) {
+                v->dot(c - 1, y, constraintRgb);
+            } else {
+                const double value = row.values[k];
+                v->dot(c - 1, y, rgbOf(paletteColors_[static_cast<std::size_t>(
+                                     factorPaletteIndex(value, classifyFactorValue(value, row.nodata)))]));
+            }
+            if (!row.weighted.empty())
+                latticeWeights_[latticeRow + static_cast<std::size_t>((c - 1) / geometry_.columnStep)] = row.weighted[k];
+        }
+    };
+    callbacks.progress = [&](const AccumulationProgress& p) {
+        const double share = 100.0 / n;
+        const double done = static_cast<double>(p.row) / p.nrows;
+        setBuilderProgress(share * (p.factor - 1) + share * done * (nonLinear() ? 0.5 : 1.0));
+        platform().processEvents();
+    };
+    callbacks.factorDone = [&](const FactorPass& pass) {
+        if (nonLinear()) {
+            if (!pass.message.empty()) platform().messageBox(q(pass.message));
+            paintWeightedView(pass.factor, pass);
+        }
+        if (MapView* v = view(pass.factor)) v->flush();
+        setBuilderProgress(100.0 * pass.factor / n);
+        platform().processEvents();
+    };
+
+    try {
+        AccumulationResult result;
+        if (nonLinear()) {
+            std::vector<NonLinearFactor> factors;
+            for (int i = 1; i <= n; ++i) factors.push_back({factorPath(i).toStdString(), weightTableOf(i)});
+            result = accumulateNonLinear(m.ConstraintMask, factors, callbacks);
+        } else {
+            std::vector<LinearFactor> factors;
+            for (int i = 1; i <= n; ++i) {
+                const int w = static_cast<std::size_t>(i) < m.FactorWeights.size() ? m.FactorWeights[static_cast<std::size_t>(i)] : 0;
+                factors.push_back({factorPath(i).toStdString(), w, builder_.OptValHigh(i)});
+            }
+            result = accumulateLinear(m.ConstraintMask, factors, callbacks);
+        }
+        outOfRangeFound_ = result.outOfRangeFound;
+        compositeRange_ = result.range;
+        m.CompositeGrid = std::move(result.composite);
+    } catch (const std::exception& e) {
+        platform().messageBox(q(e.what()));
+        return false;
+    }
+    latticeWeights_.clear();
+    latticeWeights_.shrink_to_fit();
+
+    readoutValues_.assign(ncols_, nrows_, 0.0f);
+    LoadMapData(factorPath(1));
+    if (MapView* first = view(1)) first->show();
+    DrawColorScale();
+    if (outOfRangeFound_) platform().messageBox(QString::fromLatin1(kOutOfRangeWarning));
+    if (nonLinear()) DrawCurveLegend(1);
+    return true;
+}
+
+// The weighted values of the factor's lattice cells, spread over the palette by the factor's weighted range.
+void GeneratorWindow::paintWeightedView(int factor, const FactorPass& pass) {
+    MapView* v = view(kCompositeView + factor);
+    if (!v) return;
+    const Module1& m = module1();
+    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    const bool spread = pass.weightedMin && pass.weightedMax && *pass.weightedMax > *pass.weightedMin;
+    std::size_t k = 0;
+    for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
+        const auto keep = m.ConstraintMask.row(r);
+        for (int c = 1; c <= ncols_; c += geometry_.columnStep, ++k) {
+            QRgb color;
+            const double t = latticeWeights_[k];
+            if (!keep[static_cast<std::size_t>(c - 1)]) {
+                color = constraintRgb;
+            } else if (std::isnan(t)) {
+                color = rgbOf(paletteColors_[0]);
+            } else {
+                // One weighted value throughout cannot be spread: such cells take the middle colour.
+                const long long index =
+                    spread ? roundToInteger(255 * (t - *pass.weightedMin) / (*pass.weightedMax - *pass.weightedMin)) : 128;
+                color = rgbOf(paletteColors_[static_cast<std::size_t>(std::clamp(index, 0LL, 255LL))]);
+            }
+            v->dot(c - 1, r - 1, color);
+        }
+    }
+    v->flush();
+}
+
+// --- Leaving the window --------------------------------------------------------------------------------
+
+void GeneratorWindow::cmdReturn_Click() {
+    returningToBuilder_ = true;
+    if (registered() == this) registered() = nullptr;
+    ModelWindow& builder = builder_;
+    close();
+    if (QWidget* w = builder.window()) w->show();
+}
+
+void GeneratorWindow::exitToMain_Click() { close(); }
+
+void GeneratorWindow::closeEvent(QCloseEvent* event) {
+    if (generating_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (registered() == this) registered() = nullptr;
+    if (returningToBuilder_ || closingWithBuilder_) return;
+    closingWithBuilder_ = true;
+    hide();
+    // Closing the generator closes the model; a builder that refuses to close is shown again, so the open
+    // model never hides.
+    ModelWindow& builder = builder_;
+    if (!builder.unloadModel()) {
+        if (QWidget* w = builder.window()) w->show();
+    }
+    if (frmMain* main = module1().MainForm) main->show();
+}
+
+// --- Generate ------------------------------------------------------------------------------------------
+
+void GeneratorWindow::cmdGenerate_Click() {
+    Module1& m = module1();
+    if (generating_) return;
+    if (generateTag_ != QStringLiteral("1")) {
+        noOutputFile_ = false;
+        const Answer answer = platform().messageBox(QStringLiteral("Generate Output File?"), MessageButtons::YesNoCancel,
+                                                    MessageIcon::None, QStringLiteral("Generate Weighted Map"));
+        if (answer == Answer::Cancel) return;
+        if (answer == Answer::No) {
+            noOutputFile_ = true;
+        } else {
+            FileDialogRequest dialog;
+            dialog.title = QStringLiteral("Select Output Image");
+            dialog.fileName = QStringLiteral("*.asc");
+            dialog.defaultExtension = QStringLiteral("asc");
+            dialog.filter = QStringLiteral("ASCII Raster (*.asc)|*.asc");
+            const std::optional<QString> chosen = OverwritePrompt(dialog, QStringLiteral("Set Output File"));
+            if (!chosen) return;
+            m.GeneratedMapPath = chosen->toStdString();
+        }
+    }
+
+    loadPalette(compositePalettePath_);
+    PSclP->show();
+    lblL[0]->show();
+    lblL[1]->show();
+
+    if (generateTag_ != QStringLiteral("1")) {
+        generating_ = true;
+        setEnabled(false);
+        const bool written = writeOutputs(m.GeneratedMapPath);
+        setEnabled(true);
+        generating_ = false;
+        if (!written) return;
+        cmdExpBmp->setEnabled(true);
+        generateTag_ = QStringLiteral("1");
+        lblPal->setText(q(FileTitle(compositePalettePath_.toStdString())));
+        cmdGenerate->setText(noOutputFile_ ? QStringLiteral("Display Generated")
+                                           : QStringLiteral("Display ") + q(FileTitle(m.GeneratedMapPath, true)));
+    }
+
+    // Show the composite.
+    if (displayedView_ == kCompositeView) return;
+    if (ckLoadData->isChecked()) {
+        if (noOutputFile_) {
+            readoutValues_ = unsavedMapValues_;
+            readoutNoData_.reset();
+        } else {
+            LoadMapData(q(m.GeneratedMapPath));
+        }
+    }
+    DrawColorScale();
+    showView(kCompositeView);
+    lblPal->setText(q(FileTitle(compositePalettePath_.toStdString())));
+    if (shpCur) {
+        shpCur->hide();
+        shpCur->move(-100, shpCur->y());
+    }
+    lblFName->setText(q(FileTitle(m.GeneratedMapPath)));
+}
+
+void GeneratorWindow::paintCompositeRow(int row, const float* values, int ncols) {
+    if ((row - 1) % geometry_.rowStep != 0) return;
+    MapView* v = view(kCompositeView);
+    const auto keep = module1().ConstraintMask.row(row);
+    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    for (int c = 1; c <= ncols; c += geometry_.columnStep) {
+        const auto k = static_cast<std::size_t>(c - 1);
+        if (!keep[k]) {
+            v->dot(c - 1, row - 1, constraintRgb);
+            continue;
+        }
+        const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
+        if (index >= 0 && index <= 255) v->dot(c - 1, row - 1, rgbOf(paletteColors_[static_cast<std::size_t>(index)]));
+    }
+}
+
+// The cell loop of a generation: the composite rescaled, painted, kept for the read-out and, with an
+// output file, written with its information file. False when nothing could be generated.
+bool GeneratorWindow::writeOutputs(const std::string& mapPath) {
+    Module1& m = module1();
+    MapView* composite = view(kCompositeView);
+    composite->setPenWidth(geometry_.dotSize + 1);
+    RescaleCallbacks callbacks;
+    callbacks.row = [this](int row, std::span<const float> values) {
+        paintCompositeRow(row, values.data(), static_cast<int>(values.size()));
+    };
+    callbacks.progress = [this](int row, int nrows) {
+        prog->setValue(static_cast<int>(100LL * row / nrows));
+        view(kCompositeView)->flush();
+        platform().processEvents();
+    };
+    const int decimals = decimalPlaces();
+    const QString title = QStringLiteral("Generate Weighted Map");
+    try {
+        if (!noOutputFile_) {
+            // The non-linear window writes the information file first, the linear one after the map.
+            if (nonLinear()) writeInfoFile(mapPath);
+            try {
+                readoutValues_ = writeSuitabilityMap(mapPath, suitabilityMapHeader(m.ModelGridHeader), m.CompositeGrid,
+                                                     m.ConstraintMask, compositeRange_, decimals, callbacks);
+            } catch (const FileWriteError& e) {
+                // The map is kept in memory instead, so it can still be shown and exported.
+                platform().messageBox(q(e.what()), MessageButtons::OK, MessageIcon::Critical, title);
+                noOutputFile_ = true;
+                m.GeneratedMapPath.clear();
+            }
+            if (!noOutputFile_ && !nonLinear()) writeInfoFile(mapPath);
+        }
+        if (noOutputFile_) {
+            composite->clearPicture();
+            readoutValues_ = rescaleComposite(m.CompositeGrid, m.ConstraintMask, compositeRange_, decimals, callbacks);
+            unsavedMapValues_ = readoutValues_;
+        }
+    } catch (const std::exception& e) {
+        platform().messageBox(q(e.what()), MessageButtons::OK, MessageIcon::Critical, title);
+        prog->setValue(0);
+        return false;
+    }
+    readoutNoData_.reset();
+    prog->setValue(100);
+    composite->flush();
+    return true;
+}
+
+void GeneratorWindow::writeInfoFile(const std::string& mapPath) {
+    const Module1& m = module1();
+    std::string text;
+    if (nonLinear()) {
+        NonLinearOutputInfo info{handOff_.title.toStdString(), generatorClock(), {}, {}};
+        const auto& functions = m.Weighting.WeightFunctions;
+        for (int i = 1; i <= factorCount_; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            info.factors.push_back({builder_.FList(i).toStdString(),
+                                    k < functions.size() ? functions[k] : unassignedWeightingFunction()});
+        }
+        for (const QString& c : builder_.CFL()) info.constraints.push_back(c.toStdString());
+        text = outputInfoText(info);
+    } else {
+        LinearOutputInfo info{handOff_.title.toStdString(), generatorClock(), {}, {}};
+        for (int i = 1; i <= PList->count(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            info.factors.push_back({PList->item(i - 1)->text().toStdString(),
+                                    k < m.FactorWeights.size() ? m.FactorWeights[k] : 0, builder_.OptValHigh(i)});
+        }
+        for (int i = 0; i < CList->count(); ++i) info.constraints.push_back(CList->item(i)->text().toStdString());
+        text = outputInfoText(info);
+    }
+    try {
+        writeOutputInfoFile(outputInfoPath(mapPath), text);
+    } catch (const FileWriteError& e) {
+        platform().messageBox(q(e.what()), MessageButtons::OK, MessageIcon::Critical,
+                              QStringLiteral("Generate Weighted Map"));
+    }
+}
+
+// --- Display and read-out ------------------------------------------------------------------------------
+
+void GeneratorWindow::PList_Click() { cmdDispSel_Click(); }
+
+void GeneratorWindow::cmdDispSel_Click() {
+    const Module1& m = module1();
+    int first = -1;
+    for (int k = 0; k < PList->count(); ++k)
+        if (PList->item(k)->isSelected()) {
+            first = k;
+            break;
+        }
+    if (first < 0) return;  // nothing selected: nothing to show
+    const int i = first + 1;
+    if (shpCur) shpCur->show();
+    PSclP->show();
+    lblL[0]->show();
+    lblL[1]->show();
+
+    auto showFactorView = [&](int index) {
+        if (MapView* shown = view(displayedView_)) shown->hide();
+        displayedView_ = index;
+        loadPalette(FactorPalettePath(i));
+        placeMarker();
+        lblPal->setText(q(FileTitle(FactorPalettePath(i).toStdString())));
+        lblFName->setText(PList->item(first)->text());
+        if (lblWeight)
+            lblWeight->setText(QString::number(static_cast<std::size_t>(i) < m.FactorWeights.size()
+                                                   ? m.FactorWeights[static_cast<std::size_t>(i)]
+                                                   : 0));
+        lblColN->setText(q(m.ModelGridHeader[1]));
+        lblRowN->setText(q(m.ModelGridHeader[2]));
+        lblCSize->setText(q(m.ModelGridHeader[5]));
+        gridXllCorner_ = leadingNumber(m.ModelGridHeader[3]);
+        gridYllCorner_ = leadingNumber(m.ModelGridHeader[4]);
+    };
+
+    if (!nonLinear()) {
+        lblPal->setText(q(FileTitle(FactorPalettePath(i).toStdString())));
+        if (i == displayedView_) return;
+        showFactorView(i);
+        LoadMapData(factorPath(i));
+        if (MapView* v = view(i)) v->show();
+        DrawColorScale();
+        return;
+    }
+
+    LoadMapData(factorPath(i));
+    const int target = ckWeighted->isChecked() ? kCompositeView + i : i;
+    if (!ckWeighted->isChecked()) lblPal->setText(q(FileTitle(FactorPalettePath(i).toStdString())));
+    if (target == displayedView_) return;
+    showFactorView(target);
+    if (MapView* v = view(target)) v->show();
+    DrawColorScale();
+    DrawCurveLegend(target);
+}
+
+void GeneratorWindow::ckWeighted_Click() {
+    cmdDispSel_Click();
+    if (shpCur) shpCur->move(-100, shpCur->y());
+}
+
+void GeneratorWindow::ckLoadData_Click() {
+    if (displayedView_ == kCompositeView) {
+        if (noOutputFile_) {
+            readoutValues_ = unsavedMapValues_;
+            readoutNoData_.reset();
+            setMarkerValue();
+        } else {
+            LoadMapData(q(module1().GeneratedMapPath));
+        }
+    } else if (const int f = shownFactor(); f >= 1) {
+        LoadMapData(factorPath(f));
+    }
+    const bool ticked = ckLoadData->isChecked();
+    lblvalue->setVisible(ticked);
+    lblWeighted->setVisible(ticked);
+    lblVL->setVisible(ticked);
+    if (shpCur) shpCur->setVisible(ticked);
+}
+
+bool GeneratorWindow::LoadMapData(const QString& path, bool force) {
+    if (nonLinear()) prog->setValue(0);
+    if (!force && !ckLoadData->isChecked()) return true;
+    std::function<void(int, int)> afterRow;
+    if (nonLinear())
+        afterRow = [this](int row, int nrows) {
+            prog->setValue(static_cast<int>(100LL * row / nrows));
+            platform().processEvents();
+        };
+    try {
+        readoutNoData_ =
+            loadMapData(path.toStdString(), module1().ConstraintMask, decimalPlaces(), readoutValues_, afterRow);
+    } catch (const std::exception& e) {
+        // No values rather than another map's.
+        std::fill(readoutValues_.cells().begin(), readoutValues_.cells().end(), kNoValue);
+        readoutNoData_.reset();
+        setMarkerValue();
+        platform().messageBox(q(e.what()));
+        return false;
+    }
+    setMarkerValue();
+    return true;
+}
+
+void GeneratorWindow::mapview_MouseMove(int /*Index*/, int /*Button*/, double X, double Y) {
+    const Module1& m = module1();
+    const int c = readoutCell(X), r = readoutCell(Y);
+    const QString valueText = readoutText(c, r);
+    const bool hasValue = !valueText.isEmpty();
+    const double v = hasValue ? readoutValues_.at(c, r) : 0.0;
+    const int decimals = decimalPlaces();
+
+    QString weighted;
+    const int f = shownFactor();
+    if (displayedView_ == kCompositeView) {
+        weighted = valueText;
+    } else if (hasValue && readoutNoData_ && v == static_cast<float>(*readoutNoData_)) {
+        weighted.clear();  // a no-data cell adds nothing to the composite
+    } else if (!nonLinear()) {
+        const int w = static_cast<std::size_t>(f) < m.FactorWeights.size() ? m.FactorWeights[static_cast<std::size_t>(f)] : 0;
+        weighted = q(roundedText(linearContribution({{}, w, builder_.OptValHigh(f)}, v), decimals));
+    } else if (hasValue) {
+        const double t = WeightAt(v, f);
+        if (!std::isnan(t)) weighted = q(roundedText(t, decimals));
+    }
+    lblWeighted->setText(weighted);
+    lblvalue->setText(valueText);
+    const MapPoint at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
+                                           gridYllCorner_, decimals);
+    lblX->setText(q(at.x));
+    lblY->setText(q(at.y));
+
+    if (nonLinear() && ckLoadData->isChecked() && displayedView_ != kCompositeView && picDisp && shpCur) {
+        const double h = picDisp->scaleHeight();
+        double top;
+        if (ckWeighted->isChecked()) {
+            const auto& mins = m.Weighting.WeightTableMin;
+            const double lo = static_cast<std::size_t>(f) < mins.size() ? mins[static_cast<std::size_t>(f)] : 0;
+            top = h - leadingNumber(weighted.toStdString()) + lo;
+        } else {
+            top = h - v;
+        }
+        const QPointF centre = picDisp->toPixels({hasValue ? v : 0.0, top});
+        shpCur->move(static_cast<int>(std::lround(centre.x() - shpCur->width() / 2.0)),
+                     static_cast<int>(std::lround(centre.y() - shpCur->height() / 2.0)));
+    }
+}
+
+void GeneratorWindow::mapview_MouseUp(int /*Index*/, int Button, double X, double Y) {
+    if (Button != 1) {
+        shpLP->hide();
+        lblXLV->hide();
+        lblYLV->hide();
+        lblVL->hide();
+        return;
+    }
+    markerX_ = static_cast<float>(X);
+    markerY_ = static_cast<float>(Y);
+    shpLP->show();
+    lblXLV->show();
+    lblYLV->show();
+    lblVL->setVisible(ckLoadData->isChecked());
+    placeMarker();
+    const MapPoint at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
+                                           gridYllCorner_, decimalPlaces());
+    lblXLV->setText(q(at.x));
+    lblYLV->setText(q(at.y));
+    lblVL->setText(readoutText(readoutCell(X), readoutCell(Y)));
+}
+
+void GeneratorWindow::mapview_Resize(int Index) {
+    MapView* shown = view(displayedView_) ? view(displayedView_) : view(Index);
+    MapView* resized = view(Index) ? view(Index) : shown;
+    if (!shown || !resized) return;
+    const QRect map = shown->geometry();
+    PSclP->move(map.right() + 1 + twipsToPixels(120), resized->y());
+    for (QLabel* end : lblL) end->move(PSclP->x() + twipsToPixels(480), end->y());
+    const int top = resized->geometry().bottom() + 1 + twipsToPixels(105);
+    for (QLabel* l : {lblX, lblXL, lblY, lblYL, lblvalue, lblValueL, lblWeighted, lblWeightedL}) l->move(l->x(), top);
+    PSclP->setFixedHeight(resized->height());
+    lblL[0]->move(lblL[0]->x(), PSclP->y());
+    lblL[1]->move(lblL[1]->x(), PSclP->y() + PSclP->height() - twipsToPixels(135));
+    int width;
+    if (nonLinear()) {
+        for (QLabel* end : lblL) end->adjustSize();
+        width = twipsToPixels(210) + std::max(lblL[0]->geometry().right(), lblL[1]->geometry().right()) + 1;
+    } else {
+        width = lblL[0]->x() + twipsToPixels(480);
+    }
+    const int height = std::max(exitToMain->geometry().bottom(), lblX->geometry().bottom()) + 1 + twipsToPixels(120);
+    setFixedSize(width, height);
+}
+
+// --- Colour keys ---------------------------------------------------------------------------------------
+
+void GeneratorWindow::DrawColorScale() { PSclP->draw(paletteColors_); }
+
+void GeneratorWindow::DrawCurveLegend(int index) {
+    if (!picDisp) return;
+    const Module1& m = module1();
+    const int n = index > kCompositeView ? index - kCompositeView : index;
+    picDisp->clearPicture();
+    if (!ckWeighted->isChecked()) {
+        picDisp->setScaleHeight(255);
+        for (int i = 0; i <= 254; ++i)
+            picDisp->line(i, 255 - i, i + 1, 254 - i, rgbOf(paletteColors_[static_cast<std::size_t>(i)]), 1);
+        lblL[0]->setText(QStringLiteral("255"));
+        lblL[1]->setText(QStringLiteral("0"));
+    } else {
+        const auto& maxs = m.Weighting.WeightTableMax;
+        const auto& mins = m.Weighting.WeightTableMin;
+        const auto k = static_cast<std::size_t>(n);
+        double lo = k < mins.size() ? mins[k] : 0, hi = k < maxs.size() ? maxs[k] : 255;
+        if (lo == hi) {
+            lo -= 1;
+            hi += 1;
+        }
+        lblL[0]->setText(q(roundedText(hi, decimalPlaces())));
+        lblL[1]->setText(q(roundedText(lo, decimalPlaces())));
+        picDisp->setScaleHeight(std::abs(hi - lo));
+        const std::vector<double> table = weightTableOf(n);
+        for (int i = 0; i <= 254; ++i) {
+            const long long c = roundToInteger(255 * (table[static_cast<std::size_t>(i)] - lo) / (hi - lo));
+            if (c < 0 || c > 255) continue;
+            picDisp->line(i, hi - table[static_cast<std::size_t>(i)], i + 1, hi - table[static_cast<std::size_t>(i) + 1],
+                          rgbOf(paletteColors_[static_cast<std::size_t>(c)]), 1);
+        }
+        if (shpCur) shpCur->setVisible(ckLoadData->isChecked());
+    }
+    mapview_Resize(displayedView_);
+}
+
+}  // namespace vorda

@@ -2,6 +2,12 @@
 
 namespace vorda {
 
+std::optional<ChosenFile> Dialogs::saveFileWithFilter(const FileDialogRequest& request) {
+    std::optional<QString> path = saveFile(request);
+    if (!path) return std::nullopt;
+    return ChosenFile{*path, request.filterIndex};
+}
+
 std::vector<Answer> answersOf(MessageButtons buttons) {
     switch (buttons) {
     case MessageButtons::OK: return {Answer::OK};

@@ -38,6 +38,12 @@ struct InputRequest {
     QString defaultText;
 };
 
+// A file chosen in a save dialog with the filter selected when it was chosen (1 for the first).
+struct ChosenFile {
+    QString path;
+    int filterIndex = 1;
+};
+
 // Every call blocks until the user answers. std::nullopt means the user cancelled; an empty text or an
 // empty list of files is an answer of its own.
 class Dialogs {
@@ -49,6 +55,9 @@ public:
     virtual std::optional<QStringList> openFiles(const FileDialogRequest& request) = 0;
     // Never asks about an existing file: the caller does (OverwritePrompt).
     virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
+    // As saveFile, also telling which filter the user had selected; for saves whose filters choose the
+    // file's format. Unless overridden, the filter the dialog opened with.
+    virtual std::optional<ChosenFile> saveFileWithFilter(const FileDialogRequest& request);
     // Colours are packed as R + 256 * G + 65536 * B.
     virtual std::optional<int> chooseColor(int initial, const QString& title) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& title) = 0;

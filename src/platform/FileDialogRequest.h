@@ -15,6 +15,8 @@ struct FileDialogRequest {
     QString fileName;
     // Added to a typed name that has no extension ("asc", without the dot).
     QString defaultExtension;
+    // The filter selected when the dialog opens: 1 for the first of filter.
+    int filterIndex = 1;
 };
 
 // The filter in Qt's form: "ASCII Raster (*.asc);;All Files (*.*)".

@@ -29,6 +29,9 @@ public:
     std::optional<QStringList> openFiles(const FileDialogRequest& request) const { return dialogs_.openFiles(request); }
     // Asks nothing about an existing file; see OverwritePrompt.
     std::optional<QString> saveFile(const FileDialogRequest& request) const { return dialogs_.saveFile(request); }
+    std::optional<ChosenFile> saveFileWithFilter(const FileDialogRequest& request) const {
+        return dialogs_.saveFileWithFilter(request);
+    }
     std::optional<int> chooseColor(int initialPacked, const QString& title = {}) const {
         return dialogs_.chooseColor(initialPacked, title);
     }

@@ -44,9 +44,13 @@ QMessageBox::Icon messageIcon(MessageIcon icon) {
 // One file dialog for all three uses. The program asks its own overwrite question, so Qt's is off; an
 // open dialog accepts a name that does not exist yet, as several fields choose output files with it.
 std::optional<QStringList> runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode,
-                                         QFileDialog::FileMode fileMode) {
+                                         QFileDialog::FileMode fileMode, int* chosenFilter = nullptr) {
     const InitialLocation where = initialLocation(request);
-    QFileDialog dialog(dialogParent(), request.title, where.folder, qtFileFilter(request.filter));
+    const QString filters = qtFileFilter(request.filter);
+    QFileDialog dialog(dialogParent(), request.title, where.folder, filters);
+    const QStringList filterList = filters.split(QStringLiteral(";;"));
+    if (request.filterIndex >= 1 && request.filterIndex <= filterList.size())
+        dialog.selectNameFilter(filterList[request.filterIndex - 1]);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -55,6 +59,7 @@ std::optional<QStringList> runFileDialog(const FileDialogRequest& request, QFile
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
+    if (chosenFilter) *chosenFilter = static_cast<int>(filterList.indexOf(dialog.selectedNameFilter())) + 1;
     return files;
 }
 
@@ -97,6 +102,13 @@ std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& request) {
     auto files = runFileDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     if (!files) return std::nullopt;
     return files->front();
+}
+
+std::optional<ChosenFile> QtDialogs::saveFileWithFilter(const FileDialogRequest& request) {
+    int filter = request.filterIndex;
+    auto files = runFileDialog(request, QFileDialog::AcceptSave, QFileDialog::AnyFile, &filter);
+    if (!files) return std::nullopt;
+    return ChosenFile{files->front(), filter >= 1 ? filter : request.filterIndex};
 }
 
 std::optional<int> QtDialogs::chooseColor(int initial, const QString& title) {

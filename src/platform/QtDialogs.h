@@ -13,6 +13,7 @@ public:
     std::optional<QString> openFile(const FileDialogRequest& request) override;
     std::optional<QStringList> openFiles(const FileDialogRequest& request) override;
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
+    std::optional<ChosenFile> saveFileWithFilter(const FileDialogRequest& request) override;
     std::optional<int> chooseColor(int initial, const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
 };

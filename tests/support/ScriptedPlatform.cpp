@@ -119,6 +119,15 @@ ScriptedPlatform& ScriptedPlatform::expectSaveFile(const QString& title, std::op
     return add({.kind = DialogKind::SaveFile, .expected = title, .where = where, .answerText = std::move(path)});
 }
 
+ScriptedPlatform& ScriptedPlatform::expectSaveFile(const QString& title, std::optional<QString> path, int filterIndex,
+                                                   Where where) {
+    return add({.kind = DialogKind::SaveFile,
+                .expected = title,
+                .where = where,
+                .answerText = std::move(path),
+                .answerFilter = filterIndex});
+}
+
 ScriptedPlatform& ScriptedPlatform::expectColor(const QString& title, std::optional<int> packed, Where where) {
     return add({.kind = DialogKind::Color, .expected = title, .where = where, .answerColor = packed});
 }
@@ -205,6 +214,14 @@ std::optional<QString> ScriptedPlatform::saveFile(const FileDialogRequest& reque
     shown.file = request;
     const auto line = take(shown);
     return line ? line->answerText : std::nullopt;
+}
+
+std::optional<ChosenFile> ScriptedPlatform::saveFileWithFilter(const FileDialogRequest& request) {
+    ShownDialog shown = shownAs(DialogKind::SaveFile, request.title);
+    shown.file = request;
+    const auto line = take(shown);
+    if (!line || !line->answerText) return std::nullopt;
+    return ChosenFile{*line->answerText, line->answerFilter ? line->answerFilter : request.filterIndex};
 }
 
 std::optional<int> ScriptedPlatform::chooseColor(int initial, const QString& title) {

@@ -68,6 +68,9 @@ public:
     ScriptedPlatform& expectOpenFiles(const QString& title, std::optional<QStringList> paths,
                                       Where where = Where::current());
     ScriptedPlatform& expectSaveFile(const QString& title, std::optional<QString> path, Where where = Where::current());
+    // A save dialog whose filters choose the format: the user picks path with filter filterIndex (1 = first).
+    ScriptedPlatform& expectSaveFile(const QString& title, std::optional<QString> path, int filterIndex,
+                                     Where where = Where::current());
     ScriptedPlatform& expectColor(const QString& title, std::optional<int> packed, Where where = Where::current());
     ScriptedPlatform& expectFont(std::optional<QFont> font, const QString& title = {}, Where where = Where::current());
     // A window shown modally, named by its objectName (else its class name). The window is shown while
@@ -101,6 +104,7 @@ private:
         std::optional<MessageButtons> buttons = std::nullopt;
         Answer answer = Answer::OK;
         std::optional<QString> answerText = std::nullopt;        // input, open and save; nullopt = cancel
+        int answerFilter = 0;                                    // save: the filter chosen; 0 = as opened
         std::optional<QStringList> answerFiles = std::nullopt;   // multi-select
         std::optional<int> answerColor = std::nullopt;
         std::optional<QFont> answerFont = std::nullopt;
@@ -117,6 +121,7 @@ private:
     std::optional<QString> openFile(const FileDialogRequest& request) override;
     std::optional<QStringList> openFiles(const FileDialogRequest& request) override;
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
+    std::optional<ChosenFile> saveFileWithFilter(const FileDialogRequest& request) override;
     std::optional<int> chooseColor(int initial, const QString& title) override;
     std::optional<QFont> chooseFont(const QFont& initial, const QString& title) override;
     void showModal(QWidget& window) override;

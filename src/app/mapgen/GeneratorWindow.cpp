@@ -20,13 +20,17 @@
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/ModelLifecycle.h"
+#include "core/mapgen/GeneratorExports.h"
 #include "core/mapgen/MapData.h"
 #include "core/mapgen/OutputInfoFile.h"
 #include "core/mapgen/SuitabilityMap.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "platform/FileSystem.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
@@ -44,6 +48,26 @@ QPointer<GeneratorWindow>& registered() {
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// What the shared file dialog keeps between its uses: the last file name and the last filter.
+QString& sharedDialogFileName() {
+    static QString name;
+    return name;
+}
+int& sharedDialogFilter() {
+    static int filter = 1;
+    return filter;
+}
+
+QString workDirectory() {
+    const std::string& folder = module1().Settings.WorkingDirectory;
+    return folder.empty() ? workingDirectory() : q(folder);
+}
+
+// The dialog's file name up to and including its last "/".
+QString folderOf(const QString& fileName) { return fileName.left(fileName.lastIndexOf(QLatin1Char('/')) + 1); }
+
+const QString kBadPalette = QStringLiteral("Bad Palette File, Please Choose Another!");
 
 int decimalPlaces() { return module1().Settings.DecimalPlaces; }
 
@@ -242,6 +266,11 @@ void GeneratorWindow::buildControls() {
     connect(PList, &QListWidget::itemSelectionChanged, this, [this] { PList_Click(); });
     connect(ckLoadData, &QCheckBox::clicked, this, [this] { ckLoadData_Click(); });
     if (ckWeighted) connect(ckWeighted, &QCheckBox::clicked, this, [this] { ckWeighted_Click(); });
+    connect(cmdCGP, &QPushButton::clicked, this, [this] { cmdCGP_Click(); });
+    connect(cmdCP, &QPushButton::clicked, this, [this] { cmdCP_Click(); });
+    connect(cmdExpBmp, &QPushButton::clicked, this, [this] { cmdExpBmp_Click(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    connect(CV[1], &ColorBox::Click, this, [this] { CV_Click(1); });
     if (nonLinear()) cmdGenerate->setDefault(true);
 }
 
@@ -406,6 +435,7 @@ bool GeneratorWindow::Form_Load() {
     const int latticeRows = (nrows_ - 1) / geometry_.rowStep + 1;
     if (nonLinear())
         latticeWeights_.assign(static_cast<std::size_t>(latticeColumns) * static_cast<std::size_t>(latticeRows), 0.0);
+    weightedRanges_.assign(static_cast<std::size_t>(n) + 1, WeightedRange{});
 
     AccumulationCallbacks callbacks;
     callbacks.row = [&](const FactorRow& row) {
@@ -484,6 +514,8 @@ void GeneratorWindow::paintWeightedView(int factor, const FactorPass& pass) {
     const Module1& m = module1();
     const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
     const bool spread = pass.weightedMin && pass.weightedMax && *pass.weightedMax > *pass.weightedMin;
+    if (static_cast<std::size_t>(factor) < weightedRanges_.size())
+        weightedRanges_[static_cast<std::size_t>(factor)] = {pass.weightedMin.value_or(0), pass.weightedMax.value_or(0), spread};
     std::size_t k = 0;
     for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
         const auto keep = m.ConstraintMask.row(r);
@@ -557,6 +589,7 @@ void GeneratorWindow::cmdGenerate_Click() {
             dialog.filter = QStringLiteral("ASCII Raster (*.asc)|*.asc");
             const std::optional<QString> chosen = OverwritePrompt(dialog, QStringLiteral("Set Output File"));
             if (!chosen) return;
+            sharedDialogFileName() = *chosen;
             m.GeneratedMapPath = chosen->toStdString();
         }
     }
@@ -926,6 +959,345 @@ void GeneratorWindow::DrawCurveLegend(int index) {
         if (shpCur) shpCur->setVisible(ckLoadData->isChecked());
     }
     mapview_Resize(displayedView_);
+}
+
+// --- Palettes and the constraint colour ----------------------------------------------------------------
+
+// The palette dialog; a file that is not a palette of 256 colours is refused before anything changes.
+std::optional<QString> GeneratorWindow::choosePalette() {
+    FileDialogRequest dialog;
+    dialog.title = QStringLiteral("Select Palette");
+    dialog.filter = QStringLiteral("Palette Files (.ptf)|*.ptf");
+    dialog.fileName = platform().programFolder().palettesFolder() + QStringLiteral("*.ptf");
+    const std::optional<QString> chosen = platform().openFile(dialog);
+    if (!chosen) return std::nullopt;
+    sharedDialogFileName() = *chosen;
+    if (CheckPaletteFile(chosen->toStdString()) == "BAD") {
+        platform().messageBox(kBadPalette);
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+void GeneratorWindow::cmdCGP_Click() {
+    const std::optional<QString> chosen = choosePalette();
+    if (!chosen) return;
+    compositePalettePath_ = *chosen;
+    if (generateTag_ == QStringLiteral("0")) return;  // the next generation paints with it
+    loadPalette(*chosen);
+    if (displayedView_ == kCompositeView) lblPal->setText(q(FileTitle(chosen->toStdString())));
+    if (noOutputFile_) {
+        MapView* v = view(kCompositeView);
+        const Module1& m = module1();
+        const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+        for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
+            const auto keep = m.ConstraintMask.row(r);
+            const auto values = unsavedMapValues_.row(r);
+            for (int c = 1; c <= ncols_; c += geometry_.columnStep) {
+                const auto k = static_cast<std::size_t>(c - 1);
+                if (!keep[k]) {
+                    v->dot(c - 1, r - 1, constraintRgb);
+                    continue;
+                }
+                const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
+                if (index >= 0 && index <= 255) v->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(index)]));
+            }
+            if ((r - 1) % 10 == 0) {
+                prog->setValue(static_cast<int>(100LL * r / nrows_));
+                v->flush();
+                platform().processEvents();
+            }
+        }
+        v->flush();
+    } else {
+        repaintFromGrid(q(module1().GeneratedMapPath), kCompositeView, 1, 1, 5);
+    }
+    prog->setValue(100);
+    if (displayedView_ == kCompositeView) DrawColorScale();
+}
+
+void GeneratorWindow::cmdCP_Click() {
+    std::vector<int> selected;
+    for (int k = 0; k < PList->count(); ++k)
+        if (PList->item(k)->isSelected()) selected.push_back(k + 1);
+    if (selected.empty()) {
+        platform().messageBox(QStringLiteral("No factors selected"));
+        return;
+    }
+    const std::optional<QString> chosen = choosePalette();
+    if (!chosen) return;
+    prog->setValue(0);
+    int done = 0;
+    for (int i : selected) {
+        ++done;
+        factorPalettePaths_[static_cast<std::size_t>(i)] = *chosen;
+        view(i)->clearPicture();
+        loadPalette(*chosen);
+        repaintFromGrid(factorPath(i), i, done, static_cast<int>(selected.size()), nonLinear() ? 4 : 8);
+        if (!nonLinear()) {
+            prog->setValue(static_cast<int>(100LL * done / static_cast<long long>(selected.size())));
+            platform().processEvents();
+        }
+    }
+    const int f = selected.front();
+    if (displayedView_ != f) showView(f);
+    if (!nonLinear()) {
+        lblPal->setText(q(FileTitle(chosen->toStdString())));
+        DrawColorScale();
+        placeMarker();
+    } else {
+        DrawColorScale();
+        cmdDispSel_Click();
+        DrawCurveLegend(displayedView_);
+    }
+}
+
+void GeneratorWindow::chngpal(const QString& imname, int imnum) { repaintFromGrid(imname, imnum, 1, 1, 8); }
+
+// Paints a view from its grid file as the load painted it: constrained cells in the constraint colour,
+// no-data and out-of-range cells with entry 0; frmDrawC repaints a factor's weighted view beside it,
+// spread over the range the load found.
+void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, int selected, int progressRows) {
+    const Module1& m = module1();
+    const int f = index == kCompositeView ? 0 : (index > kCompositeView ? index - kCompositeView : index);
+    MapView* v = view(f == 0 ? kCompositeView : f);
+    MapView* weighted = nonLinear() && f >= 1 ? view(kCompositeView + f) : nullptr;
+    if (!v) return;
+    v->setPenWidth(geometry_.dotSize + 1);
+    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    const std::vector<double> table = weighted ? weightTableOf(f) : std::vector<double>{};
+    const WeightedRange range =
+        weighted && static_cast<std::size_t>(f) < weightedRanges_.size() ? weightedRanges_[static_cast<std::size_t>(f)] : WeightedRange{};
+    selected = std::max(selected, 1);
+    try {
+        GridReadOptions options;
+        options.strictNumbers = !nonLinear();
+        options.unreadableAsNaN = !nonLinear();
+        AsciiGridReader reader(path.toStdString(), options);
+        const RasterHeader& h = reader.header();
+        if (h.ncols != ncols_ || h.nrows != nrows_)
+            throw FileReadError("The grid \"" + path.toStdString() + "\" is not of the model's size.");
+        std::vector<double> row(static_cast<std::size_t>(ncols_));
+        for (int r = 1; r <= nrows_; ++r) {
+            reader.readRow(row);
+            if ((r - 1) % geometry_.rowStep == 0) {
+                const auto keep = m.ConstraintMask.row(r);
+                for (int c = 1; c <= ncols_; c += geometry_.columnStep) {
+                    const auto k = static_cast<std::size_t>(c - 1);
+                    if (!keep[k]) {
+                        v->dot(c - 1, r - 1, constraintRgb);
+                        if (weighted) weighted->dot(c - 1, r - 1, constraintRgb);
+                        continue;
+                    }
+                    const FactorValueKind kind = classifyFactorValue(row[k], h.nodata);
+                    v->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(factorPaletteIndex(row[k], kind))]));
+                    if (!weighted) continue;
+                    long long shade = 0;
+                    if (kind == FactorValueKind::Valid) {
+                        const double t = vorda::WeightAt(table, row[k]);
+                        shade = range.spread ? roundToInteger(255 * (t - range.min) / (range.max - range.min)) : 128;
+                    }
+                    weighted->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(std::clamp(shade, 0LL, 255LL))]));
+                }
+            }
+            if (r % progressRows == 0) {
+                const long long percent = 100LL * (done - 1) / selected + 100LL * r / nrows_ / selected;
+                prog->setValue(static_cast<int>(std::min(percent, 100LL)));
+                v->flush();
+                platform().processEvents();
+            }
+        }
+    } catch (const std::exception& e) {
+        platform().messageBox(q(e.what()));
+    }
+    v->flush();
+    if (weighted) weighted->flush();
+}
+
+void GeneratorWindow::CV_Click(int Index) {
+    if (Index != 1) return;
+    const std::optional<int> chosen =
+        platform().chooseColor(CV[1]->color(), QStringLiteral("Select New Constraint Color"));
+    if (!chosen) return;
+    CV[1]->setColor(*chosen);
+    const QRgb color = rgbOf(static_cast<PackedColor>(*chosen));
+    std::vector<MapView*> views;
+    for (int k = 1; k <= factorCount_; ++k) {
+        views.push_back(view(k));
+        if (nonLinear()) views.push_back(view(kCompositeView + k));
+    }
+    views.push_back(view(kCompositeView));
+    const Module1& m = module1();
+    for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
+        const auto keep = m.ConstraintMask.row(r);
+        for (int c = 1; c <= ncols_; c += geometry_.columnStep)
+            if (!keep[static_cast<std::size_t>(c - 1)])
+                for (MapView* v : views)
+                    if (v) v->dot(c - 1, r - 1, color);
+        if (r % 10 == 0) {
+            prog->setValue(static_cast<int>(100LL * r / nrows_));
+            platform().processEvents();
+        }
+    }
+    for (MapView* v : views)
+        if (v) v->flush();
+    prog->setValue(100);
+}
+
+// --- Exports -------------------------------------------------------------------------------------------
+
+// The save dialog of an export and its overwrite question; prepare sets the dialog up for each showing
+// (No in the question shows it again, set up afresh). With formatByFilter the second filter means a
+// bitmap, whose path then ends in ".bmp" whatever extension was typed.
+std::optional<QString> GeneratorWindow::askExportPath(FileDialogRequest& dialog, bool formatByFilter,
+                                                      const QString& overwriteTitle, bool& bitmap, bool& cancelled) {
+    const FileDialogRequest initial = dialog;
+    for (;;) {
+        std::optional<ChosenFile> chosen;
+        if (formatByFilter) {
+            chosen = platform().saveFileWithFilter(dialog);
+        } else if (std::optional<QString> path = platform().saveFile(dialog)) {
+            chosen = ChosenFile{*path, 1};
+        }
+        if (!chosen) {
+            cancelled = true;
+            return std::nullopt;
+        }
+        sharedDialogFileName() = chosen->path;
+        dialog.fileName = chosen->path;
+        dialog.filterIndex = chosen->filterIndex;
+        bitmap = !formatByFilter || chosen->filterIndex == 2;
+        const QString path = formatByFilter && bitmap ? q(bitmapExportPath(chosen->path.toStdString())) : chosen->path;
+        if (!platform().fileSystem().fileExists(path)) return path;
+        const Answer answer = platform().messageBox(QString::fromLatin1(kOverwriteQuestion), MessageButtons::YesNoCancel,
+                                                    MessageIcon::None, overwriteTitle);
+        if (answer == Answer::Yes) return path;
+        if (answer == Answer::Cancel) {
+            cancelled = true;
+            return std::nullopt;
+        }
+        const int filter = dialog.filterIndex;
+        dialog = initial;
+        dialog.filterIndex = filter;
+    }
+}
+
+bool GeneratorWindow::saveViewBitmap(int index, const QString& path) {
+    MapView* v = view(index);
+    if (!v) return false;
+    const QImage image = v->picture().convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::copy(line, line + image.width(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
+    }
+    try {
+        writeBitmap(path.toStdString(), image.width(), image.height(), pixels);
+    } catch (const std::exception& e) {
+        platform().messageBox(q(e.what()));
+        return false;
+    }
+    return true;
+}
+
+// The composite's values: kept in memory, already held by the read-out, or read from the written map
+// (the read-out's own values are left as they are).
+bool GeneratorWindow::compositeValues(Grid<float>& values) {
+    const Module1& m = module1();
+    if (noOutputFile_ || m.GeneratedMapPath.empty()) {
+        values = noOutputFile_ ? unsavedMapValues_ : readoutValues_;
+        return true;
+    }
+    if (displayedView_ == kCompositeView && ckLoadData->isChecked()) {
+        values = readoutValues_;
+        return true;
+    }
+    values.assign(ncols_, nrows_, 0.0f);
+    try {
+        loadMapData(m.GeneratedMapPath, m.ConstraintMask, decimalPlaces(), values);
+    } catch (const std::exception& e) {
+        platform().messageBox(q(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void GeneratorWindow::cmdExpBmp_Click() {
+    Module1& m = module1();
+    const QString title = handOff_.title.isEmpty() ? QStringLiteral("Composite") : handOff_.title;
+    FileDialogRequest dialog;
+    dialog.fileName = workDirectory() + q(safeFileNameComponent(title.toStdString()));
+    dialog.defaultExtension = QStringLiteral("bmp");
+    dialog.title = QStringLiteral("Export Composite Map");
+    dialog.filter = QStringLiteral("ASCII Raster (.asc)|*.asc|Bitmap (.bmp)|*.bmp");
+    dialog.filterIndex = sharedDialogFilter();
+    bool bitmap = false, cancelled = false;
+    const std::optional<QString> path = askExportPath(dialog, true, QStringLiteral("Save As Bitmap"), bitmap, cancelled);
+    sharedDialogFilter() = dialog.filterIndex;
+    if (!path) return;
+    if (bitmap) {
+        saveViewBitmap(kCompositeView, *path);
+        return;
+    }
+    Grid<float> values;
+    if (!compositeValues(values)) return;
+    try {
+        writeCompositeExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values);
+    } catch (const std::exception& e) {
+        platform().messageBox(q(e.what()));
+        return;
+    }
+    // The exported grid now stands for the composite.
+    unsavedMapValues_ = {};
+    m.GeneratedMapPath = path->toStdString();
+    noOutputFile_ = false;
+    lblFName->setText(q(FileTitle(m.GeneratedMapPath)));
+}
+
+void GeneratorWindow::cmdExport_Click() {
+    const Module1& m = module1();
+    FileDialogRequest dialog;
+    dialog.defaultExtension = QStringLiteral("bmp");
+    if (nonLinear()) {
+        dialog.filter = QStringLiteral("ASCII Raster (.asc)|*.asc|Bitmap (.bmp)|*.bmp");
+        dialog.fileName = sharedDialogFileName().isEmpty() ? workDirectory() : sharedDialogFileName();
+        dialog.filterIndex = sharedDialogFilter();
+        setEnabled(false);
+    } else {
+        dialog.filter = QStringLiteral("Bitmap (.bmp)|*.bmp");
+        dialog.fileName = workDirectory();
+    }
+    const int decimals = decimalPlaces();
+    for (int i = 1; i <= PList->count(); ++i) {
+        if (!PList->item(i - 1)->isSelected()) continue;
+        const QString name = PList->item(i - 1)->text();
+        dialog.title = QStringLiteral("Export ") + name;
+        dialog.fileName = folderOf(dialog.fileName) + (nonLinear() ? name : q(ChangeExtension(name.toStdString(), "bmp")));
+        bool bitmap = true, cancelled = false;
+        const std::optional<QString> path = askExportPath(
+            dialog, nonLinear(), nonLinear() ? QStringLiteral("Export") : QStringLiteral("Save As Bitmap"), bitmap, cancelled);
+        if (nonLinear()) sharedDialogFilter() = dialog.filterIndex;
+        if (!path) break;
+        if (bitmap) {
+            const bool weightedPicture = ckWeighted && ckWeighted->isChecked();
+            if (!saveViewBitmap(weightedPicture ? kCompositeView + i : i, *path)) break;
+            continue;
+        }
+        // A factor grid: its values as the read-out holds them, weighted when a weighted view is shown.
+        try {
+            const std::string source = factorPath(i).toStdString();
+            Grid<float> values(ncols_, nrows_);
+            const std::optional<double> nodata = loadMapData(source, m.ConstraintMask, decimals, values);
+            const std::vector<double> table =
+                displayedView_ > kCompositeView ? weightTableOf(i) : std::vector<double>{};
+            writeFactorExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values, m.ConstraintMask,
+                              HeaderLineCount(source) == 6 ? nodata : std::nullopt, table, decimals);
+        } catch (const std::exception& e) {
+            platform().messageBox(q(e.what()));
+            break;
+        }
+    }
+    setEnabled(true);
 }
 
 }  // namespace vorda

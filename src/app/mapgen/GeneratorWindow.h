@@ -23,6 +23,7 @@
 #include "core/mapgen/PreviewGeometry.h"
 #include "core/shell/Grid.h"
 #include "core/shell/PaletteFile.h"
+#include "platform/FileDialogRequest.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -76,6 +77,15 @@ public:
     void mapview_MouseMove(int Index, int Button, double X, double Y);
     void mapview_MouseUp(int Index, int Button, double X, double Y);
     void mapview_Resize(int Index);
+    void cmdCGP_Click();        // "Change Palette" of the composite
+    void cmdCP_Click();         // "Change Palette" of the selected factors
+    void CV_Click(int Index);   // the constraint-colour swatch
+    void cmdExpBmp_Click();     // "Export" of the composite: a grid or a bitmap
+    void cmdExport_Click();     // "Export" of the selected factors: bitmaps (frmDrawC: grids or bitmaps)
+
+    // Repaints view imnum (a factor, frmDrawC also its weighted view; or 102, the composite) from the grid
+    // file imname with PaletteColors, re-reading the file.
+    void chngpal(const QString& imname, int imnum);
 
     // Fills ReadoutValues from the grid at path while "Load Map Data (Slower)" is ticked, or always when
     // force is set. False (with the message shown) when the file could not be read.
@@ -171,6 +181,12 @@ private:
     void setBuilderProgress(double percent);
     void setMarkerValue();
     QString readoutText(int c, int r) const;
+    std::optional<QString> choosePalette();
+    void repaintFromGrid(const QString& path, int index, int done, int selected, int progressRows);
+    bool compositeValues(Grid<float>& values);
+    std::optional<QString> askExportPath(FileDialogRequest& dialog, bool formatByFilter, const QString& overwriteTitle,
+                                         bool& bitmap, bool& cancelled);
+    bool saveViewBitmap(int index, const QString& path);
 
     GeneratorKind kind_;
     ModelWindow& builder_;
@@ -199,8 +215,15 @@ private:
     Grid<float> unsavedMapValues_;
     std::optional<double> readoutNoData_;  // the no-data value of the grid the read-out values came from
     std::map<int, MapView*> views_;
-    // Non-linear load: the weighted values of the lattice cells of the factor being read.
+    // Non-linear load: the weighted values of the lattice cells of the factor being read, and per factor
+    // the range its weighted view was spread over.
     std::vector<double> latticeWeights_;
+    struct WeightedRange {
+        double min = 0;
+        double max = 0;
+        bool spread = false;
+    };
+    std::vector<WeightedRange> weightedRanges_;
 };
 
 }  // namespace vorda

@@ -1,0 +1,94 @@
+#include "core/mapgen/GeneratorExports.h"
+
+#include "core/mapgen/FactorAccumulation.h"
+#include "core/shell/AsciiGridWriter.h"
+#include "core/shell/NumberText.h"
+#include "core/shell/cDIB.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vorda {
+
+void writeCompositeExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values) {
+    writeAsciiGrid(path, suitabilityMapHeaderLines(header), values, ShortestCells{});
+}
+
+void writeFactorExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values,
+                       const ConstraintMask& mask, std::optional<double> nodata,
+                       std::span<const double> weightTable, int decimals) {
+    if (values.ncols() != mask.ncols() || values.nrows() != mask.nrows())
+        throw std::invalid_argument("factor values and constraint mask differ in size");
+    std::vector<std::string> lines = suitabilityMapHeaderLines(header);
+    if (nodata) lines.push_back(headerKeyLine("NODATA_value", shortestText(*nodata)));
+    AsciiGridWriter writer(path, lines);
+    const bool weighted = !weightTable.empty();
+    const auto nodataValue = nodata ? std::optional<float>(static_cast<float>(*nodata)) : std::nullopt;
+    // Each cell as text: the no-data value, the weighted value, or the value.
+    struct Cell {
+        double value;
+        enum Kind { Value, NoData, Weighted, Zero } kind;
+    };
+    std::vector<Cell> row(static_cast<std::size_t>(values.ncols()));
+    for (int r = 1; r <= values.nrows(); ++r) {
+        const auto in = values.row(r);
+        const auto keep = mask.row(r);
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const float v = in[c];
+            if (nodataValue && v == *nodataValue) {
+                row[c] = {*nodata, Cell::NoData};
+            } else if (!weighted) {
+                row[c] = {v, Cell::Value};
+            } else if (!keep[c]) {
+                row[c] = {0, Cell::Zero};
+            } else {
+                const double t = WeightAt(weightTable, v);
+                row[c] = std::isnan(t) ? Cell{0, Cell::Zero} : Cell{t, Cell::Weighted};
+            }
+        }
+        writer.writeRow(row, [decimals](char* out, const Cell& cell) {
+            switch (cell.kind) {
+            case Cell::Value: return writeShortestText(out, static_cast<float>(cell.value));
+            case Cell::Weighted: return writeRoundedText(out, cell.value, decimals);
+            case Cell::NoData: return writeShortestText(out, cell.value);
+            case Cell::Zero: break;
+            }
+            *out = '0';
+            return out + 1;
+        });
+    }
+    writer.commit();
+}
+
+void writeBitmap(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw std::invalid_argument("bitmap size and pixels disagree");
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    const std::size_t imageSize = stride * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> packed(40 + imageSize, 0);
+    auto put32 = [&packed](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) packed[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<std::uint32_t>(width));
+    put32(8, static_cast<std::uint32_t>(height));  // positive: the bottom row comes first
+    packed[12] = 1;                                 // planes
+    packed[14] = 24;                                // bits per pixel
+    put32(20, static_cast<std::uint32_t>(imageSize));
+    put32(24, 3780);  // 96 dots per inch
+    put32(28, 3780);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = packed.data() + 40 + stride * static_cast<std::size_t>(height - 1 - y);
+        const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            *out++ = static_cast<std::uint8_t>(in[x]);        // blue
+            *out++ = static_cast<std::uint8_t>(in[x] >> 8);   // green
+            *out++ = static_cast<std::uint8_t>(in[x] >> 16);  // red
+        }
+    }
+    cDIB dib;
+    if (!dib.CreateFromPackedDIB(packed)) throw std::invalid_argument("bitmap cannot be built");
+    dib.WriteToFile(path);
+}
+
+}  // namespace vorda

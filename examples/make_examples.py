@@ -162,6 +162,6 @@ write_model("valley_linear.mif",
 write_model("valley_nonlinear.cmf",
             ["slope_suit.asc#%d#%s" % (RED, graph_record(1, [0, 255, 0, 0])),
              # Best at a moderate distance from the roads: a bell over the road factor.
-             "road_suit.asc#%d#%s" % (BLUE, graph_record(3, [0, 255, 150, 60])),
+             "road_suit.asc#%d#%s" % (BLUE, graph_record(3, [0, 255, 0.6, 0.2])),
              "landcover_suit.asc#%d#%s" % (GREEN, graph_record(1, [0, 255, 0, 0]))],
             "Valley deer habitat (non-linear)")

@@ -240,8 +240,8 @@ void GeneratorWindow::buildControls() {
     lblY = label(this, "lblY", QString(), twipsRect(5100, 8880, 1560, 255));
     lblValueL = label(this, "lblValueL", QStringLiteral("Value:"), twipsRect(6720, 8880, 540, 255));
     lblvalue = label(this, "lblvalue", QString(), twipsRect(7260, 8880, 1260, 255));
-    lblWeightedL = label(this, "lblWeightedL", QStringLiteral("Weighted Value:"), twipsRect(8580, 8880, 1320, 255));
-    lblWeighted = label(this, "lblWeighted", QString(), twipsRect(9900, 8880, 1740, 255));
+    lblWeightedL = label(this, "lblWeightedL", QStringLiteral("Weighted Value:"), twipsRect(8580, 8880, 1500, 255));
+    lblWeighted = label(this, "lblWeighted", QString(), twipsRect(10140, 8880, 1740, 255));
     lblvalue->hide();
     lblWeighted->hide();
 

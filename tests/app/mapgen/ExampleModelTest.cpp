@@ -1,5 +1,6 @@
 // The example models of examples/ open and generate through the generator windows; screenshots of both
 // windows are written to $VORDA_SCREENSHOT_DIR when it is set.
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -81,7 +82,9 @@ TEST_F(ExampleModelTest, TheLinearExampleOpensAndGenerates) {
     g.mapview_MouseUp(kCompositeView, 1, 40, 30);
     EXPECT_EQ(g.lblXLV->text(), QStringLiteral("501200"));
     EXPECT_EQ(g.lblYLV->text(), QStringLiteral("4100900"));
+    g.ckLoadData->click();
     g.mapview_MouseMove(kCompositeView, 0, 10, 50);
+    EXPECT_FALSE(g.lblvalue->text().isEmpty());
     saveScreenshot(g, QStringLiteral("frmDraw.png"));
 }
 
@@ -90,9 +93,18 @@ TEST_F(ExampleModelTest, TheNonLinearExampleOpensAndGenerates) {
     ASSERT_EQ(builder.rows.size(), 3u);
     ASSERT_TRUE(builder.ok(GeneratorKind::NonLinear));
     GeneratorWindow& g = *openGenerator();
-    saveScreenshot(g, QStringLiteral("frmDrawC_factor.png"));
     generateInto(g, path(QStringLiteral("valley_nonlinear.asc")));
     saveScreenshot(g, QStringLiteral("frmDrawC.png"));
+    // The road factor's weighted view with its bell curve as the legend, values read out under the pointer.
+    g.PList->clearSelection();
+    g.PList->item(1)->setSelected(true);
+    g.ckLoadData->click();
+    g.ckWeighted->click();
+    EXPECT_EQ(g.DisplayedView(), kCompositeView + 2);
+    g.mapview_MouseUp(kCompositeView + 2, 1, 20, 45);
+    g.mapview_MouseMove(kCompositeView + 2, 0, 30, 40);
+    EXPECT_FALSE(g.lblWeighted->text().isEmpty());
+    saveScreenshot(g, QStringLiteral("frmDrawC_weighted.png"));
 }
 
 }  // namespace

@@ -856,7 +856,7 @@ void GeneratorWindow::mapview_MouseMove(int /*Index*/, int /*Button*/, double X,
     }
     lblWeighted->setText(weighted);
     lblvalue->setText(valueText);
-    const MapPoint at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
+    const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
                                            gridYllCorner_, decimals);
     lblX->setText(q(at.x));
     lblY->setText(q(at.y));
@@ -892,7 +892,7 @@ void GeneratorWindow::mapview_MouseUp(int /*Index*/, int Button, double X, doubl
     lblYLV->show();
     lblVL->setVisible(ckLoadData->isChecked());
     placeMarker();
-    const MapPoint at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
+    const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
                                            gridYllCorner_, decimalPlaces());
     lblXLV->setText(q(at.x));
     lblYLV->setText(q(at.y));

@@ -34,7 +34,7 @@ int readoutCell(double x) {
     return static_cast<int>(roundToInteger(std::clamp(x + 1, -bound, bound)));
 }
 
-MapPoint readoutCoordinates(double x, double y, int nrows, double cellsize, double xllcorner, double yllcorner,
+ReadoutPlace readoutCoordinates(double x, double y, int nrows, double cellsize, double xllcorner, double yllcorner,
                             int decimals) {
     return {roundedText(cellsize * x + xllcorner, decimals), roundedText(cellsize * (nrows - y) + yllcorner, decimals)};
 }

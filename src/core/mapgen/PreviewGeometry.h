@@ -37,11 +37,11 @@ int readoutCell(double x);
 
 // The map coordinates under the pointer at (x, y) view units, rounded to decimals: the top-left corner of
 // the picture reads (xllcorner, yllcorner + nrows x cellsize).
-struct MapPoint {
+struct ReadoutPlace {
     std::string x;
     std::string y;
 };
-MapPoint readoutCoordinates(double x, double y, int nrows, double cellsize, double xllcorner, double yllcorner,
+ReadoutPlace readoutCoordinates(double x, double y, int nrows, double cellsize, double xllcorner, double yllcorner,
                             int decimals);
 
 }  // namespace vorda

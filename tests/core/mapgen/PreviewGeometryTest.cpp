@@ -55,13 +55,13 @@ TEST(PreviewGeometryTest, ThePointerReadsTheCellWhoseDotIsNearest) {
 
 TEST(PreviewGeometryTest, CoordinatesRunFromTheLowerLeftCorner) {
     // 3 x 4 cells of 30 at (100.5, 200): the top-left corner reads (xll, yll + nrows x cellsize).
-    const MapPoint topLeft = readoutCoordinates(0, 0, 4, 30, 100.5, 200, 2);
+    const ReadoutPlace topLeft = readoutCoordinates(0, 0, 4, 30, 100.5, 200, 2);
     EXPECT_EQ(topLeft.x, "100.5");
     EXPECT_EQ(topLeft.y, "320");
-    const MapPoint cell = readoutCoordinates(1, 2, 4, 30, 100.5, 200, 2);  // the centre of cell (2, 3)'s dot
+    const ReadoutPlace cell = readoutCoordinates(1, 2, 4, 30, 100.5, 200, 2);  // the centre of cell (2, 3)'s dot
     EXPECT_EQ(cell.x, "130.5");
     EXPECT_EQ(cell.y, "260");
-    const MapPoint rounded = readoutCoordinates(0.123, 0, 4, 1, 0, 0, 1);
+    const ReadoutPlace rounded = readoutCoordinates(0.123, 0, 4, 1, 0, 0, 1);
     EXPECT_EQ(rounded.x, "0.1");
 }
 

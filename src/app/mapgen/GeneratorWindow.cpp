@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -567,6 +568,15 @@ void GeneratorWindow::closeEvent(QCloseEvent* event) {
         if (QWidget* w = builder.window()) w->show();
     }
     if (frmMain* main = module1().MainForm) main->show();
+}
+
+void GeneratorWindow::keyPressEvent(QKeyEvent* event) {
+    if (nonLinear() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdGenerate->isEnabled()) {
+        event->accept();
+        cmdGenerate_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // --- Generate ------------------------------------------------------------------------------------------

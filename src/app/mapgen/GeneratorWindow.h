@@ -162,6 +162,8 @@ protected:
     GeneratorWindow(GeneratorKind kind, ModelWindow& builder, GeneratorHandOff handOff, QWidget* owner,
                     const char* windowName, const char* exitButtonName);
     void closeEvent(QCloseEvent* event) override;
+    // frmDrawC: Enter presses "Generate Suitability Map", the window's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend void unloadGenerator();

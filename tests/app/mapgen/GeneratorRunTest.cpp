@@ -1,6 +1,7 @@
 // The hand-off from the builders' OK, the load's accumulation and Generate, through the generator windows
 // as a user drives them: OK, "Generate Suitability Map", the question, the file name.
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -105,6 +106,9 @@ TEST_F(GeneratorRunTest, NonLinearRunWritesTheExpectedMapAndInformationFile) {
     EXPECT_NE(dynamic_cast<frmDrawC*>(&g), nullptr);
     EXPECT_EQ(g.lblWeight, nullptr);
     EXPECT_TRUE(g.cmdGenerate->isDefault());
+    ui.expectMessage(QStringLiteral("Generate Output File?"), Answer::Cancel);  // Enter presses it
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&g, &enter);
     EXPECT_EQ(module1().CompositeGrid.at(3, 4), 0.5f);  // 120.5 weighs the mean of entries 120 and 121
     EXPECT_EQ(g.compositeRange().min, -510);
     EXPECT_EQ(g.compositeRange().max, 150);

@@ -22,6 +22,7 @@
 #include "app/builder/BuilderWidgets.h"
 #include "app/builder/ModelFileDialogs.h"
 #include "app/builder/frmRA.h"
+#include "app/mapgen/GeneratorHandOff.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/LayerChecks.h"
 #include "app/shell/ModelLifecycle.h"
@@ -260,8 +261,6 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
                       &ModelBuilder::cmdClose_Click);
     cmdOk = button(fraButtons, "cmdOk", QStringLiteral("&OK"), {1380, 600, 1155, 345}, &ModelBuilder::cmdOk_Click);
     cmdOk->setDefault(true);
-    // The map generator that OK hands the model to is not part of this program yet.
-    cmdOk->setEnabled(false);
     cmdHelp = button(fraButtons, "cmdHelp", QStringLiteral("&Help"), {120, 990, 1155, 345},
                      &ModelBuilder::cmdHelp_Click);
     prog = new QProgressBar(fraButtons);
@@ -384,9 +383,7 @@ void ModelBuilder::showReadAll() {
     dialog.showModalOver(this);
 }
 
-void ModelBuilder::unloadGenerator() {
-    // The map generator plugs in here: closing the builder closes its generator window.
-}
+void ModelBuilder::unloadGenerator() { vorda::unloadGenerator(); }
 
 void ModelBuilder::RA() { showReadAll(); }
 
@@ -398,7 +395,28 @@ void ModelBuilder::cmdReadAll_Click() { mRA_Click(); }
 void ModelBuilder::mRA_Click() { showReadAll(); }
 
 void ModelBuilder::cmdOk_Click() {
-    // The hand-off to the map generator plugs in here.
+    if (!checkModelPalette(txtPal->text())) return;
+    setEnabled(false);
+    // Empty rows are marked for "Delete Checked", rows holding a grid unmarked, whatever the user had marked.
+    bool anyFactor = false;
+    for (int i = 1; i <= FactorRowCount; ++i) {
+        if (!hasRow(i)) continue;
+        const bool empty = FList(i).isEmpty();
+        rows_[static_cast<size_t>(i)].FCkBox->setChecked(empty);
+        anyFactor = anyFactor || !empty;
+    }
+    if (!anyFactor) {
+        for (int i = 1; i <= FactorRowCount; ++i)
+            if (hasRow(i)) rows_[static_cast<size_t>(i)].FCkBox->setChecked(false);
+        platform().messageBox(QStringLiteral("You Must Enter at Least One Factor!"));
+        setEnabled(true);
+        return;
+    }
+    cmdDelFac_Click();
+    ModelChanged = false;
+    const GeneratorKind kind =
+        objectName() == QLatin1String("frmBuildC") ? GeneratorKind::NonLinear : GeneratorKind::Linear;
+    handOffToGenerator(*this, kind, {txtTitle->text(), txtPal->text(), DCC->color(), prog});
 }
 
 ReadAllResult ModelBuilder::readAll(const ReadAllSelection& selection) {

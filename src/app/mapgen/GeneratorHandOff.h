@@ -10,6 +10,7 @@
 //         handOffToGenerator(*this, GeneratorKind::Linear,
 //                            {txtTitle->text(), txtPal->text(), DCC->color(), prog});
 //     }
+// (ModelBuilder::cmdOk_Click does this for both builders.)
 //
 // and the builders' close runs unloadGenerator() before it shows the main window.
 #include <QString>
@@ -27,7 +28,7 @@ bool checkModelPalette(const QString& paletteText);
 
 // The rest of OK, for the rows 1 to lblfnum() that the builder has left (all holding a file, whose
 // folders are in FactorFolders): records ModelGridHeader from factor 1's header, FactorWeights (linear:
-// ScrlVal(i), the weight text rounded to a whole number, halves to even) and FactorHeaderLines, sizes
+// the value of ScrlVal(i)'s text rounded to a whole number, halves to even) and FactorHeaderLines, sizes
 // CompositeGrid, creates the generator (frmDraw for Linear, frmDrawC for NonLinear) whose load accumulates
 // the composite, fills its lists, hides the builder and shows the generator, owned by the main window.
 // A grid that can no longer be read is reported and the builder stays shown. Returns true when the

@@ -136,25 +136,25 @@ void ColorScale::paintEvent(QPaintEvent*) {
     }
 }
 
-// --- CurvePicture --------------------------------------------------------------------------------------
+// --- CurveLegendPicture --------------------------------------------------------------------------------------
 
-CurvePicture::CurvePicture(QWidget* parent) : QWidget(parent) {
+CurveLegendPicture::CurveLegendPicture(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("picDisp"));
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
-void CurvePicture::clearPicture() {
+void CurveLegendPicture::clearPicture() {
     if (image_.size() != size()) image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image_.fill(Qt::white);
     update();
 }
 
-QPointF CurvePicture::toPixels(QPointF units) const {
+QPointF CurveLegendPicture::toPixels(QPointF units) const {
     const double h = scaleHeight_ != 0 ? scaleHeight_ : 1;
     return {units.x() * (image_.width() - 1) / 255.0, units.y() * (image_.height() - 1) / h};
 }
 
-void CurvePicture::line(double x1, double y1, double x2, double y2, QRgb color, int penPixels) {
+void CurveLegendPicture::line(double x1, double y1, double x2, double y2, QRgb color, int penPixels) {
     if (image_.isNull()) clearPicture();
     const QPointF a = toPixels({x1, y1}), b = toPixels({x2, y2});
     if (!std::isfinite(a.x() + a.y() + b.x() + b.y())) return;
@@ -164,7 +164,7 @@ void CurvePicture::line(double x1, double y1, double x2, double y2, QRgb color, 
     update();
 }
 
-void CurvePicture::paintEvent(QPaintEvent*) {
+void CurveLegendPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (image_.isNull())
         painter.fillRect(rect(), Qt::white);
@@ -172,7 +172,7 @@ void CurvePicture::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, image_);
 }
 
-void CurvePicture::resizeEvent(QResizeEvent*) {
+void CurveLegendPicture::resizeEvent(QResizeEvent*) {
     if (image_.size() != size()) {
         QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         grown.fill(Qt::white);

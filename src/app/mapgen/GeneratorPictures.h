@@ -86,10 +86,10 @@ private:
 
 // The weighting-curve legend: 255 units across (value 0 at the left edge); its height in units is set by
 // each drawing.
-class CurvePicture : public QWidget {
+class CurveLegendPicture : public QWidget {
     Q_OBJECT
 public:
-    explicit CurvePicture(QWidget* parent);
+    explicit CurveLegendPicture(QWidget* parent);
     void clearPicture();
     void setScaleHeight(double units) { scaleHeight_ = units; }
     double scaleHeight() const { return scaleHeight_; }

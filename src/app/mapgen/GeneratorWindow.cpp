@@ -158,7 +158,7 @@ void GeneratorWindow::buildControls() {
     cmdDispSel = button(frFactors, "cmdDispSel", QStringLiteral("Display"), twipsRect(90, 2040, 1470, 375));
     cmdDispSel->hide();
     if (nonLinear()) {
-        picDisp = new CurvePicture(frFactors);
+        picDisp = new CurveLegendPicture(frFactors);
         picDisp->setGeometry(twipsRect(1605, 240, 975, 855));
         shpCur = new MarkerShape(picDisp, twipsToPixels(105));
         shpCur->setObjectName(QStringLiteral("shpCur"));

@@ -36,7 +36,7 @@ namespace vorda {
 
 class ColorBox;
 class ColorScale;
-class CurvePicture;
+class CurveLegendPicture;
 class MapView;
 class MarkerShape;
 class ModelWindow;
@@ -126,7 +126,7 @@ public:
     QPushButton* cmdExport = nullptr;
     QPushButton* cmdDispSel = nullptr;
     QCheckBox* ckWeighted = nullptr;  // frmDrawC
-    CurvePicture* picDisp = nullptr;  // frmDrawC
+    CurveLegendPicture* picDisp = nullptr;  // frmDrawC
     MarkerShape* shpCur = nullptr;    // frmDrawC
     QGroupBox* frFileInfo = nullptr;
     QLabel* lblFName = nullptr;

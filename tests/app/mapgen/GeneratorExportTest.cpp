@@ -135,7 +135,7 @@ TEST_F(GeneratorExportTest, FactorBitmapsOfTheLinearWindow) {
     module1().Settings.WorkingDirectory = folder().toStdString();
     grid(QStringLiteral("plain"), 3, {"1 2 3", "4 5 6", "7 8 9", "10 11 12"});
     valleyModel();
-    builder.rows.push_back({folder(), QStringLiteral("plain"), 1, true});
+    builder.rows.push_back({folder(), QStringLiteral("plain"), QStringLiteral("1"), true});
     builder.constraints.clear();
     ASSERT_TRUE(builder.ok(GeneratorKind::Linear));
     GeneratorWindow& g = *openGenerator();

@@ -287,7 +287,7 @@ TEST_F(GeneratorRunTest, ThePaletteIsCheckedBeforeAnythingChanges) {
 TEST_F(GeneratorRunTest, ValuesOutsideTheRangeAreWarnedOnceAfterTheLoad) {
     grid(QStringLiteral("a.asc"), 2, {"255.5 10", "20 30"});
     grid(QStringLiteral("b.asc"), 2, {"1 2", "3 -0.1"});
-    builder.rows = {{folder(), QStringLiteral("a.asc"), 1, true}, {folder(), QStringLiteral("b.asc"), 1, true}};
+    builder.rows = {{folder(), QStringLiteral("a.asc"), QStringLiteral("1"), true}, {folder(), QStringLiteral("b.asc"), QStringLiteral("1"), true}};
     ui.expectMessage(QString::fromLatin1(kOutOfRangeWarning), Answer::OK, QStringLiteral("VORDA"), MessageButtons::OK);
     GeneratorWindow& g = generated(GeneratorKind::Linear);
     EXPECT_TRUE(g.OutOfRangeFound());

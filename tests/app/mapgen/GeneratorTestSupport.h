@@ -35,7 +35,7 @@ public:
     struct Row {
         QString folder;  // ends with "/"
         QString name;
-        int weight = 1;
+        QString weight = QStringLiteral("1");  // the weight box's text
         bool highValuesGood = true;
     };
 
@@ -57,7 +57,9 @@ public:
     int lblfnum() const override { return static_cast<int>(rows.size()); }
     QString FList(int i) const override { return i >= 1 && i <= lblfnum() ? rows[static_cast<std::size_t>(i - 1)].name : QString(); }
     QStringList CFL() const override { return constraints; }
-    int ScrlVal(int i) const override { return i >= 1 && i <= lblfnum() ? rows[static_cast<std::size_t>(i - 1)].weight : 0; }
+    QString ScrlVal(int i) const override {
+        return i >= 1 && i <= lblfnum() ? rows[static_cast<std::size_t>(i - 1)].weight : QString();
+    }
     bool OptValHigh(int i) const override {
         return i >= 1 && i <= lblfnum() ? rows[static_cast<std::size_t>(i - 1)].highValuesGood : true;
     }
@@ -170,8 +172,8 @@ protected:
     void valleyModel() {
         for (const char* name : {"slope.asc", "dist_roads.asc", "constraint.asc"})
             QFile::copy(dataFile(QString::fromLatin1(name)), path(QString::fromLatin1(name)));
-        builder.rows = {{folder(), QStringLiteral("slope.asc"), 10, true},
-                        {folder(), QStringLiteral("dist_roads.asc"), -5, false}};
+        builder.rows = {{folder(), QStringLiteral("slope.asc"), QStringLiteral("10"), true},
+                        {folder(), QStringLiteral("dist_roads.asc"), QStringLiteral("-5"), false}};
         builder.constraints = {path(QStringLiteral("constraint.asc"))};
         builder.title = QStringLiteral("Valley test model");
     }

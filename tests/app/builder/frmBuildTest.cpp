@@ -80,7 +80,7 @@ TEST_F(LinearBuilderTest, NewBuilderIsTheOpenModelWithOneEmptyRow) {
     EXPECT_EQ(b.txtPal->text(), QStringLiteral("Default"));
     EXPECT_TRUE(b.PicPP->colors().has_value());  // the default palette previewed
     EXPECT_FALSE(b.ModelChanged);
-    EXPECT_FALSE(b.cmdOk->isEnabled());  // no map generator to hand the model to yet
+    EXPECT_TRUE(b.cmdOk->isEnabled());
 
     // Typing into the file box changes nothing.
     EXPECT_TRUE(b.row(1).FList->lineEdit()->isReadOnly());

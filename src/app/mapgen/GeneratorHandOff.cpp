@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <stdexcept>
 
 #include "app/mapgen/frmDraw.h"
 #include "app/mapgen/frmDrawC.h"
@@ -20,6 +22,7 @@
 #include "core/shell/ModelLayerCheck.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/PaletteFile.h"
+#include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
@@ -37,6 +40,9 @@ std::string defaultPalettePath() {
     const std::string& path = module1().Settings.DefaultPalettePath;
     return path.empty() ? platform().programFolder().defaultPalette().toStdString() : path;
 }
+
+// Composite sum, mask, read-out value and a map kept in memory only: 4 + 1 + 4 + 4 bytes.
+constexpr std::uint64_t kBytesPerCell = 13;
 
 // A number of columns or rows as a grid header gives it: a whole number from 1 to 32767.
 int gridDimension(const std::string& text, const std::string& path) {
@@ -109,6 +115,12 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
         for (std::size_t k = 0; k < spec.size(); ++k) m.ModelGridHeader[k + 1] = spec[k];
         const int ncols = gridDimension(spec[0], first);
         const int nrows = gridDimension(spec[1], first);
+        // The run holds per cell the sum, the mask byte and the read-out value, and a map kept in memory
+        // only; a model too large for that is refused before anything is allocated.
+        const std::uint64_t cells = static_cast<std::uint64_t>(ncols) * static_cast<std::uint64_t>(nrows);
+        if (cells * kBytesPerCell > availableMemoryBytes())
+            throw std::runtime_error("There is not enough memory to generate a map of " + std::to_string(ncols) +
+                                     " x " + std::to_string(nrows) + " cells.");
         m.CompositeGrid.assign(ncols, nrows, 0.0f);
         m.FactorHeaderLines.assign(static_cast<std::size_t>(n) + 1, 0);
         for (int i = 1; i <= n; ++i) {

@@ -12,6 +12,7 @@
 #include "app/mapgen/frmDraw.h"
 #include "app/mapgen/frmDrawC.h"
 #include "core/shell/NumberText.h"
+#include "platform/AvailableMemory.h"
 #include "support/WindowTest.h"
 
 namespace vorda::test {
@@ -251,6 +252,17 @@ TEST_F(GeneratorRunTest, AGridThatBecameUnreadableIsReportedAndTheBuilderStays) 
     EXPECT_FALSE(builder.ok(GeneratorKind::NonLinear));
     EXPECT_TRUE(builder.widget.isVisible());
     EXPECT_TRUE(builder.widget.isEnabled());
+}
+
+TEST_F(GeneratorRunTest, AModelTooLargeForTheMemoryIsRefused) {
+    valleyModel();
+    builder.widget.show();
+    const ScopedAvailableMemory little(12 * 13 - 1);  // 3 x 4 cells need 156 bytes
+    ui.expectMessage(QStringLiteral("There is not enough memory to generate a map of 3 x 4 cells."));
+    EXPECT_FALSE(builder.ok(GeneratorKind::Linear));
+    EXPECT_EQ(openGenerator(), nullptr);
+    EXPECT_TRUE(builder.widget.isEnabled());
+    EXPECT_TRUE(module1().CompositeGrid.empty());
 }
 
 TEST_F(GeneratorRunTest, ThePaletteIsCheckedBeforeAnythingChanges) {

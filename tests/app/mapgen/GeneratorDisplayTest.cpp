@@ -15,12 +15,6 @@
 namespace vorda::test {
 namespace {
 
-QRgb rgbAt(const MapView& v, int c, int r) {
-    const QPointF p = v.toPixels({c - 1.0, r - 1.0});
-    return v.picture().pixel(std::min(static_cast<int>(p.x()) + 1, v.picture().width() - 1),
-                             std::min(static_cast<int>(p.y()) + 1, v.picture().height() - 1));
-}
-
 // A palette file of 256 colours: grey (i, i, i) or, reversed, entry i grey 255 - i.
 std::string paletteText(bool reversed) {
     std::string s;

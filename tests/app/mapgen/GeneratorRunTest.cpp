@@ -18,12 +18,6 @@
 namespace vorda::test {
 namespace {
 
-QRgb rgbAt(const MapView& v, int c, int r) {
-    const QPointF p = v.toPixels({c - 1.0, r - 1.0});
-    return v.picture().pixel(std::min(static_cast<int>(p.x()) + 1, v.picture().width() - 1),
-                             std::min(static_cast<int>(p.y()) + 1, v.picture().height() - 1));
-}
-
 class GeneratorRunTest : public GeneratorTest {
 protected:
     GeneratorWindow& generated(GeneratorKind kind) {

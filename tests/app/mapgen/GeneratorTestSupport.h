@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/mapgen/GeneratorHandOff.h"
+#include "app/mapgen/GeneratorPictures.h"
 #include "app/mapgen/GeneratorWindow.h"
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
@@ -89,6 +90,13 @@ public:
     bool refuseClose = false;
     int unloadCalls = 0;
 };
+
+// The colour a view painted cell (c, r) with: the pixel just inside the centre of its dot.
+inline QRgb rgbAt(const MapView& v, int c, int r) {
+    const QPointF p = v.toPixels({c - 1.0, r - 1.0});
+    return v.picture().pixel(std::min(static_cast<int>(p.x()) + 1, v.picture().width() - 1),
+                             std::min(static_cast<int>(p.y()) + 1, v.picture().height() - 1));
+}
 
 inline std::string slurp(const QString& path) {
     std::ifstream in(std::filesystem::path(path.toStdString()), std::ios::binary);

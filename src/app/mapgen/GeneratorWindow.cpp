@@ -284,8 +284,9 @@ MapView* GeneratorWindow::view(int index) const {
 
 const QString& GeneratorWindow::FactorPalettePath(int i) const {
     static const QString none;
-    return i >= 1 && static_cast<std::size_t>(i) < factorPalettePaths_.size() ? factorPalettePaths_[static_cast<std::size_t>(i)]
-                                                                              : none;
+    return i >= 1 && static_cast<std::size_t>(i) < factorPalettePaths_.size()
+               ? factorPalettePaths_[static_cast<std::size_t>(i)]
+               : none;
 }
 
 std::int32_t GeneratorWindow::constraintColor() const { return CV[1]->color(); }
@@ -297,7 +298,8 @@ QString GeneratorWindow::factorName(int i) const {
 
 QString GeneratorWindow::factorPath(int i) const {
     const auto& folders = module1().FactorFolders;
-    const std::string folder = i >= 0 && static_cast<std::size_t>(i) < folders.size() ? folders[static_cast<std::size_t>(i)] : "";
+    const std::string folder =
+        i >= 0 && static_cast<std::size_t>(i) < folders.size() ? folders[static_cast<std::size_t>(i)] : "";
     return q(folder) + factorName(i);
 }
 
@@ -452,11 +454,13 @@ bool GeneratorWindow::Form_Load() {
                 v->dot(c - 1, y, constraintRgb);
             } else {
                 const double value = row.values[k];
-                v->dot(c - 1, y, rgbOf(paletteColors_[static_cast<std::size_t>(
-                                     factorPaletteIndex(value, classifyFactorValue(value, row.nodata)))]));
+                v->dot(c - 1, y,
+                       rgbOf(paletteColors_[static_cast<std::size_t>(
+                           factorPaletteIndex(value, classifyFactorValue(value, row.nodata)))]));
             }
             if (!row.weighted.empty())
-                latticeWeights_[latticeRow + static_cast<std::size_t>((c - 1) / geometry_.columnStep)] = row.weighted[k];
+                latticeWeights_[latticeRow + static_cast<std::size_t>((c - 1) / geometry_.columnStep)] =
+                    row.weighted[k];
         }
     };
     callbacks.progress = [&](const AccumulationProgress& p) {
@@ -484,7 +488,9 @@ bool GeneratorWindow::Form_Load() {
         } else {
             std::vector<LinearFactor> factors;
             for (int i = 1; i <= n; ++i) {
-                const int w = static_cast<std::size_t>(i) < m.FactorWeights.size() ? m.FactorWeights[static_cast<std::size_t>(i)] : 0;
+                const int w = static_cast<std::size_t>(i) < m.FactorWeights.size()
+                                  ? m.FactorWeights[static_cast<std::size_t>(i)]
+                                  : 0;
                 factors.push_back({factorPath(i).toStdString(), w, builder_.OptValHigh(i)});
             }
             result = accumulateLinear(m.ConstraintMask, factors, callbacks);
@@ -516,7 +522,8 @@ void GeneratorWindow::paintWeightedView(int factor, const FactorPass& pass) {
     const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
     const bool spread = pass.weightedMin && pass.weightedMax && *pass.weightedMax > *pass.weightedMin;
     if (static_cast<std::size_t>(factor) < weightedRanges_.size())
-        weightedRanges_[static_cast<std::size_t>(factor)] = {pass.weightedMin.value_or(0), pass.weightedMax.value_or(0), spread};
+        weightedRanges_[static_cast<std::size_t>(factor)] = {pass.weightedMin.value_or(0), pass.weightedMax.value_or(0),
+                                                             spread};
     std::size_t k = 0;
     for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
         const auto keep = m.ConstraintMask.row(r);
@@ -530,7 +537,8 @@ void GeneratorWindow::paintWeightedView(int factor, const FactorPass& pass) {
             } else {
                 // One weighted value throughout cannot be spread: such cells take the middle colour.
                 const long long index =
-                    spread ? roundToInteger(255 * (t - *pass.weightedMin) / (*pass.weightedMax - *pass.weightedMin)) : 128;
+                    spread ? roundToInteger(255 * (t - *pass.weightedMin) / (*pass.weightedMax - *pass.weightedMin))
+                           : 128;
                 color = rgbOf(paletteColors_[static_cast<std::size_t>(std::clamp(index, 0LL, 255LL))]);
             }
             v->dot(c - 1, r - 1, color);
@@ -586,8 +594,9 @@ void GeneratorWindow::cmdGenerate_Click() {
     if (generating_) return;
     if (generateTag_ != QStringLiteral("1")) {
         noOutputFile_ = false;
-        const Answer answer = platform().messageBox(QStringLiteral("Generate Output File?"), MessageButtons::YesNoCancel,
-                                                    MessageIcon::None, QStringLiteral("Generate Weighted Map"));
+        const Answer answer =
+            platform().messageBox(QStringLiteral("Generate Output File?"), MessageButtons::YesNoCancel,
+                                  MessageIcon::None, QStringLiteral("Generate Weighted Map"));
         if (answer == Answer::Cancel) return;
         if (answer == Answer::No) {
             noOutputFile_ = true;
@@ -715,8 +724,8 @@ void GeneratorWindow::writeInfoFile(const std::string& mapPath) {
         const auto& functions = m.Weighting.WeightFunctions;
         for (int i = 1; i <= factorCount_; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            info.factors.push_back({builder_.FList(i).toStdString(),
-                                    k < functions.size() ? functions[k] : unassignedWeightingFunction()});
+            info.factors.push_back(
+                {builder_.FList(i).toStdString(), k < functions.size() ? functions[k] : unassignedWeightingFunction()});
         }
         for (const QString& c : builder_.CFL()) info.constraints.push_back(c.toStdString());
         text = outputInfoText(info);
@@ -858,7 +867,8 @@ void GeneratorWindow::mapview_MouseMove(int /*Index*/, int /*Button*/, double X,
     } else if (hasValue && readoutNoData_ && v == static_cast<float>(*readoutNoData_)) {
         weighted.clear();  // a no-data cell adds nothing to the composite
     } else if (!nonLinear()) {
-        const int w = static_cast<std::size_t>(f) < m.FactorWeights.size() ? m.FactorWeights[static_cast<std::size_t>(f)] : 0;
+        const int w =
+            static_cast<std::size_t>(f) < m.FactorWeights.size() ? m.FactorWeights[static_cast<std::size_t>(f)] : 0;
         weighted = q(roundedText(linearContribution({{}, w, builder_.OptValHigh(f)}, v), decimals));
     } else if (hasValue) {
         const double t = WeightAt(v, f);
@@ -866,8 +876,8 @@ void GeneratorWindow::mapview_MouseMove(int /*Index*/, int /*Button*/, double X,
     }
     lblWeighted->setText(weighted);
     lblvalue->setText(valueText);
-    const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
-                                           gridYllCorner_, decimals);
+    const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()),
+                                               gridXllCorner_, gridYllCorner_, decimals);
     lblX->setText(q(at.x));
     lblY->setText(q(at.y));
 
@@ -902,8 +912,8 @@ void GeneratorWindow::mapview_MouseUp(int /*Index*/, int Button, double X, doubl
     lblYLV->show();
     lblVL->setVisible(ckLoadData->isChecked());
     placeMarker();
-    const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()), gridXllCorner_,
-                                           gridYllCorner_, decimalPlaces());
+    const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()),
+                                               gridXllCorner_, gridYllCorner_, decimalPlaces());
     lblXLV->setText(q(at.x));
     lblYLV->setText(q(at.y));
     lblVL->setText(readoutText(readoutCell(X), readoutCell(Y)));
@@ -963,7 +973,8 @@ void GeneratorWindow::DrawCurveLegend(int index) {
         for (int i = 0; i <= 254; ++i) {
             const long long c = roundToInteger(255 * (table[static_cast<std::size_t>(i)] - lo) / (hi - lo));
             if (c < 0 || c > 255) continue;
-            picDisp->line(i, hi - table[static_cast<std::size_t>(i)], i + 1, hi - table[static_cast<std::size_t>(i) + 1],
+            picDisp->line(i, hi - table[static_cast<std::size_t>(i)], i + 1,
+                          hi - table[static_cast<std::size_t>(i) + 1],
                           rgbOf(paletteColors_[static_cast<std::size_t>(c)]), 1);
         }
         if (shpCur) shpCur->setVisible(ckLoadData->isChecked());
@@ -1010,7 +1021,8 @@ void GeneratorWindow::cmdCGP_Click() {
                     continue;
                 }
                 const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
-                if (index >= 0 && index <= 255) v->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(index)]));
+                if (index >= 0 && index <= 255)
+                    v->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(index)]));
             }
             if ((r - 1) % 10 == 0) {
                 prog->setValue(static_cast<int>(100LL * r / nrows_));
@@ -1076,8 +1088,9 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
     v->setPenWidth(geometry_.dotSize + 1);
     const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
     const std::vector<double> table = weighted ? weightTableOf(f) : std::vector<double>{};
-    const WeightedRange range =
-        weighted && static_cast<std::size_t>(f) < weightedRanges_.size() ? weightedRanges_[static_cast<std::size_t>(f)] : WeightedRange{};
+    const WeightedRange range = weighted && static_cast<std::size_t>(f) < weightedRanges_.size()
+                                    ? weightedRanges_[static_cast<std::size_t>(f)]
+                                    : WeightedRange{};
     selected = std::max(selected, 1);
     try {
         GridReadOptions options;
@@ -1100,14 +1113,16 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
                         continue;
                     }
                     const FactorValueKind kind = classifyFactorValue(row[k], h.nodata);
-                    v->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(factorPaletteIndex(row[k], kind))]));
+                    v->dot(c - 1, r - 1,
+                           rgbOf(paletteColors_[static_cast<std::size_t>(factorPaletteIndex(row[k], kind))]));
                     if (!weighted) continue;
                     long long shade = 0;
                     if (kind == FactorValueKind::Valid) {
                         const double t = vorda::WeightAt(table, row[k]);
                         shade = range.spread ? roundToInteger(255 * (t - range.min) / (range.max - range.min)) : 128;
                     }
-                    weighted->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(std::clamp(shade, 0LL, 255LL))]));
+                    weighted->dot(c - 1, r - 1,
+                                  rgbOf(paletteColors_[static_cast<std::size_t>(std::clamp(shade, 0LL, 255LL))]));
                 }
             }
             if (r % progressRows == 0) {
@@ -1179,8 +1194,8 @@ std::optional<QString> GeneratorWindow::askExportPath(FileDialogRequest& dialog,
         bitmap = !formatByFilter || chosen->filterIndex == 2;
         const QString path = formatByFilter && bitmap ? q(bitmapExportPath(chosen->path.toStdString())) : chosen->path;
         if (!platform().fileSystem().fileExists(path)) return path;
-        const Answer answer = platform().messageBox(QString::fromLatin1(kOverwriteQuestion), MessageButtons::YesNoCancel,
-                                                    MessageIcon::None, overwriteTitle);
+        const Answer answer = platform().messageBox(QString::fromLatin1(kOverwriteQuestion),
+                                                    MessageButtons::YesNoCancel, MessageIcon::None, overwriteTitle);
         if (answer == Answer::Yes) return path;
         if (answer == Answer::Cancel) {
             cancelled = true;
@@ -1196,7 +1211,8 @@ bool GeneratorWindow::saveViewBitmap(int index, const QString& path) {
     MapView* v = view(index);
     if (!v) return false;
     const QImage image = v->picture().convertToFormat(QImage::Format_RGB32);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) *
+                                      static_cast<std::size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         std::copy(line, line + image.width(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
@@ -1242,7 +1258,8 @@ void GeneratorWindow::cmdExpBmp_Click() {
     dialog.filter = QStringLiteral("ASCII Raster (.asc)|*.asc|Bitmap (.bmp)|*.bmp");
     dialog.filterIndex = sharedDialogFilter();
     bool bitmap = false, cancelled = false;
-    const std::optional<QString> path = askExportPath(dialog, true, QStringLiteral("Save As Bitmap"), bitmap, cancelled);
+    const std::optional<QString> path =
+        askExportPath(dialog, true, QStringLiteral("Save As Bitmap"), bitmap, cancelled);
     sharedDialogFilter() = dialog.filterIndex;
     if (!path) return;
     if (bitmap) {
@@ -1282,10 +1299,12 @@ void GeneratorWindow::cmdExport_Click() {
         if (!PList->item(i - 1)->isSelected()) continue;
         const QString name = PList->item(i - 1)->text();
         dialog.title = QStringLiteral("Export ") + name;
-        dialog.fileName = folderOf(dialog.fileName) + (nonLinear() ? name : q(ChangeExtension(name.toStdString(), "bmp")));
+        dialog.fileName =
+            folderOf(dialog.fileName) + (nonLinear() ? name : q(ChangeExtension(name.toStdString(), "bmp")));
         bool bitmap = true, cancelled = false;
-        const std::optional<QString> path = askExportPath(
-            dialog, nonLinear(), nonLinear() ? QStringLiteral("Export") : QStringLiteral("Save As Bitmap"), bitmap, cancelled);
+        const std::optional<QString> path =
+            askExportPath(dialog, nonLinear(),
+                          nonLinear() ? QStringLiteral("Export") : QStringLiteral("Save As Bitmap"), bitmap, cancelled);
         if (nonLinear()) sharedDialogFilter() = dialog.filterIndex;
         if (!path) break;
         if (bitmap) {

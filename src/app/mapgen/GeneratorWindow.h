@@ -77,11 +77,11 @@ public:
     void mapview_MouseMove(int Index, int Button, double X, double Y);
     void mapview_MouseUp(int Index, int Button, double X, double Y);
     void mapview_Resize(int Index);
-    void cmdCGP_Click();        // "Change Palette" of the composite
-    void cmdCP_Click();         // "Change Palette" of the selected factors
-    void CV_Click(int Index);   // the constraint-colour swatch
-    void cmdExpBmp_Click();     // "Export" of the composite: a grid or a bitmap
-    void cmdExport_Click();     // "Export" of the selected factors: bitmaps (frmDrawC: grids or bitmaps)
+    void cmdCGP_Click();       // "Change Palette" of the composite
+    void cmdCP_Click();        // "Change Palette" of the selected factors
+    void CV_Click(int Index);  // the constraint-colour swatch
+    void cmdExpBmp_Click();    // "Export" of the composite: a grid or a bitmap
+    void cmdExport_Click();    // "Export" of the selected factors: bitmaps (frmDrawC: grids or bitmaps)
 
     // Repaints view imnum (a factor, frmDrawC also its weighted view; or 102, the composite) from the grid
     // file imname with PaletteColors, re-reading the file.
@@ -125,9 +125,9 @@ public:
     QPushButton* cmdCP = nullptr;
     QPushButton* cmdExport = nullptr;
     QPushButton* cmdDispSel = nullptr;
-    QCheckBox* ckWeighted = nullptr;  // frmDrawC
+    QCheckBox* ckWeighted = nullptr;        // frmDrawC
     CurveLegendPicture* picDisp = nullptr;  // frmDrawC
-    MarkerShape* shpCur = nullptr;    // frmDrawC
+    MarkerShape* shpCur = nullptr;          // frmDrawC
     QGroupBox* frFileInfo = nullptr;
     QLabel* lblFName = nullptr;
     QLabel* lblWeight = nullptr;  // frmDraw

@@ -15,8 +15,8 @@ void writeCompositeExport(const std::string& path, const SuitabilityMapHeader& h
 }
 
 void writeFactorExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values,
-                       const ConstraintMask& mask, std::optional<double> nodata,
-                       std::span<const double> weightTable, int decimals) {
+                       const ConstraintMask& mask, std::optional<double> nodata, std::span<const double> weightTable,
+                       int decimals) {
     if (values.ncols() != mask.ncols() || values.nrows() != mask.nrows())
         throw std::invalid_argument("factor values and constraint mask differ in size");
     std::vector<std::string> lines = suitabilityMapHeaderLines(header);
@@ -48,10 +48,14 @@ void writeFactorExport(const std::string& path, const SuitabilityMapHeader& head
         }
         writer.writeRow(row, [decimals](char* out, const Cell& cell) {
             switch (cell.kind) {
-            case Cell::Value: return writeShortestText(out, static_cast<float>(cell.value));
-            case Cell::Weighted: return writeRoundedText(out, cell.value, decimals);
-            case Cell::NoData: return writeShortestText(out, cell.value);
-            case Cell::Zero: break;
+            case Cell::Value:
+                return writeShortestText(out, static_cast<float>(cell.value));
+            case Cell::Weighted:
+                return writeRoundedText(out, cell.value, decimals);
+            case Cell::NoData:
+                return writeShortestText(out, cell.value);
+            case Cell::Zero:
+                break;
             }
             *out = '0';
             return out + 1;
@@ -61,7 +65,8 @@ void writeFactorExport(const std::string& path, const SuitabilityMapHeader& head
 }
 
 void writeBitmap(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("bitmap size and pixels disagree");
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     const std::size_t imageSize = stride * static_cast<std::size_t>(height);
@@ -72,8 +77,8 @@ void writeBitmap(const std::string& path, int width, int height, std::span<const
     put32(0, 40);
     put32(4, static_cast<std::uint32_t>(width));
     put32(8, static_cast<std::uint32_t>(height));  // positive: the bottom row comes first
-    packed[12] = 1;                                 // planes
-    packed[14] = 24;                                // bits per pixel
+    packed[12] = 1;                                // planes
+    packed[14] = 24;                               // bits per pixel
     put32(20, static_cast<std::uint32_t>(imageSize));
     put32(24, 3780);  // 96 dots per inch
     put32(28, 3780);

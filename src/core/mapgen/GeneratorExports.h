@@ -24,8 +24,8 @@ void writeCompositeExport(const std::string& path, const SuitabilityMapHeader& h
 // cells and values outside 0 to 255 (which add nothing to the composite) are written as 0, not as the
 // weight of 0. Throws FileWriteError.
 void writeFactorExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values,
-                       const ConstraintMask& mask, std::optional<double> nodata,
-                       std::span<const double> weightTable, int decimals);
+                       const ConstraintMask& mask, std::optional<double> nodata, std::span<const double> weightTable,
+                       int decimals);
 
 // A picture as an uncompressed 24-bit bitmap, rows top-down in pixels (0xRRGGBB in the low bytes, as
 // Qt's RGB32 holds them), width x height of them. Throws FileWriteError.

@@ -35,7 +35,7 @@ int readoutCell(double x) {
 }
 
 ReadoutPlace readoutCoordinates(double x, double y, int nrows, double cellsize, double xllcorner, double yllcorner,
-                            int decimals) {
+                                int decimals) {
     return {roundedText(cellsize * x + xllcorner, decimals), roundedText(cellsize * (nrows - y) + yllcorner, decimals)};
 }
 

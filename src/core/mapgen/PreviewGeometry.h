@@ -9,12 +9,12 @@
 namespace vorda {
 
 struct PreviewGeometry {
-    int widthTwips = 0;   // the map picture fitted to the grid's proportions
+    int widthTwips = 0;  // the map picture fitted to the grid's proportions
     int heightTwips = 0;
     int widthPixels = 0;  // its drawable size in whole pixels
     int heightPixels = 0;
-    int dotSize = 1;      // a dot is dotSize + 1 pixels wide
-    int columnStep = 1;   // painted: (c - 1) mod columnStep = 0 and (r - 1) mod rowStep = 0
+    int dotSize = 1;     // a dot is dotSize + 1 pixels wide
+    int columnStep = 1;  // painted: (c - 1) mod columnStep = 0 and (r - 1) mod rowStep = 0
     int rowStep = 1;
 
     bool onLattice(int c, int r) const { return (c - 1) % columnStep == 0 && (r - 1) % rowStep == 0; }
@@ -42,6 +42,6 @@ struct ReadoutPlace {
     std::string y;
 };
 ReadoutPlace readoutCoordinates(double x, double y, int nrows, double cellsize, double xllcorner, double yllcorner,
-                            int decimals);
+                                int decimals);
 
 }  // namespace vorda

@@ -218,7 +218,8 @@ TEST_F(BuilderRoadTest, AGridThatBecameUnreadableIsReportedAndTheBuilderStaysEna
 }
 
 TEST_F(BuilderRoadTest, TheExampleModelsOpenAndGenerate) {
-    const QString examples = QDir::cleanPath(QString::fromLatin1(VORDA_TEST_DATA_DIR) + QStringLiteral("/../../examples"));
+    const QString examples =
+        QDir::cleanPath(QString::fromLatin1(VORDA_TEST_DATA_DIR) + QStringLiteral("/../../examples"));
     for (const char* name : {"valley_linear.mif", "valley_nonlinear.cmf"}) {
         SCOPED_TRACE(name);
         OpenByExtension(examples + QStringLiteral("/") + QString::fromLatin1(name));

@@ -147,7 +147,8 @@ TEST_F(GeneratorExportTest, FactorBitmapsOfTheLinearWindow) {
         .expectSaveFile(QStringLiteral("Export plain"), Cancelled);
     click(g, QStringLiteral("cmdExport"));
     const std::vector<ShownDialog>& shown = ui.shown();
-    const auto saves = std::count_if(shown.begin(), shown.end(), [](const ShownDialog& d) { return d.kind == DialogKind::SaveFile; });
+    const auto saves =
+        std::count_if(shown.begin(), shown.end(), [](const ShownDialog& d) { return d.kind == DialogKind::SaveFile; });
     ASSERT_EQ(saves, 3);
     // The first proposes the working folder and the factor's name as a bitmap; the next ones the folder
     // chosen last; a name without a dot gets ".bmp".

@@ -273,9 +273,11 @@ TEST_F(GeneratorRunTest, ThePaletteIsCheckedBeforeAnythingChanges) {
          QStringLiteral("The default palette file no longer exists. Please choose another."),
          QStringLiteral("Bad Default Palette")},
         {QStringLiteral("DEFAULT"), corrupt.toStdString(),
-         QStringLiteral("The default palette file is corrupt. Please choose another."), QStringLiteral("Bad Default Palette")},
+         QStringLiteral("The default palette file is corrupt. Please choose another."),
+         QStringLiteral("Bad Default Palette")},
         {path(QStringLiteral("gone.ptf")), good.toStdString(),
-         QStringLiteral("The palette file you specified does not exist! Please choose another."), QStringLiteral("VORDA")},
+         QStringLiteral("The palette file you specified does not exist! Please choose another."),
+         QStringLiteral("VORDA")},
         {corrupt, good.toStdString(), QStringLiteral("The specified palette file is corrupt! Please choose another."),
          QStringLiteral("VORDA")},
     };
@@ -293,7 +295,8 @@ TEST_F(GeneratorRunTest, ThePaletteIsCheckedBeforeAnythingChanges) {
 TEST_F(GeneratorRunTest, ValuesOutsideTheRangeAreWarnedOnceAfterTheLoad) {
     grid(QStringLiteral("a.asc"), 2, {"255.5 10", "20 30"});
     grid(QStringLiteral("b.asc"), 2, {"1 2", "3 -0.1"});
-    builder.rows = {{folder(), QStringLiteral("a.asc"), QStringLiteral("1"), true}, {folder(), QStringLiteral("b.asc"), QStringLiteral("1"), true}};
+    builder.rows = {{folder(), QStringLiteral("a.asc"), QStringLiteral("1"), true},
+                    {folder(), QStringLiteral("b.asc"), QStringLiteral("1"), true}};
     ui.expectMessage(QString::fromLatin1(kOutOfRangeWarning), Answer::OK, QStringLiteral("VORDA"), MessageButtons::OK);
     GeneratorWindow& g = generated(GeneratorKind::Linear);
     EXPECT_TRUE(g.OutOfRangeFound());
@@ -367,8 +370,8 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheMapInMemory) {
     GeneratorWindow& g = generated(GeneratorKind::Linear);
     const QString map = path(QStringLiteral("missing/valley.asc"));
     answerYes(map);
-    ui.expectMessage(QStringLiteral("Cannot write \"") + map + QStringLiteral("\": No such file or directory"), Answer::OK,
-                     QStringLiteral("Generate Weighted Map"));
+    ui.expectMessage(QStringLiteral("Cannot write \"") + map + QStringLiteral("\": No such file or directory"),
+                     Answer::OK, QStringLiteral("Generate Weighted Map"));
     click(g, QStringLiteral("cmdGenerate"));
     EXPECT_TRUE(g.NoOutputFile());
     EXPECT_EQ(module1().GeneratedMapPath, "");

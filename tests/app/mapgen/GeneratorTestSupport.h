@@ -56,7 +56,9 @@ public:
         return true;
     }
     int lblfnum() const override { return static_cast<int>(rows.size()); }
-    QString FList(int i) const override { return i >= 1 && i <= lblfnum() ? rows[static_cast<std::size_t>(i - 1)].name : QString(); }
+    QString FList(int i) const override {
+        return i >= 1 && i <= lblfnum() ? rows[static_cast<std::size_t>(i - 1)].name : QString();
+    }
     QStringList CFL() const override { return constraints; }
     QString ScrlVal(int i) const override {
         return i >= 1 && i <= lblfnum() ? rows[static_cast<std::size_t>(i - 1)].weight : QString();
@@ -167,7 +169,8 @@ protected:
 
     // A grid of the given rows (cells blank-separated) with cellsize 1 at (0, 0), and a sixth header line
     // when nodata is given.
-    QString grid(const QString& name, int ncols, const std::vector<std::string>& rows, const std::string& nodata = "") const {
+    QString grid(const QString& name, int ncols, const std::vector<std::string>& rows,
+                 const std::string& nodata = "") const {
         std::string s = "ncols         " + std::to_string(ncols) + "\r\nnrows         " + std::to_string(rows.size()) +
                         "\r\nxllcorner     0\r\nyllcorner     0\r\ncellsize      1\r\n";
         if (!nodata.empty()) s += "NODATA_value  " + nodata + "\r\n";

@@ -59,7 +59,7 @@ TEST_F(GeneratorExportsTest, FactorGridsRawAndWeighted) {
 TEST_F(GeneratorExportsTest, ABitmapReadsBackWithItsSizeAndColours) {
     const int w = 5, h = 3;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0xFFFFFF);
-    pixels[0] = 0xFF0000;                 // top-left red
+    pixels[0] = 0xFF0000;                                    // top-left red
     pixels[static_cast<std::size_t>(w * h - 1)] = 0x0000FF;  // bottom-right blue
     pixels[static_cast<std::size_t>(w + 2)] = 0x00DA00;      // (2, 1) green
     writeBitmap(path("p.bmp"), w, h, pixels);

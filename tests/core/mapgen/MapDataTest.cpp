@@ -46,8 +46,8 @@ TEST_F(MapDataTest, AFileThatCannotBeReadWhollyKeepsTheRowsReadBefore) {
     EXPECT_THROW(loadMapData(path("missing.asc"), mask, 2, values), FileReadError);
     EXPECT_EQ(values.cells(), std::vector<float>(6, 5));
 
-    const std::string shortGrid = file("short.asc",
-                                       "ncols 2\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n 1 2\r\n 3");
+    const std::string shortGrid =
+        file("short.asc", "ncols 2\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n 1 2\r\n 3");
     EXPECT_THROW(loadMapData(shortGrid, mask, 2, values), FileReadError);
     EXPECT_EQ(values.at(1, 1), 1.0f);
     EXPECT_EQ(values.at(2, 1), 2.0f);

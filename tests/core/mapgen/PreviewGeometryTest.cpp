@@ -46,8 +46,8 @@ TEST(PreviewGeometryTest, ThePointerReadsTheCellWhoseDotIsNearest) {
         double x;
         int cell;
     };
-    for (const Case& c : {Case{0.4, 1}, Case{0.5, 2}, Case{1.5, 2}, Case{2.5, 4}, Case{-0.4, 1}, Case{-0.6, 0},
-                          Case{2.49, 3}}) {
+    for (const Case& c :
+         {Case{0.4, 1}, Case{0.5, 2}, Case{1.5, 2}, Case{2.5, 4}, Case{-0.4, 1}, Case{-0.6, 0}, Case{2.49, 3}}) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(readoutCell(c.x), c.cell);
     }

@@ -23,7 +23,9 @@ void writeFactorExport(const std::string& path, const SuitabilityMapHeader& head
     if (nodata) lines.push_back(headerKeyLine("NODATA_value", shortestText(*nodata)));
     AsciiGridWriter writer(path, lines);
     const bool weighted = !weightTable.empty();
-    const auto nodataValue = nodata ? std::optional<float>(static_cast<float>(*nodata)) : std::nullopt;
+    // A plain flag and value: GCC warns of a maybe-uninitialized optional here in release builds.
+    const bool hasNodata = nodata.has_value();
+    const float nodataValue = hasNodata ? static_cast<float>(*nodata) : 0.0f;
     // Each cell as text: the no-data value, the weighted value, or the value.
     struct Cell {
         double value;
@@ -35,7 +37,7 @@ void writeFactorExport(const std::string& path, const SuitabilityMapHeader& head
         const auto keep = mask.row(r);
         for (std::size_t c = 0; c < row.size(); ++c) {
             const float v = in[c];
-            if (nodataValue && v == *nodataValue) {
+            if (hasNodata && v == nodataValue) {
                 row[c] = {*nodata, Cell::NoData};
             } else if (!weighted) {
                 row[c] = {v, Cell::Value};

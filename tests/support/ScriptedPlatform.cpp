@@ -195,31 +195,30 @@ std::optional<QString> ScriptedPlatform::inputBox(const InputRequest& request) {
     return line ? line->answerText : std::nullopt;
 }
 
-std::optional<QString> ScriptedPlatform::openFile(const FileDialogRequest& request) {
-    ShownDialog shown = shownAs(DialogKind::OpenFile, request.title);
+std::optional<ScriptedPlatform::Line> ScriptedPlatform::takeFileDialog(DialogKind kind,
+                                                                     const FileDialogRequest& request) {
+    ShownDialog shown = shownAs(kind, request.title);
     shown.file = request;
-    const auto line = take(shown);
+    return take(shown);
+}
+
+std::optional<QString> ScriptedPlatform::openFile(const FileDialogRequest& request) {
+    const auto line = takeFileDialog(DialogKind::OpenFile, request);
     return line ? line->answerText : std::nullopt;
 }
 
 std::optional<QStringList> ScriptedPlatform::openFiles(const FileDialogRequest& request) {
-    ShownDialog shown = shownAs(DialogKind::OpenFiles, request.title);
-    shown.file = request;
-    const auto line = take(shown);
+    const auto line = takeFileDialog(DialogKind::OpenFiles, request);
     return line ? line->answerFiles : std::nullopt;
 }
 
 std::optional<QString> ScriptedPlatform::saveFile(const FileDialogRequest& request) {
-    ShownDialog shown = shownAs(DialogKind::SaveFile, request.title);
-    shown.file = request;
-    const auto line = take(shown);
+    const auto line = takeFileDialog(DialogKind::SaveFile, request);
     return line ? line->answerText : std::nullopt;
 }
 
 std::optional<ChosenFile> ScriptedPlatform::saveFileWithFilter(const FileDialogRequest& request) {
-    ShownDialog shown = shownAs(DialogKind::SaveFile, request.title);
-    shown.file = request;
-    const auto line = take(shown);
+    const auto line = takeFileDialog(DialogKind::SaveFile, request);
     if (!line || !line->answerText) return std::nullopt;
     return ChosenFile{*line->answerText, line->answerFilter ? line->answerFilter : request.filterIndex};
 }

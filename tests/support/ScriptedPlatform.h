@@ -115,6 +115,8 @@ private:
     // Records the dialog and takes the script line for it; std::nullopt (after failing the test) when
     // the dialog was not expected.
     std::optional<Line> take(ShownDialog shown);
+    // Records a file dialog and takes its script line.
+    std::optional<Line> takeFileDialog(DialogKind kind, const FileDialogRequest& request);
 
     Answer messageBox(const MessageRequest& request) override;
     std::optional<QString> inputBox(const InputRequest& request) override;

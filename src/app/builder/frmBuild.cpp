@@ -18,8 +18,10 @@
 #include "app/builder/BuilderWidgets.h"
 #include "app/builder/frmEigen.h"
 #include "app/shell/Module1.h"
+#include "app/shell/QtText.h"
 #include "core/builder/ModelFile.h"
 #include "core/shell/NumberText.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -45,13 +47,6 @@ BuilderLayout linearLayout() {
     return l;
 }
 
-QPointer<frmBuild>& theBuilder() {
-    static QPointer<frmBuild> builder;
-    return builder;
-}
-
-std::string ss(const QString& s) { return s.toStdString(); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Weights are compared after a trip through text; a difference this small is the same weight.
 bool sameWeight(double a, double b) { return std::abs(a - b) < 1e-9; }
@@ -73,11 +68,11 @@ frmBuild::frmBuild(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuild"), li
     lblFactorWeight->setGeometry(twipsRect(3000, 260, 1695, 255));
 
     cmdEigen = addSideButton("cmdEigen", QStringLiteral("Derive Weights"), 1);
-    connect(cmdEigen, &QPushButton::clicked, this, [this] { cmdEigen_Click(); });
+    connect(cmdEigen, &QPushButton::clicked, this, handlerSlot("cmdEigen_Click", [this] { cmdEigen_Click(); }));
     cmdScale = addSideButton("cmdScale", QStringLiteral("Scale Weights"), 2);
-    connect(cmdScale, &QPushButton::clicked, this, [this] { cmdScale_Click(); });
+    connect(cmdScale, &QPushButton::clicked, this, handlerSlot("cmdScale_Click", [this] { cmdScale_Click(); }));
     cmdReadAll = addSideButton("cmdReadAll", QStringLiteral("Read All From Directory"), 3);
-    connect(cmdReadAll, &QPushButton::clicked, this, [this] { cmdReadAll_Click(); });
+    connect(cmdReadAll, &QPushButton::clicked, this, handlerSlot("cmdReadAll_Click", [this] { cmdReadAll_Click(); }));
 
     mDerive = addMenuItem(mTools, "mDerive", QStringLiteral("Derive Weights"), {}, [this] { mDerive_Click(); });
     mScale = addMenuItem(mTools, "mScale", QStringLiteral("Scale Weights"), {}, [this] { mScale_Click(); });
@@ -87,9 +82,9 @@ frmBuild::frmBuild(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuild"), li
     Form_Load();
 }
 
-frmBuild* frmBuild::open(QWidget* owner) { return openBuilder(theBuilder(), owner); }
+frmBuild* frmBuild::open(QWidget* owner) { return openBuilder(module1().LinearBuilder, owner); }
 
-frmBuild* frmBuild::instance() { return openBuilderOf(theBuilder()); }
+frmBuild* frmBuild::instance() { return openBuilderOf(module1().LinearBuilder); }
 
 // --- Rows ---------------------------------------------------------------------------------------------
 
@@ -117,8 +112,9 @@ void frmBuild::createRowControls(FactorRowControls& row, int fn) {
     placeRowControl(row.OptValLow, row, "OptValLow", fn, {4905, 360, 1905, 255});
     placeRowControl(row.FCkBox, row, "FCkBox", fn, {6840, 240, 300, 300});
 
-    connect(row.ScrlVal, &QLineEdit::textChanged, this, [this, fn] { ScrlVal_Change(fn); });
-    connect(row.FWt, &QScrollBar::valueChanged, this, [this, fn] { FWt_Change(fn); });
+    connect(row.ScrlVal, &QLineEdit::textChanged, this,
+            handlerSlot("ScrlVal_Change", [this, fn] { ScrlVal_Change(fn); }));
+    connect(row.FWt, &QScrollBar::valueChanged, this, handlerSlot("FWt_Change", [this, fn] { FWt_Change(fn); }));
     row.ScrlVal->installEventFilter(this);
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
+#include "core/shell/UserError.h"
 
 namespace vorda {
 
@@ -47,7 +48,7 @@ QString ExitTimeStepModel() {
     if (m.TimeStep.UnloadTimeStepWindows) {
         try {
             m.TimeStep.UnloadTimeStepWindows();
-        } catch (const std::exception&) {
+        } catch (const UserError&) {
             // The model is closed whatever part of the clean-up failed.
         }
     }
@@ -62,11 +63,6 @@ QString ExitTimeStepModel() {
     }
     m.TimeStepModelOpen = false;
     return {};
-}
-
-QString workingDirectory() {
-    const std::string& folder = module1().Settings.WorkingDirectory;
-    return folder.empty() ? platform().programFolder().path() : QString::fromStdString(folder);
 }
 
 }  // namespace vorda

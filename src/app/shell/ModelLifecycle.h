@@ -23,7 +23,4 @@ void modelWindowClosed(ModelWindow& window);
 // time-step state, makes the main window the current one again and returns empty text.
 QString ExitTimeStepModel();
 
-// The initial folder of most file dialogs, ending with "/".
-QString workingDirectory();
-
 }  // namespace vorda

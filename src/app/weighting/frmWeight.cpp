@@ -15,6 +15,7 @@
 #include "app/shell/Module1.h"
 #include "app/weighting/GraphPicture.h"
 #include "app/weighting/ShapePicture.h"
+#include "app/shell/SettingFolders.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberHelpers.h"
 #include "core/shell/NumberText.h"
@@ -25,6 +26,7 @@
 #include "core/weighting/PointEditor.h"
 #include "core/weighting/ValueListCsv.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
@@ -134,7 +136,8 @@ void frmWeight::buildControls() {
                                 void (frmWeight::*handler)()) {
         auto* p = named(new ShapePicture(std::move(shape), mark, fraGraphStyle), name);
         p->setGeometry(twipsRect(60, 255 + slot * 720, 1020, 765));
-        connect(p, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(p, &QAbstractButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return p;
     };
     using Mark = ShapePicture::Mark;
@@ -155,7 +158,8 @@ void frmWeight::buildControls() {
         auto* img = named(new ShapePicture(curveShape(type, p), ShapePicture::Mark::Line, owner), name);
         img->setGeometry(twipsRect(75 + slot * 450, 1830, 375, 375));
         img->setBorderStyle(1);
-        connect(img, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(img, &QAbstractButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return img;
     };
 
@@ -199,7 +203,8 @@ void frmWeight::buildControls() {
     txtExpConstant = addBox(fraExponential, 2, QStringLiteral("txtExpConstant"), QStringLiteral("Growth Rate:"));
     chkExpInvert = named(new QCheckBox(QStringLiteral("Invert"), fraExponential), "chkExpInvert");
     chkExpInvert->setGeometry(twipsRect(1590, 285 + 3 * 380, 780, 315));
-    connect(chkExpInvert, &QCheckBox::clicked, this, [this] { chkExpInvert_Click(); });
+    connect(chkExpInvert, &QCheckBox::clicked, this,
+            handlerSlot("chkExpInvert_Click", [this] { chkExpInvert_Click(); }));
     imgExpLevel = preset(fraExponential, "imgExpLevel", GraphType::Exponential, {0, 1, 10, 1}, 0,
                          &frmWeight::imgExpLevel_Click);
     imgExpDecay = preset(fraExponential, "imgExpDecay", GraphType::Exponential, {1, 0, 10, 1}, 1,
@@ -219,7 +224,8 @@ void frmWeight::buildControls() {
         auto* b = named(new QPushButton(caption, owner), name);
         b->setGeometry(geometry);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(b, &QPushButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return b;
     };
     cmdPoints = button(fraPoints, "cmdPoints", QStringLiteral("Change number of points"),
@@ -251,9 +257,12 @@ void frmWeight::buildControls() {
     // The graph with its value labels on the left and the value axis below.
     picGraph = named(new GraphPicture(this), "picGraph");
     picGraph->setGeometry(twipsRect(kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight));
-    connect(picGraph, &GraphPicture::handlePressed, this, [this](int i) { picPoint_MouseDown(i); });
-    connect(picGraph, &GraphPicture::graphPressed, this, [this](QPointF p) { picGraph_MouseDown(p.x(), p.y()); });
-    connect(picGraph, &GraphPicture::pointerMoved, this, [this](QPointF p) { picGraph_MouseMove(p.x(), p.y()); });
+    connect(picGraph, &GraphPicture::handlePressed, this,
+            handlerSlot("picPoint_MouseDown", [this](int i) { picPoint_MouseDown(i); }));
+    connect(picGraph, &GraphPicture::graphPressed, this,
+            handlerSlot("picGraph_MouseDown", [this](QPointF p) { picGraph_MouseDown(p.x(), p.y()); }));
+    connect(picGraph, &GraphPicture::pointerMoved, this,
+            handlerSlot("picGraph_MouseMove", [this](QPointF p) { picGraph_MouseMove(p.x(), p.y()); }));
     auto label = [this, &named](const char* name, const QString& text, QRect geometry, Qt::Alignment align) {
         auto* l = named(new QLabel(text, this), name);
         l->setGeometry(geometry);
@@ -821,11 +830,6 @@ void frmWeight::parameterBox_KeyUp(QLineEdit* box) {
 
 // --- Files ----------------------------------------------------------------------------------------
 
-// The working directory of the global settings (ending with "/"), where the file dialogs start. The
-// shared state does not carry the global settings yet; until it does, the dialogs start in the folder
-// they showed last.
-QString frmWeight::workingDirectory() const { return {}; }
-
 void frmWeight::cmdSave_Click() {
     FileDialogRequest dialog;
     dialog.title = QStringLiteral("Save Graph Information");
@@ -932,19 +936,12 @@ void frmWeight::cmdLoadCSV_Click() {
 
 // --- The one editor -------------------------------------------------------------------------------
 
-namespace {
-QPointer<frmWeight>& editorInstance() {
-    static QPointer<frmWeight> editor;
-    return editor;
-}
-}  // namespace
-
 frmWeight& weightEditor() {
-    QPointer<frmWeight>& editor = editorInstance();
+    QPointer<frmWeight>& editor = module1().WeightEditor;
     if (!editor) editor = new frmWeight;
     return *editor;
 }
 
-void releaseWeightEditor() { delete editorInstance().data(); }
+void releaseWeightEditor() { delete module1().WeightEditor.data(); }
 
 }  // namespace vorda

@@ -211,7 +211,6 @@ private:
     void DrawCustomPoints();
     void layOutHandles();
     void showAxisLabels();
-    QString workingDirectory() const;
 
     QGroupBox* frameOf(GraphType type) const;
     ShapePicture* pictureOf(GraphType type) const;

@@ -1,6 +1,8 @@
 #pragma once
 // The one way files are written: into a temporary file beside the target, renamed over it on success.
 // A failure leaves the old file as it was and is reported by FileWriteError.
+#include "core/shell/UserError.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -10,9 +12,9 @@ namespace vorda {
 
 inline constexpr std::string_view CRLF = "\r\n";
 
-class FileWriteError : public std::runtime_error {
+class FileWriteError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // Streams a file in large blocks. Nothing reaches the target path until commit() succeeds;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "GeneratorTestSupport.h"
-#include "app/shell/ModelLifecycle.h"
+#include "app/shell/SettingFolders.h"
 #include "app/mapgen/GeneratorPictures.h"
 #include "core/shell/cDIB.h"
 #include "support/WindowTest.h"

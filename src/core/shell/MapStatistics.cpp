@@ -12,18 +12,12 @@ namespace vorda {
 
 namespace {
 
-constexpr int kHeaderItemLimit = 100;
 constexpr std::size_t kChunk = 1 << 16;
 
 // Skips the header lines; returns the text of the sixth ("" when there are fewer).
 std::string skipHeader(ItemReader& in) {
-    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
-    in.rewind();
-    std::string sixth;
-    std::string_view line;
-    for (int i = 0; i < count && in.nextLine(line); ++i)
-        if (i == 5) sixth = std::string(headerLineValue(line));
-    return sixth;
+    const GridHeaderLines header = readGridHeaderLines(in);
+    return header.headerLines() >= 6 ? std::string(header.value(5)) : std::string();
 }
 
 }  // namespace

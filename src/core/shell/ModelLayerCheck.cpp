@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/ConstraintMask.h"
@@ -15,38 +14,16 @@ namespace vorda {
 
 namespace {
 
-// No header line of a grid comes near this; a file whose first lines are longer is no grid.
-constexpr std::size_t kMaxHeaderLine = 1 << 16;
-
-// Reads one line (ended by CR LF, LF or CR); false at the end of the file.
-bool readLine(std::streambuf& in, std::string& line, const std::string& path) {
-    line.clear();
-    int c = in.sbumpc();
-    if (c == std::char_traits<char>::eof()) return false;
-    while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
-        if (line.size() == kMaxHeaderLine)
-            throw FileReadError("The file \"" + path + "\" is not a grid: its header lines are too long.");
-        line.push_back(static_cast<char>(c));
-        c = in.sbumpc();
-    }
-    if (c == '\r' && in.sgetc() == '\n') in.sbumpc();
-    return true;
-}
-
 const std::string kNotUseable = "The Data Specified is not of a useable type!";
 
 }  // namespace
 
 MapSpec ReadMapSpec(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw FileReadError("Cannot open \"" + path + "\".");
+    const GridHeaderLines h = readGridHeaderLines(path, 5);
+    if (h.lines.size() < 5)
+        throw FileReadError("The file \"" + path + "\" is not a grid: it has fewer than five header lines.");
     MapSpec spec;
-    std::string line;
-    for (std::string& value : spec) {
-        if (!readLine(*file.rdbuf(), line, path))
-            throw FileReadError("The file \"" + path + "\" is not a grid: it has fewer than five header lines.");
-        value = std::string(headerLineValue(line));
-    }
+    for (std::size_t i = 0; i < spec.size(); ++i) spec[i] = std::string(h.value(i));
     return spec;
 }
 

@@ -57,15 +57,14 @@ void exchange(QLineEdit* a, QLineEdit* b) {
     put(b, va);
 }
 
-// An axis label shortened to about four characters. A negative value is shortened by its magnitude,
-// which the label helper alone refuses.
+// An axis label shortened to about four characters. The label helper takes positive numbers only: a
+// negative value is shortened by its magnitude, and 0 stays as it is.
 QString axisLabel(double v) {
     double shown = v;
-    try {
+    if (v > 0)
         shown = RoundToWidth(v, 4);
-    } catch (const std::invalid_argument&) {
+    else if (v < 0)
         shown = -RoundToWidth(-v, 4);
-    }
     return numberText(shown);
 }
 

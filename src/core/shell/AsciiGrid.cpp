@@ -102,6 +102,7 @@ AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions option
     HeaderValues v;
     readHeaderLines(*in_, *count, v);
     header_.headerLines = *count;
+    header_.texts = v;
     header_.ncols = gridDimension(path, "ncols", v[0]);
     header_.nrows = gridDimension(path, "nrows", v[1]);
     header_.xllcorner = leadingNumber(v[2]);

@@ -14,6 +14,7 @@
 //   NoDataText, the shared readers whose forgiving behaviour callers rely on (documented per function).
 #include "core/shell/Grid.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ struct RasterHeader {
     std::optional<double> nodata;  // the sixth header value; none with fewer than six header lines
     std::string nodataText;        // its text as written; empty when there is none
     int headerLines = 0;
+    // The values of header lines 1 to 6 as written (empty past the last header line), for writers that
+    // copy a header unchanged. Filled by AsciiGridReader.
+    std::array<std::string, 6> texts;
 };
 
 // The value of a header line: the text after its last blank. Trailing blanks are ignored and tabs count

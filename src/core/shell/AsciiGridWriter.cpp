@@ -16,6 +16,11 @@ void AsciiGridWriter::flush() {
     used_ = 0;
 }
 
+void AsciiGridWriter::writeLines(std::string_view lines) {
+    flush();
+    file_.write(lines);
+}
+
 void AsciiGridWriter::commit() {
     flush();
     file_.commit();

@@ -6,7 +6,9 @@
 #include "core/shell/Grid.h"
 #include "core/shell/NumberText.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorda {
@@ -40,6 +42,23 @@ public:
         if (used_ + 2 > buffer_.size()) flush();
         buffer_[used_++] = '\r';
         buffer_[used_++] = '\n';
+    }
+
+    // Writes data lines formatted apart from the writer with appendRow (rows formatted in parallel).
+    void writeLines(std::string_view lines);
+
+    // Appends one data line to out exactly as writeRow writes it.
+    template <typename Range, typename Format>
+    static void appendRow(std::string& out, const Range& values, const Format& format) {
+        std::size_t used = out.size();
+        for (const auto& v : values) {
+            if (out.size() < used + 1 + kNumberTextCapacity) out.resize(std::max(2 * out.size(), used + 1 + kNumberTextCapacity));
+            char* p = out.data() + used;
+            *p++ = ' ';
+            used = static_cast<std::size_t>(format(p, v) - out.data());
+        }
+        out.resize(used);
+        out += CRLF;
     }
 
     // Renames the finished file over the target; throws FileWriteError.

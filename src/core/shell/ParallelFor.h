@@ -1,0 +1,48 @@
+#pragma once
+// Runs independent pieces of work on several threads. Each index is handed to exactly one call of the
+// work function; the caller's thread takes part. The first exception thrown by any call is rethrown
+// here once every thread has stopped (the remaining indices are then skipped).
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vorda {
+
+// The number of threads to use for "all cores": the hardware's count, at least 1.
+unsigned allCores();
+
+// Calls work(i) for every i in [0, count) on up to threads threads (0 means allCores()). The order of
+// the calls is not defined; a caller that needs ordered results writes each into its own slot.
+void parallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work);
+
+// A set of threads kept for many rounds of work, so that short rounds (one instant of a run) do not
+// pay for starting threads. parallelFor behaves as the free function above.
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned threads);  // 0 means allCores(); the caller's thread counts as one
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    unsigned threads() const { return static_cast<unsigned>(helpers_.size()) + 1; }
+    void parallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
+
+private:
+    struct Round;
+    void helperLoop();
+
+    std::vector<std::thread> helpers_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    Round* round_ = nullptr;
+    std::uint64_t generation_ = 0;
+    unsigned busy_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace vorda

@@ -1,0 +1,226 @@
+#include "core/rastertools/InsolationMath.h"
+
+#include "core/shell/NumberText.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace vorda {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kE = 2.71828182846;
+// 89 degrees in radians, as the air mass takes it when the sun is below the horizon.
+constexpr double kLowSunRadians = 279.6017461694913 / 180;
+
+double clampRatio(double x) { return x < -1 ? -1 : (x > 1 ? 1 : x); }
+
+// Bearing difference around the circle.
+float circleDistance(float a, float b) {
+    const float d = std::fabs(a - b);
+    return d > 180 ? 360 - d : d;
+}
+
+int dayOfYear(int year, int month, int day) {
+    using namespace std::chrono;
+    const sys_days date{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                        std::chrono::day{static_cast<unsigned>(day)}};
+    const sys_days first{std::chrono::year{year} / January / 1};
+    return static_cast<int>((date - first).count()) + 1;
+}
+
+}  // namespace
+
+double sin2(double degrees) { return std::sin(degrees * kPi / 180); }
+double cos511(double degrees) { return std::cos(degrees * kPi / 180); }
+double tan2(double degrees) { return std::tan(degrees * kPi / 180); }
+
+double arcsin2(double ratio) {
+    const double x = clampRatio(ratio);
+    if (x == 1) return 90;
+    if (x == -1) return -90;
+    return std::atan(x / std::sqrt(1 - x * x)) * 180 / kPi;
+}
+
+double arccos511(double degrees) {
+    const double y = clampRatio(degrees * kPi / 180);
+    if (y == 1) return 0;
+    if (y == -1) return kPi;
+    return std::atan(-y / std::sqrt(1 - y * y)) + 2 * std::atan(1.0);
+}
+
+double arccos(double ratio) {
+    const double x = clampRatio(ratio);
+    if (x == 1) return 0;
+    if (x == -1) return kPi;
+    return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
+}
+
+float NormalizeDegrees(float& angle) {
+    auto reduce = [](double a) { return (a / 360 - std::floor(a / 360)) * 360; };
+    const double a = angle;
+    angle = static_cast<float>(a >= 0 ? reduce(a) : 360 - reduce(-a));
+    return angle;
+}
+
+void ResolveFirstAzimuth(float& azimuth, double latitude, float hour) {
+    const float a = azimuth;
+    bool turn = false;
+    if (hour < 11)
+        turn = a > 180 && a < 350;
+    else if (hour > 13)
+        turn = a > 10 && a < 170;
+    else if (latitude > 30)
+        turn = a < 100 || a > 200;
+    else if (latitude < -30)
+        turn = a > 100 && a < 270;
+    if (!turn) return;
+    azimuth = a + 180;
+    NormalizeDegrees(azimuth);
+}
+
+float ResolveAzimuth(float rawAzimuth, float& previousAzimuth, double latitude, float hour) {
+    float a = rawAzimuth;
+    const float p = previousAzimuth;
+    if (p != 0) {
+        const float d = std::fabs(p - a);
+        if (!(d < 60 || d > 300)) {
+            float turned = a + 180;
+            if (std::fabs(p - turned) < 60) {
+                NormalizeDegrees(turned);
+                a = turned;
+            } else {
+                NormalizeDegrees(turned);
+                const float dt = std::fabs(p - turned);
+                // Neither within 60 degrees: keep the bearing nearer the previous one.
+                if (dt < 60 || dt > 300 || circleDistance(p, turned) < circleDistance(p, a)) a = turned;
+            }
+        }
+    } else {
+        ResolveFirstAzimuth(a, latitude, hour);
+    }
+    previousAzimuth = a;
+    return a;
+}
+
+InsolationConstants insolationConstants(double latitude, double longitude, float transmittivity, double diffusion,
+                                        double solarConstant, float intervalsPerHour, int decimals) {
+    InsolationConstants k;
+    k.latitude = latitude;
+    k.longitude = longitude;
+    k.standardMeridian = static_cast<int>(15 * roundToInteger(longitude / 15));
+    k.transmittivity = transmittivity;
+    k.diffusion = diffusion;
+    k.solarConstant = solarConstant;
+    k.intervalsPerHour = intervalsPerHour;
+    k.decimals = decimals;
+    return k;
+}
+
+SolarInstant solarInstant(const InsolationConstants& k, int year, int month, int day, float hour,
+                          float& previousAzimuth) {
+    SolarInstant s;
+    s.dayNumber = dayOfYear(year, month, day);
+    const double n = s.dayNumber;
+    const double gamma = n * 6.28318530717958 / 365;
+    s.irradiance = k.solarConstant * (1.00011 + 0.034221 * std::cos(gamma) + 0.00128 * std::sin(gamma) +
+                                      0.000719 * std::cos(2 * gamma) + 0.000077 * std::sin(2 * gamma));
+    s.b = static_cast<float>((n - 81) * 360 / 364);
+    s.equationOfTime = static_cast<float>(9.87 * sin2(2.0 * s.b) - 7.53 * cos511(s.b) - 1.5 * sin2(s.b));
+    s.solarTime = static_cast<float>((k.longitude - k.standardMeridian) * 4 + double(hour) * 60 + s.equationOfTime);
+    s.hourAngle = static_cast<float>((720 - double(s.solarTime)) * 0.25);
+    NormalizeDegrees(s.hourAngle);
+    s.declination = static_cast<float>(23.45 * sin2((n + 284) * 360 / 365));
+    const double phi = k.latitude, delta = s.declination, omega = s.hourAngle;
+    s.altitude = static_cast<float>(arcsin2(sin2(phi) * sin2(delta) + cos511(phi) * cos511(delta) * cos511(omega)));
+    s.zenith = static_cast<float>(90 - double(s.altitude));
+
+    const double across = cos511(delta) * sin2(omega);
+    const double along = sin2(delta) * cos511(phi) - cos511(omega) * sin2(phi) * cos511(delta);
+    // Both terms 0 (the sun in the zenith or the nadir): no bearing to speak of.
+    s.rawAzimuth = (across == 0 && along == 0) ? 0.0f : static_cast<float>((180 / kPi) * std::atan(across / along));
+    NormalizeDegrees(s.rawAzimuth);
+
+    s.azimuth = ResolveAzimuth(s.rawAzimuth, previousAzimuth, k.latitude, hour);
+    return s;
+}
+
+InsolationCell insolationCell(float elevation, float slope, float aspect, float slopeNoData, float aspectNoData,
+                              const std::array<float, 8>& horizons, float skyView) {
+    InsolationCell c;
+    const double z = elevation;
+    c.airMassFactor = std::pow(kE, -0.000118 * z - 1.638e-9 * z * z);
+    c.level = slope == slopeNoData || aspect == aspectNoData || aspect < 0;
+    if (!c.level) {
+        c.sinSlope = sin2(slope);
+        c.cosSlope = cos511(slope);
+        c.cosAspect = cos511(aspect);
+        c.sinAspect = sin2(aspect);
+    }
+    c.horizons = horizons;
+    c.skyView = skyView;
+    return c;
+}
+
+SunTerms sunTerms(const SolarInstant& sun) {
+    SunTerms t;
+    t.zenith = sun.zenith;
+    t.aboveLimit = sun.zenith > 95;
+    t.altitude90 = static_cast<float>(90 - double(sun.zenith));
+    const float a = sun.azimuth;
+    int upper = 1;
+    while (upper < 8 && a > 45.0f * upper) ++upper;
+    t.upper = upper;
+    t.r = 45.0 * upper - double(a);
+    const double z = sun.zenith, azimuth = a;
+    t.sinZenithCosAzimuth = sin2(z) * cos511(azimuth);
+    t.sinZenithSinAzimuth = sin2(z) * sin2(azimuth);
+    t.cosZenith = cos511(z);
+    t.irradiance = sun.irradiance;
+    return t;
+}
+
+double horizonTowards(const std::array<float, 8>& horizons, const SunTerms& sun) {
+    // Sector (U - 45, U]: L the horizon of bearing U - 45, R that of U (bearing 360 is north).
+    const double left = horizons[static_cast<std::size_t>(sun.upper - 1)];
+    const double right = horizons[static_cast<std::size_t>(sun.upper % 8)];
+    return (sun.r * left + (45 - sun.r) * right) * (180 / kPi) / 45;
+}
+
+CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
+                            RadiationForm form) {
+    const bool visible = !sun.aboveLimit && double(sun.altitude90) > horizonTowards(cell.horizons, sun);
+    float incidence = sun.zenith;
+    if (!cell.level) {
+        const double cosIncidence = sun.sinZenithCosAzimuth * cell.sinSlope * cell.cosAspect +
+                                    sun.sinZenithSinAzimuth * cell.sinSlope * cell.sinAspect +
+                                    sun.cosZenith * cell.cosSlope;
+        incidence = static_cast<float>(arccos(cosIncidence) * 180 / kPi);
+    }
+    float m = static_cast<float>(cell.airMassFactor / sun.cosZenith);
+    if (m < 0) m = static_cast<float>(cell.airMassFactor / std::cos(kLowSunRadians));
+    const double beam = std::pow(double(k.transmittivity), double(m)) * sun.irradiance;
+    const double per = form == RadiationForm::Energy ? double(k.intervalsPerHour) : 1.0;
+    const double scale = form == RadiationForm::Energy ? 3600.0 : 1.0;
+
+    CellRadiation out;
+    out.incidence = incidence;
+    out.airMass = m;
+    out.visible = visible;
+    if (visible) {
+        const double direct = beam * cos511(incidence);
+        out.direct = scale * roundHalfEven(form == RadiationForm::Energy ? direct / per : direct, k.decimals);
+        if (out.direct < 0) out.direct = 0;
+    }
+    if (sun.zenith < 90) {
+        const double diffuse = form == RadiationForm::Energy
+                                   ? k.diffusion * cell.skyView * beam / ((1 - k.diffusion) * per)
+                                   : k.diffusion * cell.skyView * beam / (1 - k.diffusion);
+        out.diffuse = scale * roundHalfEven(diffuse, k.decimals);
+    }
+    out.total = out.direct + out.diffuse;
+    return out;
+}
+
+}  // namespace vorda

@@ -1,0 +1,388 @@
+#include "core/rastertools/InsolationRun.h"
+
+#include "core/rastertools/Horizons.h"
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/AsciiGridWriter.h"
+#include "core/shell/FileNames.h"
+#include "core/shell/FileWriter.h"
+#include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <system_error>
+
+namespace vorda {
+
+namespace {
+
+constexpr const char* kQuantityNames[3] = {"Direct", "Diffuse", "Total"};
+// Cells computed together between two looks at the cancel flag.
+constexpr std::size_t kCellsPerBlock = 1 << 16;
+// Memory a cell takes during a run: the three input grids, the horizons, the prepared cell and the
+// three daily sums.
+constexpr std::uint64_t kBytesPerCell = 3 * sizeof(float) + sizeof(std::array<float, 8>) + sizeof(float) +
+                                        sizeof(InsolationCell) + 3 * sizeof(float);
+
+struct Cancelled {};
+
+float number32(const std::string& text) { return static_cast<float>(leadingNumber(text)); }
+
+std::optional<DateTime> dateTimeOf(const std::string& month, const std::string& day, const std::string& year,
+                                   const std::string& hour) {
+    return parseDateTime(month + "/" + day + "/" + year + " " + hour + ":00");
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    const fs::path pa = fs::weakly_canonical(a, ec), pb = fs::weakly_canonical(b, ec);
+    return !ec && folderWithSlash(pa.string()) == folderWithSlash(pb.string());
+}
+
+// The whole part of log10(x) + 1 as the two natural logarithms give it; 1 where that has no meaning.
+int digitsWidth(double x) {
+    const double w = std::floor(std::log(x) / std::log(10.0) + 1);
+    return std::isfinite(w) && w >= 1 && w < 100 ? static_cast<int>(w) : 1;
+}
+
+// The no-data value as the 32-bit cells hold it; NaN (matching nothing) when there is none.
+float noData32(const std::optional<double>& nodata) {
+    if (!nodata || !(std::fabs(*nodata) <= std::numeric_limits<float>::max())) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(*nodata);
+}
+
+// A grid of the same size as the DEM, or an error naming it.
+Grid<float> readMatchingGrid(const std::string& path, const char* what, const RasterHeader& dem,
+                             std::optional<double>& nodata) {
+    AsciiGrid<float> g = readAsciiGrid<float>(path);
+    if (g.header.ncols != dem.ncols || g.header.nrows != dem.nrows)
+        throw InsolationError(std::string("The ") + what + " grid \"" + path + "\" does not have the DEM's " +
+                              std::to_string(dem.ncols) + " columns and " + std::to_string(dem.nrows) + " rows.");
+    nodata = g.header.nodata;
+    return std::move(g.cells);
+}
+
+class Run {
+public:
+    Run(const InsolationRequest& request, InsolationControl& control)
+        : request_(request), control_(control), schedule_(insolationSchedule(request)), pool_(request.threads) {}
+
+    InsolationOutcome go() {
+        try {
+            prepare();
+            if (request_.dailyTotals)
+                daily();
+            else
+                rate();
+        } catch (const Cancelled&) {
+            control_.progress = 100;
+            return InsolationOutcome::Cancelled;
+        }
+        writeFileAtomically(request_.outputFolder + "Settings.inf", insolationRunInfo(request_, schedule_));
+        control_.progress = 100;
+        return InsolationOutcome::Finished;
+    }
+
+private:
+    void checkCancel() const {
+        if (control_.cancel.load()) throw Cancelled{};
+    }
+
+    void prepare() {
+        const InsolationRequest& q = request_;
+        constants_ = insolationConstants(leadingNumber(q.latitude), leadingNumber(q.longitude), number32(q.transmittivity),
+                                         leadingNumber(q.diffusion), leadingNumber(q.solarConstant),
+                                         number32(q.intervalsPerHour), q.decimals);
+        {
+            AsciiGridReader header(q.demPath);
+            const std::uint64_t cells =
+                static_cast<std::uint64_t>(header.header().ncols) * static_cast<std::uint64_t>(header.header().nrows);
+            if (cells * kBytesPerCell > q.availableBytes)
+                throw InsolationError("The grids of this run need " + std::to_string(cells * kBytesPerCell >> 20) +
+                                      " MB of memory; only " + std::to_string(q.availableBytes >> 20) + " MB are free.");
+        }
+        AsciiGrid<float> dem = readAsciiGrid<float>(q.demPath);
+        demHeader_ = dem.header;
+        demNoData_ = noData32(dem.header.nodata);
+        checkCancel();
+        HorizonGrids horizons = ComputeHorizons(dem.cells, dem.header.cellsize, pool_, &control_.progress);
+        checkCancel();
+        std::optional<double> slopeNoData, aspectNoData;
+        const Grid<float> slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData);
+        const Grid<float> aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData);
+        const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);
+        const std::vector<float>& z = dem.cells.cells();
+        cells_.resize(z.size());
+        pool_.parallelFor(z.size(), [&](std::size_t i) {
+            cells_[i] = insolationCell(z[i], slope.cells()[i], aspect.cells()[i], slopeNo, aspectNo, horizons.angles[i],
+                                       horizons.skyView[i]);
+        });
+        demCells_ = std::move(dem.cells);
+        header_ = insolationGridHeader(demHeader_.ncols, demHeader_.nrows, demHeader_.xllcorner, demHeader_.yllcorner,
+                                       demHeader_.cellsize, demHeader_.nodata);
+        control_.progress = 0;
+    }
+
+    bool isNoData(std::size_t i) const { return demCells_.cells()[i] == demNoData_; }
+
+    std::string path(int quantity, long long number) const {
+        std::string p = request_.outputFolder + safeFileNameComponent(request_.prefix) +
+                        insolationGridName(request_.dailyTotals, quantity, number, schedule_.width);
+        FixPath(p);
+        return p;
+    }
+
+    // Rows of the current block of cells, formatted on the pool's threads, then written in order.
+    template <typename CellTexts>
+    void writeRows(std::vector<std::unique_ptr<AsciiGridWriter>>& files, const CellTexts& texts) {
+        const int ncols = demCells_.ncols(), nrows = demCells_.nrows();
+        const int rowsPerBlock = std::max(1, static_cast<int>(kCellsPerBlock / static_cast<std::size_t>(ncols)));
+        std::vector<std::array<std::string, 3>> lines(static_cast<std::size_t>(std::min(rowsPerBlock, nrows)));
+        for (int first = 1; first <= nrows; first += rowsPerBlock) {
+            const int count = std::min(rowsPerBlock, nrows - first + 1);
+            pool_.parallelFor(static_cast<std::size_t>(count), [&](std::size_t i) {
+                auto& row = lines[i];
+                for (auto& s : row) s.clear();
+                texts(first + static_cast<int>(i), row);
+            });
+            checkCancel();
+            for (int i = 0; i < count; ++i)
+                for (int quantity = 0; quantity < 3; ++quantity)
+                    if (files[static_cast<std::size_t>(quantity)])
+                        files[static_cast<std::size_t>(quantity)]->writeLines(lines[static_cast<std::size_t>(i)][static_cast<std::size_t>(quantity)]);
+        }
+    }
+
+    std::vector<std::unique_ptr<AsciiGridWriter>> openFiles(long long number) const {
+        std::vector<std::unique_ptr<AsciiGridWriter>> files(3);
+        for (int quantity = 0; quantity < 3; ++quantity)
+            if (request_.exports[static_cast<std::size_t>(quantity)])
+                files[static_cast<std::size_t>(quantity)] = std::make_unique<AsciiGridWriter>(path(quantity, number), header_);
+        return files;
+    }
+
+    static void commit(std::vector<std::unique_ptr<AsciiGridWriter>>& files) {
+        for (auto& f : files)
+            if (f) f->commit();
+    }
+
+    void rate() {
+        const double s = number32(request_.startHour), e = number32(request_.endHour);
+        const double h = constants_.intervalsPerHour;
+        const double span = (24.0 * schedule_.days + e) * h - s * h;
+        const std::string nodataText = demHeader_.nodata ? shortestText(*demHeader_.nodata) : std::string();
+        const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
+        float previous = 0;
+        const int ncols = demCells_.ncols();
+        for (long long i = schedule_.first; i <= schedule_.last; ++i) {
+            checkCancel();
+            const long long k = i - schedule_.first + 1;
+            auto files = openFiles(k);
+            float hour = static_cast<float>(double(i) / h);
+            while (hour > 24) hour -= 24;
+            const DateTime date = dateAdd(DateUnit::Hour, static_cast<std::int64_t>(std::floor(double(i) / h)), midnight);
+            const SolarInstant sun = solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous);
+            const SunTerms terms = sunTerms(sun);
+            writeRows(files, [&](int r, std::array<std::string, 3>& row) {
+                const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
+                char buffer[3][kNumberTextCapacity + 1];
+                for (int c = 0; c < ncols; ++c) {
+                    const std::size_t cell = base + static_cast<std::size_t>(c);
+                    if (isNoData(cell)) {
+                        for (int q = 0; q < 3; ++q) (row[static_cast<std::size_t>(q)] += ' ') += nodataText;
+                        continue;
+                    }
+                    const CellRadiation v = cellRadiation(constants_, terms, cells_[cell], RadiationForm::Rate);
+                    const double values[3] = {v.direct, v.diffuse, v.total};
+                    for (int q = 0; q < 3; ++q) {
+                        if (!request_.exports[static_cast<std::size_t>(q)]) continue;
+                        char* end = writeShortestText(buffer[q], values[q]);
+                        (row[static_cast<std::size_t>(q)] += ' ').append(buffer[q], end);
+                    }
+                }
+                for (auto& line : row) line += CRLF;
+            });
+            commit(files);
+            const double p = span > 0 ? (double(i) - s * h) / span * 100 : 100;
+            control_.progress = std::min(p, 100.0);
+        }
+    }
+
+    void daily() {
+        const double h = constants_.intervalsPerHour;
+        const std::size_t n = cells_.size();
+        std::array<std::vector<float>, 3> sums;
+        for (auto& v : sums) v.assign(n, 0.0f);
+        const float nodata = demHeader_.nodata ? static_cast<float>(*demHeader_.nodata) : 0.0f;
+        const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
+        const double perDay = h * 24;
+        const double steps = (schedule_.days + 1) * h * 24 + 1;
+        float previous = 0;
+        long long day = 0;
+        for (long long t = 0; t <= schedule_.last; ++t) {
+            checkCancel();
+            const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / perDay) * 24);
+            const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
+            const SolarInstant sun = solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous);
+            const SunTerms terms = sunTerms(sun);
+            const std::size_t blocks = (n + kCellsPerBlock - 1) / kCellsPerBlock;
+            pool_.parallelFor(blocks, [&](std::size_t b) {
+                const std::size_t end = std::min(n, (b + 1) * kCellsPerBlock);
+                for (std::size_t i = b * kCellsPerBlock; i < end; ++i) {
+                    if (isNoData(i)) {
+                        for (auto& v : sums) v[i] = nodata;
+                        continue;
+                    }
+                    const CellRadiation v = cellRadiation(constants_, terms, cells_[i], RadiationForm::Energy);
+                    sums[0][i] = static_cast<float>(sums[0][i] + v.direct);
+                    sums[1][i] = static_cast<float>(sums[1][i] + v.diffuse);
+                    sums[2][i] = static_cast<float>(sums[2][i] + (v.direct + v.diffuse));
+                }
+            });
+            if (t > 0 && std::floor(double(t) / perDay) * perDay == double(t)) {
+                ++day;
+                auto files = openFiles(day);
+                const int ncols = demCells_.ncols();
+                writeRows(files, [&](int r, std::array<std::string, 3>& row) {
+                    const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
+                    for (int q = 0; q < 3; ++q) {
+                        if (!request_.exports[static_cast<std::size_t>(q)]) continue;
+                        const std::span<const float> cells(sums[static_cast<std::size_t>(q)].data() + base,
+                                                           static_cast<std::size_t>(ncols));
+                        AsciiGridWriter::appendRow(row[static_cast<std::size_t>(q)], cells, ShortestCells{});
+                    }
+                });
+                commit(files);
+                for (auto& v : sums) std::fill(v.begin(), v.end(), 0.0f);
+            }
+            control_.progress = std::min((double(t) + 1) / steps * 100, 100.0);
+        }
+    }
+
+    const InsolationRequest& request_;
+    InsolationControl& control_;
+    InsolationSchedule schedule_;
+    WorkerPool pool_;
+    InsolationConstants constants_;
+    RasterHeader demHeader_;
+    float demNoData_ = 0;
+    Grid<float> demCells_;
+    std::vector<InsolationCell> cells_;
+    std::vector<std::string> header_;
+};
+
+}  // namespace
+
+std::string insolationGridName(bool dailyTotals, int quantity, long long number, int width) {
+    std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return std::string(kQuantityNames[quantity]) + (dailyTotals ? " Day " : " Interval ") + digits + ".asc";
+}
+
+std::vector<std::string> insolationGridHeader(int ncols, int nrows, double xllcorner, double yllcorner,
+                                              double cellsize, std::optional<double> nodata) {
+    std::vector<std::string> lines = {"ncols       " + std::to_string(ncols), "nrows       " + std::to_string(nrows),
+                                      "xllcorner   " + shortestText(xllcorner), "yllcorner   " + shortestText(yllcorner),
+                                      "cellsize    " + shortestText(cellsize)};
+    if (nodata) lines.push_back("NODATA    " + shortestText(*nodata));
+    return lines;
+}
+
+InsolationSchedule insolationSchedule(const InsolationRequest& q) {
+    const auto start = dateTimeOf(q.startMonth, q.startDay, q.startYear, q.startHour);
+    if (!start) throw InsolationError("Not a Valid Starting Date!");
+    const auto end = dateTimeOf(q.endMonth, q.endDay, q.endYear, q.endHour);
+    if (!end) throw InsolationError("Not a Valid Ending Date!");
+    if (dateDiff(DateUnit::Second, *start, *end) <= 0) throw InsolationError("Not a valid date interval!");
+    if (!q.exports[0] && !q.exports[1] && !q.exports[2]) throw InsolationError("You Have Chosen not to Export Anything!");
+    if (q.demPath.empty()) throw InsolationError("You must specify a DEM file!");
+    if (q.slopePath.empty() || q.aspectPath.empty())
+        throw InsolationError("You have chosen to use slope and aspect files without specifying them!");
+    // Beyond the checks of old: inputs that would divide by zero, never end or replace the settings.
+    const double k = leadingNumber(q.diffusion);
+    if (!(k >= 0 && k < 1)) throw InsolationError("Not a valid Diffusion Factor!");
+    const double h = number32(q.intervalsPerHour);
+    if (!(h > 0)) throw InsolationError("Not a valid Hour Interval!");
+    if (sameFolder(q.outputFolder, q.programFolder))
+        throw InsolationError("The run description \"Settings.inf\" would replace the program's own settings: "
+                              "choose another output folder.");
+
+    InsolationSchedule s;
+    s.start = *start;
+    s.end = *end;
+    s.days = static_cast<int>(dateDiff(DateUnit::Day, *start, *end));
+    const int limit = q.dailyTotals ? kMaxDailyRunDays : kMaxRateRunDays;
+    if (s.days > limit)
+        throw InsolationError(std::string(q.dailyTotals ? "A daily total run" : "An insolation rate run") +
+                              " covers at most " + std::to_string(limit) + " days.");
+    const double sHour = number32(q.startHour), eHour = number32(q.endHour);
+    if (q.dailyTotals) {
+        s.width = digitsWidth(s.days + 1.0);
+        s.first = 0;
+        s.last = roundToInteger((s.days + 1) * h * 24);
+    } else {
+        s.width = digitsWidth(static_cast<float>((24.0 * s.days + eHour) * h - sHour));
+        s.first = roundToInteger(sHour * h);
+        s.last = roundToInteger((24.0 * s.days + eHour) * h);
+    }
+    return s;
+}
+
+void checkInsolationRequest(const InsolationRequest& request) { insolationSchedule(request); }
+
+std::string insolationRunInfo(const InsolationRequest& q, const InsolationSchedule& s) {
+    std::string out;
+    auto line = [&out](const std::string& text) {
+        out += text;
+        out += CRLF;
+    };
+    line("Solar Insolation Metadata:");
+    line(std::string("    Output Type: ") + (q.dailyTotals ? "Daily Total" : "Insolation/hr"));
+    line("");
+    line("    Start Time:     " + q.startMonth + "/" + q.startDay + "/" + q.startYear + ", " + q.startHour + ":00");
+    line("    End Time:       " + q.endMonth + "/" + q.endDay + "/" + q.endYear + ", " + q.endHour + ":00");
+    line("");
+    line("    Latitude:       " + q.latitude + "\u00B0");
+    line("    Longitude:      " + q.longitude + "\u00B0");
+    line("    Elevation:      " + q.demPath);
+    line("");
+    line("    Intervals/hr:   " + q.intervalsPerHour);
+    line("    Transmittivity: " + q.transmittivity);
+    line("    Diffusion Factor: " + q.diffusion);
+    line("    Solar Constant: " + q.solarConstant);
+    line("");
+    line("    DEM File:    " + q.demPath);
+    line("    Slope File:  " + q.slopePath);
+    line("    Aspect File: " + q.aspectPath);
+    line("");
+    line("File Number: Corresponding Date");
+    if (q.dailyTotals) {
+        const DateTime first = *DateTime::fromParts(s.start.year(), s.start.month(), s.start.day());
+        const DateTime last = *DateTime::fromParts(s.end.year(), s.end.month(), s.end.day());
+        for (long long n = 0;; ++n) {
+            const DateTime d = dateAdd(DateUnit::Day, n, first);
+            if (d > last) break;
+            line(std::to_string(n + 1) + ": " + formatGeneralDate(d));
+        }
+    } else {
+        const double step = 60 / double(number32(q.intervalsPerHour));
+        for (long long n = 0;; ++n) {
+            const DateTime d = dateAdd(DateUnit::Minute, roundToInteger(double(n) * step), s.start);
+            if (d > s.end) break;
+            line(std::to_string(n + 1) + ": " + formatGeneralDate(d));
+        }
+    }
+    return out;
+}
+
+InsolationOutcome runInsolation(const InsolationRequest& request, InsolationControl& control) {
+    return Run(request, control).go();
+}
+
+}  // namespace vorda

@@ -1,0 +1,204 @@
+#include "core/rastertools/Horizons.h"
+#include "core/rastertools/InsolationMath.h"
+#include "core/shell/ParallelFor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vorda {
+namespace {
+
+constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+
+TEST(InsolationTrigTest, MembersInDegreesAndTheClampedInverses) {
+    EXPECT_NEAR(sin2(30), 0.5, 1e-12);
+    EXPECT_NEAR(cos511(60), 0.5, 1e-12);
+    EXPECT_NEAR(tan2(45), 1, 1e-12);
+    EXPECT_NEAR(arcsin2(0.5), 30, 1e-9);
+    EXPECT_NEAR(arccos(0.5), 1.0472, 1e-4);
+    EXPECT_NEAR(arccos511(0), 1.5708, 1e-4);
+    // Exactly +-1 and just beyond give the ends instead of failing.
+    EXPECT_EQ(arcsin2(1), 90);
+    EXPECT_EQ(arcsin2(-1.0000001), -90);
+    EXPECT_EQ(arccos(1.0000001), 0);
+    EXPECT_NEAR(arccos(-1), 3.14159265358979, 1e-14);
+}
+
+TEST(InsolationTrigTest, NormalizeDegreesWritesBackIntoTheCircle) {
+    const std::pair<float, float> cases[] = {{0, 0}, {360, 0}, {725, 5}, {-360, 360}, {-90, 270}, {-725, 355}, {359.5f, 359.5f}};
+    for (auto [in, out] : cases) {
+        float a = in;
+        EXPECT_NEAR(NormalizeDegrees(a), out, 1e-3) << in;
+        EXPECT_NEAR(a, out, 1e-3) << in;
+    }
+}
+
+TEST(InsolationTrigTest, AzimuthRulesOfTheFirstAndLaterInstants) {
+    struct Case {
+        float raw, previous;
+        double latitude;
+        float hour;
+        float expected;
+    };
+    const Case cases[] = {
+        {306, 0, 45, 8, 126},       // morning: the sun is east of the meridian
+        {100, 0, 45, 8, 100},       // morning, already east
+        {60, 0, 45, 15, 240},       // afternoon: west
+        {359.1f, 0, 45, 12, 179.1f},  // noon in the north: south
+        {2.2f, 0, -45, 12, 2.2f},   // noon in the south: north stays
+        {150, 0, -45, 12, 330},     // noon in the south: turned to the north
+        {150, 0, 10, 12, 150},      // no noon rule near the equator
+        {20, 350, 45, 12, 20},      // within 60 degrees across north
+        {200, 10, 45, 12, 20},      // the opposite bearing is within 60
+        {170, 100, 45, 12, 170},    // neither within 60: the nearer one
+        {200, 100, 45, 12, 20},     // neither within 60: the nearer one is the opposite
+    };
+    for (const Case& k : cases) {
+        float previous = k.previous;
+        EXPECT_NEAR(ResolveAzimuth(k.raw, previous, k.latitude, k.hour), k.expected, 1e-3) << k.raw << " after " << k.previous;
+        EXPECT_NEAR(previous, k.expected, 1e-3);
+    }
+}
+
+TEST(InsolationTrigTest, StandardMeridianRoundsHalvesToEven) {
+    EXPECT_EQ(insolationConstants(45, -112.5, 0.7f, 0.2, 1367, 4, 2).standardMeridian, -120);
+    EXPECT_EQ(insolationConstants(45, -97.5, 0.7f, 0.2, 1367, 4, 2).standardMeridian, -90);
+    EXPECT_EQ(insolationConstants(45, -118, 0.7f, 0.2, 1367, 4, 2).standardMeridian, -120);
+    float previous = 0;
+    const auto k = insolationConstants(45, -118, 0.7f, 0.2, 1367, 4, 2);
+    // 8 minutes ahead of the clock before the equation of time.
+    const SolarInstant s = solarInstant(k, 2003, 6, 21, 12, previous);
+    EXPECT_NEAR(s.solarTime - s.equationOfTime, 728, 1e-3);
+}
+
+const std::array<float, 8> kOpen{};
+
+TEST(InsolationCellTest, WorkedExampleAtMidsummerNoon) {
+    const auto k = insolationConstants(45, -120, 0.7f, 0.2, 1367, 4, 2);
+    float previous = 0;
+    const SolarInstant s = solarInstant(k, 2003, 6, 21, 12, previous);
+    EXPECT_EQ(s.dayNumber, 172);
+    EXPECT_FLOAT_EQ(s.b, 90);
+    EXPECT_NEAR(s.equationOfTime, -1.5, 1e-5);
+    EXPECT_NEAR(s.solarTime, 718.5, 1e-4);
+    EXPECT_NEAR(s.hourAngle, 0.375, 1e-5);
+    EXPECT_NEAR(s.declination, 23.45, 0.01);
+    EXPECT_NEAR(s.altitude, 68.45, 0.01);
+    EXPECT_NEAR(s.irradiance, 1322.33, 0.01);
+    EXPECT_NEAR(s.azimuth, 179.1, 0.1);
+
+    const SunTerms sun = sunTerms(s);
+    const CellRadiation level = cellRadiation(k, sun, insolationCell(0, 0, -1, kNone, kNone, kOpen, 1), RadiationForm::Rate);
+    EXPECT_NEAR(level.airMass, 1.0752, 1e-4);
+    EXPECT_NEAR(level.direct, 838.14, 0.03);
+    EXPECT_NEAR(level.diffuse, 225.29, 0.03);
+    EXPECT_NEAR(level.total, 1063.43, 0.05);
+    EXPECT_EQ(level.total, level.direct + level.diffuse);
+    EXPECT_EQ(level.direct, std::round(level.direct * 100) / 100);
+
+    const CellRadiation south = cellRadiation(k, sun, insolationCell(0, 30, 180, kNone, kNone, kOpen, 1), RadiationForm::Rate);
+    EXPECT_NEAR(south.incidence, 8.5, 0.1);
+    EXPECT_GT(south.direct, level.direct);
+    const CellRadiation north = cellRadiation(k, sun, insolationCell(0, 30, 0, kNone, kNone, kOpen, 1), RadiationForm::Rate);
+    EXPECT_NEAR(north.incidence, 51.6, 0.1);
+    // No aspect (negative, or the grid's no-data value): level whatever the slope.
+    for (const InsolationCell& c : {insolationCell(0, 30, -1, kNone, kNone, kOpen, 1),
+                                    insolationCell(0, 30, -9999, kNone, -9999, kOpen, 1),
+                                    insolationCell(0, -9999, 90, -9999, kNone, kOpen, 1)})
+        EXPECT_EQ(cellRadiation(k, sun, c, RadiationForm::Rate).incidence, s.zenith);
+
+    // The energy form: per interval of a quarter hour, rounded before the 3600.
+    const CellRadiation energy = cellRadiation(k, sun, insolationCell(0, 0, -1, kNone, kNone, kOpen, 1), RadiationForm::Energy);
+    EXPECT_NEAR(energy.direct, 3600 * 838.14 / 4, 3600 * 0.03 / 4);
+    EXPECT_EQ(energy.direct / 3600, std::round(energy.direct / 36) / 100);
+}
+
+TEST(InsolationCellTest, WinterMorningAndNoonFirstInstants) {
+    const auto north = insolationConstants(45, -120, 0.7f, 0.2, 1367, 4, 2);
+    float previous = 0;
+    const SolarInstant morning = solarInstant(north, 2003, 1, 1, 8, previous);
+    EXPECT_NEAR(morning.irradiance, 1414.9, 0.1);
+    EXPECT_NEAR(morning.altitude, 2.3, 0.1);
+    EXPECT_NEAR(morning.rawAzimuth, 306, 1);
+    EXPECT_NEAR(morning.azimuth, 126, 1);
+    previous = 0;
+    EXPECT_NEAR(solarInstant(north, 2003, 1, 1, 12, previous).azimuth, 179.1, 0.1);
+    previous = 0;
+    const auto south = insolationConstants(-45, -120, 0.7f, 0.2, 1367, 4, 2);
+    const SolarInstant s = solarInstant(south, 2003, 1, 1, 12, previous);
+    EXPECT_NEAR(s.rawAzimuth, 2.2, 0.1);
+    EXPECT_EQ(s.azimuth, s.rawAzimuth);
+}
+
+TEST(InsolationCellTest, HorizonsHideTheSun) {
+    const auto k = insolationConstants(45, -120, 0.7f, 0.2, 1367, 4, 2);
+    auto sunAt = [](float altitude, float azimuth) {
+        SolarInstant s;
+        s.altitude = altitude;
+        s.zenith = 90 - altitude;
+        s.azimuth = azimuth;
+        s.irradiance = 1367;
+        return sunTerms(s);
+    };
+    std::array<float, 8> pit;
+    pit.fill(0.5f);  // about 28.6 degrees all round
+    const InsolationCell inPit = insolationCell(0, 0, -1, kNone, kNone, pit, 0.8f);
+    EXPECT_FALSE(cellRadiation(k, sunAt(28, 180), inPit, RadiationForm::Rate).visible);
+    EXPECT_EQ(cellRadiation(k, sunAt(28, 180), inPit, RadiationForm::Rate).direct, 0);
+    EXPECT_TRUE(cellRadiation(k, sunAt(29, 180), inPit, RadiationForm::Rate).visible);
+    EXPECT_GT(cellRadiation(k, sunAt(29, 180), inPit, RadiationForm::Rate).direct, 0);
+    // Below the horizon: hidden, no diffuse light either, whatever the horizons.
+    for (float altitude : {-1.0f, -5.5f}) {
+        const CellRadiation v = cellRadiation(k, sunAt(altitude, 180), insolationCell(0, 0, -1, kNone, kNone, kOpen, 1),
+                                              RadiationForm::Rate);
+        EXPECT_FALSE(v.visible);
+        EXPECT_EQ(v.total, 0);
+    }
+    // The interpolation between neighbouring directions; 0 and 360 both take north alone.
+    std::array<float, 8> h{};
+    h[2] = 0.9f;  // east
+    h[3] = 0.45f;  // south-east
+    EXPECT_NEAR(horizonTowards(h, sunAt(10, 100)), (35 * 0.9 + 10 * 0.45) * 180 / 3.14159265358979 / 45, 1e-6);
+    h.fill(0);
+    h[0] = 0.3f;
+    EXPECT_NEAR(horizonTowards(h, sunAt(10, 0)), 0.3f * 180 / 3.14159265358979, 1e-6);
+    EXPECT_NEAR(horizonTowards(h, sunAt(10, 360)), 0.3f * 180 / 3.14159265358979, 1e-6);
+}
+
+TEST(HorizonsTest, OneCellAndTheCornerExample) {
+    WorkerPool one(1);
+    const HorizonGrids single = ComputeHorizons(Grid<float>(1, 1, 5.0f), 10, one);
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(single.horizon(d, 1, 1), 0);
+    EXPECT_EQ(single.skyViewFactor(1, 1), 1);
+
+    Grid<float> dem(3, 3, 0.0f);
+    dem.at(1, 1) = 10;
+    const HorizonGrids h = ComputeHorizons(dem, 10, one);
+    for (int d = 0; d < 8; ++d) EXPECT_NEAR(h.horizon(d, 2, 2), d == 7 ? 0.6155 : 0.0, 1e-4) << d;
+    EXPECT_NEAR(h.skyViewFactor(2, 2), 0.92783, 1e-5);
+    EXPECT_EQ(h.horizon(2, 3, 2), 0);
+    EXPECT_EQ(h.angles.size(), 9u);
+
+    // No cellsize: open horizons everywhere.
+    const HorizonGrids flat = ComputeHorizons(dem, 0, one);
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(flat.horizon(d, 2, 2), 0);
+    EXPECT_EQ(flat.skyViewFactor(2, 2), 1);
+}
+
+TEST(HorizonsTest, ThreadsGiveTheSameAngles) {
+    Grid<float> dem(23, 17);
+    for (int r = 1; r <= 17; ++r)
+        for (int c = 1; c <= 23; ++c) dem.at(c, r) = static_cast<float>((c * 37 + r * 91) % 53) * 1.7f;
+    WorkerPool one(1), four(4);
+    std::atomic<double> progress{0};
+    const HorizonGrids a = ComputeHorizons(dem, 30, one);
+    const HorizonGrids b = ComputeHorizons(dem, 30, four, &progress);
+    EXPECT_EQ(a.angles, b.angles);
+    EXPECT_EQ(a.skyView, b.skyView);
+    EXPECT_EQ(progress.load(), 100);
+}
+
+}  // namespace
+}  // namespace vorda

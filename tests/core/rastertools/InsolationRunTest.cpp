@@ -1,0 +1,272 @@
+#include "core/rastertools/InsolationRun.h"
+
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vorda {
+namespace {
+
+using testing_support::ScratchDirTest;
+using testing_support::slurp;
+namespace fs = std::filesystem;
+
+// Every file of a folder by name with its bytes.
+std::map<std::string, std::string> folderContents(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = slurp(e.path());
+    return files;
+}
+
+class InsolationRunTest : public ScratchDirTest {
+protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        fs::create_directories(dir / "in");
+        fs::create_directories(dir / "out");
+    }
+
+    // A 20 x 15 DEM sloping to the south-east with a pit and two no-data cells, its slope and aspect.
+    void writeTerrain(bool withNoData = true) {
+        std::string dem = "ncols 20\nnrows 15\nxllcorner 500000.00\nyllcorner 5000000\ncellsize 30\n";
+        std::string slope = dem, aspect = dem;
+        if (withNoData) {
+            dem += "NODATA_value -9999\n";
+            slope += "NODATA_value -9999\n";
+            aspect += "NODATA_value -9999\n";
+        }
+        for (int r = 1; r <= 15; ++r) {
+            for (int c = 1; c <= 20; ++c) {
+                double z = 400 - 6.0 * c - 4.0 * r + ((c * 7 + r * 3) % 5);
+                if (c >= 9 && c <= 11 && r >= 6 && r <= 8) z -= 60;  // the pit
+                const bool hole = withNoData && ((c == 3 && r == 4) || (c == 17 && r == 12));
+                dem += " " + (hole ? std::string("-9999") : std::to_string(static_cast<int>(z)));
+                slope += " " + std::to_string(5 + (c + r) % 20);
+                aspect += " " + std::to_string(c == 5 && r == 5 ? -1 : (c * 31 + r * 17) % 360);
+            }
+            dem += "\n";
+            slope += "\n";
+            aspect += "\n";
+        }
+        testing_support::writeBytes(dir / "in" / "dem.asc", dem);
+        testing_support::writeBytes(dir / "in" / "slope.asc", slope);
+        testing_support::writeBytes(dir / "in" / "aspect.asc", aspect);
+    }
+
+    InsolationRequest request() const {
+        InsolationRequest q;
+        q.outputFolder = (dir / "out").string() + "/";
+        q.demPath = (dir / "in" / "dem.asc").string();
+        q.slopePath = (dir / "in" / "slope.asc").string();
+        q.aspectPath = (dir / "in" / "aspect.asc").string();
+        q.programFolder = (dir / "in").string();
+        q.threads = 1;
+        return q;
+    }
+
+    InsolationOutcome run(const InsolationRequest& q) {
+        InsolationControl control;
+        const InsolationOutcome outcome = runInsolation(q, control);
+        EXPECT_EQ(control.progress.load(), 100);
+        return outcome;
+    }
+
+    std::map<std::string, std::string> outputs() const { return folderContents(dir / "out"); }
+};
+
+TEST_F(InsolationRunTest, DefaultsWriteThirtySevenTotalsAndTheRunDescription) {
+    writeTerrain();
+    const InsolationRequest q = request();
+    ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    const auto files = outputs();
+    ASSERT_EQ(files.size(), 38u);
+    EXPECT_TRUE(files.count("Total Interval 01.asc"));
+    EXPECT_TRUE(files.count("Total Interval 37.asc"));
+
+    std::string listing;
+    for (int n = 0; n < 37; ++n) {
+        const int minutes = 8 * 60 + 15 * n;
+        const int hour = minutes / 60, minute = minutes % 60;
+        const int shown = hour > 12 ? hour - 12 : hour;
+        listing += std::to_string(n + 1) + ": 1/1/2003 " + std::to_string(shown) + ":" + (minute < 10 ? "0" : "") +
+                   std::to_string(minute) + ":00 " + (hour >= 12 ? "PM" : "AM") + "\r\n";
+    }
+    EXPECT_EQ(files.at("Settings.inf"), "Solar Insolation Metadata:\r\n"
+                                        "    Output Type: Insolation/hr\r\n"
+                                        "\r\n"
+                                        "    Start Time:     1/1/2003, 8:00\r\n"
+                                        "    End Time:       1/1/2003, 17:00\r\n"
+                                        "\r\n"
+                                        "    Latitude:       45\xC2\xB0\r\n"
+                                        "    Longitude:      -120\xC2\xB0\r\n"
+                                        "    Elevation:      " + q.demPath + "\r\n"
+                                        "\r\n"
+                                        "    Intervals/hr:   4\r\n"
+                                        "    Transmittivity: 0.7\r\n"
+                                        "    Diffusion Factor: 0.2\r\n"
+                                        "    Solar Constant: 1367\r\n"
+                                        "\r\n"
+                                        "    DEM File:    " + q.demPath + "\r\n"
+                                        "    Slope File:  " + q.slopePath + "\r\n"
+                                        "    Aspect File: " + q.aspectPath + "\r\n"
+                                        "\r\n"
+                                        "File Number: Corresponding Date\r\n" + listing);
+    const std::string& first = files.at("Total Interval 01.asc");
+    EXPECT_EQ(first.substr(0, first.find(" ", first.find("NODATA") + 11)),
+              "ncols       20\r\nnrows       15\r\nxllcorner   500000\r\nyllcorner   5000000\r\ncellsize    30\r\n"
+              "NODATA    -9999\r\n");
+    // The DEM's no-data cells.
+    EXPECT_NE(first.find(" -9999 "), std::string::npos);
+}
+
+TEST_F(InsolationRunTest, NumbersOfTheGridsFollowTheCountOfInstantsOrDays) {
+    writeTerrain(false);
+    InsolationRequest q = request();
+    q.intervalsPerHour = "1";
+    q.exports = {true, false, false};
+    ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    auto files = outputs();
+    EXPECT_EQ(files.size(), 11u);
+    for (int n = 1; n <= 10; ++n) EXPECT_TRUE(files.count("Direct Interval " + std::to_string(n) + ".asc")) << n;
+    // No sixth header line in the DEM: none in the outputs.
+    EXPECT_EQ(files.at("Direct Interval 1.asc").find("NODATA"), std::string::npos);
+
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    q = request();
+    q.dailyTotals = true;
+    q.endDay = "3";
+    q.prefix = "run";
+    ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    files = outputs();
+    EXPECT_EQ(files.size(), 4u);
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(files.count("runTotal Day " + std::to_string(n) + ".asc")) << n;
+    const std::string& info = files.at("Settings.inf");
+    EXPECT_NE(info.find("    Output Type: Daily Total\r\n"), std::string::npos);
+    EXPECT_NE(info.find("File Number: Corresponding Date\r\n1: 1/1/2003\r\n2: 1/2/2003\r\n3: 1/3/2003\r\n"), std::string::npos);
+}
+
+TEST_F(InsolationRunTest, ThreadCountsGiveTheSameFiles) {
+    writeTerrain();
+    for (bool daily : {false, true}) {
+        SCOPED_TRACE(daily ? "daily" : "rate");
+        InsolationRequest q = request();
+        q.dailyTotals = daily;
+        q.exports = {true, true, true};
+        if (daily) q.endDay = "2";
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        ASSERT_EQ(run(q), InsolationOutcome::Finished);
+        const auto single = outputs();
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        q.threads = 4;
+        ASSERT_EQ(run(q), InsolationOutcome::Finished);
+        EXPECT_EQ(outputs(), single);
+        EXPECT_EQ(single.size(), daily ? 7u : 112u);
+    }
+}
+
+TEST_F(InsolationRunTest, DaySumsAreWrittenAs32BitNumbers) {
+    writeTerrain();
+    InsolationRequest q = request();
+    q.dailyTotals = true;
+    q.latitude = "10";
+    q.startMonth = q.endMonth = "6";
+    q.startDay = q.endDay = "21";
+    q.endHour = "9";
+    ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    const std::string day = outputs().at("Total Day 1.asc");
+    // Tens of millions of J/m2 a day: seven digits and the exponent form.
+    EXPECT_NE(day.find("E+07"), std::string::npos);
+    EXPECT_NE(day.find(" -9999 "), std::string::npos);
+}
+
+TEST_F(InsolationRunTest, ChecksInOrderBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(InsolationRequest&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"start", [](InsolationRequest& q) { q.startMonth = "13"; q.endDay = "x"; }, "Not a Valid Starting Date!"},
+        {"end", [](InsolationRequest& q) { q.endDay = "32"; q.exports = {}; }, "Not a Valid Ending Date!"},
+        {"interval", [](InsolationRequest& q) { q.endHour = "8"; q.demPath.clear(); }, "Not a valid date interval!"},
+        {"exports", [](InsolationRequest& q) { q.exports = {}; q.demPath.clear(); }, "You Have Chosen not to Export Anything!"},
+        {"dem", [](InsolationRequest& q) { q.demPath.clear(); q.slopePath.clear(); }, "You must specify a DEM file!"},
+        {"slope", [](InsolationRequest& q) { q.aspectPath.clear(); q.diffusion = "1"; },
+         "You have chosen to use slope and aspect files without specifying them!"},
+        {"diffusion", [](InsolationRequest& q) { q.diffusion = "1"; }, "Not a valid Diffusion Factor!"},
+        {"negative diffusion", [](InsolationRequest& q) { q.diffusion = "-0.1"; }, "Not a valid Diffusion Factor!"},
+        {"intervals", [](InsolationRequest& q) { q.intervalsPerHour = "0"; }, "Not a valid Hour Interval!"},
+        {"program folder", [this](InsolationRequest& q) { q.outputFolder = (dir / "in").string() + "/"; },
+         "The run description \"Settings.inf\" would replace the program's own settings: choose another output folder."},
+        {"long rate run", [](InsolationRequest& q) { q.endYear = "2006"; q.endMonth = "9"; q.endDay = "28"; },
+         "An insolation rate run covers at most 1365 days."},
+        {"missing DEM", [this](InsolationRequest& q) { q.demPath = (dir / "none.asc").string(); },
+         "Cannot open \"" + (dir / "none.asc").string() + "\": No such file or directory"},
+        {"memory", [](InsolationRequest& q) { q.availableBytes = 1000; }, "The grids of this run need"},
+    };
+    writeTerrain();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        InsolationRequest q = request();
+        k.change(q);
+        InsolationControl control;
+        try {
+            runInsolation(q, control);
+            ADD_FAILURE() << "ran";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, k.message.size()), k.message);
+        }
+        EXPECT_TRUE(outputs().empty());
+    }
+    // 1365 days is still a rate run.
+    InsolationRequest q = request();
+    q.endYear = "2006";
+    q.endMonth = "9";
+    q.endDay = "27";
+    EXPECT_NO_THROW(insolationSchedule(q));
+}
+
+TEST_F(InsolationRunTest, CancelledBeforeTheFirstInstantLeavesNothing) {
+    writeTerrain();
+    InsolationControl control;
+    control.cancel = true;
+    EXPECT_EQ(runInsolation(request(), control), InsolationOutcome::Cancelled);
+    EXPECT_TRUE(outputs().empty());
+    EXPECT_EQ(control.progress.load(), 100);
+}
+
+TEST(InsolationNamesTest, WidthsAndHeaders) {
+    EXPECT_EQ(insolationGridName(false, 0, 3, 2), "Direct Interval 03.asc");
+    EXPECT_EQ(insolationGridName(false, 1, 123, 2), "Diffuse Interval 123.asc");
+    EXPECT_EQ(insolationGridName(true, 2, 7, 1), "Total Day 7.asc");
+    EXPECT_EQ(insolationGridHeader(4, 3, 500000.5, -20, 0.25, std::nullopt),
+              (std::vector<std::string>{"ncols       4", "nrows       3", "xllcorner   500000.5", "yllcorner   -20",
+                                        "cellsize    0.25"}));
+    EXPECT_EQ(insolationGridHeader(4, 3, 0, 0, 1, -9999.0).back(), "NODATA    -9999");
+
+    InsolationRequest q;
+    q.demPath = q.slopePath = q.aspectPath = "/x.asc";
+    q.outputFolder = "/tmp/";
+    const InsolationSchedule rate = insolationSchedule(q);
+    EXPECT_EQ(rate.width, 2);
+    EXPECT_EQ(rate.first, 32);
+    EXPECT_EQ(rate.last, 68);
+    q.intervalsPerHour = "1";
+    EXPECT_EQ(insolationSchedule(q).width, 1);
+    q.dailyTotals = true;
+    q.endDay = "3";
+    const InsolationSchedule daily = insolationSchedule(q);
+    EXPECT_EQ(daily.width, 1);
+    EXPECT_EQ(daily.days, 2);
+    EXPECT_EQ(daily.last, 72);
+}
+
+}  // namespace
+}  // namespace vorda

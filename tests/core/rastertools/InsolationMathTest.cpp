@@ -160,7 +160,7 @@ TEST(InsolationCellTest, HorizonsHideTheSun) {
     std::array<float, 8> h{};
     h[2] = 0.9f;  // east
     h[3] = 0.45f;  // south-east
-    EXPECT_NEAR(horizonTowards(h, sunAt(10, 100)), (35 * 0.9 + 10 * 0.45) * 180 / 3.14159265358979 / 45, 1e-6);
+    EXPECT_NEAR(horizonTowards(h, sunAt(10, 100)), (35 * double(0.9f) + 10 * double(0.45f)) * 180 / 3.14159265358979 / 45, 1e-6);
     h.fill(0);
     h[0] = 0.3f;
     EXPECT_NEAR(horizonTowards(h, sunAt(10, 0)), 0.3f * 180 / 3.14159265358979, 1e-6);

@@ -78,4 +78,24 @@ void BM_DailyTotalsYear(benchmark::State& state) {
 }
 BENCHMARK(BM_DailyTotalsYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The first seven days of 2003 on the same grids, the outputs left for bench/compare-insolation.
+void BM_DailyTotalsWeek(benchmark::State& state) {
+    static const Terrain terrain(100);
+    InsolationRequest q;
+    q.dailyTotals = true;
+    q.intervalsPerHour = "1";
+    q.endDay = "7";
+    q.exports = {true, true, true};
+    q.demPath = terrain.paths().dem;
+    q.slopePath = terrain.paths().slope;
+    q.aspectPath = terrain.paths().aspect;
+    q.outputFolder = terrain.out();
+    q.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        InsolationControl control;
+        runInsolation(q, control);
+    }
+}
+BENCHMARK(BM_DailyTotalsWeek)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 }  // namespace

@@ -57,14 +57,14 @@ void BM_ComputeHorizons(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeHorizons)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_DailyTotalsYear(benchmark::State& state) {
+// Daily totals from 1 January 2003 to the end date, one interval per hour, the three quantities.
+void runDailyTotals(benchmark::State& state, const char* endMonth, const char* endDay) {
     static const Terrain terrain(100);
     InsolationRequest q;
     q.dailyTotals = true;
     q.intervalsPerHour = "1";
-    q.startMonth = q.startDay = "1";
-    q.endMonth = "12";
-    q.endDay = "31";
+    q.endMonth = endMonth;
+    q.endDay = endDay;
     q.exports = {true, true, true};
     q.demPath = terrain.paths().dem;
     q.slopePath = terrain.paths().slope;
@@ -76,26 +76,12 @@ void BM_DailyTotalsYear(benchmark::State& state) {
         runInsolation(q, control);
     }
 }
+
+void BM_DailyTotalsYear(benchmark::State& state) { runDailyTotals(state, "12", "31"); }
 BENCHMARK(BM_DailyTotalsYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The first seven days of 2003 on the same grids, the outputs left for bench/compare-insolation.
-void BM_DailyTotalsWeek(benchmark::State& state) {
-    static const Terrain terrain(100);
-    InsolationRequest q;
-    q.dailyTotals = true;
-    q.intervalsPerHour = "1";
-    q.endDay = "7";
-    q.exports = {true, true, true};
-    q.demPath = terrain.paths().dem;
-    q.slopePath = terrain.paths().slope;
-    q.aspectPath = terrain.paths().aspect;
-    q.outputFolder = terrain.out();
-    q.threads = static_cast<unsigned>(state.range(0));
-    for (auto _ : state) {
-        InsolationControl control;
-        runInsolation(q, control);
-    }
-}
+// The first seven days, the outputs left for bench/compare-insolation.
+void BM_DailyTotalsWeek(benchmark::State& state) { runDailyTotals(state, "1", "7"); }
 BENCHMARK(BM_DailyTotalsWeek)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

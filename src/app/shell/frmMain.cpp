@@ -21,6 +21,7 @@
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmOptions.h"
 #include "app/shell/ToolbarPictures.h"
+#include "core/vector/ShapefileWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
@@ -89,14 +90,7 @@ void showModeless(QWidget& window) {
 
 QString frmMain::mainCaption() { return mainWindowCaption(); }
 
-QString frmMain::prjText() {
-    static const char* const lines[] = {"Projection     UTM",      "Datum          WGS84",   "Zunits         NO",
-                                        "Units          METERS",   "Zone           10",      "Xshift         0.000000",
-                                        "Yshift         0.000000", "Parameters"};
-    QString text;
-    for (const char* line : lines) text += QLatin1String(line) + QStringLiteral("\r\n");
-    return text;
-}
+QString frmMain::prjText() { return QString::fromStdString(mcpProjectionLines(10)); }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace vorda {
@@ -66,8 +68,8 @@ void FileWriter::write(char c) {
     buffer_.push_back(c);
 }
 
-void FileWriter::commit() {
-    if (committed_) return;
+void FileWriter::finish() {
+    if (finished_) return;
     flushBuffer();
     if (std::fflush(file_) != 0 || std::fclose(file_) != 0) {
         file_ = nullptr;
@@ -76,6 +78,12 @@ void FileWriter::commit() {
         throw FileWriteError("Cannot write \"" + path_ + "\": " + why);
     }
     file_ = nullptr;
+    finished_ = true;
+}
+
+void FileWriter::commit() {
+    if (committed_) return;
+    finish();
     std::error_code ec;
     std::filesystem::rename(tempPath_, path_, ec);
     if (ec) {
@@ -89,6 +97,17 @@ void writeFileAtomically(const std::string& path, std::string_view content) {
     FileWriter w(path);
     w.write(content);
     w.commit();
+}
+
+void writeFilesAtomically(std::span<const FileContent> files) {
+    std::vector<std::unique_ptr<FileWriter>> writers;
+    writers.reserve(files.size());
+    for (const FileContent& file : files) {
+        writers.push_back(std::make_unique<FileWriter>(file.path));
+        writers.back()->write(file.content);
+        writers.back()->finish();
+    }
+    for (auto& writer : writers) writer->commit();
 }
 
 }  // namespace vorda

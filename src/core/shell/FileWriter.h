@@ -2,6 +2,7 @@
 // The one way files are written: into a temporary file beside the target, renamed over it on success.
 // A failure leaves the old file as it was and is reported by FileWriteError.
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     void write(std::string_view text);
     void write(char c);
     void line(std::string_view text) { write(text); write(CRLF); }
+    // Writes out and closes the temporary file without putting it in place yet, so that a set of
+    // files can all be written before any of them replaces its target. Throws FileWriteError.
+    void finish();
     void commit();  // throws FileWriteError; the target is unchanged on failure
 
     const std::string& path() const { return path_; }
@@ -39,10 +43,19 @@ private:
     std::string tempPath_;
     std::FILE* file_ = nullptr;
     std::string buffer_;
+    bool finished_ = false;
     bool committed_ = false;
 };
 
 // Writes the whole content at once through a FileWriter.
 void writeFileAtomically(const std::string& path, std::string_view content);
+
+// Writes several files as one set: every temporary file is written in full before the first target
+// is replaced, so a failure while writing leaves all old files as they were.
+struct FileContent {
+    std::string path;
+    std::string_view content;
+};
+void writeFilesAtomically(std::span<const FileContent> files);
 
 }  // namespace vorda

@@ -1,0 +1,51 @@
+#include "app/vector/ShapeRenderers.h"
+
+#include "app/vector/OverlayPicture.h"
+#include "app/viewer/frmView.h"
+
+namespace vorda {
+
+std::optional<PlacementBox> overlayPlacement(const frmView* view, const std::optional<PlacementBox>& box) {
+    if (box) return box;
+    if (!view) return std::nullopt;
+    // The whole map, also while map 1 is zoomed: the callers without a box draw on its whole image.
+    const double cellSize = view->PicSpecs(5);
+    return PlacementBox{view->PicSpecs(3), view->PicSpecs(4), cellSize * view->PicSpecs(1),
+                        cellSize * view->PicSpecs(2)};
+}
+
+void DrawPointShapefile(const QString& path, OverlayPicture& picture, int color, float size, const frmView* view,
+                        const OverlayProjection& projection, const std::optional<PlacementBox>& box) {
+    const auto placement = overlayPlacement(view, box);
+    if (!placement) return;
+    const auto centres = pointShapefilePixels(path.toStdString(), projection, *placement, picture.size());
+    picture.FillStyle = 0;
+    picture.FillColor = color;
+    picture.ForeColor = color;
+    picture.drawCircles(centres, size);
+}
+
+void DrawLineShapefile(const QString& path, OverlayPicture& picture, int color, int lineWidth, const frmView* view,
+                       const OverlayProjection& projection, const std::optional<PlacementBox>& box) {
+    const auto placement = overlayPlacement(view, box);
+    if (!placement) return;
+    picture.FillStyle = 0;
+    picture.FillColor = color;
+    picture.ForeColor = color;
+    picture.DrawWidth = lineWidth;
+    picture.drawLines(polyShapefilePixels(path.toStdString(), projection, *placement, picture.size()));
+}
+
+void DrawPolygonShapefile(const QString& path, OverlayPicture& picture, int /*fillColor*/, bool /*drawBorder*/,
+                          int borderColor, int borderWidth, const frmView* view, const OverlayProjection& projection,
+                          const std::optional<PlacementBox>& box) {
+    const auto placement = overlayPlacement(view, box);
+    if (!placement) return;
+    picture.FillStyle = 0;
+    picture.FillColor = borderColor;
+    picture.ForeColor = borderColor;
+    picture.DrawWidth = borderWidth;
+    picture.drawLines(polyShapefilePixels(path.toStdString(), projection, *placement, picture.size()));
+}
+
+}  // namespace vorda

@@ -1,0 +1,34 @@
+#pragma once
+// The overlay renderers: point, polyline and polygon shapefiles drawn onto an overlay picture, every
+// coordinate brought to UTM on WGS-84 first. Placement: the given ground box fills the picture;
+// without one, the whole map of the viewer (its PicSpecs) does. Files that cannot be read draw
+// nothing and show nothing.
+#include <QString>
+#include <optional>
+
+#include "core/vector/OverlayPlacement.h"
+#include "core/vector/OverlayProjection.h"
+
+namespace vorda {
+
+class frmView;
+class OverlayPicture;
+
+// Filled circles of radius size in color. The circles' outlines keep the picture's drawing width.
+void DrawPointShapefile(const QString& path, OverlayPicture& picture, int color, float size, const frmView* view,
+                        const OverlayProjection& projection, const std::optional<PlacementBox>& box = std::nullopt);
+
+// Every part of every record as connected segments in color, lineWidth wide.
+void DrawLineShapefile(const QString& path, OverlayPicture& picture, int color, int lineWidth, const frmView* view,
+                       const OverlayProjection& projection, const std::optional<PlacementBox>& box = std::nullopt);
+
+// The outline of every ring in borderColor, borderWidth wide. Polygons are drawn as outlines only:
+// fillColor and drawBorder are kept for the callers' overlay styles.
+void DrawPolygonShapefile(const QString& path, OverlayPicture& picture, int fillColor, bool drawBorder,
+                          int borderColor, int borderWidth, const frmView* view, const OverlayProjection& projection,
+                          const std::optional<PlacementBox>& box = std::nullopt);
+
+// The box a renderer places by: the given one, else the whole map of view; none without either.
+std::optional<PlacementBox> overlayPlacement(const frmView* view, const std::optional<PlacementBox>& box);
+
+}  // namespace vorda

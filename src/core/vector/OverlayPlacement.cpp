@@ -1,0 +1,56 @@
+#include "core/vector/OverlayPlacement.h"
+
+#include <cmath>
+
+#include "core/vector/ShapefileReader.h"
+
+namespace vorda {
+
+std::optional<PixelPoint> placeOnPicture(const PlacementBox& box, const PictureSize& picture, PlanePoint p) {
+    if (!(box.width != 0) || !(box.height != 0)) return std::nullopt;
+    const double px = picture.width * (p.x - box.xll) / box.width;
+    const double py = picture.height * (1 - (p.y - box.yll) / box.height);
+    const auto fx = static_cast<float>(px);
+    const auto fy = static_cast<float>(py);
+    if (!std::isfinite(fx) || !std::isfinite(fy)) return std::nullopt;
+    return PixelPoint{fx, fy};
+}
+
+std::vector<PixelPoint> pointShapefilePixels(const std::string& path, const OverlayProjection& projection,
+                                             const PlacementBox& box, const PictureSize& picture) {
+    std::vector<PixelPoint> out;
+    ShapefileRecordReader reader(path);
+    if (reader.shapeType() != PointShapeType) return out;
+    const ProjectionStep project(projection);
+    while (reader.next()) {
+        const PlanePoint raw = reader.points().front();
+        if (auto p = project(raw.x, raw.y))
+            if (auto px = placeOnPicture(box, picture, *p)) out.push_back(*px);
+    }
+    return out;
+}
+
+std::vector<std::vector<PixelPoint>> polyShapefilePixels(const std::string& path, const OverlayProjection& projection,
+                                                         const PlacementBox& box, const PictureSize& picture) {
+    std::vector<std::vector<PixelPoint>> out;
+    ShapefileRecordReader reader(path);
+    if (reader.shapeType() != PolylineShapeType && reader.shapeType() != PolygonShapeType) return out;
+    const ProjectionStep project(projection);
+    while (reader.next()) {
+        const auto points = reader.points();
+        const auto starts = reader.partStarts();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const std::size_t first = static_cast<std::size_t>(starts[k]);
+            const std::size_t end = k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : points.size();
+            std::vector<PixelPoint> line;
+            line.reserve(end - first);
+            for (std::size_t i = first; i < end; ++i)
+                if (auto p = project(points[i].x, points[i].y))
+                    if (auto px = placeOnPicture(box, picture, *p)) line.push_back(*px);
+            if (line.size() >= 2) out.push_back(std::move(line));
+        }
+    }
+    return out;
+}
+
+}  // namespace vorda

@@ -25,27 +25,31 @@ void DrawPointShapefile(const QString& path, OverlayPicture& picture, int color,
     picture.drawCircles(centres, size);
 }
 
-void DrawLineShapefile(const QString& path, OverlayPicture& picture, int color, int lineWidth, const frmView* view,
-                       const OverlayProjection& projection, const std::optional<PlacementBox>& box) {
+namespace {
+
+// Lines and rings draw alike: the picture takes the colour and width, then every part is drawn.
+void drawPolyOverlay(const QString& path, OverlayPicture& picture, int color, int width, const frmView* view,
+                     const OverlayProjection& projection, const std::optional<PlacementBox>& box) {
     const auto placement = overlayPlacement(view, box);
     if (!placement) return;
     picture.FillStyle = 0;
     picture.FillColor = color;
     picture.ForeColor = color;
-    picture.DrawWidth = lineWidth;
+    picture.DrawWidth = width;
     picture.drawLines(polyShapefilePixels(path.toStdString(), projection, *placement, picture.size()));
+}
+
+}  // namespace
+
+void DrawLineShapefile(const QString& path, OverlayPicture& picture, int color, int lineWidth, const frmView* view,
+                       const OverlayProjection& projection, const std::optional<PlacementBox>& box) {
+    drawPolyOverlay(path, picture, color, lineWidth, view, projection, box);
 }
 
 void DrawPolygonShapefile(const QString& path, OverlayPicture& picture, int /*fillColor*/, bool /*drawBorder*/,
                           int borderColor, int borderWidth, const frmView* view, const OverlayProjection& projection,
                           const std::optional<PlacementBox>& box) {
-    const auto placement = overlayPlacement(view, box);
-    if (!placement) return;
-    picture.FillStyle = 0;
-    picture.FillColor = borderColor;
-    picture.ForeColor = borderColor;
-    picture.DrawWidth = borderWidth;
-    picture.drawLines(polyShapefilePixels(path.toStdString(), projection, *placement, picture.size()));
+    drawPolyOverlay(path, picture, borderColor, borderWidth, view, projection, box);
 }
 
 }  // namespace vorda

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -20,13 +21,37 @@
 namespace vorda {
 namespace {
 
+// Closes every modal widget above and including dialog, innermost first: a question the dialog raised
+// of its own (Qt's "File not found" box) would otherwise keep it open.
+void closeModalsDownTo(QWidget* dialog) {
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == dialog) break;
+        if (auto* box = qobject_cast<QDialog*>(modal)) box->reject();
+        else modal->close();
+    }
+    if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    else if (dialog) dialog->close();
+}
+
+// How long a dialog may stay open after the test has acted on it before the test fails.
+constexpr int kDialogDeadlineMs = 5000;
+
 // Runs act on the next modal widget of type T as soon as it is open. Gives up (failing the test) after a
-// few seconds, closing whatever is modal so the test cannot hang.
+// few seconds, closing whatever is modal; a dialog that act leaves open is closed the same way once its
+// deadline has passed, so a test can fail but never hang.
 template <class T>
 void whenOpen(std::function<void(T&)> act, int triesLeft = 300) {
     QTimer::singleShot(10, qApp, [act = std::move(act), triesLeft] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<T*>(modal); dialog && dialog->isVisible()) {
+            // Armed before act, so that a nested modal loop started by act is covered too.
+            QTimer::singleShot(kDialogDeadlineMs, dialog, [dialog] {
+                if (!dialog->isVisible()) return;
+                ADD_FAILURE() << "the " << T::staticMetaObject.className() << " was still open after "
+                              << kDialogDeadlineMs << " ms";
+                closeModalsDownTo(dialog);
+            });
             act(*dialog);
             return;
         }
@@ -35,12 +60,21 @@ void whenOpen(std::function<void(T&)> act, int triesLeft = 300) {
             return;
         }
         ADD_FAILURE() << "no " << T::staticMetaObject.className() << " opened";
-        if (modal) modal->close();
+        if (modal) closeModalsDownTo(modal);
     });
 }
 
 // Presses the dialog's accepting button (QFileDialog keeps accept() protected, QDialog does not).
 void accept(QDialog& dialog) { dialog.accept(); }
+
+// Types a name into the file dialog's name box and accepts. selectFile() leaves the box alone while it
+// has the keyboard focus, which the dialog takes at some point after it is shown, so it cannot be relied on.
+void chooseName(QFileDialog& dialog, const QString& name) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit) edit->setText(name);
+    else dialog.selectFile(name);
+    accept(dialog);
+}
 
 QMessageBox::StandardButton buttonOf(Answer a) {
     switch (a) {
@@ -167,8 +201,7 @@ TEST_F(QtFileDialogTest, SaveDialogAsksNothingAboutAnExistingFile) {
                 d.reject();
             }
         });
-        d.selectFile(QStringLiteral("model"));  // typed without extension
-        accept(d);
+        chooseName(d, QStringLiteral("model"));  // typed without extension
     });
     EXPECT_EQ(dialogs.saveFile(request), dir.path() + QStringLiteral("/model.mif"));
     EXPECT_FALSE(confirms);
@@ -184,16 +217,14 @@ TEST_F(QtFileDialogTest, SaveDialogAsksNothingAboutAnExistingFile) {
 TEST_F(QtFileDialogTest, OpenDialogTakesANameThatDoesNotExistYet) {
     request.title = QStringLiteral("Specify Interpolation Output");
     whenOpen<QFileDialog>([](QFileDialog& d) {
-        d.selectFile(QStringLiteral("surface.mif"));
-        accept(d);
+        chooseName(d, QStringLiteral("surface.mif"));
     });
     EXPECT_EQ(dialogs.openFile(request), dir.path() + QStringLiteral("/surface.mif"));
 }
 
 TEST_F(QtFileDialogTest, MultiSelectReturnsAListOrCancelled) {
     whenOpen<QFileDialog>([](QFileDialog& d) {
-        d.selectFile(QStringLiteral("model.mif"));
-        accept(d);
+        chooseName(d, QStringLiteral("model.mif"));
     });
     EXPECT_EQ(dialogs.openFiles(request), QStringList{dir.path() + QStringLiteral("/model.mif")});
 

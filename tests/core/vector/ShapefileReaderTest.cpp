@@ -174,6 +174,18 @@ TEST(OverlayProjection, ProjectionStep) {
         EXPECT_EQ(got->x, want.easting);
         EXPECT_EQ(got->y, want.northing);
     }
+    // Against PROJ's change of ellipsoid (+proj=utm +zone=10 +ellps=clrk66 to +ellps=WGS84) of the same
+    // points, within the half metre the series of the conversions leave.
+    const struct {
+        PlanePoint in, proj;
+    } reference[] = {{{500000, 4870000}, {500000.0, 4870216.17672101}},
+                     {{500002, 4870002}, {500001.999942298, 4870218.17674099}}};
+    for (const auto& r : reference) {
+        const auto got = clarke(r.in.x, r.in.y);
+        ASSERT_TRUE(got);
+        EXPECT_NEAR(got->x, r.proj.x, 0.5);
+        EXPECT_NEAR(got->y, r.proj.y, 0.5);
+    }
     // Points that cannot be converted are passed over.
     EXPECT_FALSE(ProjectionStep({true, 23, ""})(10, 95));
     EXPECT_FALSE(ProjectionStep({true, 23, ""})(kNaN, 10));

@@ -22,12 +22,15 @@ constexpr std::size_t kChunk = 1 << 16;  // cells per pass of the range scan
 
 using HeaderValues = std::array<std::string, 6>;
 
-// Reads the first count lines from the start of the file, keeping the values of the first six.
-void readHeaderLines(ItemReader& in, int count, HeaderValues& values) {
+// Reads the first count lines from the start of the file, keeping the values of the first six and,
+// when asked, every line whole.
+void readHeaderLines(ItemReader& in, int count, HeaderValues& values, std::vector<std::string>* lines = nullptr) {
     in.rewind();
     std::string_view line;
-    for (int i = 0; i < count && in.nextLine(line); ++i)
+    for (int i = 0; i < count && in.nextLine(line); ++i) {
         if (i < 6) values[static_cast<std::size_t>(i)] = std::string(headerLineValue(line));
+        if (lines) lines->emplace_back(line);
+    }
 }
 
 // A header number held as a 16-bit integer (halves to even); nullopt when it does not fit.
@@ -100,7 +103,7 @@ AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions option
     if (!count) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
     if (*count < 2) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
     HeaderValues v;
-    readHeaderLines(*in_, *count, v);
+    readHeaderLines(*in_, *count, v, &headerLineTexts_);
     header_.headerLines = *count;
     header_.texts = v;
     header_.ncols = gridDimension(path, "ncols", v[0]);

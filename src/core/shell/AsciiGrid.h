@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorda {
 
@@ -70,6 +71,8 @@ public:
     AsciiGridReader& operator=(AsciiGridReader&&) noexcept;
 
     const RasterHeader& header() const { return header_; }
+    // The header lines as they stand in the file, without their line ends.
+    const std::vector<std::string>& headerLines() const { return headerLineTexts_; }
     int rowsRead() const { return rowsRead_; }
 
     // Reads the next row (header().ncols cells, west to east) into row, which must hold that many.
@@ -84,6 +87,7 @@ private:
 
     std::unique_ptr<ItemReader> in_;
     RasterHeader header_;
+    std::vector<std::string> headerLineTexts_;
     GridReadOptions options_;
     int rowsRead_ = 0;
 };

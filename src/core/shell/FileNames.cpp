@@ -3,6 +3,8 @@
 #include "core/shell/NumberText.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace vorda {
 
@@ -47,6 +49,37 @@ std::string folderWithoutSlash(std::string_view folder) {
 
 std::string joinFolder(std::string_view folder, std::string_view name) {
     return folderWithSlash(folder) + std::string(name);
+}
+
+std::string folderOf(std::string_view path) {
+    const size_t start = fileNameStart(path);
+    if (start == 0) return {};
+    return std::string(path.substr(0, start == 1 ? 1 : start - 1));
+}
+
+std::string insertBeforeFileName(std::string_view path, std::string_view text) {
+    std::string result(path);
+    result.insert(fileNameStart(path), text);
+    return result;
+}
+
+std::string insertBeforeExtension(std::string_view path, std::string_view text) {
+    std::string result(path);
+    const size_t dot = extensionDot(path);
+    result.insert(dot == std::string_view::npos ? result.size() : dot, text);
+    return result;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    const fs::path pa = fs::absolute(a, ec).lexically_normal();
+    const fs::path pb = fs::absolute(b, ec).lexically_normal();
+    return pa == pb;
 }
 
 std::string ZeroPattern(double n) {

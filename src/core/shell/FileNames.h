@@ -19,6 +19,20 @@ std::string folderWithoutSlash(std::string_view folder);
 // The folder joined with a name, with exactly one "/" between them (also for "/").
 std::string joinFolder(std::string_view folder, std::string_view name);
 
+// The folder of a file's path: the text before its last "/" ("/" for a file in the root, empty when the
+// path holds no "/").
+std::string folderOf(std::string_view path);
+
+// text put in front of the file name of path ("/m/a.asc", "s_" -> "/m/s_a.asc").
+std::string insertBeforeFileName(std::string_view path, std::string_view text);
+// text put in front of the last "." of the file name, or after the name when it has none
+// ("/m/a.b.asc", "_s" -> "/m/a.b_s.asc"; "/m.d/a", "_s" -> "/m.d/a_s").
+std::string insertBeforeExtension(std::string_view path, std::string_view text);
+
+// The two paths name the same file: the same file on disk when both exist (however they are
+// spelt), otherwise the same path once made absolute and normal.
+bool sameFile(const std::string& a, const std::string& b);
+
 // As many "0" as the plain text of n is long minus one: one "0" per digit of a whole n >= 0,
 // used as the width of step numbers in series file names (7 of 120 steps -> "007").
 std::string ZeroPattern(double n);

@@ -62,6 +62,43 @@ std::vector<double> readValueListCsv(const std::string& path) {
     return parseValueList(*text);
 }
 
+std::string valueListText(const std::vector<std::string>& texts) {
+    std::string s;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) s += ", ";
+        s += texts[i];
+    }
+    s += CRLF;
+    return s;
+}
+
+void writeValueListCsv(const std::string& path, const std::vector<std::string>& texts) {
+    writeFileAtomically(path, valueListText(texts));
+}
+
+std::vector<std::string> parseValueListTexts(std::string_view text) {
+    std::vector<std::string> items;
+    for (const std::string& line : splitLines(text)) {
+        if (trimBlanks(line).empty()) continue;
+        std::string_view rest = line;
+        for (;;) {
+            const size_t comma = rest.find(',');
+            std::string_view item = trimBlanks(rest.substr(0, comma));
+            if (item.size() >= 2 && item.front() == '"' && item.back() == '"') item = item.substr(1, item.size() - 2);
+            items.push_back(isNumber(item) ? shortestText(leadingNumber(item)) : std::string(item));
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return items;
+}
+
+std::vector<std::string> readValueListTexts(const std::string& path) {
+    std::optional<std::string> text = readTextFile(path);
+    if (!text) throw ValueListError("Cannot read \"" + path + "\".");
+    return parseValueListTexts(*text);
+}
+
 bool needsResampleQuestion(size_t valueCount, size_t expectedCount) { return valueCount != expectedCount; }
 
 std::string resampleQuestion(size_t valueCount, int pointCount) {

@@ -20,12 +20,20 @@ void writeValueListCsv(const std::string& path, const std::vector<float>& values
 
 std::vector<double> parseValueList(std::string_view text);
 
+// The text form, for lists whose items are texts as the user typed them: written as they stand (empty
+// items included) joined by ", "; read as every item, blanks around it and surrounding quotes removed,
+// empty items kept (a blank line gives none), a number as its shortest text ("007" -> "7").
+std::string valueListText(const std::vector<std::string>& texts);
+void writeValueListCsv(const std::string& path, const std::vector<std::string>& texts);
+std::vector<std::string> parseValueListTexts(std::string_view text);
+
 class ValueListError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 // Throws ValueListError when the file cannot be read.
 std::vector<double> readValueListCsv(const std::string& path);
+std::vector<std::string> readValueListTexts(const std::string& path);
 
 // ---- Importing a list as custom points ----------------------------------------------------------
 

@@ -1,0 +1,70 @@
+#pragma once
+// Class maps: the distinct values of a class grid become rows of a table, each row gets an output text,
+// and the factor grid is the class grid with every cell replaced by its class's output.
+//
+// A row is keyed by its class value rounded to an integer (halves to even); keys run from 0 to 32767 and
+// 31415 is reserved, so a value below -0.5, one keyed 31415 or two values of one key cannot be rows.
+// No-data cells (the sixth header value) are no class: the export writes the grid's no-data text there.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/mapgen/PreviewGeometry.h"
+
+namespace vorda {
+
+inline constexpr int kClassTemplateKey = 31415;
+inline constexpr int kMaxClassKey = 32767;
+
+struct ClassScan {
+    int headerLines = 0;
+    int ncols = 0;  // the leading numbers of header lines 1 and 2
+    int nrows = 0;
+    std::optional<double> nodata;
+    std::vector<double> values;  // the distinct data values, ascending
+};
+
+// Reads every item after the header to the end of the file. progress(itemsRead, ncols x nrows) runs after
+// every 2000th item. Throws UserError naming the grid when it cannot be read.
+ClassScan scanClasses(const std::string& path,
+                      const std::function<void(long long itemsRead, long long cells)>& progress = {});
+
+// The class's row key, or the reason it cannot have one.
+struct ClassKeys {
+    std::vector<int> keys;  // of the values before the first that cannot have a row
+    std::string error;      // empty when every value has a row
+};
+ClassKeys classRowKeys(const std::vector<double>& values);
+
+// "Scale": every output that is a number becomes 255 x (x - smallest) / (largest - smallest) in the plain
+// form, unrounded; empty and other texts stay. Nothing changes when no output is a number.
+std::vector<std::string> scaleClassOutputs(const std::vector<std::string>& outputs);
+
+// The colour of class k (1 to n) in a preview: green to magenta; a lone class is green.
+struct RampColor {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    friend bool operator==(const RampColor&, const RampColor&) = default;
+};
+RampColor classRampColor(int k, int n);
+
+// The preview fitted into the box (twips) and its dots: every cell on the lattice is drawn as a dot of
+// dotSize pixels. Throws UserError when a dot would be wider than 255 pixels.
+PreviewGeometry classPreview(int ncols, int nrows, int boxWidthTwips, int boxHeightTwips, int twipsPerPixel);
+
+// Writes the factor grid: the class grid's header lines, then per grid row one line of ncols fields, each
+// one blank and the output text of the cell's class (outputs indexed by row key). Refuses (UserError,
+// nothing written) an output that is empty or no number, naming its class, and a grid that cannot be read
+// whole or holds a cell without a row. The output may be the class grid itself.
+struct ClassOutput {
+    int key = 0;
+    std::string classText;  // as the class box shows it, for messages
+    std::string output;
+};
+void exportClassGrid(const std::string& classGrid, const std::string& output, const std::vector<ClassOutput>& classes,
+                     const std::function<void(int row, int nrows)>& onRow = {});
+
+}  // namespace vorda

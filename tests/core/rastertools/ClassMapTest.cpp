@@ -1,0 +1,134 @@
+// Class maps: the scan of a class grid, row keys, the "Scale" of the outputs, the preview geometry and
+// colours, and the factor grid export byte for byte.
+#include <gtest/gtest.h>
+
+#include "core/rastertools/ClassMap.h"
+#include "core/shell/UserError.h"
+#include "core/weighting/ValueListCsv.h"
+#include "support/TestFiles.h"
+
+namespace vorda {
+namespace {
+
+using testing_support::ScratchDirTest;
+using testing_support::slurp;
+
+class ClassMapTest : public ScratchDirTest {};
+
+const std::string Header = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n";
+
+TEST_F(ClassMapTest, ScanFindsTheDistinctDataValuesAscending) {
+    long long lastProgress = 0;
+    const ClassScan scan = scanClasses(file("c.asc", Header + "3 1 2\n1.0 -9999 3\n"), [&](long long n, long long) { lastProgress = n; });
+    EXPECT_EQ(scan.values, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(scan.headerLines, 6);
+    EXPECT_EQ(scan.ncols, 3);
+    EXPECT_EQ(scan.nrows, 2);
+    EXPECT_EQ(lastProgress, 0);  // fewer than 2000 items
+
+    EXPECT_THROW(scanClasses(path("missing.asc")), UserError);
+    EXPECT_THROW(scanClasses(file("h.asc", "ncols 3\nnrows 2\n")), UserError);
+}
+
+TEST_F(ClassMapTest, ValuesThatCannotHaveARow) {
+    struct Case {
+        std::vector<double> values;
+        std::vector<int> keys;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{0, 1, 2.5, 3.5}, {0, 1, 2, 4}, ""},
+        {{0.9, 1.2}, {1}, "The class 1.2 cannot have a row: another class has the row key 1."},
+        {{31415}, {}, "The class 31415 cannot have a row: its row key 31415 is reserved."},
+        {{-1, 2}, {}, "The class -1 cannot have a row: its row key lies outside 0 to 32767."},
+        {{-0.5, 32767}, {0, 32767}, ""},
+        {{32767.5}, {}, "The class 32767.5 cannot have a row: its row key lies outside 0 to 32767."},
+    };
+    for (const Case& c : cases) {
+        const ClassKeys k = classRowKeys(c.values);
+        EXPECT_EQ(k.keys, c.keys);
+        EXPECT_EQ(k.error, c.error);
+    }
+}
+
+TEST(ClassOutputsTest, ScaleRescalesTheNumericOutputs) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(scaleClassOutputs({" 10", "", "40", " 20"}), (V{" 0", "", " 255", " 85"}));
+    EXPECT_EQ(scaleClassOutputs({"5", "5", ""}), (V{" 0", " 0", ""}));
+    EXPECT_EQ(scaleClassOutputs({"", "abc"}), (V{"", "abc"}));
+    EXPECT_EQ(scaleClassOutputs({"0", "abc", "3"}), (V{" 0", "abc", " 255"}));
+}
+
+TEST(ClassOutputsTest, ValueListTextsKeepEmptyItems) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(valueListText(V{" 1", "", " 3"}), " 1, ,  3\r\n");
+    EXPECT_EQ(parseValueListTexts("5, 7\r\n"), (V{"5", "7"}));
+    EXPECT_EQ(parseValueListTexts(" 1, ,  3\r\n\r\n\"x\",007\n"), (V{"1", "", "3", "x", "7"}));
+}
+
+TEST(ClassPreviewTest, ColoursAndGeometry) {
+    EXPECT_EQ(classRampColor(1, 3), (RampColor{0, 255, 0}));
+    EXPECT_EQ(classRampColor(2, 3), (RampColor{128, 128, 128}));  // 127.5 both ways, halves to even
+    EXPECT_EQ(classRampColor(3, 3), (RampColor{255, 0, 255}));
+    EXPECT_EQ(classRampColor(1, 1), (RampColor{0, 255, 0}));
+
+    // 100 x 50 in the fresh 3375 x 3375 box: full width, half height, every cell drawn.
+    const PreviewGeometry g = classPreview(100, 50, 3375, 3375, 15);
+    EXPECT_EQ(g.widthTwips, 3375);
+    EXPECT_EQ(g.heightTwips, 1688);
+    EXPECT_EQ(g.columnStep, 1);
+    EXPECT_EQ(g.rowStep, 1);
+    EXPECT_EQ(g.dotSize, 4);  // max(225 / 100 + 2, 112 / 50 + 1)
+    // More columns than pixels: every second column, dots of 2 pixels.
+    const PreviewGeometry wide = classPreview(400, 400, 3375, 3375, 15);
+    EXPECT_EQ(wide.columnStep, 2);
+    EXPECT_EQ(wide.dotSize, 2);
+    EXPECT_THROW(classPreview(0, 5, 3375, 3375, 15), UserError);
+    EXPECT_THROW(classPreview(1, 1, 30000, 30000, 15), UserError);
+}
+
+TEST_F(ClassMapTest, ExportWritesEachCellsOutputByteForByte) {
+    const std::string grid = file("c.asc", "ncols  3\nnrows  2\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value  -9999\n"
+                                           "3 1 2\n2.4 -9999 3\n");
+    const std::vector<ClassOutput> autoFill = {{1, " 1", " 1"}, {2, " 2", " 2"}, {3, " 3", " 3"}};
+    exportClassGrid(grid, path("f.asc"), autoFill);
+    EXPECT_EQ(slurp(path("f.asc")), "ncols  3\r\nnrows  2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n"
+                                    "NODATA_value  -9999\r\n  3  1  2\r\n  2 -9999  3\r\n");
+
+    // Over the class grid itself: only the factor grid remains.
+    exportClassGrid(grid, grid, {{1, " 1", "10"}, {2, " 2", "20"}, {3, " 3", "30"}});
+    EXPECT_EQ(slurp(grid), "ncols  3\r\nnrows  2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n"
+                           "NODATA_value  -9999\r\n 30 10 20\r\n 20 -9999 30\r\n");
+}
+
+TEST_F(ClassMapTest, ExportRefusesWhatWouldWriteBrokenData) {
+    const std::string grid = file("c.asc", Header + "1 2 1\n2 1 7\n");
+    struct Case {
+        const char* what;
+        std::vector<ClassOutput> classes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty output", {{1, " 1", "5"}, {2, " 2", ""}}, "The output of class 2 is empty; nothing was written."},
+        {"not a number", {{1, " 1", "x"}, {2, " 2", "5"}},
+         "The output of class 1 is \"x\", which is not a number; nothing was written."},
+        {"cell without a row", {{1, " 1", "5"}, {2, " 2", "6"}},
+         "The cell in row 2, column 3 of \"" + grid + "\" holds 7, which has no class row; nothing was written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = file("out.asc", "old");
+        try {
+            exportClassGrid(grid, out, c.classes);
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_EQ(slurp(out), "old");
+    }
+    EXPECT_THROW(exportClassGrid(file("short.asc", Header + "1 2\n"), path("x.asc"), {{1, " 1", "5"}, {2, " 2", "5"}}),
+                 UserError);
+}
+
+}  // namespace
+}  // namespace vorda

@@ -2,6 +2,9 @@
 #include <memory>
 
 #include "app/builder/BuilderOpeners.h"
+#include "app/rastertools/frmClass.h"
+#include "app/rastertools/frmDataPrep.h"
+#include "app/rastertools/frmGenTSMaps.h"
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ProgramIdentity.h"
 #include "app/shell/ReceiveBox.h"
@@ -21,6 +24,9 @@ void plugInWindows(vorda::frmMain& main) {
     main.setPaletteLoader([&main](const QString& path) { vorda::frmPEdit::open(&main)->loadpal(path); });
     vorda::plugViewerInto(main);
     vorda::plugInBuilders(main);
+    main.setOpener(MainWindowTool::DataPrep, vorda::singleToolWindow<vorda::frmDataPrep>(main));
+    main.setOpener(MainWindowTool::ClassMap, vorda::singleToolWindow<vorda::frmClass>(main));
+    main.setOpener(MainWindowTool::TimeStepMapsFromCsv, vorda::singleToolWindow<vorda::frmGenTSMaps>(main));
 }
 
 }  // namespace

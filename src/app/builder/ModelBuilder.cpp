@@ -27,6 +27,7 @@
 #include "app/shell/LayerChecks.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
+#include "app/shell/PaletteChoice.h"
 #include "app/shell/modLBScrl.h"
 #include "core/builder/FactorRows.h"
 #include "core/builder/FileListing.h"
@@ -507,10 +508,7 @@ bool ModelBuilder::hasRow(int i) const {
 const FactorRowControls& ModelBuilder::row(int i) const { return rows_.at(static_cast<size_t>(i)); }
 FactorRowControls& ModelBuilder::rowAt(int i) { return rows_.at(static_cast<size_t>(i)); }
 
-QString ModelBuilder::defaultPalettePath() const {
-    const std::string& path = module1().Settings.DefaultPalettePath;
-    return path.empty() ? platform().programFolder().defaultPalette() : qs(path);
-}
+QString ModelBuilder::defaultPalettePath() const { return vorda::defaultPalettePath(); }
 
 // --- Factor rows -------------------------------------------------------------------------------------
 
@@ -827,41 +825,11 @@ void ModelBuilder::mSetRoot_Click() {
 // --- Palette --------------------------------------------------------------------------------------------
 
 void ModelBuilder::cmdLP_Click() {
-    while (true) {
-        FileDialogRequest request;
-        request.title = QStringLiteral("Select Palette");
-        request.filter = QStringLiteral("Palette Files (.ptf)|*.ptf");
-        request.fileName = defaultPalettePath();
-        const std::optional<QString> chosen = platform().openFile(request);
-        if (!chosen) return;
-        if (!platform().fileSystem().fileExists(*chosen)) {
-            platform().messageBox(
-                QStringLiteral("The palette file you specified does not exist! Please choose another."));
-            continue;
-        }
-        if (CheckPaletteFile(ss(*chosen)) != "GOOD") {
-            platform().messageBox(QStringLiteral("The specified palette file is corrupt! Please choose another."));
-            continue;
-        }
-        txtPal->setText(*chosen);
-        return;
-    }
+    if (const std::optional<QString> chosen = SelectPaletteFile(defaultPalettePath())) txtPal->setText(*chosen);
 }
 
 void ModelBuilder::txtPal_Change() {
-    const std::string path = resolvePalettePath(ss(txtPal->text()), ss(defaultPalettePath()));
-    if (CheckPaletteFile(path) == "GOOD")
-        drawpal(qs(path));
-    else
-        PicPP->clearStrip();
-}
-
-void ModelBuilder::drawpal(const QString& path) {
-    try {
-        PicPP->setColors(readPaletteFile(ss(path)));
-    } catch (const std::exception&) {
-        PicPP->clearStrip();
-    }
+    PicPP->showPaletteFile(resolvePalettePath(ss(txtPal->text()), ss(defaultPalettePath())));
 }
 
 }  // namespace vorda

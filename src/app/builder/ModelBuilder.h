@@ -151,7 +151,6 @@ public:
     void mSetRoot_Click();
     void cmdLP_Click();
     void txtPal_Change();
-    void drawpal(const QString& path);
     void fchng_SpinUp();
     void fchng_SpinDown();
     void fchng_Change();

@@ -13,6 +13,7 @@
 #include "app/mapgen/frmDraw.h"
 #include "app/mapgen/frmDrawC.h"
 #include "app/shell/ModelWindow.h"
+#include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modLBScrl.h"
@@ -34,11 +35,6 @@ namespace {
 std::function<DateTime()>& clockHook() {
     static std::function<DateTime()> hook;
     return hook;
-}
-
-std::string defaultPalettePath() {
-    const std::string& path = module1().Settings.DefaultPalettePath;
-    return path.empty() ? platform().programFolder().defaultPalette().toStdString() : path;
 }
 
 // Composite sum, mask, read-out value and a map kept in memory only: 4 + 1 + 4 + 4 bytes.
@@ -71,7 +67,7 @@ std::string factorGridPath(const ModelWindow& builder, int i) {
 bool checkModelPalette(const QString& paletteText) {
     FileSystem& files = platform().fileSystem();
     if (paletteText.toLower() == QStringLiteral("default")) {
-        const std::string path = defaultPalettePath();
+        const std::string path = defaultPalettePath().toStdString();
         const QString title = QStringLiteral("Bad Default Palette");
         if (!files.fileExists(QString::fromStdString(path))) {
             platform().messageBox(QStringLiteral("The default palette file no longer exists. Please choose another."),

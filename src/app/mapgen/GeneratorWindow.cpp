@@ -72,11 +72,6 @@ const QString kBadPalette = QStringLiteral("Bad Palette File, Please Choose Anot
 
 int decimalPlaces() { return module1().Settings.DecimalPlaces; }
 
-std::string defaultPalettePath() {
-    const std::string& path = module1().Settings.DefaultPalettePath;
-    return path.empty() ? platform().programFolder().defaultPalette().toStdString() : path;
-}
-
 // A factor's weighting table from the shared weighting state; the identity for a factor without one.
 std::vector<double> weightTableOf(int f) {
     const auto& tables = module1().Weighting.WeightTable;
@@ -377,7 +372,7 @@ bool GeneratorWindow::Form_Load() {
     CV[1]->setColor(handOff_.constraintColor);
     markerX_ = markerY_ = 1;
 
-    const std::string palettePath = resolvePalettePath(handOff_.palette.toStdString(), defaultPalettePath());
+    const std::string palettePath = resolvePalettePath(handOff_.palette.toStdString(), defaultPalettePath().toStdString());
     try {
         paletteColors_ = readPaletteFile(palettePath);
     } catch (const std::exception& e) {

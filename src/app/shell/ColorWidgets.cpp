@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/shell/FileReadError.h"
 #include "platform/PackedColor.h"
 
 namespace vorda {
@@ -38,6 +39,18 @@ void PaletteStrip::setColors(const Palette& colors) {
 void PaletteStrip::clearStrip() {
     colors_.reset();
     update();
+}
+
+void PaletteStrip::showPaletteFile(const std::string& path) {
+    if (CheckPaletteFile(path) != "GOOD") {
+        clearStrip();
+        return;
+    }
+    try {
+        setColors(readPaletteFile(path));
+    } catch (const FileReadError&) {
+        clearStrip();  // changed or removed since the check
+    }
 }
 
 void PaletteStrip::paintEvent(QPaintEvent*) {

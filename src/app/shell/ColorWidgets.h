@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/shell/PaletteFile.h"
 
@@ -39,6 +40,8 @@ public:
     explicit PaletteStrip(QWidget* parent = nullptr);
     void setColors(const Palette& colors);
     void clearStrip();
+    // The colours of the palette file when it is a valid palette, else an empty strip.
+    void showPaletteFile(const std::string& path);
     const std::optional<Palette>& colors() const { return colors_; }
 
 protected:

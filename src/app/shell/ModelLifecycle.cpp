@@ -29,7 +29,10 @@ void modelWindowClosed(ModelWindow& window) {
 
 QString ExitTimeStepModel() {
     Module1& m = module1();
-    if (!m.modelRunning()) return {};
+    if (!m.modelRunning()) {
+        m.SkipTimeStepSavePrompt = false;
+        return {};
+    }
     m.ProgrammaticUnload = false;
     if (m.SkipTimeStepSavePrompt) {
         m.SkipTimeStepSavePrompt = false;
@@ -62,6 +65,11 @@ QString ExitTimeStepModel() {
     }
     m.TimeStepModelOpen = false;
     return {};
+}
+
+QString defaultPalettePath() {
+    const std::string& path = module1().Settings.DefaultPalettePath;
+    return path.empty() ? platform().programFolder().defaultPalette() : QString::fromStdString(path);
 }
 
 QString workingDirectory() {

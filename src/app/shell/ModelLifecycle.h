@@ -16,8 +16,8 @@ void modelWindowOpened(ModelWindow& window);
 // the three items are disabled, the main window is shown and the model's file is forgotten.
 void modelWindowClosed(ModelWindow& window);
 
-// Ends the open model: with no model running it returns empty text at once. Otherwise it asks
-// "Save Time-Step Information?" (Yes, No, Cancel; "Exit Time-Step") unless SkipTimeStepSavePrompt is
+// Ends the open model: with no model running it clears SkipTimeStepSavePrompt and returns empty
+// text. Otherwise it asks "Save Time-Step Information?" (Yes, No, Cancel; "Exit Time-Step") unless SkipTimeStepSavePrompt is
 // set (which it then clears): Cancel returns "CANCEL" with nothing changed, Yes first saves through the
 // main window's Save. It then lets the wizard unload its windows, resets the constraint mask and the
 // time-step state, makes the main window the current one again and returns empty text.
@@ -25,5 +25,9 @@ QString ExitTimeStepModel();
 
 // The initial folder of most file dialogs, ending with "/".
 QString workingDirectory();
+
+// The default palette file of the settings ("Palettes/default.ptf" beside the program until the
+// settings name one); a palette box reading "default" in any case means it.
+QString defaultPalettePath();
 
 }  // namespace vorda

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/ColorWidgets.h"
+#include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
@@ -33,30 +34,7 @@ namespace {
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 std::string ss(const QString& text) { return text.toStdString(); }
 
-QGroupBox* boldFrame(const QString& title, QWidget* parent) {
-    auto* frame = new QGroupBox(title, parent);
-    QFont bold = frame->font();
-    bold.setBold(true);
-    frame->setFont(bold);
-    return frame;
-}
-
-// Children of a bold frame keep the normal font.
-template <class W>
-W* plain(W* widget) {
-    QFont normal = widget->font();
-    normal.setBold(false);
-    widget->setFont(normal);
-    return widget;
-}
-
 bool paletteIsGood(const QString& path) { return CheckPaletteFile(path.toStdString()) == "GOOD"; }
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 }  // namespace
 

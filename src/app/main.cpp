@@ -10,6 +10,7 @@
 #include "app/shell/ReceiveBox.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
+#include "app/timestep/TimeStepWizard.h"
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmPEdit.h"
 #include "platform/ForceFore.h"
@@ -27,6 +28,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::DataPrep, vorda::singleToolWindow<vorda::frmDataPrep>(main));
     main.setOpener(MainWindowTool::ClassMap, vorda::singleToolWindow<vorda::frmClass>(main));
     main.setOpener(MainWindowTool::TimeStepMapsFromCsv, vorda::singleToolWindow<vorda::frmGenTSMaps>(main));
+    vorda::plugInTimeStepWizard(main);
 }
 
 }  // namespace

@@ -59,6 +59,20 @@ void LocalFileSystem::deleteFolder(const QString& path) {
     if (ec) throw FileSystemError(errorText(ec));
 }
 
+bool LocalFileSystem::folderIsEmpty(const QString& path) const {
+    if (!folderExists(path)) return false;
+    std::error_code ec;
+    const bool empty = fs::is_empty(nativePath(path), ec);
+    return !ec && empty;
+}
+
+void LocalFileSystem::deleteFile(const QString& path) {
+    if (!fileExists(path)) throw FileSystemError("File not found");
+    std::error_code ec;
+    fs::remove(nativePath(path), ec);
+    if (ec) throw FileSystemError(errorText(ec));
+}
+
 void LocalFileSystem::copyFile(const QString& from, const QString& to) {
     if (!fileExists(from)) throw FileSystemError("File not found");
     std::ifstream in(nativePath(from), std::ios::binary);

@@ -21,6 +21,10 @@ public:
     virtual void createFolder(const QString& path) = 0;
     // Removes the folder with everything in it. Throws FileSystemError.
     virtual void deleteFolder(const QString& path) = 0;
+    // True for an existing folder that holds nothing.
+    virtual bool folderIsEmpty(const QString& path) const = 0;
+    // Removes a file (not a folder). Throws FileSystemError.
+    virtual void deleteFile(const QString& path) = 0;
     // Replaces an existing target, which stays as it was when the copy fails. Throws FileSystemError.
     virtual void copyFile(const QString& from, const QString& to) = 0;
 };
@@ -32,6 +36,8 @@ public:
     bool folderExists(const QString& path) const override;
     void createFolder(const QString& path) override;
     void deleteFolder(const QString& path) override;
+    bool folderIsEmpty(const QString& path) const override;
+    void deleteFile(const QString& path) override;
     void copyFile(const QString& from, const QString& to) override;
 };
 

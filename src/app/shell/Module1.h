@@ -3,6 +3,8 @@
 // registries and the colour tables. One object, reached through module1(); windows read and write it
 // in the hand-over order (a builder or wizard fills, a generator or viewer reads).
 #include "app/shell/ModelWindow.h"
+#include "app/timestep/TimeStepFunctionState.h"
+#include "app/timestep/TimeStepWizard.h"
 #include "app/weighting/WeightingState.h"
 #include "core/shell/Array2D.h"
 #include "core/shell/ConstraintMask.h"
@@ -75,16 +77,27 @@ struct Module1 {
     // --- Weighting functions of the non-linear model (written by the weighting editor) -------------
     WeightingState Weighting;
 
-    // --- The time-step model ----------------------------------------------------------------------
+    // --- The time-step model ---------------------------------------------------------------------
+    // Written step by step as the wizard goes (step 1 the calendar, step 2 the factors, step 3 their
+    // change over time, step 4 their time-step functions, step 5 the output), read by the run and the
+    // time-step information file, emptied by the time-step exit (unloadTimeStepWindows). The windows of
+    // the model are in TimeStepWindows.
     bool TimeStepModelOpen = false;
     // The open time-step model is non-linear (frmTS2C, frmTSFC) rather than linear.
     bool TimeStepNonLinear = false;
-    // The furthest wizard step reached, 0 to 6 (6 = the viewing utility).
+    // The furthest wizard step reached, 0 to 6 (6 = the viewing utility); 0 when no model is open.
     int TimeStepStage = 1;
-    int TimeStepCount = 0;  // at most 30000
-    // Per step (index from 1): its date label.
+    // Step 1: the number of steps (at most 30000 from the calendar, one more when the end fitting adds
+    // one) and per step (index from 1; index 0 stays empty) its date label.
+    int TimeStepCount = 0;
     std::vector<std::string> TimeStepDates;
+    // Step 1: the calendar's count differs from the one the time-step functions were made for
+    // (StepFunctions.MadeForCount) and step 4 has been reached; step 4 resets the functions and clears it.
     bool StepCountChanged = false;
+    // Step 4: the time-step functions and the weights per step and factor.
+    TimeStepFunctionState StepFunctions;
+    // The wizard steps and viewing utilities of the open model.
+    TimeStepWizard TimeStepWindows;
     // Set while the program itself unloads the wizard windows.
     bool ProgrammaticUnload = false;
     // Skips the save question of the time-step exit once.

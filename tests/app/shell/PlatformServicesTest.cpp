@@ -257,6 +257,18 @@ TEST_F(FileSystemTest, CreateAndDeleteFolder) {
     EXPECT_FALSE(fs.folderExists(at("out")));
 }
 
+TEST_F(FileSystemTest, EmptyFoldersAndFileDeletion) {
+    fs.createFolder(at("out"));
+    EXPECT_TRUE(fs.folderIsEmpty(at("out")));
+    writeFileBytes(at("out/x.asc"), "1");
+    EXPECT_FALSE(fs.folderIsEmpty(at("out")));
+    EXPECT_FALSE(fs.folderIsEmpty(at("out/x.asc")));
+    EXPECT_FALSE(fs.folderIsEmpty(at("missing")));
+    fs.deleteFile(at("out/x.asc"));
+    EXPECT_FALSE(fs.fileExists(at("out/x.asc")));
+    EXPECT_TRUE(fs.folderIsEmpty(at("out")));
+}
+
 TEST_F(FileSystemTest, FailuresCarryTheTextShown) {
     writeFileBytes(at("a.asc"), "1");
     fs.createFolder(at("exists"));
@@ -270,6 +282,8 @@ TEST_F(FileSystemTest, FailuresCarryTheTextShown) {
         {"create without parent", [&] { fs.createFolder(at("missing/sub")); }, "Path not found"},
         {"delete missing folder", [&] { fs.deleteFolder(at("missing")); }, "Path not found"},
         {"delete a file as folder", [&] { fs.deleteFolder(at("a.asc")); }, "Path not found"},
+        {"delete missing file", [&] { fs.deleteFile(at("missing.asc")); }, "File not found"},
+        {"delete a folder as file", [&] { fs.deleteFile(at("exists")); }, "File not found"},
         {"copy missing file", [&] { fs.copyFile(at("missing.asc"), at("b.asc")); }, "File not found"},
         {"copy a folder", [&] { fs.copyFile(at("exists"), at("b.asc")); }, "File not found"},
     };

@@ -38,7 +38,7 @@ PickOnlyComboBox::PickOnlyComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void PickOnlyComboBox::setText(const QString& text) {
-    const int index = findText(text, Qt::MatchExactly);
+    const int index = findText(text);
     setCurrentIndex(index);
     if (index < 0 || currentText() != text) setEditText(text);
 }

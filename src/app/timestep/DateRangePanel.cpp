@@ -149,7 +149,7 @@ bool DateRangePanel::fillDays(Row row, const QString& remembered) {
     const bool start = row == Row::Start;
     PickOnlyComboBox* day = start ? DS : DE;
     PickOnlyComboBox* monthBox = start ? MS : MEe;
-    const int month = monthBox->findText(monthBox->text(), Qt::MatchExactly) + 1;
+    const int month = monthBox->findText(monthBox->text()) + 1;
     day->clear();
     const std::optional<int> year = readYearText(text(start ? YS : YE));
     if (!year || month < 1) return false;

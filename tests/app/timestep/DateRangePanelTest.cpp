@@ -129,9 +129,11 @@ TEST_F(DateRangePanelTest, ExtendedAddsTimeUnitsAndClearingKeepsTheUnitShown) {
     EXPECT_EQ(panel.request(false).request->unit, DateUnit::Minute);
     // Code may show a unit the list no longer holds, before it ticks Extended.
     panel.UnitTSI->setText(QStringLiteral("Hour"));
-    panel.setExtended(true);
     EXPECT_EQ(panel.UnitTSI->text(), QStringLiteral("Hour"));
     EXPECT_EQ(panel.UnitTSI->currentIndex(), -1);
+    panel.setExtended(true);
+    EXPECT_EQ(panel.UnitTSI->text(), QStringLiteral("Hour"));
+    EXPECT_EQ(panel.UnitTSI->currentIndex(), 3);
 }
 
 TEST_F(DateRangePanelTest, PickOnlyBoxesDiscardTyping) {

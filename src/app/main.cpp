@@ -5,6 +5,7 @@
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
+#include "app/rastertools/frmGenSA.h"
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ProgramIdentity.h"
 #include "app/shell/ReceiveBox.h"
@@ -29,6 +30,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::ClassMap, vorda::singleToolWindow<vorda::frmClass>(main));
     main.setOpener(MainWindowTool::TimeStepMapsFromCsv, vorda::singleToolWindow<vorda::frmGenTSMaps>(main));
     vorda::plugInTimeStepWizard(main);
+    main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
 }
 
 }  // namespace

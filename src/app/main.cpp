@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/builder/BuilderOpeners.h"
+#include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
@@ -31,6 +32,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::TimeStepMapsFromCsv, vorda::singleToolWindow<vorda::frmGenTSMaps>(main));
     vorda::plugInTimeStepWizard(main);
     main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
+    main.setOpener(MainWindowTool::Insolation, vorda::singleToolWindow<vorda::Frmdirectradiation>(main));
 }
 
 }  // namespace

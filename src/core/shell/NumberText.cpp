@@ -122,6 +122,12 @@ std::optional<double> leadingNumberChecked(std::string_view text) {
     return p.value;
 }
 
+std::optional<double> leadingNumberIfAny(std::string_view text) {
+    Parsed p = parseLeading(text);
+    if (p.end == 0 || p.overflow) return std::nullopt;
+    return p.value;
+}
+
 char* writeShortestText(char* first, double value) { return writeShortestImpl(first, value, 15); }
 char* writeShortestText(char* first, float value) { return writeShortestImpl(first, value, 7); }
 

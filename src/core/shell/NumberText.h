@@ -13,6 +13,9 @@ namespace vorda {
 double leadingNumber(std::string_view text);
 // As leadingNumber, but nullopt when the leading number overflows a double.
 std::optional<double> leadingNumberChecked(std::string_view text);
+// As leadingNumber, but nullopt when the text (blanks skipped) does not start with a number, or when the
+// number overflows: for values whose absence must not pass for 0, such as coordinates.
+std::optional<double> leadingNumberIfAny(std::string_view text);
 
 // Shortest decimal text: at most 15 significant digits (7 for floats), no trailing zeros, no "."
 // when whole, exponent form "1E+15" / "1E-05" outside the plain range.

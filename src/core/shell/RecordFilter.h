@@ -1,0 +1,29 @@
+#pragma once
+// The test that every record of a point file must pass before a window uses it (the data constraints
+// of the evaluation, interpolation and point display windows). A reader calls, for each file in turn:
+// prepare with the file's first line, firstRecord with its first data line (before asking about it),
+// then passes for every record.
+#include <string_view>
+
+namespace vorda {
+
+class RecordFilter {
+public:
+    virtual ~RecordFilter() = default;
+    // Per file: the column names of its first line.
+    virtual void prepare(std::string_view header) = 0;
+    // Per file: its first data line, from which a filter may tell what kind of values a column holds.
+    virtual void firstRecord(std::string_view line) = 0;
+    // True when the record (one whole data line) passes every test.
+    virtual bool passes(std::string_view line) = 0;
+};
+
+// No tests: every record passes.
+class PassAllRecords final : public RecordFilter {
+public:
+    void prepare(std::string_view) override {}
+    void firstRecord(std::string_view) override {}
+    bool passes(std::string_view) override { return true; }
+};
+
+}  // namespace vorda

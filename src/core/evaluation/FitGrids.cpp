@@ -1,0 +1,87 @@
+#include "core/evaluation/FitGrids.h"
+
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/ItemReader.h"
+#include "core/shell/NumberText.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace vorda {
+
+namespace {
+
+constexpr int kHeaderItemLimit = 100;  // as HeaderLineCount reads
+
+// Opens the grid and checks that it still has the shape the window's lists were checked against.
+AsciiGridReader openFitGrid(const std::string& path, int ncols, int nrows) {
+    AsciiGridReader reader(path);
+    if (reader.header().ncols != ncols || reader.header().nrows != nrows)
+        throw FileReadError(path + " Does Not Fit the Current Map Specifications!");
+    return reader;
+}
+
+}  // namespace
+
+void readFitGrid(const std::string& path, int ncols, int nrows, std::span<double> cells,
+                 const std::function<void(int row)>& afterRow) {
+    const auto width = static_cast<std::size_t>(ncols);
+    if (cells.size() != width * static_cast<std::size_t>(nrows)) throw std::invalid_argument("cells do not match the grid");
+    AsciiGridReader reader = openFitGrid(path, ncols, nrows);
+    const RasterHeader& h = reader.header();
+    const bool hasNoData = h.headerLines == 6 && h.nodata.has_value();
+    const double nodata = h.nodata.value_or(0);
+    for (int r = 1; r <= nrows; ++r) {
+        std::span<double> row = cells.subspan(static_cast<std::size_t>(r - 1) * width, width);
+        reader.readRow(row);
+        if (hasNoData)
+            for (double& v : row)
+                if (v == nodata) v = 0;
+        if (afterRow) afterRow(r);
+    }
+}
+
+void applyFitConstraint(const std::string& path, FactorValues& factors, std::span<double> target) {
+    const int ncols = factors.ncols();
+    const int nrows = factors.nrows();
+    const auto width = static_cast<std::size_t>(ncols);
+    if (target.size() != factors.cellCount()) throw std::invalid_argument("target does not match the factors");
+    AsciiGridReader reader = openFitGrid(path, ncols, nrows);
+    std::vector<double> row(width);
+    for (int r = 1; r <= nrows; ++r) {
+        reader.readRow(row);
+        const std::size_t base = static_cast<std::size_t>(r - 1) * width;
+        for (std::size_t c = 0; c < width; ++c) {
+            if (row[c] != 0) continue;
+            for (int f = 1; f <= factors.count(); ++f) factors.row(f, r)[c] = 0;
+            target[base + c] = 0;
+        }
+    }
+}
+
+std::string fitHeaderText(const std::string& path) {
+    ItemReader in(path);
+    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
+    in.rewind();
+    std::string text;
+    std::string_view line;
+    for (int k = 1; k <= count && k <= 5 && in.nextLine(line); ++k) {
+        text += line;
+        if (k <= 4) text += "\r\n";
+    }
+    return text;
+}
+
+int trueMapPaletteIndex(double value) {
+    if (!(value > -1 && value < 256)) return 0;
+    const long long v = roundToInteger(value);
+    return v < 0 || v > 255 ? 0 : static_cast<int>(v);
+}
+
+std::uint64_t fitMemoryBytes(int factors, int ncols, int nrows) {
+    return (static_cast<std::uint64_t>(factors) + 3) * static_cast<std::uint64_t>(ncols) *
+           static_cast<std::uint64_t>(nrows) * sizeof(double);
+}
+
+}  // namespace vorda

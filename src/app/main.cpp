@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/builder/BuilderOpeners.h"
+#include "app/evaluation/frmOptimize.h"
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
@@ -29,6 +30,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::ClassMap, vorda::singleToolWindow<vorda::frmClass>(main));
     main.setOpener(MainWindowTool::TimeStepMapsFromCsv, vorda::singleToolWindow<vorda::frmGenTSMaps>(main));
     vorda::plugInTimeStepWizard(main);
+    vorda::plugOptimizeInto(main);
 }
 
 }  // namespace

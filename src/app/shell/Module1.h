@@ -133,6 +133,13 @@ struct Module1 {
     std::vector<QPointer<QWidget>> ViewerWindows;
     std::vector<QPointer<QWidget>> DataToolboxes;
     std::vector<QPointer<QWidget>> ListSelectors;
+    // The weight-fitting window while it is open (at most one).
+    QPointer<QWidget> OptimizeWindow;
+
+    // --- The shared file dialog ---------------------------------------------------------------------
+    // The last file chosen in a dialog that shares the main window's file name; the next such dialog
+    // starts from it.
+    std::string SharedDialogFileName;
 
     // --- Colour tables ----------------------------------------------------------------------------
     // Row colours of the non-linear model windows: row i uses entry (i - 1) mod 10.

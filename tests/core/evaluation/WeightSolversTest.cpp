@@ -44,53 +44,46 @@ TEST(WeightSolvers, OneFactorIsTheRatioOfItsSums) {
     EXPECT_NEAR(gramSchmidt({kF1}, kT).weights[0], fit.weights[0], 1e-12);
 }
 
-TEST(WeightSolvers, FactorsWithoutAPivotKeepWeightOneAndAreNamed) {
-    const double a = sumProducts(kF1, kF1);
-    const double b = sumProducts(kF1, kT);
-    const double a2 = sumProducts(kF2, kF2);
-    const double b2 = sumProducts(kF2, kT);
-    struct Case {
-        const char* name;
-        std::vector<std::vector<double>> maps;
-        std::vector<double> weights;
-        std::vector<int> unresolved;
-    };
-    const std::vector<Case> cases{
-        {"AllZero", {kZero}, {1}, {1}},
-        {"TwoIdentical", {kF1, kF1}, {b / a - 1, 1}, {2}},
-        {"ZeroBeforeAnother", {kZero, kF2}, {1, b2 / a2}, {1}},
-        {"ZeroAfterAnother", {kF2, kZero}, {b2 / a2 - sumProducts(kF2, kZero) / a2, 1}, {2}},
-    };
-    for (const Case& c : cases) {
+// Expected weights and unresolved factors of one solver over a table of factor sets.
+struct SolverCase {
+    const char* name;
+    std::vector<std::vector<double>> maps;
+    std::vector<double> weights;
+    std::vector<int> unresolved;
+};
+
+void expectFits(WeightFit (*solve)(const std::vector<std::vector<double>>&, const std::vector<double>&),
+                const std::vector<SolverCase>& cases) {
+    for (const SolverCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const WeightFit fit = normal(c.maps, kT);
+        const WeightFit fit = solve(c.maps, kT);
         ASSERT_EQ(fit.weights.size(), c.weights.size());
         for (std::size_t i = 0; i < c.weights.size(); ++i) EXPECT_NEAR(fit.weights[i], c.weights[i], 1e-12) << i;
         EXPECT_EQ(fit.unresolved, c.unresolved);
     }
 }
 
+TEST(WeightSolvers, FactorsWithoutAPivotKeepWeightOneAndAreNamed) {
+    const double a = sumProducts(kF1, kF1);
+    const double b = sumProducts(kF1, kT);
+    const double a2 = sumProducts(kF2, kF2);
+    const double b2 = sumProducts(kF2, kT);
+    expectFits(normal, {
+                           {"AllZero", {kZero}, {1}, {1}},
+                           {"TwoIdentical", {kF1, kF1}, {b / a - 1, 1}, {2}},
+                           {"ZeroBeforeAnother", {kZero, kF2}, {1, b2 / a2}, {1}},
+                           {"ZeroAfterAnother", {kF2, kZero}, {b2 / a2, 1}, {2}},
+                       });
+}
+
 TEST(WeightSolvers, GramSchmidtLeavesOutAFactorWithoutNorm) {
     const double a = sumProducts(kF1, kF1);
     const double b = sumProducts(kF1, kT);
-    struct Case {
-        const char* name;
-        std::vector<std::vector<double>> maps;
-        std::vector<double> weights;
-        std::vector<int> unresolved;
-    };
-    const std::vector<Case> cases{
-        {"AllZero", {kZero}, {0}, {1}},
-        {"TwoIdentical", {kF1, kF1}, {b / a, 0}, {2}},
-        {"ZeroBeforeAnother", {kZero, kF1}, {0, b / a}, {1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const WeightFit fit = gramSchmidt(c.maps, kT);
-        ASSERT_EQ(fit.weights.size(), c.weights.size());
-        for (std::size_t i = 0; i < c.weights.size(); ++i) EXPECT_NEAR(fit.weights[i], c.weights[i], 1e-12) << i;
-        EXPECT_EQ(fit.unresolved, c.unresolved);
-    }
+    expectFits(gramSchmidt, {
+                                {"AllZero", {kZero}, {0}, {1}},
+                                {"TwoIdentical", {kF1, kF1}, {b / a, 0}, {2}},
+                                {"ZeroBeforeAnother", {kZero, kF1}, {0, b / a}, {1}},
+                            });
 }
 
 // t = 2 F1 + 3 F2 exactly, at the scale of the data: small values must not lose digits.

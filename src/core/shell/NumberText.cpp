@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace vorda {
@@ -233,6 +234,12 @@ double roundHalfEven(double value, int decimals) {
 }
 
 long long roundToInteger(double value) {
+    // 2^63 is exact as a double; every double below it is already whole once past 2^52, so the rounded
+    // value of anything in [-2^63, 2^63) fits.
+    constexpr double kEnd = 9223372036854775808.0;
+    if (std::isnan(value)) return std::numeric_limits<long long>::min();
+    if (value >= kEnd) return std::numeric_limits<long long>::max();
+    if (value < -kEnd) return std::numeric_limits<long long>::min();
     return static_cast<long long>(std::nearbyint(value));  // default rounding mode: halves to even
 }
 

@@ -28,7 +28,9 @@ std::string plainText(float value);
 
 // Rounding with halves to the even neighbour, on the exact binary value.
 double roundHalfEven(double value, int decimals);
-// Conversion to an integer with halves to the even neighbour.
+// Conversion to an integer with halves to the even neighbour. Defined for every double: a value beyond
+// the range of long long gives the nearest end, NaN the lowest value (which every range test refuses).
+// Callers with a narrower range test the result, or the value before rounding.
 long long roundToInteger(double value);
 
 // The text of value rounded to decimals (halves to even), without trailing zeros ("2.5", "3", "-0.12").

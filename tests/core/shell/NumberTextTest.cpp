@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,16 @@ TEST(NumberText, RoundingHalvesToEven) {
     EXPECT_EQ(roundToInteger(-2.5), -2);
     EXPECT_EQ(roundToInteger(-3.5), -4);
     EXPECT_EQ(roundToInteger(2.6), 3);
+}
+
+TEST(NumberText, RoundingToIntegerIsDefinedBeyondTheRangeOfLongLong) {
+    constexpr long long lo = std::numeric_limits<long long>::min(), hi = std::numeric_limits<long long>::max();
+    for (const auto& [value, expected] : std::vector<std::pair<double, long long>>{
+             {1e40, hi}, {-1e40, lo}, {9223372036854775808.0, hi}, {-9223372036854775808.0, lo},
+             {9223372036854774784.0, 9223372036854774784LL}, {HUGE_VAL, hi}, {-HUGE_VAL, lo},
+             {std::nan(""), lo}}) {
+        EXPECT_EQ(roundToInteger(value), expected) << value;
+    }
     EXPECT_DOUBLE_EQ(roundHalfEven(0.125, 2), 0.12);
     EXPECT_DOUBLE_EQ(roundHalfEven(0.375, 2), 0.38);
     EXPECT_DOUBLE_EQ(roundHalfEven(122.5, 0), 122);

@@ -141,6 +141,13 @@ TEST_F(SettingsTest, OverflowingNumbersGiveTheirDefaultsAfterAMessage) {
     EXPECT_EQ(load.settings.ConstraintColor, 0);
     EXPECT_EQ(load.settings.DatumNumber, 5);
 
+    // Far beyond the range of a 64-bit integer, which the colour is never converted to unchecked.
+    writeBytes(file, dir.string() + "\r\n2\r\n\r\n1e40\r\n5\r\n");
+    load = loadSettings(program);
+    ASSERT_EQ(load.messages.size(), 1u);
+    EXPECT_EQ(load.messages[0].text, "Overflow");
+    EXPECT_EQ(load.settings.ConstraintColor, 0);
+
     writeBytes(file, dir.string() + "\r\n1e999\r\n\r\n7\r\n5\r\n");
     load = loadSettings(program);
     ASSERT_EQ(load.messages.size(), 1u);
@@ -172,6 +179,15 @@ TEST_F(SettingsTest, SecondFailureEndsTheLoadWithTheValuesSoFar) {
     EXPECT_EQ(load.settings.WorkingDirectory, program);
     EXPECT_EQ(load.settings.DecimalPlaces, 6);
     EXPECT_EQ(load.settings.DatumNumber, 23);  // never read
+}
+
+TEST_F(SettingsTest, EmptyLinesEndedByCrAloneThenAnOverflowingColour) {
+    writeBytes(file, "\r\r\r1e40");
+    const SettingsLoad load = loadSettings(program);
+    ASSERT_EQ(load.messages.size(), 1u);
+    EXPECT_EQ(load.messages[0], (SettingsMessage{"Overflow", "Error Loading Default Options!"}));
+    EXPECT_EQ(load.settings.ConstraintColor, 0);
+    EXPECT_EQ(load.settings.DatumNumber, 23);
 }
 
 TEST_F(SettingsTest, WorkingDirectoryLineIsNormalised) {

@@ -1,5 +1,7 @@
 #include "core/shell/FileWriter.h"
 
+#include "core/shell/WriteFaultScope.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +15,14 @@ namespace vorda {
 namespace {
 constexpr size_t kBlock = 1 << 20;
 
-std::string errnoText() { return std::strerror(errno); }
+// The fault scope of this thread, innermost first; none outside tests.
+thread_local WriteFaultScope* currentFaultScope = nullptr;
+
+bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+std::string failureText(const std::string& path, int error) {
+    return "Cannot write \"" + path + "\": " + (isDiskFull(error) ? "the disk is full" : std::strerror(error));
+}
 
 std::string makeTempPath(const std::string& path) {
     static std::atomic<unsigned> counter{0};
@@ -21,9 +30,32 @@ std::string makeTempPath(const std::string& path) {
 }
 }  // namespace
 
+WriteFaultScope::WriteFaultScope(int failWrite, int failCommit)
+    : failWrite_(failWrite), failCommit_(failCommit), outer_(currentFaultScope) {
+    currentFaultScope = this;
+}
+
+WriteFaultScope::~WriteFaultScope() { currentFaultScope = outer_; }
+
+bool WriteFaultScope::failThisWrite() {
+    WriteFaultScope* s = currentFaultScope;
+    if (!s) return false;
+    const bool fail = ++s->writes_ == s->failWrite_;
+    s->fired_ = s->fired_ || fail;
+    return fail;
+}
+
+bool WriteFaultScope::failThisCommit() {
+    WriteFaultScope* s = currentFaultScope;
+    if (!s) return false;
+    const bool fail = ++s->commits_ == s->failCommit_;
+    s->fired_ = s->fired_ || fail;
+    return fail;
+}
+
 FileWriter::FileWriter(std::string path) : path_(std::move(path)), tempPath_(makeTempPath(path_)) {
     file_ = std::fopen(tempPath_.c_str(), "wb");
-    if (!file_) throw FileWriteError("Cannot write \"" + path_ + "\": " + errnoText());
+    if (!file_) throw FileWriteError(failureText(path_, errno), isDiskFull(errno));
     buffer_.reserve(kBlock);
 }
 
@@ -40,18 +72,24 @@ void FileWriter::discard() noexcept {
     std::filesystem::remove(tempPath_, ec);
 }
 
+void FileWriter::fail(int error) {
+    discard();
+    throw FileWriteError(failureText(path_, error), isDiskFull(error));
+}
+
 void FileWriter::flushBuffer() {
     if (buffer_.empty()) return;
     if (!file_) throw FileWriteError("Cannot write \"" + path_ + "\": the file is closed");
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-        std::string why = errnoText();
-        discard();
-        throw FileWriteError("Cannot write \"" + path_ + "\": " + why);
-    }
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) fail(errno);
     buffer_.clear();
 }
 
-void FileWriter::write(std::string_view text) {
+void FileWriter::beforeWrite() {
+    if (finished_ || !file_) throw FileWriteError("Cannot write \"" + path_ + "\": the file is closed");
+    if (WriteFaultScope::failThisWrite()) fail(ENOSPC);
+}
+
+void FileWriter::append(std::string_view text) {
     if (buffer_.size() + text.size() > kBlock) {
         flushBuffer();
         if (text.size() > kBlock) {
@@ -63,21 +101,32 @@ void FileWriter::write(std::string_view text) {
     buffer_.append(text);
 }
 
+void FileWriter::write(std::string_view text) {
+    beforeWrite();
+    append(text);
+}
+
 void FileWriter::write(char c) {
+    beforeWrite();
     if (buffer_.size() + 1 > kBlock) flushBuffer();
     buffer_.push_back(c);
+}
+
+void FileWriter::line(std::string_view text) {
+    beforeWrite();
+    append(text);
+    append(CRLF);
 }
 
 void FileWriter::finish() {
     if (finished_) return;
     flushBuffer();
-    if (std::fflush(file_) != 0 || std::fclose(file_) != 0) {
-        file_ = nullptr;
-        std::string why = errnoText();
-        discard();
-        throw FileWriteError("Cannot write \"" + path_ + "\": " + why);
-    }
+    // Both always run: a failed flush must still close the handle. A full disk often shows only here.
+    int error = std::fflush(file_) != 0 ? errno : 0;
+    if (WriteFaultScope::failThisCommit() && error == 0) error = ENOSPC;
+    if (std::fclose(file_) != 0 && error == 0) error = errno;
     file_ = nullptr;
+    if (error != 0) fail(error);
     finished_ = true;
 }
 

@@ -13,7 +13,13 @@ inline constexpr std::string_view CRLF = "\r\n";
 
 class FileWriteError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FileWriteError(const std::string& what, bool diskFull = false)
+        : std::runtime_error(what), diskFull_(diskFull) {}
+    // The device had no space left (or the user's quota was used up), as opposed to any other failure.
+    bool diskFull() const noexcept { return diskFull_; }
+
+private:
+    bool diskFull_;
 };
 
 // Streams a file in large blocks. Nothing reaches the target path until commit() succeeds;
@@ -27,7 +33,7 @@ public:
 
     void write(std::string_view text);
     void write(char c);
-    void line(std::string_view text) { write(text); write(CRLF); }
+    void line(std::string_view text);
     // Writes out and closes the temporary file without putting it in place yet, so that a set of
     // files can all be written before any of them replaces its target. Throws FileWriteError.
     void finish();
@@ -36,6 +42,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    void append(std::string_view text);
+    void beforeWrite();
+    [[noreturn]] void fail(int error);
     void flushBuffer();
     void discard() noexcept;
 

@@ -1,5 +1,7 @@
 #include "core/shell/FileWriter.h"
 
+#include "core/shell/WriteFaultScope.h"
+
 #include "support/TestFiles.h"
 
 #include <filesystem>
@@ -39,7 +41,12 @@ TEST_F(FileWriterTest, AbandonedWriteLeavesTheOldFile) {
 }
 
 TEST_F(FileWriterTest, UnwritableFolderIsReported) {
-    EXPECT_THROW(writeFileAtomically((dir / "missing" / "a.txt").string(), "x"), FileWriteError);
+    try {
+        writeFileAtomically((dir / "missing" / "a.txt").string(), "x");
+        ADD_FAILURE() << "no error";
+    } catch (const FileWriteError& e) {
+        EXPECT_FALSE(e.diskFull());
+    }
 }
 
 TEST_F(FileWriterTest, TargetThatIsAFolderIsReportedAndKept) {
@@ -47,6 +54,78 @@ TEST_F(FileWriterTest, TargetThatIsAFolderIsReportedAndKept) {
     fs::create_directories(target / "inner");
     EXPECT_THROW(writeFileAtomically(target.string(), "x"), FileWriteError);
     EXPECT_TRUE(fs::is_directory(target / "inner"));
+}
+
+int openDescriptors() {
+    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Writes "one", "two" and a line "three" to the target, as a save with three writes would.
+void saveThree(const fs::path& target) {
+    FileWriter w(target.string());
+    w.write("one");
+    w.write('2');
+    w.line("three");
+    w.commit();
+}
+
+class FullDiskTest : public FileWriterTest {
+protected:
+    void SetUp() override {
+        FileWriterTest::SetUp();
+        target = dir / "a.txt";
+        writeFileAtomically(target.string(), "old");
+    }
+    // The old file byte for byte and nothing beside it.
+    void expectOldFileAlone() {
+        EXPECT_EQ(slurp(target), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+    fs::path target;
+};
+
+TEST_F(FullDiskTest, EveryWriteAndTheCommitCanFailAsAFullDisk) {
+    int writes = 0, commits = 0;
+    {
+        const auto counted = WriteFaultScope::counting();
+        saveThree(target);
+        writes = counted.writes();
+        commits = counted.commits();
+        EXPECT_FALSE(counted.fired());
+    }
+    ASSERT_EQ(writes, 3);
+    ASSERT_EQ(commits, 1);
+    for (int n = 1; n <= writes + commits; ++n) {
+        SCOPED_TRACE(n);
+        writeFileAtomically(target.string(), "old");
+        const int before = openDescriptors();
+        const auto fault = n <= writes ? WriteFaultScope::failingWrite(n) : WriteFaultScope::failingCommit();
+        try {
+            saveThree(target);
+            ADD_FAILURE() << "no error";
+        } catch (const FileWriteError& e) {
+            EXPECT_TRUE(e.diskFull());
+            EXPECT_EQ(e.what(), "Cannot write \"" + target.string() + "\": the disk is full");
+        }
+        EXPECT_TRUE(fault.fired());
+        EXPECT_EQ(openDescriptors(), before);  // the temporary file's handle is closed, also at the commit
+        expectOldFileAlone();
+    }
+}
+
+TEST_F(FullDiskTest, TheSeamEndsWithItsScope) {
+    {
+        const auto outer = WriteFaultScope::failingWrite(2);
+        {
+            const auto inner = WriteFaultScope::counting();  // the innermost scope decides
+            saveThree(target);
+            EXPECT_EQ(inner.writes(), 3);
+        }
+        EXPECT_EQ(outer.writes(), 0);
+        EXPECT_THROW(saveThree(target), FileWriteError);
+    }
+    saveThree(target);
+    EXPECT_EQ(slurp(target), "one2three\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Test seam of FileWriter: while a WriteFaultScope lives, every FileWriter on the same thread counts its
+// writes (each write() or line() call) and commits, and fails the chosen one as a full disk would: the
+// temporary file is removed and FileWriteError is thrown with diskFull() set. When the scope ends the
+// writers are left as they were, so no test leaves it set for the next.
+namespace vorda {
+
+class WriteFaultScope {
+public:
+    // Fails the n-th write (from 1) of all writers in the scope.
+    static WriteFaultScope failingWrite(int n) { return WriteFaultScope(n, 0); }
+    // Fails the n-th commit (from 1): the data were written, the flush to the disk fails.
+    static WriteFaultScope failingCommit(int n = 1) { return WriteFaultScope(0, n); }
+    // Fails nothing; counts, so that a test can then fail every write in turn.
+    static WriteFaultScope counting() { return WriteFaultScope(0, 0); }
+
+    ~WriteFaultScope();
+    WriteFaultScope(const WriteFaultScope&) = delete;
+    WriteFaultScope& operator=(const WriteFaultScope&) = delete;
+
+    int writes() const { return writes_; }
+    int commits() const { return commits_; }
+    bool fired() const { return fired_; }
+
+    // Called by FileWriter: true when this write or commit is the one to fail.
+    static bool failThisWrite();
+    static bool failThisCommit();
+
+private:
+    WriteFaultScope(int failWrite, int failCommit);
+
+    int failWrite_;
+    int failCommit_;
+    int writes_ = 0;
+    int commits_ = 0;
+    bool fired_ = false;
+    WriteFaultScope* outer_;
+};
+
+}  // namespace vorda

@@ -1,13 +1,15 @@
 #include "core/builder/ModelFile.h"
 
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileNames.h"
+#include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/TextFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace vorda {
 
@@ -240,21 +242,21 @@ ModelFile parseModelFile(std::string_view text, ModelKind kind) {
 }
 
 ModelFile readModelFile(const std::string& path, ModelKind kind) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw ModelFileError("Cannot open the model file " + path + ".");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ModelFileError("Cannot open the model file " + path + ".");
+    if (pathKind(path) != PathKind::File) throw ModelFileError("Cannot open the model file " + path + ".");
+    ByteSource in(path, std::nothrow);
+    if (in.error()) throw ModelFileError("Cannot open the model file " + path + ".");
     // Only the first record counts, and even a model of the largest size is far below this.
-    constexpr std::uintmax_t MaxRead = 16 << 20;
-    std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > MaxRead) size = MaxRead;
-    std::string content(static_cast<size_t>(size), '\0');
-    in.read(content.data(), static_cast<std::streamsize>(size));
-    if (in.bad()) throw ModelFileError("Cannot read the model file " + path + ".");
-    content.resize(static_cast<size_t>(in.gcount()));
+    constexpr std::size_t MaxRead = 16 << 20;
+    std::string content;
+    try {
+        content = readWholeFile(in, MaxRead);
+    } catch (const FileReadError&) {
+        throw ModelFileError("Cannot read the model file " + path + ".");
+    }
     ModelFile model = parseModelFile(content, kind);
     // Relative paths (a model kept beside its grids, as the examples are) are taken from the model file's
     // own folder, whatever the current folder is.
+    std::error_code ec;
     const std::filesystem::path here = std::filesystem::absolute(std::filesystem::path(path), ec).parent_path();
     auto resolve = [&here](std::string& p, bool folder) {
         if (!p.empty() && p.front() == '/') return;

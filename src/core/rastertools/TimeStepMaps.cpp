@@ -250,9 +250,13 @@ std::vector<std::string> BuildOutputNames(const OutputNameRequest& r) {
 }
 
 std::vector<std::string> ReadColumnHeaders(const std::string& path) {
-    const auto text = readTextFile(path);
-    if (!text) return {};
-    const std::vector<StepTableLine> lines = parseStepTable(std::string_view(*text).substr(0, text->find('\n')));
+    std::string text;
+    try {
+        text = readWholeFile(path);
+    } catch (const FileReadError&) {
+        return {};
+    }
+    const std::vector<StepTableLine> lines = parseStepTable(std::string_view(text).substr(0, text.find('\n')));
     return lines.empty() ? std::vector<std::string>{} : lines.front().values;
 }
 

@@ -3,12 +3,11 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <type_traits>
 
@@ -81,18 +80,12 @@ bool startsLikeNumber(std::string_view t) {
     return i + 1 < t.size() && t[i] == '.' && isDigit(t[i + 1]);
 }
 
-ItemReader::ItemReader(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) throw FileReadError("Cannot open \"" + path + "\": " + std::strerror(errno));
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    fileSize_ = ec ? 0 : static_cast<std::uint64_t>(size);
-    buf_.resize(kBlock);
+// A small file gets a buffer of its own size: readers are opened often, fuzz targets thousands of times.
+ItemReader::ItemReader(const std::string& path) : source_(path) {
+    buf_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(source_.size() + 1, 2 * kMargin, kBlock)));
 }
 
-ItemReader::~ItemReader() {
-    if (file_) std::fclose(file_);
-}
+ItemReader::~ItemReader() = default;
 
 void ItemReader::rewind() {
     pending_ = false;
@@ -100,8 +93,7 @@ void ItemReader::rewind() {
         pos_ = 0;
         return;
     }
-    if (std::fseek(file_, 0, SEEK_SET) != 0)
-        throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(errno));
+    source_.seek(0);
     base_ = 0;
     pos_ = len_ = 0;
     eof_ = false;
@@ -116,9 +108,8 @@ bool ItemReader::fill() {
         pos_ = 0;
     }
     if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);  // one item longer than the buffer
-    std::size_t got = std::fread(buf_.data() + len_, 1, buf_.size() - len_, file_);
+    std::size_t got = source_.read(buf_.data() + len_, buf_.size() - len_);
     if (got == 0) {
-        if (std::ferror(file_)) throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(errno));
         eof_ = true;
         return false;
     }

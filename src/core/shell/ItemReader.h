@@ -5,8 +5,9 @@
 // is the text up to the closing quote; any other item ends at the next comma or line end, so a header
 // line such as "ncols 4" is one item. A comma right after an item (blanks allowed between) belongs to it;
 // a comma where an item should start is an empty item.
+#include "core/shell/ByteSource.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +33,15 @@ struct NumberRun {
 
 class ItemReader {
 public:
-    // Throws FileReadError when the file cannot be opened.
+    // Reads through ByteSource (a file, or a memory file of that path). Throws FileReadError when the file
+    // cannot be opened.
     explicit ItemReader(const std::string& path);
     ~ItemReader();
     ItemReader(const ItemReader&) = delete;
     ItemReader& operator=(const ItemReader&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::uint64_t fileSize() const { return fileSize_; }
+    const std::string& path() const { return source_.path(); }
+    std::uint64_t fileSize() const { return source_.size(); }
     // Offset in the file of the next unread byte.
     std::uint64_t position() const { return base_ + pos_; }
     void rewind();
@@ -66,9 +68,7 @@ private:
     template <typename T>
     bool takeSlowItem(T& value, NumberRun& run, bool strict);
 
-    std::string path_;
-    std::FILE* file_ = nullptr;
-    std::uint64_t fileSize_ = 0;
+    ByteSource source_;
     std::vector<char> buf_;
     std::size_t pos_ = 0;   // next unread byte in buf_
     std::size_t len_ = 0;   // bytes held in buf_

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteSource.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/TextFile.h"
 
 namespace vorda {
 
@@ -18,34 +19,20 @@ namespace {
 // No header line of a grid comes near this; a file whose first lines are longer is no grid.
 constexpr std::size_t kMaxHeaderLine = 1 << 16;
 
-// Reads one line (ended by CR LF, LF or CR); false at the end of the file.
-bool readLine(std::streambuf& in, std::string& line, const std::string& path) {
-    line.clear();
-    int c = in.sbumpc();
-    if (c == std::char_traits<char>::eof()) return false;
-    while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
-        if (line.size() == kMaxHeaderLine)
-            throw FileReadError("The file \"" + path + "\" is not a grid: its header lines are too long.");
-        line.push_back(static_cast<char>(c));
-        c = in.sbumpc();
-    }
-    if (c == '\r' && in.sgetc() == '\n') in.sbumpc();
-    return true;
-}
-
 const std::string kNotUseable = "The Data Specified is not of a useable type!";
 
 }  // namespace
 
 MapSpec ReadMapSpec(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw FileReadError("Cannot open \"" + path + "\".");
+    // Five header lines of the longest allowed length, each with a CR LF, are the most that is read.
+    const std::vector<std::string> lines = splitLines(readWholeFile(path, 5 * (kMaxHeaderLine + 2)));
     MapSpec spec;
-    std::string line;
-    for (std::string& value : spec) {
-        if (!readLine(*file.rdbuf(), line, path))
+    for (std::size_t i = 0; i < spec.size(); ++i) {
+        if (i < lines.size() && lines[i].size() > kMaxHeaderLine)
+            throw FileReadError("The file \"" + path + "\" is not a grid: its header lines are too long.");
+        if (i >= lines.size())
             throw FileReadError("The file \"" + path + "\" is not a grid: it has fewer than five header lines.");
-        value = std::string(headerLineValue(line));
+        spec[i] = std::string(headerLineValue(lines[i]));
     }
     return spec;
 }
@@ -114,8 +101,7 @@ LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, co
             }
         }
 
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) return refuse(path + " Does Not Exist!");
+        if (pathKind(path) != PathKind::File) return refuse(path + " Does Not Exist!");
 
         const MapSpec spec = ReadMapSpec(path);
         const int loaded = layers ? CountLoadedLayers(*layers, index) : 0;

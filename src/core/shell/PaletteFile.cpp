@@ -1,18 +1,17 @@
 #include "core/shell/PaletteFile.h"
 
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 namespace vorda {
 
 std::string CheckPaletteFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "BAD";
+    if (pathKind(path) == PathKind::Missing) return "BAD";
     try {
         ItemReader in(path);
         Item item;

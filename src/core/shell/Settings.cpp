@@ -1,15 +1,15 @@
 #include "core/shell/Settings.h"
 
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/TextFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <unistd.h>
 
@@ -27,47 +27,20 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+// The head of the file; a folder is not one. A failure to open is told by its reason alone.
 std::string readHead(const std::string& path, std::size_t limit) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw FileReadError("Path/File access error");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileReadError(errno ? std::strerror(errno) : "File not found");
-    std::string text(limit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) throw FileReadError("Input past end of file");
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    if (pathKind(path) == PathKind::Folder) throw FileReadError("Path/File access error");
+    ByteSource in(path, std::nothrow);
+    if (in.error()) throw FileReadError(std::strerror(in.error()));
+    return readWholeFile(in, limit);
 }
 
-// Lines as the file holds them (CR LF, LF or CR end a line; a last line without one counts).
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(pos));
-            break;
-        }
-        lines.emplace_back(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-    }
-    return lines;
-}
-
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
+bool isFolder(const std::string& path) { return pathKind(path) == PathKind::Folder; }
 
 // A working directory must be a folder that can be entered and listed.
 bool canEnter(const std::string& path) { return isFolder(path) && ::access(path.c_str(), R_OK | X_OK) == 0; }
 
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
+bool isFile(const std::string& path) { return pathKind(path) == PathKind::File; }
 
 class Loader {
 public:

@@ -1,5 +1,6 @@
 #include "core/shell/ValueSelection.h"
 
+#include "core/shell/ByteSource.h"
 #include "core/shell/Calendar.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
@@ -7,7 +8,6 @@
 #include "core/shell/PointCsv.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -72,8 +72,7 @@ std::string missingColumnMessage(std::string_view column, std::string_view path)
 
 ColumnRead collectColumnValues(const std::string& path, std::string_view column, DistinctValues& values,
                                const std::function<void(double)>& progress) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return ColumnRead::Unreadable;
+    if (pathKind(path) == PathKind::Folder) return ColumnRead::Unreadable;
     try {
         ItemReader reader(path);
         std::string_view line;

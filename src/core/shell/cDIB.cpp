@@ -1,12 +1,11 @@
 #include "core/shell/cDIB.h"
 
+#include "core/shell/ByteSource.h"
+#include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
 namespace vorda {
 
@@ -32,9 +31,21 @@ void put32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
+// Reads n bytes from offset; got tells how many there were. False on a read error.
+bool readAt(ByteSource& in, std::uint64_t offset, void* out, std::size_t n, std::size_t& got) {
+    got = 0;
+    try {
+        in.seek(offset);
+        while (got < n) {
+            const std::size_t k = in.read(static_cast<char*>(out) + got, n - got);
+            if (k == 0) break;
+            got += k;
+        }
+    } catch (const FileReadError&) {
+        return false;
+    }
+    return true;
+}
 
 DibLoadResult failure(const std::string& message, DibMessageIcon icon) { return {false, message, icon}; }
 
@@ -52,21 +63,22 @@ std::uint64_t computedImageSize(std::int32_t width, std::int32_t height, std::ui
 
 DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
     const std::string lineBreak = "\r\n";
-    std::error_code ec;
-    if (!std::filesystem::exists(filename, ec))
+    const PathKind kind = pathKind(filename);
+    if (kind == PathKind::Missing)
         return failure("File does not exist:" + lineBreak + filename, DibMessageIcon::Critical);
-    if (std::filesystem::is_directory(filename, ec)) return failure(std::strerror(EISDIR), DibMessageIcon::Information);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filename.c_str(), "rb"));
-    if (!file) {
-        if (errno == EACCES)
+    if (kind == PathKind::Folder) return failure(std::strerror(EISDIR), DibMessageIcon::Information);
+    ByteSource file(filename, std::nothrow);
+    if (file.error()) {
+        if (file.error() == EACCES)
             return failure("File is locked - cannot access:" + lineBreak + filename, DibMessageIcon::Critical);
-        return failure(std::strerror(errno), DibMessageIcon::Information);
+        return failure(std::strerror(file.error()), DibMessageIcon::Information);
     }
     const std::string notBitmap = "File is not a supported bitmap format:" + lineBreak + filename;
     const std::string damaged = "File is not a complete bitmap:" + lineBreak + filename;
 
     std::uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+    std::size_t got = 0;
+    if (!readAt(file, 0, head, sizeof head, got)) return failure(damaged, DibMessageIcon::Information);
     if (got < 2 || u16(head) != kTypeBM) return failure(notBitmap, DibMessageIcon::Information);
     if (got < sizeof head) return failure(damaged, DibMessageIcon::Information);
 
@@ -84,16 +96,15 @@ DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
         imageSize = computedImageSize(width, height, bitCount);
         if (imageSize == 0) return failure(damaged, DibMessageIcon::Information);
     }
-    const auto fileSize = std::filesystem::file_size(filename, ec);
-    if (ec || offBits < kFileHeaderSize + kInfoHeaderSize || offBits > fileSize || imageSize > fileSize - offBits)
+    const std::uint64_t fileSize = file.size();
+    if (offBits < kFileHeaderSize + kInfoHeaderSize || offBits > fileSize || imageSize > fileSize - offBits)
         return failure(damaged, DibMessageIcon::Information);
 
     std::vector<std::uint8_t> info(offBits - kFileHeaderSize);
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(imageSize));
-    if (std::fseek(file.get(), static_cast<long>(kFileHeaderSize), SEEK_SET) != 0 ||
-        std::fread(info.data(), 1, info.size(), file.get()) != info.size() ||
-        std::fseek(file.get(), static_cast<long>(offBits), SEEK_SET) != 0 ||
-        std::fread(bits.data(), 1, bits.size(), file.get()) != bits.size())
+    std::size_t gotInfo = 0, gotBits = 0;
+    if (!readAt(file, kFileHeaderSize, info.data(), info.size(), gotInfo) || gotInfo != info.size() ||
+        !readAt(file, offBits, bits.data(), bits.size(), gotBits) || gotBits != bits.size())
         return failure(damaged, DibMessageIcon::Information);
     put32(info.data() + 20, static_cast<std::uint32_t>(imageSize));
 

@@ -26,9 +26,13 @@ std::vector<StepTableLine> parseStepTable(std::string_view text) {
 bool isStepTableRow(const StepTableLine& line) { return line.values.size() >= 2 && isNumber(line.values[0]); }
 
 std::vector<StepTableLine> readStepTable(const std::string& path) {
-    const auto text = readTextFile(path);
-    if (!text) throw FileReadError("The table \"" + path + "\" cannot be read.");
-    return parseStepTable(*text);
+    std::string text;
+    try {
+        text = readWholeFile(path);
+    } catch (const FileReadError&) {
+        throw FileReadError("The table \"" + path + "\" cannot be read.");
+    }
+    return parseStepTable(text);
 }
 
 std::vector<std::string> stepTableRowKeys(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/TextFile.h"
@@ -118,9 +119,11 @@ void writeGraphInfoFile(const std::string& path, const std::vector<std::string>&
 }
 
 std::vector<std::string> readGraphInfoFile(const std::string& path) {
-    std::optional<std::string> text = readTextFile(path);
-    if (!text) throw GraphInfoFileError("Cannot read \"" + path + "\".");
-    return splitLines(*text);
+    try {
+        return splitLines(readWholeFile(path));
+    } catch (const FileReadError&) {
+        throw GraphInfoFileError("Cannot read \"" + path + "\".");
+    }
 }
 
 }  // namespace vorda

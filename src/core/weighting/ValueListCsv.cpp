@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/TextFile.h"
@@ -56,10 +57,18 @@ std::vector<double> parseValueList(std::string_view text) {
     return values;
 }
 
+namespace {
+std::string valueListFileText(const std::string& path) {
+    try {
+        return readWholeFile(path);
+    } catch (const FileReadError&) {
+        throw ValueListError("Cannot read \"" + path + "\".");
+    }
+}
+}  // namespace
+
 std::vector<double> readValueListCsv(const std::string& path) {
-    std::optional<std::string> text = readTextFile(path);
-    if (!text) throw ValueListError("Cannot read \"" + path + "\".");
-    return parseValueList(*text);
+    return parseValueList(valueListFileText(path));
 }
 
 std::string valueListText(const std::vector<std::string>& texts) {
@@ -94,9 +103,7 @@ std::vector<std::string> parseValueListTexts(std::string_view text) {
 }
 
 std::vector<std::string> readValueListTexts(const std::string& path) {
-    std::optional<std::string> text = readTextFile(path);
-    if (!text) throw ValueListError("Cannot read \"" + path + "\".");
-    return parseValueListTexts(*text);
+    return parseValueListTexts(valueListFileText(path));
 }
 
 bool needsResampleQuestion(size_t valueCount, size_t expectedCount) { return valueCount != expectedCount; }

@@ -1,0 +1,89 @@
+#include "core/shell/ByteSource.h"
+
+#include "core/shell/FileReadError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace vorda {
+
+namespace {
+thread_local MemoryFiles* currentMemoryFiles = nullptr;
+
+[[noreturn]] void failOpen(const std::string& path, int error) {
+    throw FileReadError("Cannot open \"" + path + "\": " + std::strerror(error));
+}
+}  // namespace
+
+MemoryFiles::MemoryFiles() : outer_(currentMemoryFiles) { currentMemoryFiles = this; }
+
+MemoryFiles::~MemoryFiles() { currentMemoryFiles = outer_; }
+
+const std::string* MemoryFiles::find(const std::string& path) {
+    for (const MemoryFiles* scope = currentMemoryFiles; scope; scope = scope->outer_)
+        if (auto it = scope->files_.find(path); it != scope->files_.end()) return &it->second;
+    return nullptr;
+}
+
+PathKind pathKind(const std::string& path) {
+    if (MemoryFiles::find(path)) return PathKind::File;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    return PathKind::Other;
+}
+
+ByteSource::ByteSource(std::string path) : ByteSource(std::move(path), std::nothrow) {
+    if (error_) failOpen(path_, error_);
+}
+
+ByteSource::ByteSource(std::string path, std::nothrow_t) : path_(std::move(path)) {
+    if ((memory_ = MemoryFiles::find(path_))) {
+        size_ = memory_->size();
+        return;
+    }
+    file_ = std::fopen(path_.c_str(), "rb");
+    if (!file_) {
+        error_ = errno ? errno : ENOENT;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) != 0 || S_ISDIR(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+ByteSource::~ByteSource() {
+    if (file_) std::fclose(file_);
+}
+
+std::size_t ByteSource::read(char* out, std::size_t n) {
+    if (!file_ && !memory_) throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(error_));
+    if (memory_) {
+        const std::size_t got = offset_ >= size_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset_));
+        if (got) std::memcpy(out, memory_->data() + offset_, got);
+        offset_ += got;
+        return got;
+    }
+    const std::size_t got = std::fread(out, 1, n, file_);
+    if (got < n && std::ferror(file_))
+        throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(errno));
+    offset_ += got;
+    return got;
+}
+
+void ByteSource::seek(std::uint64_t offset) {
+    if (file_ && ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0)
+        throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(errno));
+    if (file_) std::clearerr(file_);
+    offset_ = offset;
+}
+
+}  // namespace vorda

@@ -1,0 +1,97 @@
+#include "core/shell/ItemReader.h"
+
+#include "core/shell/ByteSource.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vorda {
+namespace {
+
+struct Read {
+    std::string text;
+    bool quoted;
+    bool numeric;
+    friend bool operator==(const Read&, const Read&) = default;
+};
+
+void PrintTo(const Read& r, std::ostream* os) { *os << (r.quoted ? "\"" : "") << r.text << (r.numeric ? " #" : ""); }
+
+std::vector<Read> itemsOf(const std::string& path) {
+    ItemReader in(path);
+    std::vector<Read> items;
+    Item item;
+    while (in.nextItem(item)) items.push_back({std::string(item.text), item.quoted, item.numeric});
+    return items;
+}
+
+TEST(ItemReaderTest, ItemsAsTheGridAndPaletteFilesHoldThem) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Read> items;
+    } cases[] = {
+        {"numbers and blanks", " 1\t-2.5  .5\r\n3", {{"1", false, true}, {"-2.5", false, true}, {".5", false, true},
+                                                    {"3", false, true}}},
+        {"a header line is one item", "ncols 4\r\n7", {{"ncols 4", false, false}, {"7", false, true}}},
+        {"quoted items keep commas and blanks", "\"a, b\",\"\"\r\n", {{"a, b", true, false}, {"", true, false}}},
+        {"a comma belongs to the item before it", "1 , 2,3", {{"1", false, true}, {"2", false, true},
+                                                               {"3", false, true}}},
+        {"a comma where an item should start is an empty item", ",1,,2", {{"", false, false}, {"1", false, true},
+                                                                          {"", false, false}, {"2", false, true}}},
+        {"CR alone ends a line", "a\rb\r", {{"a", false, false}, {"b", false, false}}},
+        {"nothing but line ends", "\r\n\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        MemoryFiles files;
+        files.add("/mem/items.txt", c.bytes);
+        EXPECT_EQ(itemsOf("/mem/items.txt"), c.items) << c.name;
+    }
+}
+
+class ItemReaderFileTest : public testing_support::ScratchDirTest {};
+
+TEST_F(ItemReaderFileTest, AnItemAcrossTheEndOfABlockIsReadWhole) {
+    // The reader takes the file in blocks of 1 MiB; an item and a line straddle the first block's end.
+    constexpr std::size_t block = std::size_t{1} << 20;
+    std::string bytes(block - 3, ' ');
+    bytes += "123456 \"quoted across\"\r\nlast line";
+    const std::string p = file("big.txt", bytes);
+    const std::vector<Read> expected = {{"123456", false, true}, {"quoted across", true, false}, {"last line", false, false}};
+    EXPECT_EQ(itemsOf(p), expected);
+
+    ItemReader in(p);
+    std::string_view line;
+    ASSERT_TRUE(in.nextLine(line));
+    EXPECT_EQ(line.size(), block - 3 + 22);
+    ASSERT_TRUE(in.nextLine(line));
+    EXPECT_EQ(line, "last line");
+    EXPECT_FALSE(in.nextLine(line));
+    in.rewind();
+    Item item;
+    ASSERT_TRUE(in.nextItem(item));
+    EXPECT_EQ(item.text, "123456");
+}
+
+TEST_F(ItemReaderFileTest, ReadsLargeRunsOfNumbersFromMemoryAsFromDisk) {
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += std::to_string(i % 1000) + (i % 7 ? " " : "\r\n");
+    const std::string p = file("numbers.txt", bytes);
+    std::vector<double> fromDisk(300000), fromMemory(300000);
+    {
+        ItemReader in(p);
+        EXPECT_EQ(in.readNumbers(fromDisk.data(), fromDisk.size(), true).count, fromDisk.size());
+    }
+    MemoryFiles files;
+    files.add("/mem/numbers.txt", bytes);
+    ItemReader in("/mem/numbers.txt");
+    EXPECT_EQ(in.fileSize(), bytes.size());
+    EXPECT_EQ(in.readNumbers(fromMemory.data(), fromMemory.size(), true).count, fromMemory.size());
+    EXPECT_EQ(fromDisk, fromMemory);
+    EXPECT_EQ(fromMemory[299999], 999);
+}
+
+}  // namespace
+}  // namespace vorda

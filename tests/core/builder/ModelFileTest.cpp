@@ -305,6 +305,19 @@ TEST_F(ModelFileTest, ReaderAcceptsBackslashesAndIgnoresTextAfterTheRecord) {
     EXPECT_EQ(m.title, "T");
 }
 
+TEST_F(ModelFileTest, ModelsWithLinesEndedByCrAloneLoad) {
+    for (const auto& [name, model] : {std::pair{"two_factors.mif", twoFactorLinearModel()},
+                                      std::pair{"custom_points.cmf", customPointModel()}}) {
+        SCOPED_TRACE(name);
+        std::string text = slurp(dataFile(name));
+        for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at + 1, 1);
+        ASSERT_EQ(text.find('\n'), std::string::npos);
+        const fs::path file = dir / name;
+        writeFileAtomically(file.string(), text + "\"FRD$/second/record#\"\r");
+        EXPECT_EQ(readModelFile(file.string(), model.kind), model);
+    }
+}
+
 TEST_F(ModelFileTest, UnreadableOrUnwritablePathsAreReported) {
     EXPECT_THROW(readModelFile((dir / "missing.mif").string(), ModelKind::Linear), ModelFileError);
     EXPECT_THROW(readModelFile(dir.string(), ModelKind::Linear), ModelFileError);

@@ -241,6 +241,8 @@ TEST_F(GraphInfoFileTest, ReadsLineFeedOnlyAndEmptyFiles) {
     const fs::path path = dir / "lf.gri";
     writeFileAtomically(path.string(), "*a*\n*b*");
     EXPECT_EQ(readGraphInfoFile(path.string()), (std::vector<std::string>{"*a*", "*b*"}));
+    writeFileAtomically(path.string(), "*a*\r*b*\r");  // CR alone, as some editors save
+    EXPECT_EQ(readGraphInfoFile(path.string()), (std::vector<std::string>{"*a*", "*b*"}));
     writeFileAtomically(path.string(), "");
     EXPECT_TRUE(readGraphInfoFile(path.string()).empty());
     EXPECT_THROW(readGraphInfoFile((dir / "missing.gri").string()), GraphInfoFileError);

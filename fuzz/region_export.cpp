@@ -1,0 +1,31 @@
+// The viewer's reads of a grid and the source read of a region export.
+#include "FuzzInput.h"
+
+#include "core/viewer/MapCells.h"
+#include "core/viewer/RegionExport.h"
+
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+using namespace vorda;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = "/fuzz/map.asc";
+    fuzz::readAsFile(path, data, size, [&] {
+        const auto specs = readMapSpecs(path);
+        mapNoData(path);
+        if (!specs || !drawableSpecs(*specs)) return;
+        const int ncols = specColumns(*specs), nrows = specRows(*specs);
+        if (static_cast<long long>(ncols) * nrows > 1 << 20) return;  // the viewer asks before larger maps
+        std::vector<double> cells(static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows));
+        readMapCells(path, 6, ncols, nrows, cells, [](int, int) {});
+        // A region of at most 2 x 2 cells, written to a scratch file that is removed again.
+        const std::string target =
+            (std::filesystem::temp_directory_path() / ("vorda_fuzz_region_" + std::to_string(::getpid()) + ".asc")).string();
+        exportRegion(path, target, *specs, GridRegion{0, 0, std::min(ncols, 2), std::min(nrows, 2)});
+        std::error_code ec;
+        std::filesystem::remove(target, ec);
+    });
+    return 0;
+}

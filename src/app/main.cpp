@@ -6,6 +6,7 @@
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
+#include "app/rastertools/frmGenSA.h"
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ProgramIdentity.h"
 #include "app/shell/ReceiveBox.h"
@@ -31,6 +32,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::TimeStepMapsFromCsv, vorda::singleToolWindow<vorda::frmGenTSMaps>(main));
     vorda::plugInTimeStepWizard(main);
     vorda::plugOptimizeInto(main);
+    main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "app/builder/BuilderOpeners.h"
 #include "app/evaluation/frmOptimize.h"
+#include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
@@ -33,6 +34,7 @@ void plugInWindows(vorda::frmMain& main) {
     vorda::plugInTimeStepWizard(main);
     vorda::plugOptimizeInto(main);
     main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
+    main.setOpener(MainWindowTool::Insolation, vorda::singleToolWindow<vorda::Frmdirectradiation>(main));
 }
 
 }  // namespace

@@ -1,0 +1,503 @@
+#include "app/rastertools/Frmdirectradiation.h"
+
+#include "app/shell/DrivePickers.h"
+#include "app/shell/Module1.h"
+#include "app/shell/frmMain.h"
+#include "core/rastertools/InsolationInputs.h"
+#include "core/rastertools/InsolationMath.h"
+#include "core/rastertools/InsolationRun.h"
+#include "core/shell/FileNames.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/FileWriter.h"
+#include "core/shell/NumberText.h"
+#include "core/viewer/LatLongUtm.h"
+#include "platform/AvailableMemory.h"
+#include "platform/Platform.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace vorda {
+
+namespace {
+
+const QString kGridFilter = QStringLiteral("Raster Data (.asc, .grd)|*.asc;*.grd");
+
+template <class T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption) {
+    auto* box = named(new QGroupBox(caption, parent), name);
+    QFont bold = box->font();
+    bold.setBold(true);
+    box->setFont(bold);
+    return box;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, const QString& text, int maxLength) {
+    auto* edit = named(new QLineEdit(text, parent), name);
+    QFont plain = edit->font();
+    plain.setBold(false);
+    edit->setFont(plain);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QLabel* label(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont plain = l->font();
+    plain.setBold(false);
+    l->setFont(plain);
+    return l;
+}
+
+std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+// How long the user-interface thread waits for the run before it yields again.
+constexpr auto kYieldInterval = std::chrono::milliseconds(20);
+
+}  // namespace
+
+double Frmdirectradiation::sin2(double degrees) { return vorda::sin2(degrees); }
+double Frmdirectradiation::cos511(double degrees) { return vorda::cos511(degrees); }
+double Frmdirectradiation::tan2(double degrees) { return vorda::tan2(degrees); }
+double Frmdirectradiation::arcsin2(double ratio) { return vorda::arcsin2(ratio); }
+double Frmdirectradiation::arccos511(double degrees) { return vorda::arccos511(degrees); }
+double Frmdirectradiation::arccos(double ratio) { return vorda::arccos(ratio); }
+
+Frmdirectradiation::Frmdirectradiation(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowMinimizeButtonHint) {
+    setObjectName(QStringLiteral("Frmdirectradiation"));
+    setWindowTitle(QStringLiteral("Insolation Modeler"));
+
+    auto* outputType = frame(this, "fraOutputType", QStringLiteral("Output Type"));
+    Optinterval = named(new QRadioButton(QStringLiteral("Insolation Rate"), outputType), "Optinterval");
+    Optdvalue = named(new QRadioButton(QStringLiteral("Daily Total"), outputType), "Optdvalue");
+    Optinterval->setChecked(true);
+    auto* typeLayout = new QVBoxLayout(outputType);
+    typeLayout->addWidget(Optinterval);
+    typeLayout->addWidget(Optdvalue);
+
+    auto* position = frame(this, "fraPosition", QStringLiteral("Position"));
+    Txtlatitude = box(position, "Txtlatitude", QStringLiteral("45"), 10);
+    Txtlongitude = box(position, "Txtlongitude", QStringLiteral("-120"), 10);
+    auto* positionLayout = new QGridLayout(position);
+    positionLayout->addWidget(label(position, QStringLiteral("Latitude:")), 0, 0);
+    positionLayout->addWidget(Txtlatitude, 0, 1);
+    positionLayout->addWidget(label(position, QStringLiteral("Longitude:")), 1, 0);
+    positionLayout->addWidget(Txtlongitude, 1, 1);
+
+    auto* exports = frame(this, "fraExport", QStringLiteral("Export Options"));
+    auto* exportLayout = new QVBoxLayout(exports);
+    const char* exportCaptions[] = {"Direct Radiation", "Diffuse Radiation", "Total Radiation"};
+    for (int i = 0; i < 3; ++i) {
+        auto* check = new QCheckBox(QString::fromLatin1(exportCaptions[i]), exports);
+        check->setObjectName(QStringLiteral("ckExport(%1)").arg(i));
+        exportLayout->addWidget(check);
+        ckExport[static_cast<std::size_t>(i)] = check;
+    }
+    ckExport[2]->setChecked(true);
+
+    auto dateFrame = [this](const char* name, const QString& caption, QLineEdit*& month, const char* monthName,
+                            QLineEdit*& day, const char* dayName, QLineEdit*& year, const char* yearName,
+                            QLineEdit*& hour, const char* hourName, const QString& hourText) {
+        auto* f = frame(this, name, caption);
+        month = box(f, monthName, QStringLiteral("1"), 2);
+        day = box(f, dayName, QStringLiteral("1"), 2);
+        year = box(f, yearName, QStringLiteral("2003"), 4);
+        hour = box(f, hourName, hourText, 2);
+        auto* g = new QGridLayout(f);
+        g->addWidget(label(f, QStringLiteral("Month")), 0, 0);
+        g->addWidget(label(f, QStringLiteral("Day")), 0, 1);
+        g->addWidget(label(f, QStringLiteral("Year")), 0, 2);
+        g->addWidget(month, 1, 0);
+        g->addWidget(day, 1, 1);
+        g->addWidget(year, 1, 2);
+        g->addWidget(label(f, QStringLiteral("Hour:")), 2, 0);
+        g->addWidget(hour, 2, 1);
+        return f;
+    };
+    auto* start = dateFrame("fraStart", QStringLiteral("Start Time"), Txtstartmonth, "Txtstartmonth", txtstartday,
+                            "txtstartday", Txtstartyear, "Txtstartyear", Txtstarthour, "Txtstarthour", QStringLiteral("8"));
+    auto* end = dateFrame("fraEnd", QStringLiteral("End Time"), Txtendmonth, "Txtendmonth", Txtendday, "Txtendday",
+                          Txtendyear, "Txtendyear", Txtendhour, "Txtendhour", QStringLiteral("17"));
+
+    Cmddirectradiation = named(new QPushButton(QStringLiteral("Calculate"), this), "Cmddirectradiation");
+    Cmddirectradiation->setDefault(true);
+    Cmdexitcalc3 = named(new QPushButton(QStringLiteral("Exit"), this), "Cmdexitcalc3");
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(Cmddirectradiation);
+    buttons->addWidget(Cmdexitcalc3);
+
+    prog = named(new QProgressBar(this), "prog");
+    prog->setRange(0, 100);
+    prog->setValue(0);
+
+    auto* other = frame(this, "fraOther", QStringLiteral("Other Options"));
+    txthourint = box(other, "txthourint", QStringLiteral("4"), 2);
+    txtdiffuse = box(other, "txtdiffuse", QStringLiteral("0.2"), 0);
+    txttransmittivity = box(other, "txttransmittivity", QStringLiteral("0.7"), 4);
+    txtsconst = box(other, "txtsconst", QStringLiteral("1367"), 6);
+    txtSlope = box(other, "txtSlope", {}, 0);
+    txtAspect = box(other, "txtAspect", {}, 0);
+    txtDEM = box(other, "txtDEM", {}, 0);
+    for (QLineEdit* e : {txtSlope, txtAspect, txtDEM}) e->setReadOnly(true);
+    cmdLoadSlope = named(new QPushButton(QStringLiteral("..."), other), "cmdLoadSlope");
+    cmdLoadAsp = named(new QPushButton(QStringLiteral("..."), other), "cmdLoadAsp");
+    cmdLoadDEM = named(new QPushButton(QStringLiteral("..."), other), "cmdLoadDEM");
+    auto* otherLayout = new QGridLayout(other);
+    int row = 0;
+    for (auto [caption, edit] : {std::pair{"Intervals per Hour:", txthourint}, std::pair{"Diffusion Factor:", txtdiffuse},
+                                 std::pair{"Transmittivity", txttransmittivity}, std::pair{"Solar Constant:", txtsconst}}) {
+        otherLayout->addWidget(label(other, QString::fromLatin1(caption)), row, 0);
+        otherLayout->addWidget(edit, row++, 1, 1, 2);
+    }
+    for (auto [caption, edit, button] : {std::tuple{"Slope:", txtSlope, cmdLoadSlope}, std::tuple{"Aspect:", txtAspect, cmdLoadAsp},
+                                         std::tuple{"DEM:", txtDEM, cmdLoadDEM}}) {
+        otherLayout->addWidget(label(other, QString::fromLatin1(caption)), row, 0);
+        otherLayout->addWidget(edit, row, 1);
+        button->setFixedWidth(28);
+        otherLayout->addWidget(button, row++, 2);
+    }
+
+    auto* output = frame(this, "fraOutputFormat", QStringLiteral("Output Format"));
+    Drive = named(new DriveListBox(output), "Drive");
+    Dir = named(new DirListBox(output), "Dir");
+    Dir->setPath(QDir::currentPath());
+    Drive->setDriveOf(Dir->path());
+    cmdCreateFold = named(new QPushButton(QStringLiteral("*"), output), "cmdCreateFold");
+    cmdCreateFold->setFixedWidth(28);
+    txtPrefix = box(output, "txtPrefix", {}, 8);
+    auto* outputLayout = new QGridLayout(output);
+    outputLayout->addWidget(Drive, 0, 0);
+    outputLayout->addWidget(cmdCreateFold, 0, 1);
+    outputLayout->addWidget(Dir, 1, 0, 1, 2);
+    outputLayout->addWidget(label(output, QStringLiteral("File Prefix:")), 2, 0);
+    outputLayout->addWidget(txtPrefix, 3, 0, 1, 2);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(outputType, 0, 0);
+    grid->addWidget(position, 0, 1);
+    grid->addWidget(exports, 0, 2);
+    grid->addWidget(start, 1, 0);
+    grid->addWidget(end, 1, 1);
+    grid->addLayout(buttons, 1, 2);
+    grid->addWidget(prog, 2, 0, 1, 3);
+    grid->addWidget(other, 3, 0, 1, 2);
+    grid->addWidget(output, 3, 2);
+    const QSize outer(twipsToPixels(6015), twipsToPixels(6015));
+    resize(outer.expandedTo(sizeHint()));
+    setFixedSize(size());
+
+    for (InsolationField f : {InsolationField::HourInterval, InsolationField::Transmittivity, InsolationField::SolarConstant,
+                              InsolationField::Latitude, InsolationField::Longitude, InsolationField::StartMonth,
+                              InsolationField::EndMonth, InsolationField::StartDay, InsolationField::EndDay,
+                              InsolationField::StartYear, InsolationField::EndYear, InsolationField::StartHour,
+                              InsolationField::EndHour})
+        fieldBox(f)->installEventFilter(this);
+    txtPrefix->installEventFilter(this);
+
+    connect(Cmddirectradiation, &QPushButton::clicked, this, [this] { Cmddirectradiation_Click(); });
+    connect(Cmdexitcalc3, &QPushButton::clicked, this, [this] { Cmdexitcalc3_Click(); });
+    connect(cmdLoadDEM, &QPushButton::clicked, this, [this] { cmdLoadDEM_Click(); });
+    connect(cmdLoadSlope, &QPushButton::clicked, this, [this] { cmdLoadSlope_Click(); });
+    connect(cmdLoadAsp, &QPushButton::clicked, this, [this] { cmdLoadAsp_Click(); });
+    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
+    // The folder prompt beside the folder list comes with the time-step wizard's output step.
+    cmdCreateFold->setEnabled(false);
+
+    if (QScreen* screen = this->screen()) {
+        QRect place = frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+Frmdirectradiation::~Frmdirectradiation() = default;
+
+QLineEdit* Frmdirectradiation::fieldBox(InsolationField field) const {
+    switch (field) {
+    case InsolationField::HourInterval: return txthourint;
+    case InsolationField::Transmittivity: return txttransmittivity;
+    case InsolationField::SolarConstant: return txtsconst;
+    case InsolationField::Latitude: return Txtlatitude;
+    case InsolationField::Longitude: return Txtlongitude;
+    case InsolationField::StartMonth: return Txtstartmonth;
+    case InsolationField::EndMonth: return Txtendmonth;
+    case InsolationField::StartDay: return txtstartday;
+    case InsolationField::EndDay: return Txtendday;
+    case InsolationField::StartYear: return Txtstartyear;
+    case InsolationField::EndYear: return Txtendyear;
+    case InsolationField::StartHour: return Txtstarthour;
+    case InsolationField::EndHour: break;
+    }
+    return Txtendhour;
+}
+
+bool Frmdirectradiation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txtPrefix) {
+            txtPrefix_LostFocus();
+        } else {
+            for (int f = 0; f <= static_cast<int>(InsolationField::EndHour); ++f)
+                if (watched == fieldBox(static_cast<InsolationField>(f))) {
+                    field_LostFocus(static_cast<InsolationField>(f));
+                    break;
+                }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+InsolationRequest Frmdirectradiation::request() const {
+    InsolationRequest q;
+    q.startMonth = text(Txtstartmonth);
+    q.startDay = text(txtstartday);
+    q.startYear = text(Txtstartyear);
+    q.startHour = text(Txtstarthour);
+    q.endMonth = text(Txtendmonth);
+    q.endDay = text(Txtendday);
+    q.endYear = text(Txtendyear);
+    q.endHour = text(Txtendhour);
+    q.latitude = text(Txtlatitude);
+    q.longitude = text(Txtlongitude);
+    q.intervalsPerHour = text(txthourint);
+    q.diffusion = text(txtdiffuse);
+    q.transmittivity = text(txttransmittivity);
+    q.solarConstant = text(txtsconst);
+    q.dailyTotals = Optdvalue->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) q.exports[i] = ckExport[i]->isChecked();
+    q.outputFolder = folderWithSlash(Dir->path().toStdString());
+    q.prefix = text(txtPrefix);
+    // The boxes tell whether a grid is loaded; the paths are what the run reads.
+    q.demPath = txtDEM->text().isEmpty() ? std::string() : DemPath;
+    q.slopePath = txtSlope->text().isEmpty() ? std::string() : SlopePath;
+    q.aspectPath = txtAspect->text().isEmpty() ? std::string() : AspectPath;
+    q.programFolder = platform().programFolder().path().toStdString();
+    q.decimals = module1().Settings.DecimalPlaces;
+    q.threads = 0;
+    return q;
+}
+
+void Frmdirectradiation::field_LostFocus(InsolationField field) {
+    const FieldVerdict verdict = checkInsolationField(field, request());
+    if (verdict.valid) return;
+    platform().messageBox(QString::fromStdString(verdict.message));
+    if (verdict.focusBack) fieldBox(field)->setFocus();
+}
+
+void Frmdirectradiation::txtPrefix_LostFocus() {
+    const QString cleaned = QString::fromStdString(cleanInsolationPrefix(text(txtPrefix)));
+    if (cleaned != txtPrefix->text()) txtPrefix->setText(cleaned);
+}
+
+void Frmdirectradiation::Drive_Change() {
+    DriveFallback(*Drive, *Dir, QString::fromStdString(module1().Settings.WorkingDirectory));
+}
+
+void Frmdirectradiation::cmdLoadDEM_Click() { loadGrid(QStringLiteral("Load DEM"), DemPath, txtDEM); }
+void Frmdirectradiation::cmdLoadSlope_Click() { loadGrid(QStringLiteral("Load Slope File"), SlopePath, txtSlope); }
+void Frmdirectradiation::cmdLoadAsp_Click() { loadGrid(QStringLiteral("Load Aspect File"), AspectPath, txtAspect); }
+
+void Frmdirectradiation::loadGrid(const QString& title, std::string& path, QLineEdit* shown) {
+    FileDialogRequest dialog;
+    dialog.title = title;
+    dialog.filter = kGridFilter;
+    const auto chosen = platform().openFile(dialog);
+    if (!chosen) return;
+    const std::string file = chosen->toStdString();
+    if (!LoadInsolationGrid(file)) return;
+    path = file;
+    shown->setText(QString::fromStdString(FileTitle(file)));
+}
+
+bool Frmdirectradiation::LoadInsolationGrid(const std::string& path) {
+    const bool first = InputGridSpec[0] == 0;
+    const auto spec = readInsolationGridSpec(path);
+    if (!spec) return false;
+    if (first) {
+        InputGridSpec = *spec;
+        readLatLong();
+        return true;
+    }
+    if (*spec != InputGridSpec) {
+        platform().messageBox(QString::fromLatin1(kInconsistentGridMessage));
+        return false;
+    }
+    return true;
+}
+
+void Frmdirectradiation::readLatLong() {
+    if (platform().messageBox(QStringLiteral("Would you like to read the latitude and longitude automatically?"),
+                              MessageButtons::YesNo, MessageIcon::None, QStringLiteral("Read Lat/Long?")) != Answer::Yes)
+        return;
+    for (;;) {
+        const auto answer = platform().inputBox(QStringLiteral("Zone?"), QStringLiteral("Specify UTM Zone"), QStringLiteral("10"));
+        if (!answer || answer->isEmpty()) return;
+        const auto zone = parseZoneNumberAnswer(answer->toStdString());
+        if (!zone) {
+            if (platform().messageBox(QString::fromLatin1(InvalidZoneNumberMessage.data(),
+                                                          static_cast<qsizetype>(InvalidZoneNumberMessage.size())),
+                                      MessageButtons::OKCancel) == Answer::Cancel)
+                return;
+            continue;
+        }
+        try {
+            const LatLong at = UTMToLatLong(WGS84DatumNumber, InputGridSpec[3], InputGridSpec[2], northernZoneText(*zone));
+            Txtlatitude->setText(QString::fromStdString(shortestText(at.latitude)));
+            Txtlongitude->setText(QString::fromStdString(shortestText(at.longitude)));
+        } catch (const UtmError&) {
+            // A corner that is no UTM position leaves the boxes as they were.
+        }
+        return;
+    }
+}
+
+void Frmdirectradiation::forgetGrids() {
+    InputGridSpec = {};
+    txtDEM->clear();
+    txtSlope->clear();
+    txtAspect->clear();
+}
+
+void Frmdirectradiation::showMainWindow() {
+    if (QWidget* owner = parentWidget()) showModeless(*owner);
+}
+
+void Frmdirectradiation::Cmdexitcalc3_Click() {
+    if (running_) {
+        after_ = After::Hide;
+        if (cancel_) *cancel_ = true;
+        return;
+    }
+    forgetGrids();
+    hide();
+    showMainWindow();
+}
+
+void Frmdirectradiation::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // The run's loop is still on the stack: stop it, and close once it has.
+        after_ = After::Close;
+        if (cancel_) *cancel_ = true;
+        event->ignore();
+        return;
+    }
+    InputGridSpec = {};
+    QWidget::closeEvent(event);
+    showMainWindow();
+}
+
+void Frmdirectradiation::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Cmddirectradiation->isEnabled()) {
+        Cmddirectradiation->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Frmdirectradiation::Cmddirectradiation_Click() {
+    if (running_) return;
+    InsolationRequest q = request();
+    try {
+        checkInsolationRequest(q);
+    } catch (const UserError& e) {
+        platform().messageBox(QString::fromStdString(e.what()));
+        return;
+    }
+    q.availableBytes = availableMemoryBytes();
+
+    InsolationControl control;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    InsolationOutcome outcome = InsolationOutcome::Cancelled;
+    std::exception_ptr failure;
+    running_ = true;
+    after_ = After::Nothing;
+    cancel_ = &control.cancel;
+    Cmddirectradiation->setEnabled(false);
+    prog->setValue(0);
+    std::thread worker([&] {
+        try {
+            outcome = runInsolation(q, control);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard guard(lock);
+        done = true;
+        finished.notify_all();
+    });
+    for (;;) {
+        {
+            std::unique_lock guard(lock);
+            if (finished.wait_for(guard, kYieldInterval, [&] { return done; })) break;
+        }
+        const int value = static_cast<int>(roundToInteger(control.progress.load()));
+        if (value != prog->value()) prog->setValue(value);
+        platform().processEvents();
+    }
+    worker.join();
+    running_ = false;
+    cancel_ = nullptr;
+    Cmddirectradiation->setEnabled(true);
+    prog->setValue(100);
+
+    QString message;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const FileReadError& e) {
+            message = QString::fromStdString(e.what());
+        } catch (const FileWriteError& e) {
+            message = QString::fromStdString(e.what());
+        } catch (const UserError& e) {
+            message = QString::fromStdString(e.what());
+        } catch (const std::bad_alloc&) {
+            message = QStringLiteral("There is not enough memory for the grids of this run.");
+        } catch (const std::exception& e) {
+            message = QStringLiteral("The run stopped: %1").arg(QString::fromStdString(e.what()));
+        }
+    }
+    const After after = after_;
+    after_ = After::Nothing;
+    if (after == After::Hide) {
+        Cmdexitcalc3_Click();
+        return;
+    }
+    if (after == After::Close) {
+        close();
+        return;
+    }
+    if (!message.isEmpty())
+        platform().messageBox(message);
+    else if (outcome == InsolationOutcome::Finished)
+        platform().messageBox(QStringLiteral("Finished"));
+}
+
+}  // namespace vorda

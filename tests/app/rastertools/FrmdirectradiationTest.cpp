@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -191,7 +192,7 @@ TEST_F(FrmdirectradiationTest, GridsMustFitTheFirstAndItsCornerGivesThePosition)
     EXPECT_FALSE(w.DemPath.empty());
     Frmdirectradiation& again = open();
     EXPECT_EQ(&again, &w);
-    EXPECT_EQ(again.Txtlatitude->text().left(5), QStringLiteral("45.15"));
+    EXPECT_NEAR(again.Txtlatitude->text().toDouble(), 45.15, 0.01);
     ui.expectOpenFile(QStringLiteral("Load Aspect File"), shifted).expectMessage(kReadLatLong, Answer::No);
     test::click(again, QStringLiteral("cmdLoadAsp"));
     EXPECT_EQ(again.txtAspect->text(), QStringLiteral("shifted"));

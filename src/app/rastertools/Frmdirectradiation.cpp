@@ -1,6 +1,7 @@
 #include "app/rastertools/Frmdirectradiation.h"
 
 #include "app/shell/DrivePickers.h"
+#include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "core/rastertools/InsolationInputs.h"
@@ -228,8 +229,7 @@ Frmdirectradiation::Frmdirectradiation(QWidget* owner)
     connect(cmdLoadSlope, &QPushButton::clicked, this, [this] { cmdLoadSlope_Click(); });
     connect(cmdLoadAsp, &QPushButton::clicked, this, [this] { cmdLoadAsp_Click(); });
     connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    // The folder prompt beside the folder list comes with the time-step wizard's output step.
-    cmdCreateFold->setEnabled(false);
+    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
 
     if (QScreen* screen = this->screen()) {
         QRect place = frameGeometry();
@@ -315,6 +315,8 @@ void Frmdirectradiation::txtPrefix_LostFocus() {
     const QString cleaned = QString::fromStdString(cleanInsolationPrefix(text(txtPrefix)));
     if (cleaned != txtPrefix->text()) txtPrefix->setText(cleaned);
 }
+
+void Frmdirectradiation::cmdCreateFold_Click() { FolderCreatePrompt(*Dir); }
 
 void Frmdirectradiation::Drive_Change() {
     DriveFallback(*Drive, *Dir, QString::fromStdString(module1().Settings.WorkingDirectory));

@@ -45,6 +45,8 @@ public:
     void cmdLoadSlope_Click();
     void cmdLoadAsp_Click();
     void Drive_Change();
+    // "*": a new folder inside the one Dir shows, which becomes the output folder.
+    void cmdCreateFold_Click();
     // The check of a box as the focus leaves it; the prefix is cleaned as it leaves.
     void field_LostFocus(InsolationField field);
     void txtPrefix_LostFocus();

@@ -152,6 +152,19 @@ TEST_F(FrmdirectradiationTest, PrefixIsCleanedAsItIsLeft) {
     }
 }
 
+TEST_F(FrmdirectradiationTest, StarMakesANewOutputFolder) {
+    Frmdirectradiation& w = open();
+    ASSERT_TRUE(w.Dir->setPath(dir.path()));
+    ui.expectInput(QStringLiteral("Folder Name:"), QString());
+    test::click(w, QStringLiteral("cmdCreateFold"));
+    EXPECT_EQ(w.Dir->path(), dir.path());
+    ui.expectInput(QStringLiteral("Folder Name:"), QStringLiteral("runs"));
+    test::click(w, QStringLiteral("cmdCreateFold"));
+    EXPECT_EQ(w.Dir->path(), dir.filePath(QStringLiteral("runs")));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("runs"))).exists());
+    EXPECT_EQ(w.request().outputFolder, dir.filePath(QStringLiteral("runs")).toStdString() + "/");
+}
+
 TEST_F(FrmdirectradiationTest, GridsMustFitTheFirstAndItsCornerGivesThePosition) {
     Frmdirectradiation& w = open();
     const QString dem = grid(QStringLiteral("dem.asc"), "xllcorner 500000\nyllcorner 5000000\n");

@@ -1,5 +1,6 @@
 #include "app/rastertools/Frmdirectradiation.h"
 
+#include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/Module1.h"
@@ -30,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -45,36 +45,17 @@ namespace {
 
 const QString kGridFilter = QStringLiteral("Raster Data (.asc, .grd)|*.asc;*.grd");
 
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption) {
-    auto* box = named(new QGroupBox(caption, parent), name);
-    QFont bold = box->font();
-    bold.setBold(true);
-    box->setFont(bold);
-    return box;
+    return named(boldFrame(caption, parent), name);
 }
 
 QLineEdit* box(QWidget* parent, const char* name, const QString& text, int maxLength) {
-    auto* edit = named(new QLineEdit(text, parent), name);
-    QFont plain = edit->font();
-    plain.setBold(false);
-    edit->setFont(plain);
+    auto* edit = plain(named(new QLineEdit(text, parent), name));
     if (maxLength > 0) edit->setMaxLength(maxLength);
     return edit;
 }
 
-QLabel* label(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont plain = l->font();
-    plain.setBold(false);
-    l->setFont(plain);
-    return l;
-}
+QLabel* label(QWidget* parent, const QString& text) { return plain(new QLabel(text, parent)); }
 
 std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
@@ -231,11 +212,7 @@ Frmdirectradiation::Frmdirectradiation(QWidget* owner)
     connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
     connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
 
-    if (QScreen* screen = this->screen()) {
-        QRect place = frameGeometry();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 Frmdirectradiation::~Frmdirectradiation() = default;

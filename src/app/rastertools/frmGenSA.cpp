@@ -1,5 +1,6 @@
 #include "app/rastertools/frmGenSA.h"
 
+#include "app/shell/ControlHelpers.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "core/rastertools/SlopeAspect.h"
@@ -20,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vorda {
@@ -29,12 +29,6 @@ namespace {
 
 const QString kDemFilter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
 const QString kOutputFilter = QStringLiteral("ASCII Raster (.asc)|*.asc");
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton* dotsButton(QWidget* parent, const char* name) {
     auto* button = named(new QPushButton(QStringLiteral("..."), parent), name);
@@ -141,11 +135,7 @@ frmGenSA::frmGenSA(QWidget* owner)
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
     adjustSize();
-    if (QScreen* screen = this->screen()) {
-        QRect place = frameGeometry();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 void frmGenSA::cmdLoadDEM_Click() {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/builder/BuilderOpeners.h"
+#include "app/evaluation/frmAnalyze1.h"
 #include "app/evaluation/frmOptimize.h"
 #include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmClass.h"
@@ -35,6 +36,7 @@ void plugInWindows(vorda::frmMain& main) {
     vorda::plugOptimizeInto(main);
     main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
     main.setOpener(MainWindowTool::Insolation, vorda::singleToolWindow<vorda::Frmdirectradiation>(main));
+    vorda::plugEvaluationInto(main);
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ void ColorBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Click();
 }
 
+void ColorBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit DblClick();
+}
+
 PaletteStrip::PaletteStrip(QWidget* parent) : QWidget(parent) {}
 
 void PaletteStrip::setColors(const Palette& colors) {

@@ -12,7 +12,8 @@
 
 namespace vorda {
 
-// A colour box: a small picture whose background colour is its value; a click raises Click.
+// A colour box: a small picture whose background colour is its value; a click raises Click, a double
+// click DblClick.
 class ColorBox : public QFrame {
     Q_OBJECT
 public:
@@ -23,10 +24,12 @@ public:
 
 signals:
     void Click();
+    void DblClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     std::int32_t color_ = 0;

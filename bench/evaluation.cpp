@@ -1,0 +1,110 @@
+// Evaluation of a suitability map against point events: 100,000 events (a CSV file of five columns) are
+// counted onto a 4000 x 4000 map of whole values 0 to 255 with no-data cells, then the count range and the
+// frequency table are taken, as a press of "Generate" does after the map is loaded.
+// The files are made once per run in $VORDA_BENCH_DIR (kept there, so bench/compare-numpy-evaluation can
+// do the same work on the same files) or in a scratch folder (removed). The frequency table of the last
+// run is written beside them as "frequency_vorda.csv" for that comparison.
+#include "core/evaluation/AnalysisMap.h"
+#include "core/evaluation/CellFrequency.h"
+#include "core/evaluation/EventCount.h"
+#include "core/shell/AsciiGridWriter.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace vorda;
+
+namespace {
+
+constexpr int kSide = 4000;
+constexpr int kEvents = 100000;
+constexpr double kXll = 500000, kYll = 4100000, kCell = 30;
+
+using bench::nextRandom;
+
+// Whole values 0 to 255, about one cell in fifty no-data.
+Grid<float> makeMap() {
+    Grid<float> g(kSide, kSide);
+    std::uint64_t seed = 77;
+    for (float& v : g.cells()) {
+        const std::uint64_t x = nextRandom(seed);
+        v = x % 50 == 0 ? -9999.0f : static_cast<float>(x % 256);
+    }
+    return g;
+}
+
+// ID, X, Y, Date, Value: most events on the map, some beyond its edges.
+void writeEvents(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "ID,X,Y,Date,Value\r\n";
+    std::uint64_t seed = 4242;
+    const double extent = kSide * kCell;
+    for (int i = 1; i <= kEvents; ++i) {
+        const double x = kXll - 0.02 * extent + static_cast<double>(nextRandom(seed) % 1040000) / 1e6 * extent;
+        const double y = kYll - 0.02 * extent + static_cast<double>(nextRandom(seed) % 1040000) / 1e6 * extent;
+        out << i << ',' << std::to_string(x) << ',' << std::to_string(y) << ",6/" << (i % 28 + 1) << "/2021,"
+            << nextRandom(seed) % 1000 << "\r\n";
+    }
+}
+
+class Files {
+public:
+    Files() : folder_("vorda_bench_evaluation") {
+        map_ = folder_.path("map4000.asc");
+        events_ = folder_.path("events.csv");
+        if (!fs::exists(map_)) writeAsciiGrid(map_, bench::benchHeaderLines(kSide), makeMap(), RoundedCells{0});
+        if (!fs::exists(events_)) writeEvents(events_);
+        loaded_ = readAnalysisMap(map_, std::numeric_limits<std::uint64_t>::max());
+    }
+    const AnalysisMap& map() const { return loaded_; }
+    const std::string& events() const { return events_; }
+    std::string path(const std::string& name) const { return folder_.path(name); }
+
+private:
+    bench::BenchFolder folder_;
+    std::string map_;
+    std::string events_;
+    AnalysisMap loaded_;
+};
+
+const Files& files() {
+    static Files f;
+    return f;
+}
+
+void writeTable(const FrequencyTable& table) {
+    std::ofstream out(files().path("frequency_vorda.csv"), std::ios::binary);
+    for (std::size_t v = 0; v < table.size(); ++v) out << v << ',' << table[v] << "\r\n";
+}
+
+// The count, the count range and the frequency table; the map is in memory already.
+void BM_CountEvents(benchmark::State& state) {
+    const AnalysisMap& map = files().map();
+    EventCountRequest request;
+    request.map = map.header;
+    request.files = {files().events()};
+    request.xName = "X";
+    request.yName = "Y";
+    FrequencyTable table{};
+    for (auto _ : state) {
+        EventCountResult result = countEvents(request);
+        auto range = countRange(result.CellCounts);
+        table = frequencyTable(result.CellCounts, map.values);
+        benchmark::DoNotOptimize(range);
+        benchmark::DoNotOptimize(table.data());
+        state.counters["kept"] = static_cast<double>(result.kept);
+    }
+    writeTable(table);
+}
+BENCHMARK(BM_CountEvents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace

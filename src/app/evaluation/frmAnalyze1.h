@@ -1,0 +1,228 @@
+#pragma once
+// The evaluation window "Analyze Suitability Map": judges one suitability map against observed point
+// events. It loads the map (previewed with its colour scale), lists the event files and their X and Y
+// columns, counts the kept events per map cell ("Generate"), and shows the result as a location plot or
+// a cell-frequency image, with the frequency table per suitability value kept for the result windows.
+//
+// Every picture keeps an image of one pixel per map cell (picMap, picPoints, picFreq) and the previews
+// only stretch them, so repaints, resizes and a switch of the result view never read a file again.
+//
+// The main window opens it (Model, "Analyze", and the toolbar button "Model Evaluation") through
+// plugEvaluationInto; it exists at most once and closing it brings the main window forward.
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/evaluation/AnalysisMap.h"
+#include "core/evaluation/CellFrequency.h"
+#include "core/shell/Grid.h"
+#include "core/shell/PaletteFile.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace vorda {
+
+class ColorBox;
+class FileListEditor;
+class RecordFilter;
+class frmMain;
+
+// A preview: the stretched copy of a one-pixel-per-cell image, with the crosshair when it sits here.
+class PreviewPicture : public QWidget {
+    Q_OBJECT
+public:
+    PreviewPicture(int index, QWidget* parent);
+    int index() const { return index_; }
+    // The image shown stretched over the whole picture; a null image shows the background.
+    void setImage(const QImage& image);
+    void clearPicture() { setImage(QImage()); }
+    const QImage& image() const { return image_; }
+    // The crosshair lines' centre in twips of this picture, or nullopt when they are not here.
+    void setCrossHair(std::optional<QPointF> centreTwips, double lengthTwips);
+    std::optional<QPointF> crossHair() const { return crossHair_; }
+
+    std::function<void(int index, double xTwips, double yTwips)> onMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    int index_;
+    QImage image_;
+    std::optional<QPointF> crossHair_;
+    double crossHairLength_ = 0;
+};
+
+// The palette's colour scale: entry 0 at the bottom, 255 at the top.
+class ScalePicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScalePicture(QWidget* parent);
+    void draw(const Palette& palette, int heightTwips);
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+};
+
+class frmAnalyze1 : public QWidget {
+    Q_OBJECT
+public:
+    // The window in its start-up state: no map, no files, the default palette.
+    explicit frmAnalyze1(QWidget* owner = nullptr);
+    ~frmAnalyze1() override;
+
+    // --- Handlers -------------------------------------------------------------------------------------
+    void cmdLoadMap_Click();
+    void txtMap_Change();  // Clear
+    void cmdClear_Click();
+    void cmdGenerate_Click();
+    void cmdAdd_Click();
+    void cmdRemove_Click();
+    void CList_Change(int Index);
+    void cmdChngPal_Click();
+    void ckZFC_Click();
+    void optDrawGen_Click(int Index);
+    void picPC_DblClick();
+    void picZFC_DblClick();
+    void picND_DblClick();
+    void picPrev_MouseMove(int Index, double X, double Y);  // twips of the picture
+    void Form_MouseMove();                                  // over the window outside the previews
+
+    // --- Shared procedures of the window's parts -----------------------------------------------------
+    // Reads the map named in txtMap: header, previews laid out, values, map image and scale. A map that
+    // cannot be read is reported and leaves the loaded map as it was; false then.
+    bool LoadSuitabilityMap();
+    void DrawScaleLegend();
+    void DrawMapPreview();
+    void DrawResultPreview();
+    // Count range, frequency table and cell-frequency image from the last count, then the result preview.
+    void DrawCellFrequency();
+    // The shared colour dialog "New Color"; the swatch takes the chosen colour, a cancel changes nothing.
+    void PickColor(ColorBox& picture);
+
+    // --- State of the window (read by the result windows and exports) -------------------------------
+    bool mapLoaded() const { return mapLoaded_; }
+    const AnalysisMap& map() const { return map_; }  // MapHeader and MapValues
+    const Grid<std::int16_t>& CellCounts() const { return cellCounts_; }
+    const vorda::FrequencyTable& FrequencyTable() const { return frequencyTable_; }
+    std::optional<CountRange> countRange() const { return countRange_; }
+    const Palette& drawingPalette() const { return palette_; }  // Palette
+    bool UseConstraint() const { return useConstraint_; }
+    bool HasResults() const { return hasResults_; }
+    std::int32_t ConstraintDrawColor() const { return constraintDrawColor_; }
+    double CrossHairLength() const { return crossHairLength_; }
+    // The event files, full paths, in list order.
+    QStringList eventFiles() const;
+
+    // The hidden one-pixel-per-cell pictures.
+    const QImage& picMap() const { return picMap_; }
+    const QImage& picPoints() const { return picPoints_; }
+    const QImage& picFreq() const { return picFreq_; }
+
+    // --- Controls -------------------------------------------------------------------------------------
+    QGroupBox* Frame1;
+    QLineEdit* txtMap;
+    QPushButton* cmdLoadMap;
+    QCheckBox* ckUseConstraint;
+    QLineEdit* txtConstraint;
+    QPushButton* cmdAddConstraint;
+    ColorBox* picCC;
+    QGroupBox* Frame2;
+    QListWidget* lstFiles;
+    QPushButton* cmdAdd;
+    QPushButton* cmdRemove;
+    std::array<QComboBox*, 2> CList{};  // 0 the X column, 1 the Y column
+    QGroupBox* frConstraintC;
+    QProgressBar* progC;
+    QProgressBar* prog;
+    QGroupBox* Frame4;
+    QLineEdit* txtPal;
+    QPushButton* cmdChngPal;
+    std::array<QRadioButton*, 2> optDrawGen{};  // 1 "Location Plotter", 0 "Cell Frequency"
+    ColorBox* picPC;
+    QCheckBox* ckZFC;
+    ColorBox* picZFC;
+    ColorBox* picND;
+    QLabel* lblDP;
+    QGroupBox* frButtons;
+    QPushButton* cmdGenerate;
+    QPushButton* cmdClear;
+    QPushButton* cmdPlotHistogram;
+    QPushButton* cmdROC;
+    QLineEdit* txtNBins;
+    QPushButton* cmdExport;
+    QPushButton* cmdExtractRandom;
+    QPushButton* cmdSeries;
+    std::array<PreviewPicture*, 2> picPrev{};
+    ScalePicture* PSclP;
+    std::array<QLabel*, 2> lblL{};
+    QListWidget* lstInts;
+    QListWidget* lstTemp;
+
+    // Geometry in twips of the window's design.
+    static constexpr int kMinWidthTwips = 13560;
+    static constexpr int kHeightTwips = 8700;
+    static constexpr int kPreviewLeftTwips = 3840;
+    static constexpr int kPreviewTopTwips = 1440;
+    static constexpr int kPreviewSizeTwips = 4455;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void buildControls();
+    void applySizeRules();
+    // Lays the previews, the scale and its labels out for previews of this size (twips).
+    void placePreviews(int widthTwips, int heightTwips);
+    void setResultButtons(bool enabled);
+    void setInputsEnabled(bool enabled);
+    void LoadFieldNames();
+    void FillFilterFields();
+    // The data constraints' test of a record; nullptr while the window has no constraint rows.
+    RecordFilter* dataFilter();
+    QImage blankPicture() const;
+    void repaintMapImage();
+
+    std::unique_ptr<FileListEditor> files_;
+    AnalysisMap map_;
+    bool mapLoaded_ = false;
+    Grid<std::int16_t> cellCounts_;
+    vorda::FrequencyTable frequencyTable_{};
+    std::optional<CountRange> countRange_;
+    Palette palette_{};
+    bool useConstraint_ = false;
+    bool hasResults_ = false;
+    bool counting_ = false;
+    std::int32_t constraintDrawColor_ = 0;
+    double crossHairLength_ = 240;
+    QImage picMap_;
+    QImage picPoints_;
+    QImage picFreq_;
+    int previewWidthTwips_ = kPreviewSizeTwips;
+    int previewHeightTwips_ = kPreviewSizeTwips;
+};
+
+// Plugs the window into the main window's Model menu item "Analyze" and toolbar button 8.
+void plugEvaluationInto(frmMain& main);
+
+}  // namespace vorda

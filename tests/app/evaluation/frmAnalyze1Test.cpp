@@ -1,0 +1,349 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/evaluation/frmAnalyze1.h"
+#include "app/shell/ColorWidgets.h"
+#include "app/shell/Module1.h"
+#include "app/shell/frmMain.h"
+#include "core/viewer/MapImage.h"
+#include "platform/Twips.h"
+#include "support/QtTestFiles.h"
+#include "support/ScriptedPlatform.h"
+#include "support/WindowTest.h"
+
+namespace vorda {
+namespace {
+
+using test::Cancelled;
+using test::click;
+using test::ScriptedPlatform;
+using test::typeText;
+
+const QString kMapTitle = QStringLiteral("Select Suitability Map");
+const QString kAddTitle = QStringLiteral("Add Data File(s)");
+const QString kPaletteTitle = QStringLiteral("Select Palette");
+const QString kCapped =
+    QStringLiteral("Some cells received more than 32767 events; each of them holds 32767 in the cell counts.");
+
+// 3 x 2 cells of 10 with the lower-left corner at (0, 0).
+const QByteArray kSmallMap = "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n"
+                             " 1 2 3\r\n 4 5 6\r\n";
+
+class AnalyzeTest : public ::testing::Test {
+protected:
+    AnalyzeTest() {
+        resetModule1();
+        // Entry k of the default palette is the packed colour k, so a pixel tells its entry.
+        QByteArray palette;
+        for (int k = 0; k < 256; ++k) palette += QByteArray::number(k) + "\r\n";
+        module1().Settings.DefaultPalettePath = file("index.ptf", palette).toStdString();
+        module1().Settings.WorkingDirectory = dir.path().toStdString() + "/";
+    }
+    ~AnalyzeTest() override {
+        window.reset();
+        resetModule1();
+    }
+
+    QString file(const QString& name, const QByteArray& content) {
+        const QString p = dir.filePath(name);
+        test::writeFileBytes(p, content);
+        return p;
+    }
+    frmAnalyze1& open() {
+        window = std::make_unique<frmAnalyze1>();
+        return *window;
+    }
+    void loadMap(const QString& path) {
+        ui.expectOpenFile(kMapTitle, path);
+        click(*window, "cmdLoadMap");
+    }
+    void addFiles(const QStringList& paths) {
+        ui.expectOpenFiles(kAddTitle, paths);
+        click(*window, "cmdAdd");
+    }
+    void chooseColumns(const QString& x, const QString& y) {
+        typeText(*window, "CList0", x);
+        typeText(*window, "CList1", y);
+    }
+    bool resultButtons() const {
+        return window->cmdPlotHistogram->isEnabled() && window->cmdROC->isEnabled() && window->cmdExport->isEnabled() &&
+               window->cmdSeries->isEnabled();
+    }
+    static QStringList items(const QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    }
+    // The palette entry a pixel of the map image shows (red holds it).
+    static int entryAt(const QImage& image, int x, int y) { return qRed(image.pixel(x, y)); }
+
+    QTemporaryDir dir;
+    ScriptedPlatform ui;
+    std::unique_ptr<frmAnalyze1> window;
+};
+
+TEST_F(AnalyzeTest, FromTheMainWindowThroughACountAndClear) {
+    frmMain main;
+    plugEvaluationInto(main);
+    ASSERT_TRUE(main.mAnalyze->isEnabled());
+    click(main, "mAnalyze");
+    auto* w = main.findChild<frmAnalyze1*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Analyze Suitability Map");
+    EXPECT_FALSE(w->cmdPlotHistogram->isEnabled());
+    click(main, "mAnalyze");  // one window only
+    EXPECT_EQ(main.findChildren<frmAnalyze1*>().size(), 1);
+
+    const QString map = file("map.asc", kSmallMap);
+    ui.expectOpenFile(kMapTitle, map);
+    click(*w, "cmdLoadMap");
+    EXPECT_EQ(w->txtMap->text(), map);
+    EXPECT_EQ(module1().AnalysisMapHeader, (std::array<double, 5>{3, 2, 0, 0, 10}));
+
+    const QString a = file("a.csv", "ID,X,Y\r\n1,5,5\r\n2,15,15\r\n3,50,50\r\n");
+    const QString b = file("b.csv", "X,Y\n25,5\n");
+    ui.expectOpenFiles(kAddTitle, QStringList{a, b});
+    click(*w, "cmdAdd");
+    EXPECT_EQ(items(w->CList[0]), (QStringList{"ID", "X", "Y"}));
+    typeText(*w, "CList0", "X");
+    typeText(*w, "CList1", "Y");
+    click(*w, "cmdGenerate");
+    EXPECT_EQ(w->lblDP->text(), "4 of 4 data points");
+    EXPECT_TRUE(w->HasResults());
+    EXPECT_TRUE(w->cmdPlotHistogram->isEnabled() && w->cmdROC->isEnabled() && w->cmdExport->isEnabled() &&
+                w->cmdSeries->isEnabled());
+    EXPECT_EQ(w->picPrev[1]->image(), w->picPoints());
+    // Each counted point sits in its cell's pixel, in the point colour (black).
+    EXPECT_EQ(w->picPoints().pixel(0, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(w->picPoints().pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(w->picPoints().pixel(2, 1), qRgb(0, 0, 0));
+    EXPECT_NE(w->picPoints().pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(w->CellCounts().at(1, 2), 1);
+    EXPECT_EQ(w->FrequencyTable()[4], 1);  // the cell of value 4 (column 1, row 2)
+    EXPECT_EQ(w->FrequencyTable()[2], 1);
+    EXPECT_EQ(w->FrequencyTable()[6], 1);
+
+    click(*w, "cmdClear");
+    EXPECT_FALSE(w->cmdPlotHistogram->isEnabled() || w->cmdROC->isEnabled() || w->cmdExport->isEnabled() ||
+                 w->cmdSeries->isEnabled());
+    EXPECT_FALSE(w->HasResults());
+    EXPECT_TRUE(w->CellCounts().empty());
+    EXPECT_EQ(w->lblDP->text(), "4 of 4 data points");  // Clear leaves the status text
+
+    // Closing brings the main window forward; opening again starts afresh.
+    main.hide();
+    w->close();
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(AnalyzeTest, GenerateChecksItsInputsInOrder) {
+    open();
+    auto expectRefusal = [&](const QString& text) {
+        ui.expectMessage(text);
+        click(*window, "cmdGenerate");
+        EXPECT_FALSE(resultButtons());
+    };
+    window->ckUseConstraint->setChecked(true);
+    expectRefusal("You have chosen to use a constraint without specifying one!");
+    window->ckUseConstraint->setChecked(false);
+    expectRefusal("You Must First Select a Suitability Map!");
+    loadMap(file("map.asc", kSmallMap));
+    expectRefusal("No Data Files Specified!");
+    addFiles({file("a.csv", "X,Y\n5,5\n")});
+    expectRefusal("You must specify the column headers for the X and Y coordinates!");
+    chooseColumns("X", "");
+    expectRefusal("You must specify the column headers for the X and Y coordinates!");
+}
+
+TEST_F(AnalyzeTest, FilesLackingAColumnAreReportedAndTheOthersCounted) {
+    open();
+    loadMap(file("map.asc", kSmallMap));
+    const QString good = file("good.csv", "X,Y\n5,5\n15,5\n");
+    const QString noY = file("noY.csv", "X,North\n5,5\n");
+    const QString none = file("none.csv", "A,B\n5,5\n");
+    addFiles({good, noY, none});
+    chooseColumns("X", "Y");
+    ui.expectMessage("The column header(s) Y was not found in " + noY);
+    ui.expectMessage("The column header(s) X and Y was not found in " + none);
+    click(*window, "cmdGenerate");
+    EXPECT_EQ(window->lblDP->text(), "2 of 2 data points");
+    EXPECT_TRUE(resultButtons());
+}
+
+TEST_F(AnalyzeTest, ACellKeeps32767EventsAndTheCountSaysSo) {
+    open();
+    loadMap(file("map.asc", kSmallMap));
+    QByteArray content = "X,Y\n";
+    for (int i = 0; i < 32768; ++i) content += "5,5\n";
+    addFiles({file("many.csv", content)});
+    chooseColumns("X", "Y");
+    ui.expectMessage(kCapped);
+    click(*window, "cmdGenerate");
+    EXPECT_EQ(window->CellCounts().at(1, 2), 32767);
+    EXPECT_EQ(window->lblDP->text(), "32768 of 32768 data points");
+    EXPECT_EQ(window->FrequencyTable()[4], 32767);
+}
+
+TEST_F(AnalyzeTest, MapValuesAreKeptAsReadAndPaintedWithinTheirRange) {
+    open();
+    loadMap(file("map.asc", "ncols 4\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n254.5 255.5 -0.2 7\n"));
+    EXPECT_EQ(window->map().values.cells(), (std::vector<float>{254.5f, 255.5f, -0.2f, 7}));
+    const QImage& image = window->picMap();
+    ASSERT_EQ(image.size(), QSize(4, 1));
+    EXPECT_EQ(entryAt(image, 0, 0), 254);
+    EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));  // the no-data colour, white
+    EXPECT_EQ(image.pixel(2, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(entryAt(image, 3, 0), 7);
+    EXPECT_EQ(window->picPrev[0]->image(), image);
+}
+
+TEST_F(AnalyzeTest, PreviewsKeepTheMapsProportionsAndTheWindowItsSize) {
+    open();
+    EXPECT_EQ(window->picPrev[0]->width(), window->picPrev[0]->height());  // square before a map
+    QByteArray cells;
+    for (int i = 0; i < 200 * 100; ++i) cells += " 1";
+    loadMap(file("wide.asc", "ncols 200\nnrows 100\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + cells + "\n"));
+    const QSize p0 = window->picPrev[0]->size();
+    EXPECT_NEAR(p0.width(), 2 * p0.height(), 1);
+    EXPECT_EQ(window->picPrev[1]->size(), p0);
+    EXPECT_EQ(window->PSclP->height(), p0.height());
+
+    // The crosshair follows the pointer onto the other preview, and leaves with it.
+    window->picPrev_MouseMove(0, 300, 150);
+    EXPECT_EQ(window->picPrev[1]->crossHair(), QPointF(300, 150));
+    EXPECT_FALSE(window->picPrev[0]->crossHair());
+    window->picPrev_MouseMove(1, 600, 450);
+    EXPECT_EQ(window->picPrev[0]->crossHair(), QPointF(600, 450));
+    EXPECT_FALSE(window->picPrev[1]->crossHair());
+    window->Form_MouseMove();
+    EXPECT_FALSE(window->picPrev[0]->crossHair() || window->picPrev[1]->crossHair());
+
+    window->resize(100, 100);
+    EXPECT_EQ(window->width(), twipsToPixels(frmAnalyze1::kMinWidthTwips));
+    EXPECT_EQ(window->height(), twipsToPixels(frmAnalyze1::kHeightTwips));
+
+    // A tall map keeps its previews above the draw options.
+    QByteArray tallCells;
+    for (int i = 0; i < 10 * 100; ++i) tallCells += " 1";
+    loadMap(file("tall.asc", "ncols 10\nnrows 100\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + tallCells + "\n"));
+    EXPECT_LE(window->picPrev[0]->geometry().bottom(), window->Frame4->geometry().top());
+    EXPECT_NEAR(window->picPrev[0]->height(), 10 * window->picPrev[0]->width(), 10);
+}
+
+TEST_F(AnalyzeTest, AMapThatCannotBeReadLeavesThePreviousOneInEffect) {
+    open();
+    const QString good = file("good.asc", kSmallMap);
+    loadMap(good);
+    const QString four = file("four.asc", "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\n1 2 3 4 5 6\n");
+    ui.expectOpenFile(kMapTitle, four);
+    ui.expectMessage("The file " + four +
+                     " is not a suitability map: it has 4 header lines, and a map needs five (ncols, nrows, "
+                     "xllcorner, yllcorner and cellsize).");
+    click(*window, "cmdLoadMap");
+    EXPECT_EQ(window->txtMap->text(), good);
+    EXPECT_EQ(window->map().header.ncols, 3);
+    EXPECT_EQ(window->map().values.cells().size(), 6u);
+    EXPECT_TRUE(window->isEnabled());
+
+    // A cancelled dialog changes nothing.
+    ui.expectOpenFile(kMapTitle, Cancelled);
+    click(*window, "cmdLoadMap");
+    EXPECT_EQ(window->txtMap->text(), good);
+}
+
+TEST_F(AnalyzeTest, TheFileListFillsTheColumnBoxesAndItsChangesDropTheResults) {
+    open();
+    loadMap(file("map.asc", kSmallMap));
+    const QString a = file("a.csv", "X,Y,,Date\n5,5,,1/1/2000\n");
+    addFiles({a});
+    EXPECT_EQ(items(window->CList[0]), (QStringList{"X", "Y", "", "Date"}));
+    EXPECT_EQ(items(window->CList[1]), items(window->CList[0]));
+    chooseColumns("X", "Y");
+    addFiles({a, file("b.csv", "X,Y\n15,5\n")});
+    EXPECT_EQ(window->eventFiles().size(), 2);  // the listed file is skipped
+    EXPECT_EQ(window->CList[0]->currentText(), "X");
+
+    click(*window, "cmdGenerate");
+    EXPECT_TRUE(window->HasResults());
+    typeText(*window, "CList1", "Date");
+    EXPECT_FALSE(window->HasResults());
+    EXPECT_EQ(window->picPrev[1]->image(), window->picPoints());  // what is drawn stays
+
+    ui.expectMessage("No Files Selected. Remove all files?", Answer::Yes);
+    click(*window, "cmdRemove");
+    EXPECT_EQ(window->lstFiles->count(), 0);
+    EXPECT_EQ(window->CList[0]->count(), 0);
+    EXPECT_EQ(window->CList[1]->currentText(), "");
+    click(*window, "cmdRemove");  // an empty list asks nothing
+}
+
+TEST_F(AnalyzeTest, PaletteChangesAskAgainUntilAValidFileAndRepaint) {
+    open();
+    loadMap(file("map.asc", kSmallMap));
+    addFiles({file("a.csv", "X,Y\n5,5\n15,15\n15,15\n")});
+    chooseColumns("X", "Y");
+    click(*window, "cmdGenerate");
+
+    QByteArray reversed;
+    for (int k = 0; k < 256; ++k) reversed += QByteArray::number(255 - k) + "\r\n";
+    const QString good = file("reversed.ptf", reversed);
+    const QString corrupt = file("short.ptf", "1\r\n2\r\n");
+    ui.expectOpenFile(kPaletteTitle, dir.filePath("missing.ptf"))
+        .expectMessage("The palette file you specified does not exist! Please choose another.")
+        .expectOpenFile(kPaletteTitle, corrupt)
+        .expectMessage("The specified palette file is corrupt! Please choose another.")
+        .expectOpenFile(kPaletteTitle, good);
+    click(*window, "cmdChngPal");
+    EXPECT_EQ(window->txtPal->text(), "reversed.ptf");
+    EXPECT_EQ(window->drawingPalette()[0], 255u);
+    EXPECT_EQ(entryAt(window->picMap(), 0, 0), 254);  // value 1 in the reversed palette
+    // The cell-frequency image follows: counts 0..2 over entries 0, 128, 255 of the new palette.
+    EXPECT_EQ(entryAt(window->picFreq(), 1, 0), 0);    // count 2 -> entry 255 -> colour 0
+    EXPECT_EQ(entryAt(window->picFreq(), 0, 1), 127);  // count 1 -> entry 128 -> colour 127
+    EXPECT_EQ(entryAt(window->picFreq(), 2, 1), 255);  // count 0 -> entry 0 -> colour 255
+
+    // A cancel keeps the palette.
+    ui.expectOpenFile(kPaletteTitle, Cancelled);
+    click(*window, "cmdChngPal");
+    EXPECT_EQ(window->txtPal->text(), "reversed.ptf");
+}
+
+TEST_F(AnalyzeTest, DrawOptionsRecolourAndANewPointColourRecounts) {
+    open();
+    loadMap(file("map.asc", kSmallMap));
+    addFiles({file("a.csv", "X,Y\n5,5\n")});
+    chooseColumns("X", "Y");
+    click(*window, "cmdGenerate");
+
+    ui.expectColor("New Color", 0x0000FF);
+    window->picPC_DblClick();
+    EXPECT_EQ(window->picPC->color(), 0x0000FF);
+    EXPECT_TRUE(window->HasResults());
+    EXPECT_EQ(window->picPoints().pixel(0, 1), qRgb(255, 0, 0));  // recounted in the new colour
+
+    // The cell-frequency view; zero-count cells in the zero-frequency colour once it is checked.
+    click(*window, "optDrawGen0");
+    EXPECT_EQ(window->picPrev[1]->image(), window->picFreq());
+    ui.expectColor("New Color", 0x00FF00);
+    window->picZFC_DblClick();
+    click(*window, "ckZFC");
+    EXPECT_EQ(window->picFreq().pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(window->picPrev[1]->image(), window->picFreq());
+
+    // A cancelled colour keeps the swatch; the no-data colour only changes the swatch.
+    ui.expectColor("New Color", Cancelled);
+    window->picND_DblClick();
+    EXPECT_EQ(window->picND->color(), 0xFFFFFF);
+}
+
+}  // namespace
+}  // namespace vorda

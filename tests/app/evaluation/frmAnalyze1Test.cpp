@@ -193,6 +193,36 @@ TEST_F(AnalyzeTest, ACellKeeps32767EventsAndTheCountSaysSo) {
     EXPECT_EQ(window->FrequencyTable()[4], 32767);
 }
 
+TEST_F(AnalyzeTest, WhileACountYieldsItsInputsAndResultsCannotChange) {
+    open();
+    loadMap(file("map.asc", kSmallMap));
+    QByteArray content = "X,Y\n";
+    for (int i = 0; i < 90; ++i) content += "5,5\n";
+    addFiles({file("a.csv", content)});
+    chooseColumns("X", "Y");
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        ++yields;
+        for (const char* name : {"cmdGenerate", "cmdClear", "cmdLoadMap", "cmdAdd", "cmdRemove", "CList0", "cmdChngPal",
+                                 "picPC", "optDrawGen0"}) {
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_FALSE(control->isEnabled()) << name;
+        }
+        // Closing the window now would take the count's state with it: it stays open.
+        window->show();
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+    });
+    click(*window, "cmdGenerate");
+    ui.onProcessEvents({});
+    EXPECT_EQ(yields, 3);  // every 30 data lines
+    EXPECT_EQ(window->CellCounts().at(1, 2), 90);
+    for (const char* name : {"cmdGenerate", "cmdClear", "cmdAdd", "CList0", "picPC"})
+        EXPECT_TRUE(window->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(window->close());
+}
+
 TEST_F(AnalyzeTest, MapValuesAreKeptAsReadAndPaintedWithinTheirRange) {
     open();
     loadMap(file("map.asc", "ncols 4\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n254.5 255.5 -0.2 7\n"));

@@ -1,0 +1,50 @@
+// Point files streamed record by record: the column names, the coordinate walk, every field's number,
+// and a whole count of the records onto a small map.
+#include "FuzzInput.h"
+
+#include "core/evaluation/EventCount.h"
+#include "core/shell/PointFile.h"
+
+#include <vector>
+
+using namespace vorda;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = "/fuzz/events.csv";
+    std::vector<std::string> names;
+    fuzz::readAsFile(path, data, size, [&] {
+        PointFileReader in(path);
+        names = in.columnNames();
+        // The coordinates are named by the first two columns, as a user picks them from the boxes.
+        const std::string x = names.front();
+        const std::string y = names.size() > 1 ? names[1] : names.front();
+        const CoordinateColumns xy = findCoordinateColumns(in.header(), x, y);
+        missingCoordinatesMessage(xy, x, y, path);
+        in.column(y);
+        std::string_view line;
+        while (in.nextRecord(line)) {
+            // The coordinate columns, the first and last fields and one past them.
+            const int last = static_cast<int>(names.size());
+            for (int n : {xy.x, xy.y, 0, 1, last, last + 1}) numericField(line, n);
+            in.position();
+        }
+    });
+    fuzz::readAsFile(path, data, size, [&] { readPointFileHeader(path); });
+    if (names.empty()) return 0;
+    fuzz::readAsFile(path, data, size, [&] {
+        EventCountRequest request;
+        request.map.ncols = 3;
+        request.map.nrows = 2;
+        request.map.cellsize = 10;
+        request.map.headerLines = 5;
+        request.files = {path};
+        request.xName = names.front();
+        request.yName = names.size() > 1 ? names[1] : names.front();
+        std::vector<Pixel> plot(6);
+        request.plot = plot.data();
+        request.plotStride = 3;
+        request.progress = [](double) {};
+        countSummary(countEvents(request));
+    });
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/shell/ColorWidgets.h"
+#include "app/shell/ControlHelpers.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/PaletteChoice.h"
@@ -40,12 +41,6 @@ const QString kCappedNote = QStringLiteral(
 
 constexpr PackedColor kBlack = 0;
 constexpr PackedColor kWhite = 0xFFFFFF;
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
 

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <cmath>
 
 #include "app/shell/ColorWidgets.h"
@@ -348,6 +349,18 @@ void frmAnalyze1::applySizeRules() {
 void frmAnalyze1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applySizeRules();
+}
+
+void frmAnalyze1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The height is fixed, so a maximised window becomes a normal one at the left edge, as wide as the
+    // screen (and never narrower than the design's width).
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMaximized)) return;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, width(), height());
+    move(available.left(), y());
+    resize(std::max(available.width(), twipsToPixels(kMinWidthTwips)), height());
 }
 
 void frmAnalyze1::DrawScaleLegend() { PSclP->draw(palette_, previewHeightTwips_); }

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -260,6 +261,14 @@ TEST_F(AnalyzeTest, PreviewsKeepTheMapsProportionsAndTheWindowItsSize) {
     window->resize(100, 100);
     EXPECT_EQ(window->width(), twipsToPixels(frmAnalyze1::kMinWidthTwips));
     EXPECT_EQ(window->height(), twipsToPixels(frmAnalyze1::kHeightTwips));
+    // Maximised, it returns to normal at the left edge, as wide as the screen, its height unchanged.
+    window->show();
+    window->showMaximized();
+    EXPECT_FALSE(window->isMaximized());
+    const int screenWidth = window->screen()->availableGeometry().width();
+    EXPECT_EQ(window->width(), std::max(screenWidth, twipsToPixels(frmAnalyze1::kMinWidthTwips)));
+    EXPECT_EQ(window->height(), twipsToPixels(frmAnalyze1::kHeightTwips));
+    window->hide();
 
     // A tall map keeps its previews above the draw options.
     QByteArray tallCells;
@@ -345,6 +354,18 @@ TEST_F(AnalyzeTest, PaletteChangesAskAgainUntilAValidFileAndRepaint) {
     ui.expectOpenFile(kPaletteTitle, Cancelled);
     click(*window, "cmdChngPal");
     EXPECT_EQ(window->txtPal->text(), "reversed.ptf");
+}
+
+TEST_F(AnalyzeTest, APaletteChosenBeforeAnyMapPaintsTheMapLoadedLater) {
+    open();
+    QByteArray reversed;
+    for (int k = 0; k < 256; ++k) reversed += QByteArray::number(255 - k) + "\r\n";
+    ui.expectOpenFile(kPaletteTitle, file("reversed.ptf", reversed));
+    click(*window, "cmdChngPal");
+    EXPECT_EQ(window->txtPal->text(), "reversed.ptf");
+    EXPECT_TRUE(window->picMap().isNull());
+    loadMap(file("map.asc", kSmallMap));
+    EXPECT_EQ(entryAt(window->picMap(), 0, 0), 254);  // value 1
 }
 
 TEST_F(AnalyzeTest, DrawOptionsRecolourAndANewPointColourRecounts) {

@@ -54,9 +54,9 @@ bool showingUserErrors(F&& action) {
     try {
         action();
         return true;
-    } catch (const UserError& e) {
-        platform().messageBox(QString::fromStdString(e.what()));
     } catch (const FileReadError& e) {
+        platform().messageBox(QString::fromStdString(e.what()));
+    } catch (const UserError& e) {
         platform().messageBox(QString::fromStdString(e.what()));
     }
     return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "core/vector/CsvOverlays.h"
 #include "core/vector/ShapefileExtent.h"
 #include "core/vector/ShapefileFormat.h"
 
@@ -63,6 +64,38 @@ void BM_LoadPointShapefile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_LoadPointShapefile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same million points as a point file.
+void writePointCsv(const std::string& path) {
+    std::string text = "ID,X,Y\r\n";
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / (1 << 24);
+    };
+    for (int i = 0; i < kPoints; ++i) {
+        const double x = 470000 + 60000 * next();
+        const double y = 4840000 + 60000 * next();
+        text += std::to_string(i + 1) + "," + std::to_string(x) + "," + std::to_string(y) + "\r\n";
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+void BM_LoadPointCsv(benchmark::State& state) {
+    BenchFolder folder("vorda_bench_shapefiles");
+    const std::string path = folder.path("points1m.csv");
+    if (!std::filesystem::exists(path)) writePointCsv(path);
+    const OverlayProjection clarke{false, 5, "10S"};
+    for (auto _ : state) {
+        LoadedPoints loaded = LoadPointCoords(path, clarke, false, "X", "Y");
+        if (loaded.points.size() != static_cast<std::size_t>(kPoints)) state.SkipWithError("points lost");
+        benchmark::DoNotOptimize(loaded.points.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_LoadPointCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vorda::bench

@@ -2,6 +2,7 @@
 
 #include "app/vector/OverlayPicture.h"
 #include "app/viewer/frmView.h"
+#include "core/vector/CsvOverlays.h"
 
 namespace vorda {
 
@@ -23,6 +24,21 @@ void DrawPointShapefile(const QString& path, OverlayPicture& picture, int color,
     picture.FillColor = color;
     picture.ForeColor = color;
     picture.drawCircles(centres, size);
+}
+
+void DrawCsvPoints(const QString& path, OverlayPicture& picture, int color, float size, const frmView* view,
+                   const QString& xName, const QString& yName, const OverlayProjection& projection,
+                   const std::optional<PlacementBox>& box) {
+    const auto placement = overlayPlacement(view, box);
+    if (!placement) return;
+    const auto centres = csvPointPixels(path.toStdString(), xName.toStdString(), yName.toStdString(), projection,
+                                        *placement, picture.size());
+    if (!centres) return;
+    picture.FillStyle = 0;
+    picture.FillColor = color;
+    picture.ForeColor = color;
+    picture.DrawWidth = 1;
+    picture.drawCircles(*centres, size);
 }
 
 namespace {

@@ -18,6 +18,13 @@ class OverlayPicture;
 void DrawPointShapefile(const QString& path, OverlayPicture& picture, int color, float size, const frmView* view,
                         const OverlayProjection& projection, const std::optional<PlacementBox>& box = std::nullopt);
 
+// Filled circles of radius size in color for the rows of a point file, X from the column xName and Y
+// from yName; drawing width 1. A file without both columns draws nothing and leaves the picture's
+// settings as they were.
+void DrawCsvPoints(const QString& path, OverlayPicture& picture, int color, float size, const frmView* view,
+                   const QString& xName, const QString& yName, const OverlayProjection& projection,
+                   const std::optional<PlacementBox>& box = std::nullopt);
+
 // Every part of every record as connected segments in color, lineWidth wide.
 void DrawLineShapefile(const QString& path, OverlayPicture& picture, int color, int lineWidth, const frmView* view,
                        const OverlayProjection& projection, const std::optional<PlacementBox>& box = std::nullopt);

@@ -80,6 +80,27 @@ TEST_F(ShapeRenderersTest, PointOutlinesKeepTheWidthOfTheLineDrawnBefore) {
     EXPECT_EQ(packedAt(thin, 62, 50), kWhite);
 }
 
+TEST_F(ShapeRenderersTest, PointFileCirclesAreOutlinedOneWide) {
+    const QString csv = QString::fromStdString(file("p.csv", "X,Y\n50,50\n"));
+    const PlacementBox box{0, 0, 100, 100};
+    OverlayPicture picture(100, 100, kWhite);
+    picture.DrawWidth = 4;
+    DrawCsvPoints(csv, picture, kRed, 10, nullptr, "X", "Y", kAsRead, box);
+    EXPECT_EQ(picture.DrawWidth, 1);
+    EXPECT_EQ(packedAt(picture, 50, 50), kRed);
+    EXPECT_EQ(packedAt(picture, 62, 50), kWhite);
+
+    // A header without the column draws nothing and leaves the settings as they were.
+    OverlayPicture untouched(100, 100, kWhite);
+    untouched.DrawWidth = 3;
+    untouched.ForeColor = kBlue;
+    const QImage before = untouched.image();
+    DrawCsvPoints(csv, untouched, kRed, 10, nullptr, "Xx", "Y", kAsRead, box);
+    EXPECT_EQ(untouched.image(), before);
+    EXPECT_EQ(untouched.DrawWidth, 3);
+    EXPECT_EQ(untouched.ForeColor, kBlue);
+}
+
 TEST_F(ShapeRenderersTest, PolylinePartsAndPolygonOutlines) {
     const PlacementBox box{0, 0, 100, 100};
     // Two parts: (10,90)-(40,90) and (60,10)-(90,10); the gap between them stays empty.

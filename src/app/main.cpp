@@ -17,6 +17,7 @@
 #include "app/timestep/TimeStepWizard.h"
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmPEdit.h"
+#include "platform/FormFont.h"
 #include "platform/ForceFore.h"
 #include "platform/SingleInstance.h"
 
@@ -44,6 +45,7 @@ void plugInWindows(vorda::frmMain& main) {
 int main(int argc, char** argv) {
     using namespace vorda;
     QApplication app(argc, argv);
+    useFormFont();
     SingleInstance instance(programTitle(), mainWindowCaption());
     std::unique_ptr<frmMain> main;
 

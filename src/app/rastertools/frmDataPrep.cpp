@@ -19,6 +19,7 @@
 #include "app/builder/ModalOver.h"
 #include "app/rastertools/frmDataTrim.h"
 #include "app/shell/DrivePickers.h"
+#include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/modLBScrl.h"
@@ -95,7 +96,6 @@ frmDataPrep::frmDataPrep(QWidget* owner) : QWidget(owner) {
     cmdSetasOut = named(new QPushButton(QStringLiteral("Set as Output Directory"), folderFrame), QStringLiteral("cmdSetasOut"));
     cmdCreateFold = named(new QPushButton(QStringLiteral("*"), folderFrame), QStringLiteral("cmdCreateFold"));
     cmdCreateFold->setFixedWidth(twipsToPixels(375));
-    cmdCreateFold->setEnabled(false);  // until the shared folder-creation prompt is plugged in
     File = named(new QListWidget(this), QStringLiteral("File"));
     File->hide();
     Prog = named(new QProgressBar(this), QStringLiteral("Prog"));
@@ -168,6 +168,7 @@ frmDataPrep::frmDataPrep(QWidget* owner) : QWidget(owner) {
     connect(cmdPrefix, &QPushButton::clicked, this, [this] { cmdPrefix_Click(); });
     connect(cmdSuffix, &QPushButton::clicked, this, [this] { cmdSuffix_Click(); });
     connect(cmdSetasOut, &QPushButton::clicked, this, [this] { cmdSetasOut_Click(); });
+    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
     connect(cmdResetOut, &QPushButton::clicked, this, [this] { cmdResetOut_Click(); });
     connect(cmdScale, &QPushButton::clicked, this, [this] { cmdScale_Click(); });
     connect(cmdTrim, &QPushButton::clicked, this, [this] { cmdTrim_Click(); });
@@ -372,6 +373,8 @@ void frmDataPrep::cmdSuffix_Click() {
     const std::string text = safeFileNameComponent(ss(*suffix));
     editOutputs([&](const std::string& path) { return insertBeforeExtension(path, text); });
 }
+
+void frmDataPrep::cmdCreateFold_Click() { FolderCreatePrompt(*Dir); }
 
 void frmDataPrep::cmdSetasOut_Click() {
     const std::string folder = ss(Dir->path());

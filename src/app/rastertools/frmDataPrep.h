@@ -51,6 +51,7 @@ public:
     void cmdPrefix_Click();
     void cmdSuffix_Click();
     void cmdSetasOut_Click();
+    void cmdCreateFold_Click();
     void cmdResetOut_Click();
     void cmdScale_Click();
     void cmdTrim_Click();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/DrivePickers.h"
+#include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/ModelLifecycle.h"
 #include "core/rastertools/TimeStepMaps.h"
 #include "core/shell/Calendar.h"
@@ -87,7 +88,6 @@ frmGenTSMaps::frmGenTSMaps(QWidget* owner) : QWidget(owner) {
     Drive = named(new DriveListBox(folder), QStringLiteral("Drive"));
     Dir = named(new DirListBox(folder), QStringLiteral("Dir"));
     cmdCreateFold = named(new QPushButton(QStringLiteral("Create Folder"), folder), QStringLiteral("cmdCreateFold"));
-    cmdCreateFold->setEnabled(false);  // until the shared folder-creation prompt is plugged in
     auto* folderLayout = new QVBoxLayout(folder);
     folderLayout->addWidget(Drive);
     folderLayout->addWidget(Dir, 1);
@@ -120,6 +120,7 @@ frmGenTSMaps::frmGenTSMaps(QWidget* owner) : QWidget(owner) {
     connect(ckClassData, &QCheckBox::clicked, this, [this] { ckClassData_Click(); });
     connect(cmdWrite, &QPushButton::clicked, this, [this] { cmdWrite_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
     connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
 }
 
@@ -133,6 +134,8 @@ void frmGenTSMaps::closeEvent(QCloseEvent* event) {
 }
 
 void frmGenTSMaps::cmdExit_Click() { close(); }
+
+void frmGenTSMaps::cmdCreateFold_Click() { FolderCreatePrompt(*Dir); }
 
 void frmGenTSMaps::Drive_Change() { DriveFallback(*Drive, *Dir, workingDirectory()); }
 

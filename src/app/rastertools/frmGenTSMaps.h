@@ -30,6 +30,7 @@ public:
     void ckClassData_Click();
     void cmdWrite_Click();
     void cmdExit_Click();
+    void cmdCreateFold_Click();
     void Drive_Change();
 
     // The output path of every step of the run; an empty list means the user cancelled the naming.

@@ -73,6 +73,18 @@ TEST_F(DataPrepTest, OpensEmptyInTheWorkingDirectory) {
     EXPECT_EQ(window->lstFactorsD->count(), 0);
 }
 
+TEST_F(DataPrepTest, StarMakesANewOutputFolderAndMovesIntoIt) {
+    ui.expectInput(QStringLiteral("Folder Name:"), QStringLiteral("scaled"));
+    click(*window, QStringLiteral("cmdCreateFold"));
+    EXPECT_EQ(window->Dir->path(), path(QStringLiteral("scaled")));
+    EXPECT_TRUE(QDir(path(QStringLiteral("scaled"))).exists());
+    // The same name again: the system's refusal under its title, the folder list stays.
+    ui.expectInput(QStringLiteral("Folder Name:"), QStringLiteral("../scaled"))
+        .expectMessage(QStringLiteral("File already exists"), Answer::OK, QStringLiteral("Error Creating Folder"));
+    click(*window, QStringLiteral("cmdCreateFold"));
+    EXPECT_EQ(window->Dir->path(), path(QStringLiteral("scaled")));
+}
+
 TEST_F(DataPrepTest, AddingKeepsOneRowPerPathAndTheListsInStep) {
     const QString a = write(QStringLiteral("a.asc"), grid(0));
     write(QStringLiteral("A.asc"), grid(0));

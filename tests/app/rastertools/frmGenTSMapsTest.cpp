@@ -52,6 +52,13 @@ protected:
     std::unique_ptr<frmGenTSMaps> window;
 };
 
+TEST_F(TimeStepMapsWindowTest, CreateFolderMovesTheOutputFolderIntoTheNewOne) {
+    ui.expectInput(QStringLiteral("Folder Name:"), QStringLiteral("steps"));
+    click(*window, QStringLiteral("cmdCreateFold"));
+    EXPECT_EQ(window->Dir->path(), path(QStringLiteral("out/steps")));
+    EXPECT_TRUE(QDir(path(QStringLiteral("out/steps"))).exists());
+}
+
 TEST_F(TimeStepMapsWindowTest, ChecksBeforeARun) {
     ui.expectMessage(QStringLiteral("No Map Specified!"));
     click(*window, QStringLiteral("cmdWrite"));

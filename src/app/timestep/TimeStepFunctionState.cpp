@@ -18,6 +18,33 @@ void TimeStepFunctionState::resetAll(int factorCount, int timeStepCount) {
     MadeForCount = timeStepCount;
 }
 
+void TimeStepFunctionState::keepFactors(const std::vector<int>& sources, int timeStepCount) {
+    timeStepCount = std::max(timeStepCount, 0);
+    const int factorCount = static_cast<int>(sources.size());
+    const int oldCount = static_cast<int>(Functions.size()) - 1;
+    const int samples = timeStepCurveSteps(timeStepCount);
+    std::vector<WeightingFunction> functions(static_cast<std::size_t>(factorCount) + 1);
+    Array2D<float> weights(timeStepCount, factorCount);
+    Array2D<double> curves(factorCount, samples);
+    for (int f = 1; f <= factorCount; ++f) {
+        const int from = sources[static_cast<std::size_t>(f - 1)];
+        if (from >= 1 && from <= oldCount) {
+            functions[static_cast<std::size_t>(f)] = Functions[static_cast<std::size_t>(from)];
+            for (int s = 1; s <= timeStepCount; ++s)
+                weights(s, f) = TimeStepWeights.contains(s, from) ? TimeStepWeights(s, from) : 1.0F;
+            for (int k = 0; k <= samples; ++k)
+                curves(f, k) = StepCurveSamples.contains(from, k) ? StepCurveSamples(from, k) : 1.0;
+        } else {
+            functions[static_cast<std::size_t>(f)] = defaultTimeStepFunction(timeStepCount);
+            for (int s = 1; s <= timeStepCount; ++s) weights(s, f) = 1.0F;
+            for (int k = 0; k <= samples; ++k) curves(f, k) = 1.0;
+        }
+    }
+    Functions = std::move(functions);
+    TimeStepWeights = std::move(weights);
+    StepCurveSamples = std::move(curves);
+}
+
 void TimeStepFunctionState::clear() {
     Functions.assign(1, WeightingFunction{});
     TimeStepWeights = {};

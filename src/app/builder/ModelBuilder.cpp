@@ -197,7 +197,7 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
     FScrl->setFocusPolicy(Qt::NoFocus);
     connect(FScrl, &QScrollBar::valueChanged, this, [this] { FScrl_Change(); });
 
-    fraSide = new QFrame(fraFactors);
+    fraSide = new QFrame(layout.sidePanelInFactors ? static_cast<QWidget*>(fraFactors) : client);
     fraSide->setObjectName(QStringLiteral("fraSide"));
     fraSide->setGeometry(twipsRect(layout.sidePanel.x(), layout.sidePanel.y(), layout.sidePanel.width(),
                                    layout.sidePanel.height()));
@@ -420,9 +420,9 @@ void ModelBuilder::cmdOk_Click() {
     handOffToGenerator(*this, kind, {txtTitle->text(), txtPal->text(), DCC->color(), prog});
 }
 
-ReadAllResult ModelBuilder::readAll(const ReadAllSelection& selection) {
+ReadAllResult ModelBuilder::readAll(const ReadAllSelection& selection, ReadAllStart start) {
     BuilderReadAll target(*this);
-    const ReadAllResult result = runReadAll(selection, target);
+    const ReadAllResult result = runReadAll(selection, target, start);
     SetListHScroll(*CFLList);
     return result;
 }
@@ -760,7 +760,7 @@ void ModelBuilder::FList_Click(int index) {
     rowFileChosen(index);
 }
 
-void ModelBuilder::FList_Change(int) { ModelChanged = true; }
+void ModelBuilder::FList_Change(int) { markChanged(); }
 
 // --- Constraints -----------------------------------------------------------------------------------------
 
@@ -771,7 +771,7 @@ void ModelBuilder::CmdSrchC_Click() {
     request.fileName = workingDirectory() + constraintFileNamePattern();
     const std::optional<QString> chosen = platform().openFile(request);
     if (!chosen) return;
-    ModelChanged = true;
+    markChanged();
     if (refusesListedConstraint() && CFL().contains(*chosen)) {
         platform().messageBox(QStringLiteral("Constraint Already Added"));
         return;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/shell/ModelWindow.h"
+#include "core/builder/ReadAll.h"
 
 class QAction;
 class QCheckBox;
@@ -42,8 +43,6 @@ class SpinButton;
 struct ModelFactor;
 struct ModelFile;
 enum class ModelKind;
-struct ReadAllResult;
-struct ReadAllSelection;
 
 // The controls of one factor row; those the builder's kind lacks stay null.
 struct FactorRowControls {
@@ -60,13 +59,13 @@ struct FactorRowControls {
     QPushButton* cmdCW = nullptr;
 };
 
-// Places and sizes in twips of what differs between the two builders.
-// Places and sizes in twips of what differs between the two builders.
+// Places and sizes in twips of what differs between the model windows.
 struct BuilderLayout {
     int width = 0, height = 0;       // the window's client area
     QRect factorsFrame;              // "Factors:"
     QRect scrollBar;                 // FScrl, in the frame
     QRect sidePanel;                 // count, spinner and buttons, in the frame
+    bool sidePanelInFactors = true;  // false: sidePanel is a place in the window, beside the frame
     int countLeft = 0;               // lblfnum, in the panel
     int spinLeft = 0;                // fchng, in the panel
     int sideButtonWidth = 0;
@@ -106,7 +105,8 @@ public:
 
     // Adds the grids the read-all dialog chose (see core/builder/ReadAll.h): an unchanged model is
     // replaced, a changed one added to; grids failing the silent checks are reported once.
-    ReadAllResult readAll(const ReadAllSelection& selection);
+    ReadAllResult readAll(const ReadAllSelection& selection,
+                          ReadAllStart start = ReadAllStart::ReplaceUnchangedModel);
 
     // The model as its file stores it: root folder and pattern, every factor row, the constraints
     // and the title.
@@ -171,7 +171,8 @@ public:
     // --- State --------------------------------------------------------------------------------------
     int FactorRowCount = 0;
     // Unsaved edits: a row's file name, an added constraint, a typed weight (linear), "Customize
-    // Weight" (non-linear). Cleared by start-up, the clear, a save and OK.
+    // Weight" (non-linear). Cleared by start-up, the clear, a save and OK. Never set in a window that
+    // does not track unsaved changes.
     bool ModelChanged = false;
 
     // --- Controls -----------------------------------------------------------------------------------
@@ -254,7 +255,15 @@ protected:
     // Closes the map generator window of this builder, if open.
     virtual void unloadGenerator();
 
-    // --- What the two builders do differently -------------------------------------------------------
+    // An edit of the model: ModelChanged is set when the window tracks unsaved changes.
+    void markChanged() {
+        if (tracksUnsavedChanges()) ModelChanged = true;
+    }
+
+    // --- What the model windows do differently ------------------------------------------------------
+    // The builders ask before a load replaces unsaved changes and before they close; a window that
+    // does not track changes (the time-step wizard's, saved as a whole through the main window) does not.
+    virtual bool tracksUnsavedChanges() const { return true; }
     // The model file the builder writes and reads: ".mif" (linear) or ".cmf" (non-linear).
     virtual ModelKind modelKind() const = 0;
     // Row i's own fields of its factor record: weight and direction, or colour and weighting function.

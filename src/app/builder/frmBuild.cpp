@@ -1,27 +1,7 @@
 #include "app/builder/frmBuild.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <algorithm>
-#include <cmath>
-
-#include "app/builder/BuilderWidgets.h"
-#include "app/builder/frmEigen.h"
-#include "app/shell/Module1.h"
-#include "core/builder/ModelFile.h"
-#include "core/shell/NumberText.h"
-#include "platform/Platform.h"
-#include "platform/Twips.h"
 
 namespace vorda {
 
@@ -45,33 +25,21 @@ BuilderLayout linearLayout() {
     return l;
 }
 
+LinearRowLayout linearRowLayout() {
+    // The slider gives up a little width so that the direction captions fit beside the check box.
+    return {{120, 240, 300, 300},  {480, 240, 1935, 315},  {2520, 240, 1440, 300}, {4065, 240, 735, 285},
+            {4905, 120, 1905, 255}, {4905, 360, 1905, 255}, {6840, 240, 300, 300}};
+}
+
 QPointer<frmBuild>& theBuilder() {
     static QPointer<frmBuild> builder;
     return builder;
 }
 
-std::string ss(const QString& s) { return s.toStdString(); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// Weights are compared after a trip through text; a difference this small is the same weight.
-bool sameWeight(double a, double b) { return std::abs(a - b) < 1e-9; }
-
 }  // namespace
 
-frmBuild::frmBuild(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuild"), linearLayout(), owner) {
-    QFont heading = font();
-    heading.setBold(true);
-    heading.setUnderline(true);
-    heading.setPointSizeF(9.75);
-    lblFileName = new QLabel(QStringLiteral("Filename:"), fraFactors);
-    lblFileName->setObjectName(QStringLiteral("lblFileName"));
-    lblFileName->setFont(heading);
-    lblFileName->setGeometry(twipsRect(1320, 260, 1455, 255));
-    lblFactorWeight = new QLabel(QStringLiteral("Factor Weight:"), fraFactors);
-    lblFactorWeight->setObjectName(QStringLiteral("lblFactorWeight"));
-    lblFactorWeight->setFont(heading);
-    lblFactorWeight->setGeometry(twipsRect(3000, 260, 1695, 255));
-
+frmBuild::frmBuild(QWidget* owner)
+    : LinearModelWindow(QStringLiteral("frmBuild"), linearLayout(), linearRowLayout(), -MaxFactorWeight - 1, owner) {
     cmdEigen = addSideButton("cmdEigen", QStringLiteral("Derive Weights"), 1);
     connect(cmdEigen, &QPushButton::clicked, this, [this] { cmdEigen_Click(); });
     cmdScale = addSideButton("cmdScale", QStringLiteral("Scale Weights"), 2);
@@ -79,192 +47,11 @@ frmBuild::frmBuild(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuild"), li
     cmdReadAll = addSideButton("cmdReadAll", QStringLiteral("Read All From Directory"), 3);
     connect(cmdReadAll, &QPushButton::clicked, this, [this] { cmdReadAll_Click(); });
 
-    mDerive = addMenuItem(mTools, "mDerive", QStringLiteral("Derive Weights"), {}, [this] { mDerive_Click(); });
-    mScale = addMenuItem(mTools, "mScale", QStringLiteral("Scale Weights"), {}, [this] { mScale_Click(); });
-    mRA = addMenuItem(mTools, "mRA", QStringLiteral("Read All from Directory"), {}, [this] { mRA_Click(); });
-    mSetRoot = addMenuItem(mTools, "mSetRoot", QStringLiteral("Set Root Directory"), {}, [this] { mSetRoot_Click(); });
-
     Form_Load();
 }
 
 frmBuild* frmBuild::open(QWidget* owner) { return openBuilder(theBuilder(), owner); }
 
 frmBuild* frmBuild::instance() { return openBuilderOf(theBuilder()); }
-
-// --- Rows ---------------------------------------------------------------------------------------------
-
-void frmBuild::createRowControls(FactorRowControls& row, int fn) {
-    QFont caption = row.FrFac->captionFont();
-    caption.setBold(true);
-    row.FrFac->setCaptionFont(caption);
-
-    row.FWt = new QScrollBar(Qt::Horizontal);
-    row.FWt->setRange(templateRange_.min, templateRange_.max);
-    row.FWt->setSingleStep(1);
-    row.FWt->setPageStep(10);
-    row.FWt->setValue(templateValue_);
-    row.ScrlVal = new QLineEdit(QStringLiteral("1"));
-    row.OptValHigh = new QRadioButton(QStringLiteral("High Values Good"));
-    row.OptValLow = new QRadioButton(QStringLiteral("Low Values Good"));
-    row.OptValHigh->setChecked(true);
-
-    placeRowControl(row.FileOpen, row, "FileOpen", fn, {120, 240, 300, 300});
-    placeRowControl(row.FList, row, "FList", fn, {480, 240, 1935, 315});
-    // The slider gives up a little width so that the direction captions fit beside the check box.
-    placeRowControl(row.FWt, row, "FWt", fn, {2520, 240, 1440, 300});
-    placeRowControl(row.ScrlVal, row, "ScrlVal", fn, {4065, 240, 735, 285});
-    placeRowControl(row.OptValHigh, row, "OptValHigh", fn, {4905, 120, 1905, 255});
-    placeRowControl(row.OptValLow, row, "OptValLow", fn, {4905, 360, 1905, 255});
-    placeRowControl(row.FCkBox, row, "FCkBox", fn, {6840, 240, 300, 300});
-
-    connect(row.ScrlVal, &QLineEdit::textChanged, this, [this, fn] { ScrlVal_Change(fn); });
-    connect(row.FWt, &QScrollBar::valueChanged, this, [this, fn] { FWt_Change(fn); });
-    row.ScrlVal->installEventFilter(this);
-}
-
-void frmBuild::copyRow(int from, int to) {
-    const FactorRowControls& source = row(from);
-    FactorRowControls& target = rowAt(to);
-    // The source row's weight is already settled: copied as it is, without settling it again.
-    settling_ = true;
-    target.FWt->setRange(source.FWt->minimum(), source.FWt->maximum());
-    target.FWt->setValue(source.FWt->value());
-    {
-        const QSignalBlocker block(target.ScrlVal);
-        target.ScrlVal->setText(source.ScrlVal->text());
-    }
-    settling_ = false;
-    target.OptValHigh->setChecked(source.OptValHigh->isChecked());
-    target.OptValLow->setChecked(source.OptValLow->isChecked());
-}
-
-void frmBuild::resetFirstRow() {
-    if (!hasRow(1)) return;
-    FactorRowControls& first = rowAt(1);
-    first.FWt->setRange(1, 100);
-    first.FWt->setValue(1);
-    first.ScrlVal->setText(QStringLiteral("1"));
-    first.OptValHigh->setChecked(true);
-}
-
-QString frmBuild::ScrlVal(int i) const { return hasRow(i) ? row(i).ScrlVal->text() : QString(); }
-
-void frmBuild::setScrlVal(int i, const QString& text) {
-    if (hasRow(i)) row(i).ScrlVal->setText(text);
-}
-
-bool frmBuild::OptValHigh(int i) const { return hasRow(i) && row(i).OptValHigh->isChecked(); }
-
-// --- Weights ----------------------------------------------------------------------------------------
-
-void frmBuild::setCommonRange(SliderRange range) {
-    templateRange_ = range;
-    templateValue_ = std::clamp(templateValue_, range.min, std::max(range.min, range.max));
-    for (int i = 1; i <= FactorRowCount; ++i) {
-        if (!hasRow(i)) continue;
-        QScrollBar* slider = row(i).FWt;
-        slider->setMinimum(range.min);
-        slider->setMaximum(range.max);
-    }
-}
-
-void frmBuild::ScrlVal_Change(int index) {
-    if (settling_ || !hasRow(index)) return;
-    const FactorRowControls& r = row(index);
-    const QString text = r.ScrlVal->text();
-    const double w = weightValue(ss(text));
-    if (const std::optional<int> bound = clampedWeight(w)) {
-        r.ScrlVal->setText(QString::number(*bound));  // settled at once by this handler
-        if (*bound > 0)
-            r.FWt->setMaximum(*bound);
-        else
-            r.FWt->setMinimum(*bound);
-        return;
-    }
-    // The echo of a slider move: the text is the slider's value plus the remembered fraction.
-    if (sameWeight(r.FWt->value(), w - F)) return;
-    ModelChanged = true;
-    setCommonRange(widenedRange(w, {r.FWt->minimum(), r.FWt->maximum()}));
-    const std::optional<int> position = sliderPosition(ss(text));
-    if (!position || r.FWt->value() == *position) return;
-    // The slider follows the text; the text stays as typed.
-    settling_ = true;
-    r.FWt->setValue(*position);
-    settling_ = false;
-    F = weightFraction(w);
-}
-
-void frmBuild::FWt_Change(int index) {
-    if (settling_ || !hasRow(index)) return;
-    const FactorRowControls& r = row(index);
-    const double w = weightValue(ss(r.ScrlVal->text()));
-    const double f = weightFraction(w);
-    if (sameWeight(f, F)) {
-        r.ScrlVal->setText(QString::fromStdString(shortestText(r.FWt->value() + F)));
-        return;
-    }
-    // The text's fraction is not the remembered one: the slider goes back to the text's weight.
-    settling_ = true;
-    const double reachable = std::clamp(w, double(-MaxFactorWeight - 1), double(MaxFactorWeight));
-    r.FWt->setValue(static_cast<int>(roundToInteger(reachable)));
-    settling_ = false;
-    F = f;
-}
-
-void frmBuild::ScrlVal_LostFocus(int index) {
-    if (!hasRow(index)) return;
-    const FactorRowControls& r = row(index);
-    if (!isNumber(ss(r.ScrlVal->text()))) r.ScrlVal->setText(QString::number(r.FWt->value()));
-}
-
-bool frmBuild::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (int i = 1; i <= FactorRowCount; ++i)
-            if (hasRow(i) && row(i).ScrlVal == watched) ScrlVal_LostFocus(i);
-    }
-    return ModelBuilder::eventFilter(watched, event);
-}
-
-void frmBuild::cmdScale_Click() {
-    std::vector<double> weights;
-    for (int i = 1; i <= FactorRowCount; ++i)
-        if (hasRow(i)) weights.push_back(weightValue(ss(row(i).ScrlVal->text())));
-    if (const std::optional<SliderRange> range = scaledRange(weights)) setCommonRange(*range);
-}
-
-void frmBuild::cmdEigen_Click() {
-    if (FactorRowCount < 3) {
-        platform().messageBox(QStringLiteral("You must have at least three factors!"));
-        return;
-    }
-    showDeriveWeights();
-}
-
-// --- Seams --------------------------------------------------------------------------------------------
-
-void frmBuild::showDeriveWeights() {
-    frmEigen dialog(*this, module1().Settings.DecimalPlaces);
-    dialog.showModalOver(this);
-}
-
-// --- Model file -----------------------------------------------------------------------------------------
-
-void frmBuild::loadmif(const QString& fname) { loadModelFile(fname); }
-
-ModelKind frmBuild::modelKind() const { return ModelKind::Linear; }
-
-void frmBuild::describeFactor(int i, ModelFactor& factor) const {
-    factor.weight = ss(ScrlVal(i));
-    factor.highValuesGood = OptValHigh(i);
-}
-
-void frmBuild::takeFactorSettings(int n, const ModelFactor& factor) {
-    if (!hasRow(n)) return;
-    setScrlVal(n, qs(factor.weight));
-    if (factor.highValuesGood)
-        row(n).OptValHigh->setChecked(true);
-    else
-        row(n).OptValLow->setChecked(true);
-}
 
 }  // namespace vorda

@@ -289,7 +289,7 @@ void frmBuildC::modwt() {
 }
 
 void frmBuildC::cmdCW_Click(int index) {
-    ModelChanged = true;
+    markChanged();
     FrFac_Click(index);
     frmWeight& editor = weightEditor();
     editor.Unhide();

@@ -17,6 +17,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modLBScrl.h"
+#include "core/builder/LinearWeights.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/Grid.h"
@@ -47,13 +48,6 @@ int gridDimension(const std::string& text, const std::string& path) {
         throw FileReadError("The grid \"" + path + "\" cannot be read: its numbers of columns and rows must be " +
                             "whole numbers from 1 to " + std::to_string(kMaxGridDimension) + ".");
     return static_cast<int>(v);
-}
-
-// The weight of row i: its weight text's value rounded to a whole number, halves to even, within the
-// 16-bit range the weights are kept in.
-int factorWeight(const ModelWindow& builder, int i) {
-    const double v = leadingNumber(builder.ScrlVal(i).toStdString());
-    return static_cast<int>(std::clamp(roundToInteger(v), -32767LL, 32767LL));
 }
 
 std::string factorGridPath(const ModelWindow& builder, int i) {
@@ -120,7 +114,7 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
         m.CompositeGrid.assign(ncols, nrows, 0.0f);
         m.FactorHeaderLines.assign(static_cast<std::size_t>(n) + 1, 0);
         for (int i = 1; i <= n; ++i) {
-            if (kind == GeneratorKind::Linear) m.FactorWeights[static_cast<std::size_t>(i)] = factorWeight(builder, i);
+            if (kind == GeneratorKind::Linear) m.FactorWeights[static_cast<std::size_t>(i)] = factorWeight(builder.ScrlVal(i).toStdString());
             m.FactorHeaderLines[static_cast<std::size_t>(i)] = HeaderLineCount(factorGridPath(builder, i));
         }
     } catch (const std::exception& e) {

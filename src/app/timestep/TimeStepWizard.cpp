@@ -3,6 +3,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/frmTS1.h"
+#include "app/timestep/frmTS2.h"
 #include "app/timestep/frmTS4.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
@@ -105,6 +106,11 @@ void plugInTimeStepWizard(frmMain& main) {
     m.TimeStep.UnloadTimeStepWindows = [] { unloadTimeStepWindows(); };
     m.TimeStepWindows.plug(WizardWindow::frmTS1, [](QWidget* owner) -> QWidget* {
         auto* window = new frmTS1(owner);
+        window->Form_Load();
+        return window;
+    });
+    m.TimeStepWindows.plug(WizardWindow::frmTS2, [](QWidget* owner) -> QWidget* {
+        auto* window = new frmTS2(owner);
         window->Form_Load();
         return window;
     });

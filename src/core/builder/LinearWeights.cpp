@@ -40,6 +40,11 @@ std::optional<int> sliderPosition(std::string_view text) {
     return static_cast<int>(roundToInteger(w));
 }
 
+int factorWeight(std::string_view text) {
+    return static_cast<int>(std::clamp(roundToInteger(leadingNumber(text)), -static_cast<long long>(MaxFactorWeight),
+                                       static_cast<long long>(MaxFactorWeight)));
+}
+
 std::optional<SliderRange> scaledRange(const std::vector<double>& weights) {
     if (weights.empty()) return std::nullopt;
     const auto [lo, hi] = std::minmax_element(weights.begin(), weights.end());

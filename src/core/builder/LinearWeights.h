@@ -35,6 +35,10 @@ SliderRange widenedRange(double w, SliderRange range);
 // even), or nullopt when the text is not one number ("", "12abc") or lies beyond the slider's reach.
 std::optional<int> sliderPosition(std::string_view text);
 
+// The whole-number weight a run takes from a weight box's text: its leading number rounded (halves to
+// even) and held within +-32767.
+int factorWeight(std::string_view text);
+
 // "Scale Weights": the range from the smallest to the largest weight, each rounded to a whole number
 // (halves to even); nullopt when there are no weights.
 std::optional<SliderRange> scaledRange(const std::vector<double>& weights);

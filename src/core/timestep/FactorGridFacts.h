@@ -1,0 +1,23 @@
+#pragma once
+// What step 2 of the time-step wizard records of its factor grids when it hands them over: factor 1's
+// five header values, which fix the model's geometry, and every factor's number of header lines.
+#include <string>
+#include <vector>
+
+#include "core/shell/ModelLayerCheck.h"  // MapSpec
+
+namespace vorda {
+
+struct FactorGridFacts {
+    MapSpec header;                // factor 1: ncols, nrows, xllcorner, yllcorner, cellsize as written
+    int ncols = 0, nrows = 0;      // factor 1's dimensions, 1 to 32767 each
+    std::vector<int> headerLines;  // per factor, in the order of paths
+};
+
+// Reads the header of paths[0] and counts the header lines of every path: the items before the first
+// numeric one, without a limit on their number. Nothing is allocated for the cells. Throws
+// FileReadError naming the grid when one cannot be opened, factor 1 has fewer than five header lines or
+// dimensions outside 1 to 32767, or a grid holds no numeric item.
+FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths);
+
+}  // namespace vorda

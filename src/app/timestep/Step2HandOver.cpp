@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/builder/ModelBuilder.h"
+#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/Module1.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "core/builder/LinearWeights.h"
@@ -14,27 +15,11 @@
 
 namespace vorda {
 
-namespace {
-
-// Enables the window on every way out.
-class EnabledAgain {
-public:
-    explicit EnabledAgain(QWidget& w) : w_(w) { w_.setEnabled(false); }
-    ~EnabledAgain() { w_.setEnabled(true); }
-    EnabledAgain(const EnabledAgain&) = delete;
-    EnabledAgain& operator=(const EnabledAgain&) = delete;
-
-private:
-    QWidget& w_;
-};
-
-}  // namespace
-
 bool handOverFactors(ModelBuilder& step2, bool linearWeights) {
     Module1& m = module1();
     QWidget& window = *step2.window();
     {
-        const EnabledAgain enabled(window);
+        const DisabledWhileRunning disabled(window);
         bool anyFactor = false;
         for (int i = 1; i <= step2.FactorRowCount; ++i) {
             if (!step2.hasRow(i)) continue;

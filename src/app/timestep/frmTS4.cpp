@@ -12,6 +12,7 @@
 
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
+#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/ModelLifecycle.h"
@@ -47,18 +48,6 @@ QPushButton* boldButton(QWidget* parent, const char* name, const QString& captio
 }
 
 bool meansDefault(const QString& text) { return text.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0; }
-
-// Enables the window again however the action ends.
-class DisabledWhileRunning {
-public:
-    explicit DisabledWhileRunning(QWidget& window) : window_(window) { window_.setEnabled(false); }
-    ~DisabledWhileRunning() { window_.setEnabled(true); }
-    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
-    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
-
-private:
-    QWidget& window_;
-};
 
 }  // namespace
 

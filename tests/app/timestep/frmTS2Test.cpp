@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,11 +18,14 @@
 #include "app/builder/BuilderTestSupport.h"
 #include "app/builder/BuilderWidgets.h"
 #include "app/builder/frmRA.h"
+#include "app/shell/ColorWidgets.h"
+#include "app/shell/DrivePickers.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"
 #include "core/builder/ReadAll.h"
+#include "core/shell/UserError.h"
 #include "platform/Twips.h"
 
 namespace vorda {
@@ -172,8 +176,8 @@ TEST_F(Step2Test, RowsScrollFourAtATime) {
 
 TEST_F(Step2Test, AGridAnotherRowHoldsIsRefused) {
     rowsOf({"slope.asc", "aspect.asc"});
-    ui.expectMessage(QStringLiteral("Factor already loaded!"));
-    chooseFactor(2, path("slope.asc"));
+    ui.expectOpenFile(QStringLiteral("Load Factor"), path("slope.asc")).expectMessage(QStringLiteral("Factor already loaded!"));
+    w->FileOpen_Click(2);
     EXPECT_EQ(w->FList(2), QStringLiteral("aspect.asc"));
 
     ui.expectMessage(QStringLiteral("Factor already loaded!"));
@@ -429,8 +433,8 @@ protected:
         test::writeGrid(dir + QStringLiteral("c.asc"), test::constraintSpec());
         test::writeGrid(dir + QStringLiteral("d.asc"), GridSpec{3, 2, 100, 200, 60, {}, true});
     }
-    // Read All on dir; before runs in the dialog before Done.
-    void readAll(const std::function<void(frmRA&)>& before = {}) {
+    // Read All on dir; before runs in the dialog before Done; then adds what is expected after it.
+    void readAll(const std::function<void(frmRA&)>& before = {}, const std::function<void()>& then = {}) {
         ui.expectModal(QStringLiteral("frmRA"), [this, before](QWidget& dialog) {
             auto& ra = static_cast<frmRA&>(dialog);
             if (ra.Dir->path() + u'/' != dir) {
@@ -440,38 +444,41 @@ protected:
             if (before) before(ra);
             test::click(dialog, QStringLiteral("cmdGo"));
         });
+        if (then) then();
         w->mRA_Click();
     }
+    void notUniform() { ui.expectMessage(kNotUniform); }
     QString dir;
 };
 
 TEST_F(Step2ReadAllTest, FactorsAndConstraintsOnceAndTheMisfitReportedOnce) {
-    ui.expectMessage(kNotUniform);
-    readAll();
+    readAll({}, [this] { notUniform(); });
     EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc"}));
     EXPECT_EQ(folderOf(2), dir.toStdString());
     EXPECT_EQ(w->CFL(), QStringList{dir + QStringLiteral("c.asc")});
-    ui.expectMessage(kNotUniform);
-    readAll();
+    readAll({}, [this] { notUniform(); });
     EXPECT_EQ(w->FactorRowCount, 2);
     EXPECT_EQ(w->CFL().size(), 1);
 }
 
 TEST_F(Step2ReadAllTest, WithoutFilterDataEveryFittingGridIsARow) {
-    ui.expectMessage(kNotUniform);
-    readAll([](frmRA& ra) { ra.ckSmart->setChecked(false); });
+    readAll([](frmRA& ra) { ra.ckSmart->setChecked(false); }, [this] { notUniform(); });
     EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc", "c.asc"}));
     EXPECT_TRUE(w->CFL().isEmpty());
 }
 
 TEST_F(Step2ReadAllTest, CancelAtTheReferenceQuestionAddsNothingAndKeepsTheDialogsChoices) {
     rowsOf({"slope.asc"});
-    ui.expectMessage(QString::fromLatin1(ReferenceConflictQuestion.data(), ReferenceConflictQuestion.size()),
-                     Answer::Cancel, QString::fromLatin1(ReferenceConflictTitle.data(), ReferenceConflictTitle.size()));
-    readAll([](frmRA& ra) {
-        ra.ckSmart->setChecked(false);
-        ra.File->item(3)->setSelected(true);  // d.asc, another cell size
-    });
+    readAll(
+        [](frmRA& ra) {
+            ra.ckSmart->setChecked(false);
+            ra.File->item(3)->setSelected(true);  // d.asc, another cell size
+        },
+        [this] {
+            ui.expectMessage(QString::fromLatin1(ReferenceConflictQuestion.data(), ReferenceConflictQuestion.size()),
+                             Answer::Cancel,
+                             QString::fromLatin1(ReferenceConflictTitle.data(), ReferenceConflictTitle.size()));
+        });
     EXPECT_EQ(rowNames(), QStringList{"slope.asc"});
     ui.expectModal(QStringLiteral("frmRA"), [this](QWidget& dialog) {
         auto& ra = static_cast<frmRA&>(dialog);

@@ -45,6 +45,12 @@ TEST(LinearWeights, ValuesFractionsClampAndSliderPosition) {
     EXPECT_EQ(sliderPosition("1e300"), std::nullopt);
 }
 
+TEST(LinearWeights, RunWeightRoundsHalvesToEvenWithinTheRange) {
+    const std::pair<const char*, int> cases[] = {{"2.5", 2},    {"3.5", 4},         {"-2.5", -2},       {"60", 60},
+                                                 {"abc", 0},    {"12abc", 12},      {"40000", 32767},   {"-1e300", -32767}};
+    for (const auto& [text, weight] : cases) EXPECT_EQ(factorWeight(text), weight) << text;
+}
+
 TEST(LinearWeights, ScaleSpansTheWeightsInUse) {
     EXPECT_EQ(scaledRange({5, 10, 3}), (SliderRange{3, 10}));
     EXPECT_EQ(scaledRange({2.5, 7.5}), (SliderRange{2, 8}));

@@ -49,8 +49,9 @@ BuilderLayout step2Layout() {
 }
 
 LinearRowLayout step2RowLayout() {
-    return {{240, 240, 300, 300},  {600, 240, 1575, 315},  {2280, 240, 1815, 300}, {4200, 240, 735, 285},
-            {5040, 120, 1695, 255}, {5040, 360, 1695, 255}, {6840, 240, 300, 300}};
+    // The slider gives up a little width so that the direction captions fit beside the check box.
+    return {{240, 240, 300, 300},  {600, 240, 1575, 315},  {2280, 240, 1575, 300}, {3960, 240, 735, 285},
+            {4800, 120, 1935, 255}, {4800, 360, 1935, 255}, {6840, 240, 300, 300}};
 }
 
 void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }

@@ -6,6 +6,7 @@
 #include "app/builder/ModelBuilder.h"
 #include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/Module1.h"
+#include "app/timestep/FactorBehaviourStep.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "core/builder/LinearWeights.h"
 #include "core/shell/FileReadError.h"

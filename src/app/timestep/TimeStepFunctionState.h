@@ -25,10 +25,6 @@ struct TimeStepFunctionState {
     // Every factor 1..factorCount back to the default function (Linear from 1 to 1, min(30, steps)
     // points) and a weight of 1 at every step; made for timeStepCount steps.
     void resetAll(int factorCount, int timeStepCount);
-    // Step 2's rows changed past step 4: factor k (from 1) takes the function, step weights and curve
-    // samples of factor sources[k - 1]; a 0 there gives factor k the default function for
-    // timeStepCount steps. Sized to sources.size() factors.
-    void keepFactors(const std::vector<int>& sources, int timeStepCount);
     // Empty: one element (index 0) in each array; nothing made yet.
     void clear();
 };

@@ -14,10 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <algorithm>
 #include <array>
 #include <functional>
-#include <vector>
 
 namespace vorda {
 
@@ -48,33 +46,6 @@ class TimeStepFunctionsEditor {
 public:
     virtual ~TimeStepFunctionsEditor() = default;
     virtual void ReturnA() = 0;
-};
-
-// What the step-2 windows (frmTS2, frmTS2C) use of step 3 (frmTSClass), which implements it.
-class FactorBehaviourStep {
-public:
-    virtual ~FactorBehaviourStep() = default;
-
-    // lstFactors: emptied and filled with the factors' file names in factor order; its first entry
-    // selected, so factor 1 becomes the current factor.
-    virtual void setFactorList(const QStringList& names) = 0;
-    virtual QStringList lstFactors() const = 0;
-    // Brings the per-step lists in line with TimeStepCount when the calendar changed since they were
-    // made.
-    virtual void updateMe() = 0;
-    // Step 2's rows changed after step 3 was reached: factor k (from 1) is now the factor that was
-    // sources[k - 1] (from 1), or a new factor ("Static", nothing chosen) where that is 0. The
-    // per-factor data, Module1's and the window's own, is renumbered and sized to sources.size()
-    // factors, so every remaining factor keeps its own settings.
-    virtual void keepFactors(const std::vector<int>& sources) = 0;
-
-    // The row count changed from oldCount to newCount without rows moving: the first factors stay,
-    // factors past oldCount are new.
-    void ChngTSF(int oldCount, int newCount) {
-        std::vector<int> sources(static_cast<std::size_t>(std::max(newCount, 0)), 0);
-        for (int k = 1; k <= newCount && k <= oldCount; ++k) sources[static_cast<std::size_t>(k - 1)] = k;
-        keepFactors(sources);
-    }
 };
 
 class TimeStepWizard {
@@ -118,8 +89,8 @@ private:
 // viewing utilities unloaded.
 void unloadTimeStepWindows();
 
-// Puts unloadTimeStepWindows in force and plugs the wizard's own windows (step 1, linear step 2, step
-// 5) in; the time-step menu entries of the main window open step 1.
+// Puts unloadTimeStepWindows in force and plugs the wizard's own windows (steps 1, 2 linear, 5) in;
+// the time-step menu entries of the main window open step 1.
 class frmMain;
 void plugInTimeStepWizard(frmMain& main);
 

@@ -17,6 +17,7 @@
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
+#include "app/timestep/FactorBehaviourStep.h"
 #include "app/timestep/Step2HandOver.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "core/builder/ModelFile.h"
@@ -185,7 +186,7 @@ void frmTS2::afterDeleteChecked(bool) {
     if (m.TimeStepStage > 2)
         if (auto* step3 = dynamic_cast<FactorBehaviourStep*>(m.TimeStepWindows.window(WizardWindow::frmTSClass)))
             step3->keepFactors(keptRows_);
-    if (m.TimeStepStage > 3) m.StepFunctions.keepFactors(keptRows_, m.TimeStepCount);
+    if (m.TimeStepStage > 3) keepStepFunctions(m.StepFunctions, keptRows_, m.TimeStepCount);
     knownCount_ = FactorRowCount;
 }
 

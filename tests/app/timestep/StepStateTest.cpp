@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/timestep/TimeStepFunctionState.h"
-#include "app/timestep/TimeStepWizard.h"
+#include "app/timestep/FactorBehaviourStep.h"
 
 namespace vorda {
 namespace {
@@ -17,7 +17,7 @@ TEST(StepFunctionStateTest, KeepFactorsRenumbersFunctionsWeightsAndCurves) {
         state.StepCurveSamples(f, 0) = 100.0 * f;
     }
     // Factor 2 gone, factor 3 moved up, a new factor at the end.
-    state.keepFactors({1, 3, 0}, 4);
+    keepStepFunctions(state, {1, 3, 0}, 4);
 
     ASSERT_EQ(state.Functions.size(), 4u);
     EXPECT_EQ(state.Functions[1].displayMax, 10.0);
@@ -29,7 +29,7 @@ TEST(StepFunctionStateTest, KeepFactorsRenumbersFunctionsWeightsAndCurves) {
     EXPECT_EQ(state.StepCurveSamples(2, 0), 300.0);
     EXPECT_EQ(state.StepCurveSamples(3, 0), 1.0);
 
-    state.keepFactors({}, 4);
+    keepStepFunctions(state, {}, 4);
     EXPECT_EQ(state.Functions.size(), 1u);
 }
 

@@ -21,6 +21,7 @@
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/frmMain.h"
+#include "app/timestep/FactorBehaviourStep.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"

@@ -11,26 +11,17 @@
 //     editor.Unhide();                       // re-initialised for factor i, still hidden
 //     editor.setWindowTitle(caption);        // the row's file name, or "Factor " + i
 //     editor.showModalOver(model.window());  // modal until Done or the close box
-#include <QPointF>
-#include <QWidget>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/weighting/WeightingFunction.h"
+#include "app/weighting/GraphEditor.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace vorda {
 
-class GraphPicture;
-class ShapePicture;
-
-class frmWeight : public QWidget {
+class frmWeight : public GraphEditor {
     Q_OBJECT
 public:
     frmWeight();
@@ -44,8 +35,6 @@ public:
     // Re-initialises the editor for the factor named by the model window's Tag (a factor never opened
     // gets the default function: Linear 0..255, 32 points); leaves the editor hidden.
     void Unhide();
-    // Shows factor f's stored function: boxes, style, frame and graph (its curve regenerated).
-    void Restore(int f);
     // The graph record of factor f.
     std::string Wri(int f);
     // Reads a graph record (with its leading "*") into factor f. A refused record changes nothing and
@@ -60,161 +49,30 @@ public:
     // setOwner, then shows the editor modally through the platform; returns when it is hidden.
     void showModalOver(QWidget* owner);
 
-    // --- Event handlers ---------------------------------------------------------------------------
-    void cmdSave_Click();
-    void cmdLoad_Click();
-    void cmdPoints_Click();
-    void cmdSaveCSV_Click();
-    void cmdLoadCSV_Click();
-    void chkExpInvert_Click();
-
-    void picLinear_Click();
-    void picTriangle_Click();
-    void picBell_Click();
-    void picSine_Click();
-    void picExponential_Click();
-    void picPoints_Click();
-
-    void imgLinUp_Click();
-    void imgLinFlat_Click();
-    void imgLinDown_Click();
-    void imgTriUp_Click();
-    void imgTriDown_Click();
-    void imgBellNormal_Click();
-    void imgBellInvert_Click();
-    void imgSine1_Click();
-    void imgSine2_Click();
-    void imgSine3_Click();
-    void imgSine4_Click();
-    void imgExpGrow_Click();
-    void imgExpLevel_Click();
-    void imgExpDecay_Click();
-    void imgExpDrop_Click();
-
-    // A key released in a parameter box regenerates that box's type (or, for the two range boxes of
-    // the custom points, redraws the points on the new range).
-    void parameterBox_KeyUp(QLineEdit* box);
-
-    // Mouse on the graph, in twips of picGraph.
-    void picPoint_MouseDown(int index);
-    void picGraph_MouseDown(double X, double Y);
-    void picGraph_MouseMove(double X, double Y);
+    void cmdPoints_Click() override;
 
     // --- Controls ---------------------------------------------------------------------------------
     QPushButton* cmdDone;
-    QPushButton* cmdSave;
-    QPushButton* cmdLoad;
-
-    QGroupBox* fraGraphStyle;
-    ShapePicture* picLinear;
-    ShapePicture* picTriangle;
-    ShapePicture* picSine;
-    ShapePicture* picExponential;
-    ShapePicture* picBell;
-    ShapePicture* picPoints;
-
-    GraphPicture* picGraph;
-    QLabel* lblYMax;
-    QLabel* lblYavg;
-    QLabel* lblYMin;
-    QLabel* lblStartDate;
-    QLabel* lblEndDate;
-
-    QGroupBox* fraLinear;
-    QLineEdit* txtLinStart;
-    QLineEdit* txtLinEnd;
-    ShapePicture* imgLinDown;
-    ShapePicture* imgLinFlat;
-    ShapePicture* imgLinUp;
-
-    QGroupBox* fraTriangle;
-    QLineEdit* txtTriStart;
-    QLineEdit* txtTriMax;
-    QLineEdit* txtTriEnd;
-    ShapePicture* imgTriUp;
-    ShapePicture* imgTriDown;
-
-    QGroupBox* fraBell;
-    QLineEdit* txtBellMin;
-    QLineEdit* txtBellMax;
-    QLineEdit* txtBellCenter;
-    QLineEdit* txtBellStdDev;
-    ShapePicture* imgBellNormal;
-    ShapePicture* imgBellInvert;
-
-    QGroupBox* fraSine;
-    QLineEdit* txtSineMin;
-    QLineEdit* txtSineMax;
-    QLineEdit* txtSinePer;
-    QLineEdit* txtSinePhase;
-    ShapePicture* imgSine1;
-    ShapePicture* imgSine2;
-    ShapePicture* imgSine3;
-    ShapePicture* imgSine4;
-
-    QGroupBox* fraExponential;
-    QLineEdit* txtExpMin;
-    QLineEdit* txtExpMax;
-    QLineEdit* txtExpConstant;
-    QCheckBox* chkExpInvert;
-    ShapePicture* imgExpLevel;
-    ShapePicture* imgExpDecay;
-    ShapePicture* imgExpGrow;
-    ShapePicture* imgExpDrop;
-
-    QGroupBox* fraPoints;
-    QLineEdit* txtPointMax;
-    QLineEdit* txtPointMin;
-    QPushButton* cmdPoints;
-    QPushButton* cmdLoadCSV;
-    QPushButton* cmdSaveCSV;
-
-    QGroupBox* fraGraphInfo;
-    QLabel* lblCurDate;
-    QLabel* lblCurrent;
-
-    // --- Window-level state -----------------------------------------------------------------------
-    int CurFactor = 0;       // the factor being edited
-    int SelectedPoint = -1;  // the custom point picked with the mouse; -1 none
-    double CurMax = 0;       // the ordered range the axis labels show
-    double CurMin = 0;
-    double GraphTop = 0;     // values at the top and bottom edge of picGraph as last drawn
-    double GraphBottom = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    WeightingFunction& function() override;
+    bool storeCurve(WeightingFunction& fn, GraphType type, const GraphParameters& parameters) override;
+    void DrawCurve(double max, double min) override;
+    std::pair<double, double> pointRangeSeed(const WeightingFunction& fn) const override;
+    QString valueUnderPointer(double x) const override;
+    std::vector<std::string> recordsToSave() override;
+    std::optional<std::string> takeRecords(const std::vector<std::string>& records) override;
+    void writeCsv(const std::string& path) override;
+    std::size_t csvExpectedCount() override;
+    std::string csvQuestion(std::size_t valueCount) override;
 
 private:
-    void buildControls();
-    QLineEdit* addBox(QGroupBox* frame, int row, const QString& name, const QString& label);
-
     // The load procedure: takes the factor from the model window's Tag, sizes the shared arrays, gives a
     // factor never opened the default function and restores it.
     void loadForCurrentFactor();
     int factorFromTag() const;
-    WeightingFunction& function();  // of CurFactor
-
-    void GenerateLinear();
-    void GenerateTriangle();
-    void GenerateBell();
-    void GenerateSine();
-    void GenerateExponential();
-    void generateFromBoxes(GraphType type);
-    void HideStyleFrames();
-    void ClearStyleBorders();
-    void chooseStyle(ShapePicture* picture, QGroupBox* frame, GraphType type);
-    void EnterPointsMode();
-    void ApplyPointRange();
-    void DrawCurve(double max, double min);
-    void DrawCustomPoints();
-    void layOutHandles();
-    void showAxisLabels();
-    QString workingDirectory() const;
-
-    QGroupBox* frameOf(GraphType type) const;
-    ShapePicture* pictureOf(GraphType type) const;
 };
 
 // The one weighting editor of the run, created on first use.

@@ -5,6 +5,7 @@
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"
 #include "app/timestep/frmTS4.h"
+#include "app/weighting/frmTS3.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -111,6 +112,11 @@ void plugInTimeStepWizard(frmMain& main) {
     });
     m.TimeStepWindows.plug(WizardWindow::frmTS2, [](QWidget* owner) -> QWidget* {
         auto* window = new frmTS2(owner);
+        window->Form_Load();
+        return window;
+    });
+    m.TimeStepWindows.plug(WizardWindow::frmTS3, [](QWidget* owner) -> QWidget* {
+        auto* window = new frmTS3(owner);
         window->Form_Load();
         return window;
     });

@@ -17,6 +17,7 @@
 
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
+#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/PaletteChoice.h"
@@ -308,11 +309,19 @@ void frmAnalyze1::setResultButtons(bool enabled) {
     for (QPushButton* b : {cmdPlotHistogram, cmdROC, cmdExport, cmdSeries}) b->setEnabled(enabled);
 }
 
-void frmAnalyze1::setInputsEnabled(bool enabled) {
-    for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2), static_cast<QWidget*>(frConstraintC),
-                       static_cast<QWidget*>(Frame4), static_cast<QWidget*>(frButtons)})
-        w->setEnabled(enabled);
-}
+// While a map loads or a count runs, the window takes no input and stays open, however the action ends:
+// both yield to the event loop and hold the window's state and an open file meanwhile.
+class frmAnalyze1::BusyScope {
+public:
+    explicit BusyScope(frmAnalyze1& window) : busy_(window.busy_), disabled_(window) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& busy_;
+    DisabledWhileRunning disabled_;
+};
 
 // --- Size rules and pictures ------------------------------------------------------------------------
 
@@ -398,8 +407,7 @@ void frmAnalyze1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmAnalyze1::closeEvent(QCloseEvent* event) {
-    // A running count holds the window's state and its open file until it ends.
-    if (counting_) {
+    if (busy_) {
         event->ignore();
         return;
     }
@@ -422,9 +430,11 @@ void frmAnalyze1::cmdLoadMap_Click() {
     if (!chosen) return;
     const QString previous = txtMap->text();
     txtMap->setText(*chosen);
-    setEnabled(false);
-    const bool loaded = LoadSuitabilityMap();
-    setEnabled(true);
+    bool loaded = false;
+    {
+        const BusyScope busy(*this);
+        loaded = LoadSuitabilityMap();
+    }
     // A map that could not be read leaves the previous one in effect, under its own name.
     if (!loaded) txtMap->setText(previous);
     setResultButtons(false);
@@ -518,9 +528,6 @@ void frmAnalyze1::cmdGenerate_Click() {
     cmdClear_Click();
     picPoints_ = blankPicture();
     picFreq_ = blankPicture();
-    cmdGenerate->setEnabled(false);
-    setInputsEnabled(false);
-    counting_ = true;
 
     EventCountRequest request;
     request.map = map_.header;
@@ -537,16 +544,17 @@ void frmAnalyze1::cmdGenerate_Click() {
         prog->setValue(static_cast<int>(percent));
         platform().processEvents();
     };
-    EventCountResult result = countEvents(request);
-    counting_ = false;
-    setInputsEnabled(true);
+    EventCountResult result;
+    {
+        const BusyScope busy(*this);
+        result = countEvents(request);
+    }
 
     cellCounts_ = std::move(result.CellCounts);
     DrawCellFrequency();
     hasResults_ = true;
     DrawResultPreview();
     setResultButtons(true);
-    cmdGenerate->setEnabled(true);
     lblDP->setText(QString::fromStdString(countSummary(result)));
     prog->setValue(100);
     if (result.capped) platform().messageBox(kCappedNote);

@@ -196,7 +196,6 @@ private:
     // Lays the previews, the scale and its labels out for previews of this size (twips).
     void placePreviews(int widthTwips, int heightTwips);
     void setResultButtons(bool enabled);
-    void setInputsEnabled(bool enabled);
     void LoadFieldNames();
     void FillFilterFields();
     // The data constraints' test of a record; nullptr while the window has no constraint rows.
@@ -213,7 +212,8 @@ private:
     Palette palette_{};
     bool useConstraint_ = false;
     bool hasResults_ = false;
-    bool counting_ = false;
+    class BusyScope;
+    bool busy_ = false;  // a map loads or a count runs
     std::int32_t constraintDrawColor_ = 0;
     double crossHairLength_ = 240;
     QImage picMap_;

@@ -221,6 +221,18 @@ TEST_F(AnalyzeTest, WhileACountYieldsItsInputsAndResultsCannotChange) {
     EXPECT_EQ(window->CellCounts().at(1, 2), 90);
     for (const char* name : {"cmdGenerate", "cmdClear", "cmdAdd", "CList0", "picPC"})
         EXPECT_TRUE(window->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+
+    // So does a map while it loads.
+    int mapYields = 0;
+    ui.onProcessEvents([&] {
+        ++mapYields;
+        EXPECT_FALSE(window->isEnabled());
+        EXPECT_FALSE(window->close());
+    });
+    loadMap(file("again.asc", kSmallMap));
+    ui.onProcessEvents({});
+    EXPECT_EQ(mapYields, 1);
+    EXPECT_TRUE(window->isEnabled());
     EXPECT_TRUE(window->close());
 }
 

@@ -402,6 +402,20 @@ void GraphEditor::drawSamples(const double* samples, std::size_t count, double m
     picGraph->drawPolyline(line, 2, Qt::black);
 }
 
+std::optional<int> GraphEditor::askPointCount(int max, const QString& refusal) {
+    const std::optional<QString> answer =
+        platform().inputBox(QStringLiteral("New Number of Points"), QStringLiteral("Change number of points"),
+                            QString::number(function().pointCount()));
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    const double count = leadingNumber(answer->toStdString());
+    if (count < MinPointCount || count > max) {
+        platform().messageBox(refusal);
+        EnterPointsMode();
+        return std::nullopt;
+    }
+    return static_cast<int>(roundToInteger(count));
+}
+
 void GraphEditor::HideStyleFrames() {
     for (QGroupBox* f : {fraLinear, fraSine, fraBell, fraExponential, fraTriangle, fraPoints}) f->hide();
 }

@@ -205,6 +205,9 @@ protected:
     void showAxisLabels();
     // Draws samples 0..N across the picture on the range, widening an empty one by widening.
     void drawSamples(const double* samples, std::size_t count, double max, double min, double widening);
+    // "Change number of points": asks for the new count; nullopt when the answer is empty, or when it
+    // lies outside 2..max, after the refusal was shown and the points redrawn unchanged.
+    std::optional<int> askPointCount(int max, const QString& refusal);
     QGroupBox* frameOf(GraphType type) const;
     ShapePicture* pictureOf(GraphType type) const;
 

@@ -238,21 +238,14 @@ void frmTS3::cmdPoints_Click() {
     InterpolateSteps();
     const int f = CurFactor;
     WeightingFunction& fn = function();
-    const std::optional<QString> answer =
-        platform().inputBox(QStringLiteral("New Number of Points"), QStringLiteral("Change number of points"),
-                            QString::number(fn.pointCount()));
-    if (!answer || answer->isEmpty()) return;
-    const double count = leadingNumber(answer->toStdString());
-    if (count < MinPointCount || count > stepCount()) {
-        platform().messageBox(QStringLiteral("Number of points must be between 2 and your number of time steps!"));
-        EnterPointsMode();
-        return;
-    }
+    const std::optional<int> count =
+        askPointCount(stepCount(), QStringLiteral("Number of points must be between 2 and your number of time steps!"));
+    if (!count) return;
     // The new points are read off the curve of the old ones, evenly spread; the range stays.
     const auto& samples = steps().StepCurveSamples;
     std::vector<double> curve(static_cast<std::size_t>(samples.last2()) + 1);
     for (int k = 0; k <= samples.last2(); ++k) curve[static_cast<std::size_t>(k)] = samples(f, k);
-    std::vector<double> points = pointsFromSamples(curve, static_cast<int>(roundToInteger(count)));
+    std::vector<double> points = pointsFromSamples(curve, *count);
     for (double& p : points) p = static_cast<float>(p);
     fn.points = std::move(points);
     storeStepCurve(f);

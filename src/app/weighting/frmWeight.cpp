@@ -168,19 +168,11 @@ void frmWeight::DrawCurve(double max, double min) {
 void frmWeight::cmdPoints_Click() {
     Interpolate();
     WeightingFunction& fn = function();
-    const std::optional<QString> answer =
-        platform().inputBox(QStringLiteral("New Number of Points"), QStringLiteral("Change number of points"),
-                            QString::number(fn.pointCount()));
-    if (!answer || answer->isEmpty()) return;
-    const double count = leadingNumber(answer->toStdString());
-    if (count < MinPointCount || count > MaxWeightPointCount) {
-        platform().messageBox(QStringLiteral("Number of points must be between 2 and 500"));
-        EnterPointsMode();
-        return;
-    }
+    const std::optional<int> newCount =
+        askPointCount(MaxWeightPointCount, QStringLiteral("Number of points must be between 2 and 500"));
+    if (!newCount) return;
     // The new points are read off the function of the old ones, evenly spread.
-    const int newCount = static_cast<int>(roundToInteger(count));
-    fn.points = pointsFromSamples(columnValues(tableOf(CurFactor)), newCount);
+    fn.points = pointsFromSamples(columnValues(tableOf(CurFactor)), *newCount);
     loadForCurrentFactor();  // the editor stays shown and modal
 }
 

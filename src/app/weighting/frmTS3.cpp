@@ -279,9 +279,18 @@ std::vector<std::string> frmTS3::recordsToSave() {
 
 std::optional<std::string> frmTS3::takeRecords(const std::vector<std::string>& records) {
     // Line i is factor i; a file of fewer lines (the weighting editor's, of one) sets the factors it has.
+    // Every line is read before any is taken, so a bad line leaves all the functions as they were.
     const int n = std::min(StepFactorCount, static_cast<int>(records.size()));
-    for (int f = 1; f <= n; ++f)
-        if (auto refusal = Re(records[static_cast<std::size_t>(f - 1)], f)) return refusal;
+    std::vector<WeightingFunction> read;
+    for (int f = 1; f <= n; ++f) {
+        WeightingFunction fn = functionOf(f);
+        if (auto refusal = readStepRecord(records[static_cast<std::size_t>(f - 1)], fn, stepCount())) return refusal;
+        read.push_back(std::move(fn));
+    }
+    for (int f = 1; f <= n; ++f) {
+        functionOf(f) = std::move(read[static_cast<std::size_t>(f - 1)]);
+        storeStepCurve(f);
+    }
     Restore(std::max(CurFactor, 1));
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "app/weighting/GraphPicture.h"
 #include "app/weighting/frmTS3.h"
 #include "app/weighting/frmWeight.h"
+#include "core/shell/FileWriter.h"
 #include "core/shell/TextFile.h"
 #include "core/weighting/GraphRecord.h"
 #include "support/ScriptedPlatform.h"
@@ -241,6 +242,53 @@ TEST_F(TimeStepFunctionsTest, GraphFilesAndCsvOfTheSteps) {
     w.cmdSaveCSV_Click();
     const std::string text = readWholeFile(csv.toStdString());
     EXPECT_EQ(std::count(text.begin(), text.end(), ','), 5);
+}
+
+TEST_F(TimeStepFunctionsTest, MalformedFilesAreRefusedAndChangeNoFunction) {
+    QTemporaryDir dir;
+    setSteps(6);
+    frmTS3& w = load();
+    w.picPoints_Click();  // factor 1 on custom points, so a CSV would reach its points
+    fn(2).type = GraphType::Sine;
+    const std::vector<WeightingFunction> before = module1().StepFunctions.Functions;
+    const std::string good = writeStepRecord(defaultTimeStepFunction(6));
+    struct Case {
+        const char* name;
+        bool csv;
+        std::optional<std::string> content;  // nullopt: the file is not there
+        const char* message;                 // empty: the file's path is part of the message
+    };
+    const Case cases[] = {
+        {"missing.gri", false, std::nullopt, "File Doesn't Exist"},
+        {"empty.gri", false, "", "The file holds no graph record."},
+        {"nostar.gri", false, "30*1*1\r\n", "The graph record does not start with \"*\"."},
+        {"count.gri", false, "*x*1*2\r\n", "The graph record's number of points is not a number."},
+        {"toomany.gri", false, "*7*1\r\n", "The graph record's number of points must be between 2 and 6."},
+        {"short.gri", false, "*6*1*1*1\r\n", "The graph record ends before its last field."},
+        // A good first line does not go in when a later one is refused.
+        {"second.gri", false, good + "\r\n*6*a*\r\n", "The graph record holds a field that is not a number: \"a\"."},
+        {"nonumbers.csv", true, "a, b\r\nc\r\n", "The file holds no numbers."},
+        {"blank.csv", true, "", "The file holds no numbers."},
+        {"missing.csv", true, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        if (c.content) writeFileAtomically(file.toStdString(), *c.content);
+        const QString message = *c.message ? QString::fromLatin1(c.message)
+                                           : QStringLiteral("Cannot read \"%1\".").arg(file);
+        if (c.csv) {
+            ui.expectOpenFile(QStringLiteral("Load CSV"), file);
+            ui.expectMessage(message);
+            w.cmdLoadCSV_Click();
+        } else {
+            ui.expectOpenFile(QStringLiteral("Load Graph Information"), file);
+            ui.expectMessage(message);
+            w.cmdLoad_Click();
+        }
+        EXPECT_EQ(module1().StepFunctions.Functions, before);
+        EXPECT_EQ(w.CurFactor, 1);
+    }
 }
 
 TEST_F(TimeStepFunctionsTest, CloseBoxCancelKeepsTheWindowAndBackAsksNothing) {

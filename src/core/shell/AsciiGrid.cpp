@@ -95,6 +95,15 @@ std::optional<int> countHeaderItems(ItemReader& in, int maxItems) {
     return maxItems;
 }
 
+std::vector<std::string> readHeaderLineTexts(ItemReader& in) {
+    in.rewind();
+    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
+    std::vector<std::string> lines;
+    HeaderValues unused;
+    readHeaderLines(in, count, unused, &lines);
+    return lines;
+}
+
 // --- AsciiGridReader ---------------------------------------------------------------------------------
 
 AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions options)

@@ -1,74 +1,88 @@
 #include "core/shell/MapStatistics.h"
 
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/UserError.h"
 
-#include <memory>
-#include <vector>
+#include <new>
 
 namespace vorda {
 
 namespace {
-
-constexpr int kHeaderItemLimit = 100;
 constexpr std::size_t kChunk = 1 << 16;
+}  // namespace
 
-// Skips the header lines; returns the text of the sixth ("" when there are fewer).
-std::string skipHeader(ItemReader& in) {
-    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
-    in.rewind();
-    std::string sixth;
-    std::string_view line;
-    for (int i = 0; i < count && in.nextLine(line); ++i)
-        if (i == 5) sixth = std::string(headerLineValue(line));
-    return sixth;
+CountedCells::CountedCells(const std::string& mapPath, const std::string& constraintPath, ShortConstraint rule)
+    : map_(std::make_unique<ItemReader>(mapPath)), rule_(rule) {
+    if (!constraintPath.empty()) {
+        constraint_ = std::make_unique<ItemReader>(constraintPath);
+        readHeaderLineTexts(*constraint_);
+    }
+    headerLines_ = readHeaderLineTexts(*map_);
+    if (headerLines_.size() >= 6) {
+        hasNoData_ = true;
+        nodata_ = leadingNumber(headerLineValue(headerLines_[5]));
+    }
+    values_.resize(kChunk);
+    if (constraint_) keep_.resize(kChunk);
+    counted_.reserve(kChunk);
 }
 
-}  // namespace
+CountedCells::~CountedCells() = default;
+
+bool CountedCells::next(std::span<const double>& counted) {
+    counted_.clear();
+    counted = {};
+    if (done_) return false;
+    const NumberRun run = map_->readNumbers(values_.data(), values_.size(), false);
+    if (run.count < values_.size()) done_ = true;
+    if (run.count == 0) return false;
+    std::size_t kept = run.count;
+    if (constraint_) {
+        kept = constraint_->readNumbers(keep_.data(), run.count, false).count;
+        if (kept < run.count && rule_ == ShortConstraint::Fail)
+            throw UserError("The constraint \"" + constraint_->path() + "\" holds fewer cells than the map \"" +
+                            map_->path() + "\".");
+    }
+    for (std::size_t i = 0; i < run.count; ++i) {
+        double c = 1;
+        if (constraint_) {
+            if (i < kept) lastKeep_ = keep_[i];
+            c = lastKeep_;
+        }
+        const double v = values_[i];
+        if (c == 1 && !(hasNoData_ && v == nodata_)) counted_.push_back(v);
+    }
+    counted = counted_;
+    return true;
+}
 
 MapStatistics GetMapStats(const std::string& mapPath, const std::string& constraintPath) {
     MapStatistics s;
-    std::unique_ptr<ItemReader> map;
+    if (ByteSource(mapPath, std::nothrow).error() != 0) return s;
+    std::unique_ptr<CountedCells> cells;
     try {
-        map = std::make_unique<ItemReader>(mapPath);
+        cells = std::make_unique<CountedCells>(mapPath, constraintPath, CountedCells::ShortConstraint::KeepLast);
     } catch (const FileReadError&) {
+        // Only the constraint's failure reaches the caller; a map that cannot be read counts nothing.
+        if (!constraintPath.empty() && ByteSource(constraintPath, std::nothrow).error() != 0) throw;
         return s;
-    }
-    std::unique_ptr<ItemReader> constraint;
-    if (!constraintPath.empty()) {
-        constraint = std::make_unique<ItemReader>(constraintPath);
-        skipHeader(*constraint);
     }
 
     std::int64_t count = 0;
     double sum = 0, hi = 0, lo = 0;
     try {
-        const std::string nodataText = skipHeader(*map);
-        const bool hasNoData = !nodataText.empty();
-        const double nodata = hasNoData ? leadingNumber(nodataText) : 0.0;
-        std::vector<double> values(kChunk), keep(kChunk);
-        double lastKeep = 1;
-        for (;;) {
-            NumberRun run = map->readNumbers(values.data(), values.size(), false);
-            std::size_t kept = 0;
-            if (constraint) kept = constraint->readNumbers(keep.data(), run.count, false).count;
-            for (std::size_t i = 0; i < run.count; ++i) {
-                double c = 1;
-                if (constraint) {
-                    if (i < kept) lastKeep = keep[i];
-                    c = lastKeep;
-                }
-                const double v = values[i];
-                if (c != 1 || (hasNoData && v == nodata)) continue;
+        std::span<const double> chunk;
+        while (cells->next(chunk))
+            for (const double v : chunk) {
                 ++count;
                 sum += v;
                 if (count == 1 || v > hi) hi = v;
                 if (count == 1 || v < lo) lo = v;
             }
-            if (run.count < values.size()) break;
-        }
     } catch (const FileReadError&) {
         // a read failure ends the pass; the cells counted so far stand
     }

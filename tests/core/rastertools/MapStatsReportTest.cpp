@@ -67,7 +67,9 @@ TEST_F(MapStatsReportTest, HistogramBinsRoundHalvesToEven) {
         const MapStatistics s = fullMapStatistics(map, "", &bins, &lines);
         EXPECT_EQ(s.Minimum, k.min) << k.what;
         EXPECT_EQ(s.Maximum, k.max) << k.what;
-        if (k.deviation) EXPECT_EQ(s.StandardDeviation, *k.deviation) << k.what;
+        if (k.deviation) {
+            EXPECT_EQ(s.StandardDeviation, *k.deviation) << k.what;
+        }
         HistogramCounts expected{};
         for (auto [bin, count] : k.bins) expected[static_cast<std::size_t>(bin)] = count;
         EXPECT_EQ(bins, expected) << k.what;

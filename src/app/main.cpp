@@ -9,6 +9,8 @@
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
 #include "app/rastertools/frmGenSA.h"
+#include "app/rastertools/frmMapAlgebra.h"
+#include "app/rastertools/frmMapStats.h"
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ProgramIdentity.h"
 #include "app/shell/ReceiveBox.h"
@@ -31,6 +33,8 @@ void plugInWindows(vorda::frmMain& main) {
     vorda::plugViewerInto(main);
     vorda::plugInBuilders(main);
     main.setOpener(MainWindowTool::DataPrep, vorda::singleToolWindow<vorda::frmDataPrep>(main));
+    main.setOpener(MainWindowTool::MapStatistics, vorda::singleToolWindow<vorda::frmMapStats>(main));
+    main.setOpener(MainWindowTool::MapAlgebra, vorda::singleToolWindow<vorda::frmMapAlgebra>(main));
     main.setOpener(MainWindowTool::ClassMap, vorda::singleToolWindow<vorda::frmClass>(main));
     main.setOpener(MainWindowTool::TimeStepMapsFromCsv, vorda::singleToolWindow<vorda::frmGenTSMaps>(main));
     vorda::plugInTimeStepWizard(main);

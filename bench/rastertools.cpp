@@ -1,11 +1,14 @@
 // The raster data tools over large grids: rescaling a 4000 x 4000 grid by its own range, a Union trim of
 // two such grids offset by 100 cells, a class load and export of a 4000 x 4000 grid of 20 classes, and
 // a 365-step row-mode run of time-step factor files on a 1000 x 1000 map beside its floor (the map read
-// once per batch and the same outputs written with the grid writer).
+// once per batch and the same outputs written with the grid writer), the map statistics with the
+// histogram of a 4000 x 4000 grid and the map algebra division of two such grids.
 // Grids are made once per run in $VORDA_BENCH_DIR (kept there) or in a scratch folder (removed).
 #include "core/rastertools/ClassMap.h"
 #include "core/rastertools/GridRescale.h"
 #include "core/rastertools/GridTrim.h"
+#include "core/rastertools/MapAlgebra.h"
+#include "core/rastertools/MapStatsReport.h"
 #include "core/rastertools/TimeStepMaps.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/AsciiGridWriter.h"
@@ -146,5 +149,33 @@ void BM_TimeStepRows365Floor(benchmark::State& state) {
     fs::remove_all(files().path("steps"));
 }
 BENCHMARK(BM_TimeStepRows365Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MapStatisticsWithHistogram(benchmark::State& state) {
+    MapStatistics s;
+    for (auto _ : state) {
+        HistogramCounts bins{};
+        s = fullMapStatistics(files().grid(), "", &bins);
+        benchmark::DoNotOptimize(bins);
+    }
+    // For bench/compare-gdal-stats.
+    state.counters["Minimum"] = s.Minimum;
+    state.counters["Maximum"] = s.Maximum;
+    state.counters["Mean"] = s.Mean;
+    state.counters["Deviation"] = s.StandardDeviation;
+    state.counters["CellCount"] = static_cast<double>(s.CellCount);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(files().grid())));
+}
+BENCHMARK(BM_MapStatisticsWithHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The output is kept in $VORDA_BENCH_DIR for bench/compare-gdal-algebra to compare.
+void BM_MapAlgebraDivide(benchmark::State& state) {
+    const std::string out = files().path("quotient4000.asc");
+    for (auto _ : state) {
+        fs::remove(out);
+        writeAlgebraPair(files().grid(), files().shifted(), out, AlgebraOperation::Divide);
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * static_cast<std::int64_t>(fs::file_size(files().grid())));
+}
+BENCHMARK(BM_MapAlgebraDivide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
 // Small helpers shared by the raster tool windows.
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -22,6 +25,24 @@ inline void showOwner(QWidget& window) {
         owner->raise();
         owner->activateWindow();
     }
+}
+
+// Enter and Return press the window's default button while it is enabled; true when the key was taken.
+inline bool pressDefaultButton(const QKeyEvent& event, QPushButton& button) {
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || !button.isEnabled()) return false;
+    button.click();
+    return true;
+}
+
+// A tool window closes, showing its owner, unless its run is still on the stack: the window must
+// outlive that run's loop.
+inline void closeUnlessRunning(QWidget& window, QCloseEvent& event, bool running) {
+    if (running) {
+        event.ignore();
+        return;
+    }
+    event.accept();
+    showOwner(window);
 }
 
 }  // namespace vorda::rastertools

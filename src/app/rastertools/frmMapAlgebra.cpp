@@ -277,22 +277,9 @@ void frmMapAlgebra::setRunning(bool running) {
 }
 
 void frmMapAlgebra::keyPressEvent(QKeyEvent* event) {
-    // Process Files is the default button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdProcess->isEnabled()) {
-        cmdProcess->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!rastertools::pressDefaultButton(*event, *cmdProcess)) QWidget::keyPressEvent(event);
 }
 
-void frmMapAlgebra::closeEvent(QCloseEvent* event) {
-    // The run's loop is still on the stack: the window must outlive it.
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    rastertools::showOwner(*this);
-}
+void frmMapAlgebra::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
 
 }  // namespace vorda

@@ -67,6 +67,7 @@ public:
     QProgressBar* prog;
 
 protected:
+    // Enter presses the default button.
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -142,9 +142,8 @@ frmMapStats::frmMapStats(QWidget* owner)
     files_ = new FileListEditor(*lstFiles, *cmdAdd, *cmdRemove, std::move(options), this);
 
     connect(cmdLoadConstraint, &QPushButton::clicked, this, [this] { cmdLoadConstraint_Click(); });
-    connect(lstFiles, &QListWidget::itemClicked, this, [this] { lstFiles_Click(); });
-    // The keyboard moves the selection as a click does.
-    connect(lstFiles, &QListWidget::currentRowChanged, this, [this] {
+    // The user's clicks and keys change the selection with the list in focus; a Remove does not.
+    connect(lstFiles, &QListWidget::itemSelectionChanged, this, [this] {
         if (lstFiles->hasFocus()) lstFiles_Click();
     });
     connect(cmdExportCurrentStats, &QPushButton::clicked, this, [this] { cmdExportCurrentStats_Click(); });
@@ -321,22 +320,9 @@ void frmMapStats::setRunning(bool running) {
 }
 
 void frmMapStats::keyPressEvent(QKeyEvent* event) {
-    // Add is the default button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        cmdAdd->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!rastertools::pressDefaultButton(*event, *cmdAdd)) QWidget::keyPressEvent(event);
 }
 
-void frmMapStats::closeEvent(QCloseEvent* event) {
-    // The export's loop is still on the stack: the window must outlive it.
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    rastertools::showOwner(*this);
-}
+void frmMapStats::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
 
 }  // namespace vorda

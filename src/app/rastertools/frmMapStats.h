@@ -72,6 +72,7 @@ public:
     FrequencyHistogram Histogram;
 
 protected:
+    // Enter presses the default button.
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -138,7 +139,10 @@ TEST_F(MapAlgebraTest, ARunNeverReplacesAFile) {
 }
 
 TEST_F(MapAlgebraTest, ListsAndNamesThatCannotRun) {
-    process(QStringLiteral("Finished"));  // both lists empty
+    // Both lists empty; Enter presses Process Files.
+    ui.expectMessage(QStringLiteral("Finished"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.data(), &enter);
     EXPECT_TRUE(QDir(out).isEmpty());
 
     const QString a = grid(QStringLiteral("a.asc"), "1 2");

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -179,6 +180,11 @@ TEST_F(MapStatsTest, CumulativeAndHistogramExports) {
 }
 
 TEST_F(MapStatsTest, RefusalsAndUnreadableFilesAreNamedAndChangeNothing) {
+    // Enter presses Add; Cancel adds nothing.
+    ui.expectOpenFiles(kAddTitle, Cancelled);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.data(), &enter);
+    EXPECT_EQ(window->lstFiles->count(), 0);
     ui.expectMessage(QStringLiteral("No Maps Loaded!"), Answer::OK, QStringLiteral("VORDA"), MessageButtons::OK);
     click(*window, QStringLiteral("cmdExportCumulativeStats"));
 

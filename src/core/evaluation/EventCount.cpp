@@ -52,7 +52,7 @@ EventCountResult countEvents(const EventCountRequest& request) {
         try {
             PointFileReader in(path);
             const CoordinateColumns xy = findCoordinateColumns(in.header(), request.xName, request.yName);
-            filter.prepare(in.header());
+            filter.prepare(in.header(), path);
             if (!in.hasHeader() || !xy.complete()) {
                 report(missingCoordinatesMessage(in.hasHeader() ? xy : CoordinateColumns{}, request.xName,
                                                  request.yName, path));
@@ -88,6 +88,8 @@ EventCountResult countEvents(const EventCountRequest& request) {
             }
         } catch (const FileReadError& e) {
             report(e.what());
+        } catch (const FilterStopsRun&) {
+            throw;
         } catch (const UserError& e) {
             report(e.what());
         }

@@ -59,7 +59,8 @@ struct EventCountResult {
     bool capped = false;     // some cell reached kMaxCellCount and held further events
 };
 
-// Throws std::invalid_argument for a map without cells; everything that goes wrong with a file is
+// Throws std::invalid_argument for a map without cells, and passes on the filter's FilterStopsRun;
+// everything else that goes wrong with a file is
 // reported and skipped.
 EventCountResult countEvents(const EventCountRequest& request);
 

@@ -3,15 +3,25 @@
 // of the evaluation, interpolation and point display windows). A reader calls, for each file in turn:
 // prepare with the file's first line, firstRecord with its first data line (before asking about it),
 // then passes for every record.
+//
+// A UserError from prepare or firstRecord means the file cannot be filtered: the reader reports it and
+// goes on with the next file. A FilterStopsRun means the filter cannot work at all: the run ends.
+#include "core/shell/UserError.h"
+
 #include <string_view>
 
 namespace vorda {
 
+class FilterStopsRun : public UserError {
+public:
+    using UserError::UserError;
+};
+
 class RecordFilter {
 public:
     virtual ~RecordFilter() = default;
-    // Per file: the column names of its first line.
-    virtual void prepare(std::string_view header) = 0;
+    // Per file: the column names of its first line; path names the file in messages.
+    virtual void prepare(std::string_view header, std::string_view path) = 0;
     // Per file: its first data line, from which a filter may tell what kind of values a column holds.
     virtual void firstRecord(std::string_view line) = 0;
     // True when the record (one whole data line) passes every test.
@@ -21,7 +31,7 @@ public:
 // No tests: every record passes.
 class PassAllRecords final : public RecordFilter {
 public:
-    void prepare(std::string_view) override {}
+    void prepare(std::string_view, std::string_view) override {}
     void firstRecord(std::string_view) override {}
     bool passes(std::string_view) override { return true; }
 };

@@ -150,7 +150,7 @@ TEST_F(EventCounting, TheConstraintExcludesCellsFromTheCountsButNotFromThePlot) 
 // Keeps the records whose first field is "keep", and records the order of its calls.
 class KeepFirstField : public RecordFilter {
 public:
-    void prepare(std::string_view header) override { calls.push_back("prepare " + std::string(header)); }
+    void prepare(std::string_view header, std::string_view) override { calls.push_back("prepare " + std::string(header)); }
     void firstRecord(std::string_view line) override { calls.push_back("first " + std::string(line)); }
     bool passes(std::string_view line) override { return line.substr(0, 4) == "keep"; }
     std::vector<std::string> calls;

@@ -1,8 +1,10 @@
 // Point files streamed record by record: the column names, the coordinate walk, every field's number,
-// and a whole count of the records onto a small map.
+// a whole count of the records onto a small map, the data constraints over them and a random subset.
 #include "FuzzInput.h"
 
 #include "core/evaluation/EventCount.h"
+#include "core/evaluation/RandomSubset.h"
+#include "core/pointdata/DataConstraintFilter.h"
 #include "core/shell/PointFile.h"
 
 #include <vector>
@@ -45,6 +47,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.plotStride = 3;
         request.progress = [](double) {};
         countSummary(countEvents(request));
+    });
+    fuzz::readAsFile(path, data, size, [&] {
+        // Rows on the first and last columns, by number or date as the first record decides.
+        const std::string last = names.back();
+        DataConstraintFilter filter({FilterRow{names.front(), "Between", "1/1/2000", "12/31/2000", {}, std::nullopt},
+                                     FilterRow{last, "At Least", {}, {}, "5", std::nullopt},
+                                     FilterRow{last, "None of", {}, {}, {}, StoredChoice{{"a", ""}, false}}});
+        SubsetRequest request;
+        request.files = {path, path};
+        request.filter = &filter;
+        ConstraintMask mask(3, 2, 1);
+        request.mask = &mask;
+        request.map.ncols = 3;
+        request.map.nrows = 2;
+        request.map.cellsize = 10;
+        request.xName = names.front();
+        request.yName = last;
+        const SubsetCandidates candidates = collectSubsetCandidates(request);
+        std::mt19937_64 random(1);
+        const auto order = drawSubset(candidates.size(), candidates.size(), random);
+        for (std::size_t k : order) {
+            const auto& record = candidates.records[k];
+            if (record.offset + record.length > size) __builtin_trap();
+        }
     });
     return 0;
 }

@@ -1,0 +1,54 @@
+#include "core/evaluation/AnalysisConstraint.h"
+
+#include "core/shell/ItemReader.h"
+#include "core/shell/NumberText.h"
+#include "core/shell/UserError.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace vorda {
+
+namespace {
+
+// Checks the header lines against the map and leaves in after them.
+bool readFittingHeader(ItemReader& in, int headerLines, const RasterHeader& map) {
+    const std::array<double, 5> expected{static_cast<double>(map.ncols), static_cast<double>(map.nrows),
+                                         map.xllcorner, map.yllcorner, map.cellsize};
+    std::string_view line;
+    for (int k = 0; k < headerLines; ++k) {
+        if (!in.nextLine(line)) return k >= std::min(headerLines, 5);
+        if (k < 5 && leadingNumber(headerLineValue(line)) != expected[static_cast<std::size_t>(k)]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool constraintFitsMap(const std::string& path, const RasterHeader& map) {
+    ItemReader in(path);
+    return readFittingHeader(in, HeaderLineCount(path), map);
+}
+
+AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterHeader& map) {
+    const int headerLines = HeaderLineCount(path);
+    ItemReader in(path);
+    if (!readFittingHeader(in, headerLines, map)) throw UserError(kConstraintMismatchMessage);
+    AnalysisConstraint out;
+    out.mask.assign(map.ncols, map.nrows, 0);
+    out.zeroCells.assign(map.ncols, map.nrows, 0);
+    Item item;
+    for (int r = 1; r <= map.nrows; ++r) {
+        for (int c = 1; c <= map.ncols; ++c) {
+            if (!in.nextItem(item)) return out;
+            const double x = leadingNumber(item.text);
+            const double v = roundHalfEven(x, 0);
+            if (v >= 0 && v <= 255) out.mask.at(c, r) = static_cast<std::uint8_t>(v);
+            if (x == 0) out.zeroCells.at(c, r) = 1;
+        }
+    }
+    return out;
+}
+
+}  // namespace vorda

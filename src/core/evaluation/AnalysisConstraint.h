@@ -1,0 +1,35 @@
+#pragma once
+// The constraint grid of an evaluation: checked against the suitability map's header and read into the
+// evaluation's own mask (1 keeps a cell), with the cells to paint as constrained.
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/ConstraintMask.h"
+#include "core/shell/Grid.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vorda {
+
+struct AnalysisConstraint {
+    // Per cell of the map: the item rounded half to even when that lies in 0 to 255, else 0 (also for
+    // cells the file does not reach).
+    ConstraintMask mask;
+    // 1 where the item is exactly 0: the cells painted in the constraint colour.
+    Grid<std::uint8_t> zeroCells;
+};
+
+// "Constraint and Map have Different Specifications!"
+inline constexpr const char* kConstraintMismatchMessage = "Constraint and Map have Different Specifications!";
+
+// True when each of the first five header lines the file has gives, after its last blank, the same
+// number as the map (ncols, nrows, xllcorner, yllcorner, cellsize; compared exactly).
+// Throws FileReadError when the file cannot be read.
+bool constraintFitsMap(const std::string& path, const RasterHeader& map);
+
+// Reads the cells after the header lines (items separated by blanks, commas or line ends, west to east
+// and north to south; items past the last cell are ignored). The caller has checked the file with
+// IsConstraintFile and constraintFitsMap. Throws FileReadError when it cannot be read, UserError
+// (kConstraintMismatchMessage) when it does not fit the map.
+AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterHeader& map);
+
+}  // namespace vorda

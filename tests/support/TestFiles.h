@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -24,6 +25,18 @@ inline std::string slurp(const fs::path& p) {
 inline void writeBytes(const fs::path& p, const std::string& content) {
     std::ofstream out(p, std::ios::binary);
     out << content;
+}
+
+// The text of the failure the user would read (what() of the E thrown by f), or "(no error)" when f
+// returns; anything else thrown escapes and fails the test. For malformed-input tables.
+template <typename E = std::runtime_error, typename F>
+std::string failureText(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 // A fresh folder per test, removed afterwards. Its name carries the test's name and the process id,

@@ -167,7 +167,10 @@ private:
         return files;
     }
 
+    // All are written out before the first replaces its file: a full disk leaves every one as it was.
     static void commit(std::vector<std::unique_ptr<AsciiGridWriter>>& files) {
+        for (auto& f : files)
+            if (f) f->finish();
         for (auto& f : files)
             if (f) f->commit();
     }

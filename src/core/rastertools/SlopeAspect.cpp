@@ -188,6 +188,9 @@ void writeSlopeAspect(const SlopeAspectDem& dem, const SlopeAspectPaths& paths, 
             if (progress) progress(50 + 50.0 * (first + i) / nrows);
         }
     }
+    // Both are written out before either replaces its file: a full disk leaves the pair as it was.
+    slopeFile.finish();
+    aspectFile.finish();
     slopeFile.commit();
     aspectFile.commit();
 }

@@ -168,6 +168,9 @@ void writeBatch(const std::string& map, const StepCellRule& rule, const std::vec
         ++done;
         if (onRow) onRow(done, total);
     }
+    // Every output of the batch is written out before the first replaces its file, so a full disk
+    // leaves all of them as they were.
+    for (auto& f : files) f->finish();
     for (auto& f : files) f->commit();
 }
 

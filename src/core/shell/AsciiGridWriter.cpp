@@ -21,8 +21,13 @@ void AsciiGridWriter::writeLines(std::string_view lines) {
     file_.write(lines);
 }
 
+void AsciiGridWriter::finish() {
+    if (used_ > 0) flush();
+    file_.finish();
+}
+
 void AsciiGridWriter::commit() {
-    flush();
+    finish();
     file_.commit();
 }
 

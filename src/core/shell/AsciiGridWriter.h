@@ -61,6 +61,8 @@ public:
         out += CRLF;
     }
 
+    // Writes out and closes the file without putting it in place yet (FileWriter::finish).
+    void finish();
     // Renames the finished file over the target; throws FileWriteError.
     void commit();
 

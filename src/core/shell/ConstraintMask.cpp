@@ -30,12 +30,16 @@ bool IsConstraintFile(const std::string& path) {
         }
 
     std::vector<double> chunk(kChunk);
+    std::size_t values = 0;
     for (;;) {
         NumberRun run = in.readNumbers(chunk.data(), chunk.size(), true);
         for (std::size_t i = 0; i < run.count; ++i) {
             const double v = chunk[i];
             if (v != 0 && v != 1 && !(hasNoData && v == nodata)) return false;
         }
+        values += run.count;
+        // A file of header items alone (such as a line of commas) holds no cell to pass.
+        if (run.stop == NumberRun::Stop::End && values == 0) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
         if (run.stop == NumberRun::Stop::End) return true;
         if (run.stop != NumberRun::Stop::Full) return false;  // an item that is not a number
     }

@@ -1,11 +1,14 @@
 #include "core/vector/ShapefileReader.h"
 
+#include "core/shell/ByteSource.h"
+#include "core/shell/FileReadError.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <new>
 
 namespace vorda {
 
@@ -24,25 +27,34 @@ bool endsWithCsv(const std::string& path) {
     return tail == "csv";
 }
 
-// The file open for reading with its size; nothing when it is missing, a folder or unreadable.
-std::FILE* openForReading(const std::string& path, std::uint64_t& size) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    const auto bytes = std::filesystem::file_size(path, ec);
-    if (ec) return nullptr;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f) size = bytes;
-    return f;
+// The file open for reading; nothing when it is missing, a folder, not a plain file or unreadable.
+std::unique_ptr<ByteSource> openForReading(const std::string& path) {
+    if (pathKind(path) != PathKind::File) return nullptr;
+    auto source = std::make_unique<ByteSource>(path, std::nothrow);
+    if (source->error()) return nullptr;
+    return source;
+}
+
+// n bytes or false: a short file or a read error alike.
+bool readExactly(ByteSource& source, char* into, std::size_t n) {
+    try {
+        std::size_t got = 0;
+        while (got < n) {
+            const std::size_t step = source.read(into + got, n - got);
+            if (step == 0) return false;
+            got += step;
+        }
+        return true;
+    } catch (const FileReadError&) {
+        return false;
+    }
 }
 
 std::optional<std::array<char, ShapefileHeaderBytes>> readHeader(const std::string& path) {
-    std::uint64_t size = 0;
-    std::FILE* f = openForReading(path, size);
-    if (!f) return std::nullopt;
+    const auto source = openForReading(path);
+    if (!source || source->size() < ShapefileHeaderBytes) return std::nullopt;
     std::array<char, ShapefileHeaderBytes> header;
-    const bool whole = size >= ShapefileHeaderBytes && std::fread(header.data(), 1, header.size(), f) == header.size();
-    std::fclose(f);
-    if (!whole) return std::nullopt;
+    if (!readExactly(*source, header.data(), header.size())) return std::nullopt;
     return header;
 }
 
@@ -65,10 +77,9 @@ std::optional<ShapeBox> readShapefileHeaderBox(const std::string& path) {
 }
 
 ShapefileRecordReader::ShapefileRecordReader(const std::string& path) {
-    std::FILE* f = openForReading(path, size_);
-    if (!f) return;
-    file_.reset(f);
-    std::setvbuf(f, nullptr, _IOFBF, kReadBuffer);
+    file_ = openForReading(path);
+    if (!file_) return;
+    size_ = file_->size();
     std::array<char, ShapefileHeaderBytes> header;
     if (size_ < ShapefileHeaderBytes || !readBytes(header.data(), header.size())) {
         file_.reset();
@@ -82,8 +93,31 @@ ShapefileRecordReader::ShapefileRecordReader(const std::string& path) {
 ShapefileRecordReader::~ShapefileRecordReader() = default;
 
 bool ShapefileRecordReader::readBytes(char* into, std::size_t n) {
-    if (std::fread(into, 1, n, file_.get()) != n) return false;
-    offset_ += n;
+    // Records are small: they come out of one large block read at a time.
+    while (n > 0) {
+        if (blockAt_ == block_.size()) {
+            if (n >= kReadBuffer) {
+                if (!readExactly(*file_, into, n)) return false;
+                offset_ += n;
+                return true;
+            }
+            block_.resize(kReadBuffer);
+            std::size_t got = 0;
+            try {
+                got = file_->read(block_.data(), block_.size());
+            } catch (const FileReadError&) {
+            }
+            block_.resize(got);
+            blockAt_ = 0;
+            if (got == 0) return false;
+        }
+        const std::size_t take = std::min(n, block_.size() - blockAt_);
+        std::memcpy(into, block_.data() + blockAt_, take);
+        blockAt_ += take;
+        into += take;
+        n -= take;
+        offset_ += take;
+    }
     return true;
 }
 

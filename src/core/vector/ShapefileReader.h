@@ -4,7 +4,6 @@
 // come: a reader never creates a file, never reads past the end and never allocates more than the
 // file holds.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +13,8 @@
 #include "core/vector/ShapefileFormat.h"
 
 namespace vorda {
+
+class ByteSource;
 
 // The overlay kind of path: CsvOverlayKind when its last three characters are "csv" in any case (the
 // file is not opened); otherwise the shape type in the main header, 0 for a file that is missing,
@@ -49,10 +50,9 @@ private:
     bool readBytes(char* into, std::size_t n);
     bool decodePoly(const char* content, std::size_t bytes);
 
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::unique_ptr<ByteSource> file_;
+    std::vector<char> block_;
+    std::size_t blockAt_ = 0;
     std::uint64_t size_ = 0;
     std::uint64_t offset_ = 0;
     int shapeType_ = 0;

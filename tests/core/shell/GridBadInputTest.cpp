@@ -10,6 +10,7 @@
 namespace vorda {
 namespace {
 
+using testing_support::failureText;
 using testing_support::ScratchDirTest;
 
 class GridBadInputTest : public ScratchDirTest {};
@@ -62,34 +63,56 @@ TEST_F(GridBadInputTest, GridReaderGivesAClearError) {
 }
 
 TEST_F(GridBadInputTest, SharedReadersPassOverOrReportFailures) {
-    const std::string inputs[] = {"", kHeader, kHeader + " 1 2", "ncols 32767\r\nnrows 32767\r\nx 0\r\ny 0\r\nc 1\r\n 1\r\n",
-                                  "ncols -3\r\nnrows -3\r\n 1 2\r\n", "\r\r\r\n\n", "\"unclosed quote 1 2 3",
-                                  std::string(5000, ',')};
-    for (const auto& content : inputs) {
-        const std::string p = file("bad.asc", content);
+    // What each forgiving reader makes of a malformed file. isConstraint: "true", "false" or the error.
+    struct Case {
+        const char* name;
+        std::string content;
+        int ncols, nrows;  // as ReadRasterWithHeader gives them
+        std::size_t cells;
+        int headerLines;
+        double rangeMin, rangeMax;
+        std::int64_t statCells;
+        std::string isConstraint;
+    };
+    const std::string noCells = "The grid \"@\" holds no cell values.";
+    const Case cases[] = {
+        {"empty", "", 0, 0, 0, 0, 0, 0.1, 0, noCells},
+        // Without a numeric item there are no header lines, yet lines 1 and 2 still give the size.
+        {"header only", kHeader, 3, 2, 6, 0, 0, 0.1, 0, noCells},
+        {"too few cells", kHeader + " 1 2", 3, 2, 0, 5, 1, 2, 1, "false"},
+        {"largest header, one cell", "ncols 32767\r\nnrows 32767\r\nx 0\r\ny 0\r\nc 1\r\n 1\r\n", 32767, 32767, 0, 5,
+         1, 1.1, 1, "true"},
+        {"negative sizes", "ncols -3\r\nnrows -3\r\n 1 2\r\n", -3, -3, 0, 2, 1, 2, 1, "false"},
+        {"line ends only", "\r\r\r\n\n", 0, 0, 0, 0, 0, 0.1, 0, noCells},
+        {"unclosed quote", "\"unclosed quote 1 2 3", 3, 0, 0, 0, 0, 0.1, 0, noCells},
+        {"commas only", std::string(5000, ','), 0, 0, 0, 100, 0, 0.1, 0, noCells},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = file("bad.asc", c.content);
         Grid<double> cells;
-        RasterHeader h = ReadRasterWithHeader(cells, p);
-        EXPECT_LE(cells.cells().size(), content.size());
-        EXPECT_GE(HeaderLineCount(p), 0);
-        EXPECT_NO_THROW(NoDataText(p));
-        EXPECT_NO_THROW(RasterRange(p));
-        EXPECT_NO_THROW(GetMapStats(p, p));
+        const RasterHeader h = ReadRasterWithHeader(cells, p);
+        EXPECT_EQ(h.ncols, c.ncols);
+        EXPECT_EQ(h.nrows, c.nrows);
+        EXPECT_EQ(cells.cells().size(), c.cells);
+        for (double v : cells.cells()) EXPECT_EQ(v, 0);
+        EXPECT_EQ(HeaderLineCount(p), c.headerLines);
+        EXPECT_EQ(NoDataText(p), "");
+        const RasterValueRange range = RasterRange(p);
+        EXPECT_FALSE(range.Scaled);
+        EXPECT_EQ(range.Min, c.rangeMin);
+        EXPECT_DOUBLE_EQ(range.Max, c.rangeMax);
+        EXPECT_EQ(GetMapStats(p, p).CellCount, c.statCells);
         Grid<std::uint8_t> bytes(3, 2);
-        try {
-            ReadRasterToArray(p, bytes);
-        } catch (const FileReadError& e) {
-            EXPECT_STREQ(e.what(), "Bad Constraint!");
-        }
-        try {
-            IsConstraintFile(p);
-        } catch (const FileReadError&) {
-        }
+        EXPECT_EQ(failureText<FileReadError>([&] { ReadRasterToArray(p, bytes); }), "Bad Constraint!");
         ConstraintMask mask(3, 2);
-        try {
-            BuildConstraintMask(mask, {p});
-        } catch (const FileReadError& e) {
-            EXPECT_STREQ(e.what(), "Bad Constraint!");
-        }
+        EXPECT_EQ(failureText<FileReadError>([&] { BuildConstraintMask(mask, {p}); }), "Bad Constraint!");
+        std::string isConstraint;
+        const std::string failure = failureText<FileReadError>([&] { isConstraint = IsConstraintFile(p) ? "true" : "false"; });
+        if (isConstraint.empty()) isConstraint = failure;
+        std::string expected = c.isConstraint;
+        if (const auto at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, p);
+        EXPECT_EQ(isConstraint, expected);
         EXPECT_EQ(CheckPaletteFile(p), "BAD");
         cDIB dib;
         EXPECT_FALSE(dib.CreateFromFile(p));

@@ -51,6 +51,30 @@ TEST(ItemReaderTest, ItemsAsTheGridAndPaletteFilesHoldThem) {
     }
 }
 
+TEST(ItemReaderTest, LinesEndWithCrLfLfOrCrAlone) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF", "a b\r\nc\r\n", {"a b", "c"}},
+        {"LF", "a b\nc\n", {"a b", "c"}},
+        {"CR alone", "a b\rc\r", {"a b", "c"}},
+        {"last line without an end", "a\r\nb", {"a", "b"}},
+        {"empty lines count", "\r\n\r\rx", {"", "", "", "x"}},
+        {"quotes do not join lines", "\"a\r\nb\"", {"\"a", "b\""}},
+    };
+    for (const Case& c : cases) {
+        MemoryFiles files;
+        files.add("/mem/lines.txt", c.bytes);
+        ItemReader in("/mem/lines.txt");
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (in.nextLine(line)) lines.emplace_back(line);
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
 class ItemReaderFileTest : public testing_support::ScratchDirTest {};
 
 TEST_F(ItemReaderFileTest, AnItemAcrossTheEndOfABlockIsReadWhole) {
@@ -73,6 +97,26 @@ TEST_F(ItemReaderFileTest, AnItemAcrossTheEndOfABlockIsReadWhole) {
     Item item;
     ASSERT_TRUE(in.nextItem(item));
     EXPECT_EQ(item.text, "123456");
+}
+
+TEST_F(ItemReaderFileTest, ACrLfSplitByTheEndOfABlockIsOneLineEnd) {
+    constexpr std::size_t block = std::size_t{1} << 20;
+    const std::string first = std::string(block - 2, ' ') + "5";  // its CR is the block's last byte, the LF the next block's first
+    const std::string p = file("split.txt", first + "\r\n7\r\n");
+    ItemReader in(p);
+    std::string_view line;
+    ASSERT_TRUE(in.nextLine(line));
+    EXPECT_EQ(line.size(), block - 1);
+    ASSERT_TRUE(in.nextLine(line));
+    EXPECT_EQ(line, "7");
+    EXPECT_FALSE(in.nextLine(line));
+    in.rewind();
+    Item item;
+    ASSERT_TRUE(in.nextItem(item));
+    EXPECT_EQ(item.text, "5");
+    ASSERT_TRUE(in.nextItem(item));
+    EXPECT_EQ(item.text, "7");
+    EXPECT_FALSE(in.nextItem(item));
 }
 
 TEST_F(ItemReaderFileTest, ReadsLargeRunsOfNumbersFromMemoryAsFromDisk) {

@@ -78,6 +78,44 @@ TEST_F(PaletteFileTest, ReadingFillsEntriesInFileOrder) {
     EXPECT_THROW(readPaletteFile(path("missing.ptf")), FileReadError);
 }
 
+TEST_F(PaletteFileTest, MalformedPalettesAreBadAndReadAsValidColoursOrTheirError) {
+    std::string binary;
+    for (int i = 0; i < 2048; ++i) binary += static_cast<char>((i * 151 + 7) & 0xFF);
+    std::string manyLines;
+    for (int i = 0; i < 100000; ++i) manyLines += "65793\r\n";
+    struct Case {
+        const char* name;
+        std::string content;  // "<folder>": a folder in the palette's place
+        const char* check;
+        std::string readError;                     // what readPaletteFile says; empty when it reads
+        std::array<PackedColor, 2> firstEntries;  // when it reads
+    };
+    const std::string p = path("p.ptf");
+    const Case cases[] = {
+        {"empty", "", "BAD", "", {0, 0}},
+        {"not numbers", "red\r\ngreen\r\nblue\r\n", "BAD", "", {0, 0}},
+        {"too many lines", manyLines, "BAD", "", {65793, 65793}},
+        {"binary bytes", binary, "BAD", "", {0, 0}},
+        {"numbers with text after them", "12abc\r\n3.5e2x\r\n", "BAD", "", {12, 350}},
+        {"a folder", "<folder>", "BAD", "Cannot open \"" + p + "\": Is a directory", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(p);
+        if (c.content == "<folder>")
+            std::filesystem::create_directory(p);
+        else
+            file("p.ptf", c.content);
+        EXPECT_EQ(CheckPaletteFile(p), c.check);
+        Palette read{};
+        EXPECT_EQ(testing_support::failureText<FileReadError>([&] { read = readPaletteFile(p); }),
+                  c.readError.empty() ? "(no error)" : c.readError);
+        EXPECT_EQ(read[0], c.firstEntries[0]);
+        EXPECT_EQ(read[1], c.firstEntries[1]);
+        for (PackedColor colour : read) EXPECT_LE(colour, kMaxPackedColor);
+    }
+}
+
 TEST_F(PaletteFileTest, DefaultInAnyCaseNamesTheDefaultPalette) {
     const std::string def = "/opt/vorda/Palettes/default.ptf";
     for (const char* text : {"default", "Default", "DEFAULT", "dEfAuLt"}) EXPECT_EQ(resolvePalettePath(text, def), def);

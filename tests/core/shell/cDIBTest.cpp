@@ -3,6 +3,7 @@
 #include "core/shell/GridTestSupport.h"
 
 #include <cstring>
+#include <unistd.h>
 
 namespace vorda {
 namespace {
@@ -138,18 +139,54 @@ TEST_F(cDIBTest, FailuresGiveTheirMessageAndKeepTheLoadedFrame) {
     }
 }
 
+// While it lives, files are opened as an ordinary user would open them: the superuser, whom permissions
+// do not stop, takes the identity of "nobody" and gets its own back at the end.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
+        if (wasRoot_) ok_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsOrdinaryUser() {
+        if (wasRoot_) {
+            [[maybe_unused]] const int u = ::seteuid(0);
+            [[maybe_unused]] const int g = ::setegid(0);
+        }
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool wasRoot_;
+    bool ok_ = true;
+};
+
 TEST_F(cDIBTest, AnUnreadableFileIsReportedAsLocked) {
     const std::string p = file("locked.bmp", bitmap(2, 2, 24, 0, true));
     std::filesystem::permissions(p, std::filesystem::perms::none);
-    if (std::FILE* f = std::fopen(p.c_str(), "rb")) {  // the superuser reads it anyway
-        std::fclose(f);
-        GTEST_SKIP() << "permissions are not enforced for this user";
-    }
+    DibLoadResult r;
     cDIB dib;
-    DibLoadResult r = dib.CreateFromFile(p);
+    {
+        const AsOrdinaryUser user;
+        ASSERT_TRUE(user.ok()) << "cannot take an ordinary user's identity";
+        r = dib.CreateFromFile(p);
+    }
     EXPECT_FALSE(r);
     EXPECT_EQ(r.message, "File is locked - cannot access:\r\n" + p);
     EXPECT_EQ(r.icon, DibMessageIcon::Critical);
+}
+
+TEST_F(cDIBTest, AFileReplacedByAFolderGivesTheSystemsText) {
+    const std::string p = file("frame.bmp", bitmap(2, 2, 24, 0, true));
+    cDIB dib;
+    ASSERT_TRUE(dib.CreateFromFile(p));
+    std::filesystem::remove(p);
+    std::filesystem::create_directory(p);
+    const DibLoadResult r = dib.CreateFromFile(p);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.message, "Is a directory");
+    EXPECT_EQ(r.icon, DibMessageIcon::Information);
+    EXPECT_EQ(dib.SizeImage(), 16u);  // the frame loaded before stays
 }
 
 TEST_F(cDIBTest, PackedBitmapAndWriteBack) {

@@ -154,47 +154,54 @@ TEST(GraphRecord, RefusedRecordsLeaveTheTargetUnchanged) {
     struct Case {
         const char* name;
         std::string record;
+        const char* message;
     } const cases[] = {
-        {"empty", ""},
-        {"no leading star", good.substr(1)},
-        {"only the star", "*"},
-        {"point count not a number", replaceField(good, 1, "abc")},
-        {"point count with trailing text", replaceField(good, 1, " 6x")},
-        {"point count overflowing", replaceField(good, 1, " 1e999")},
-        {"one point", replaceField(good, 1, " 1")},
-        {"no points", replaceField(good, 1, " 0")},
-        {"negative point count", replaceField(good, 1, "-6")},
-        {"501 points", replaceField(good, 1, " 501")},
-        {"600 points", pointCount600},
-        {"cut after the tenth field", cutAfter(good, 10)},
-        {"last point missing", cutAfter(good, 29)},
-        {"last star missing", good.substr(0, good.size() - 1)},
-        {"more points claimed than given", replaceField(good, 1, " 7")},
-        {"display maximum not a number", replaceField(good, 22, "abc")},
-        {"parameter with trailing text", replaceField(good, 5, " 1.5x")},
-        {"empty parameter", replaceField(good, 3, "")},
-        {"point overflowing", replaceField(good, 27, " 1e999")},
-        {"point with a comma", replaceField(good, 25, " 0,1")},
-        {"invert flag 2", replaceField(good, 21, " 2")},
-        {"invert flag 0.5", replaceField(good, 21, " 0.5")},
-        {"graph type 0", replaceField(good, 24, " 0")},
-        {"graph type 7", replaceField(good, 24, " 7")},
-        {"graph type 2.5", replaceField(good, 24, " 2.5")},
-        {"bell without deviation", replaceField(replaceField(good, 24, " 3"), 13, " 0")},
-        {"sine without period", replaceField(replaceField(good, 24, " 4"), 16, " 0")},
-        {"exponential with rate 1", replaceField(replaceField(good, 24, " 5"), 20, " 1")},
+        {"empty", "", "The graph record does not start with \"*\"."},
+        {"no leading star", good.substr(1), "The graph record does not start with \"*\"."},
+        {"only the star", "*", "The graph record ends before its last field."},
+        {"point count not a number", replaceField(good, 1, "abc"),
+         "The graph record's number of points is not a number."},
+        {"point count with trailing text", replaceField(good, 1, " 6x"),
+         "The graph record's number of points is not a number."},
+        {"point count overflowing", replaceField(good, 1, " 1e999"),
+         "The graph record's number of points is not a number."},
+        {"one point", replaceField(good, 1, " 1"), "The graph record's number of points must be between 2 and 500."},
+        {"no points", replaceField(good, 1, " 0"), "The graph record's number of points must be between 2 and 500."},
+        {"negative point count", replaceField(good, 1, "-6"),
+         "The graph record's number of points must be between 2 and 500."},
+        {"501 points", replaceField(good, 1, " 501"), "The graph record's number of points must be between 2 and 500."},
+        {"600 points", pointCount600, "The graph record's number of points must be between 2 and 500."},
+        {"cut after the tenth field", cutAfter(good, 10), "The graph record ends before its last field."},
+        {"last point missing", cutAfter(good, 29), "The graph record ends before its last field."},
+        {"last star missing", good.substr(0, good.size() - 1), "The graph record ends before its last field."},
+        {"more points claimed than given", replaceField(good, 1, " 7"), "The graph record ends before its last field."},
+        {"display maximum not a number", replaceField(good, 22, "abc"),
+         "The graph record holds a field that is not a number: \"abc\"."},
+        {"parameter with trailing text", replaceField(good, 5, " 1.5x"),
+         "The graph record holds a field that is not a number: \" 1.5x\"."},
+        {"empty parameter", replaceField(good, 3, ""), "The graph record holds a field that is not a number: \"\"."},
+        {"point overflowing", replaceField(good, 27, " 1e999"),
+         "The graph record holds a field that is not a number: \" 1e999\"."},
+        {"point with a comma", replaceField(good, 25, " 0,1"),
+         "The graph record holds a field that is not a number: \" 0,1\"."},
+        {"invert flag 2", replaceField(good, 21, " 2"), "The graph record's invert flag must be 0 or 1."},
+        {"invert flag 0.5", replaceField(good, 21, " 0.5"), "The graph record's invert flag must be 0 or 1."},
+        {"graph type 0", replaceField(good, 24, " 0"), "The graph record's graph type must be 1 to 6."},
+        {"graph type 7", replaceField(good, 24, " 7"), "The graph record's graph type must be 1 to 6."},
+        {"graph type 2.5", replaceField(good, 24, " 2.5"), "The graph record's graph type must be 1 to 6."},
+        {"bell without deviation", replaceField(replaceField(good, 24, " 3"), 13, " 0"),
+         "The graph record's curve cannot be drawn: The standard deviation must not be 0."},
+        {"sine without period", replaceField(replaceField(good, 24, " 4"), 16, " 0"),
+         "The graph record's curve cannot be drawn: The period must not be 0."},
+        {"exponential with rate 1", replaceField(replaceField(good, 24, " 5"), 20, " 1"),
+         "The graph record's curve cannot be drawn: A growth rate of 1 or -1 gives no curve."},
     };
     for (const auto& c : cases) {
         WeightingFunction target = otherFunction();
         const WeightingFunction before = target;
-        auto refusal = readRecord(c.record, target);
-        EXPECT_TRUE(refusal.has_value()) << c.name;
+        EXPECT_EQ(readRecord(c.record, target).value_or("(read)"), c.message) << c.name;
         EXPECT_EQ(target, before) << c.name;
     }
-    WeightingFunction target = otherFunction();
-    EXPECT_EQ(readRecord(replaceField(good, 1, " 501"), target),
-              "The graph record's number of points must be between 2 and 500.");
-    EXPECT_EQ(readRecord(good.substr(0, good.size() - 1), target), "The graph record ends before its last field.");
 }
 
 TEST(GraphRecord, StepRecordsAllowAsManyPointsAsTimeSteps) {

@@ -7,6 +7,7 @@
 
 #include "core/shell/FileWriter.h"
 #include "core/weighting/CurveGenerators.h"
+#include "core/shell/NumberText.h"
 #include "core/weighting/CustomPoints.h"
 #include "support/TestFiles.h"
 
@@ -64,6 +65,51 @@ TEST_F(ValueListFileTest, WrittenListsReadBack) {
     EXPECT_EQ(static_cast<float>(back[0]), 0.1f);
 
     EXPECT_THROW(readValueListCsv((dir / "missing.csv").string()), ValueListError);
+}
+
+TEST_F(ValueListFileTest, MalformedListsEndInTheirMessage) {
+    std::string binary;
+    for (int i = 0; i < 2048; ++i) binary += static_cast<char>((i * 151 + 7) & 0xFF);
+    std::string manyLines;
+    for (int i = 1; i <= 100000; ++i) manyLines += std::to_string(i) + "\r\n";
+    const std::string p = (dir / "list.csv").string();
+    struct Case {
+        const char* name;
+        std::string content;  // "<missing>", "<folder>"
+        std::string outcome;  // the message, or the three points the import gives
+    } const cases[] = {
+        {"missing", "<missing>", "Cannot read \"" + p + "\"."},
+        {"folder", "<folder>", "Cannot read \"" + p + "\"."},
+        {"empty", "", "The file holds no numbers."},
+        {"not numbers", "Weight, Value\r\nhigh, low\r\n", "The file holds no numbers."},
+        {"binary bytes", binary, "The file holds no numbers."},
+        {"more lines than points", manyLines, "1 2 3"},
+        {"numbers among text", "x, 4\r\n\"5\", y,, 6\r", "4 5 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(p);
+        if (c.content == "<folder>")
+            fs::create_directory(p);
+        else if (c.content != "<missing>")
+            testing_support::writeBytes(p, c.content);
+        std::string outcome;
+        try {
+            PointImportRequest request;
+            request.values = readValueListCsv(p);
+            request.points = {0, 0, 0};
+            request.expectedCount = 3;
+            const PointImportResult r = importPointList(request);
+            if (!r.ok()) {
+                outcome = r.refusal;
+            } else {
+                for (double v : r.import->points) outcome += (outcome.empty() ? "" : " ") + shortestText(v);
+            }
+        } catch (const ValueListError& e) {
+            outcome = e.what();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+    }
 }
 
 TEST(ValueListImport, TheQuestion) {

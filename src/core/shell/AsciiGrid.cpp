@@ -266,7 +266,7 @@ RasterValueRange RasterRange(const std::string& path, const std::function<void()
 
     bool any = false;
     double lo = 0, hi = 0;
-    std::vector<double> chunk(kChunk);
+    std::vector<double> chunk(in.numberBufferSize(kChunk));
     for (;;) {
         NumberRun run = in.readNumbers(chunk.data(), chunk.size(), false);
         for (std::size_t i = 0; i < run.count; ++i) {

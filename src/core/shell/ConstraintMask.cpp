@@ -29,7 +29,7 @@ bool IsConstraintFile(const std::string& path) {
             nodata = leadingNumber(headerLineValue(line));
         }
 
-    std::vector<double> chunk(kChunk);
+    std::vector<double> chunk(in.numberBufferSize(kChunk));
     std::size_t values = 0;
     for (;;) {
         NumberRun run = in.readNumbers(chunk.data(), chunk.size(), true);

@@ -7,6 +7,7 @@
 // a comma where an item should start is an empty item.
 #include "core/shell/ByteSource.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,12 @@ public:
 
     const std::string& path() const { return source_.path(); }
     std::uint64_t fileSize() const { return source_.size(); }
+    // The size of a buffer for runs of numbers, at most most: about the count of numbers a file of this
+    // length can hold (n / 2 + 1), so that small files (and fuzz inputs) get small buffers. A file with
+    // more items (empty ones between commas) just takes further runs.
+    std::size_t numberBufferSize(std::size_t most) const {
+        return static_cast<std::size_t>(std::clamp<std::uint64_t>(fileSize() / 2 + 1, 256, most));
+    }
     // Offset in the file of the next unread byte.
     std::uint64_t position() const { return base_ + pos_; }
     void rewind();

@@ -26,9 +26,10 @@ CountedCells::CountedCells(const std::string& mapPath, const std::string& constr
         hasNoData_ = true;
         nodata_ = leadingNumber(headerLineValue(headerLines_[5]));
     }
-    values_.resize(kChunk);
-    if (constraint_) keep_.resize(kChunk);
-    counted_.reserve(kChunk);
+    const std::size_t chunk = map_->numberBufferSize(kChunk);
+    values_.resize(chunk);
+    if (constraint_) keep_.resize(chunk);
+    counted_.reserve(chunk);
 }
 
 CountedCells::~CountedCells() = default;

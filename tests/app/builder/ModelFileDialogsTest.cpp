@@ -7,6 +7,7 @@
 
 #include "app/builder/ModelFileDialogs.h"
 #include "app/shell/Module1.h"
+#include "core/shell/WriteFaultScope.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 
@@ -93,6 +94,22 @@ TEST_F(ModelFileDialogsTest, FileThatCannotBeWrittenIsReportedAndTheOldOneStays)
                      QStringLiteral("Save Model Information"));
     EXPECT_FALSE(saveModelFile(linearModel("Valley")));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ModelFileDialogsTest, AFullDiskKeepsTheOldModelAndSaysSo) {
+    const QString path = file(QStringLiteral("loaded.mif"));
+    module1().CurrentModelFile = path.toStdString();
+    module1().SaveFromMainMenu = true;
+    ASSERT_TRUE(saveModelFile(linearModel("Valley")));
+    for (const bool atCommit : {false, true}) {
+        const auto full = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(1);
+        ui.expectMessage(QStringLiteral("Cannot write \"%1\": the disk is full").arg(path), Answer::OK,
+                         QStringLiteral("Save Model Information"));
+        EXPECT_FALSE(saveModelFile(linearModel("Changed")));
+        EXPECT_TRUE(full.fired());
+        EXPECT_EQ(fileBytes(path), LinearText);
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList{QStringLiteral("loaded.mif")});
+    }
 }
 
 TEST_F(ModelFileDialogsTest, LoadReadsTheWholeFileFirst) {

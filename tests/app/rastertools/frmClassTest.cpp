@@ -17,6 +17,7 @@
 #include "RasterToolTest.h"
 #include "support/ScriptedPlatform.h"
 #include "support/QtTestFiles.h"
+#include "core/shell/WriteFaultScope.h"
 #include "support/WindowTest.h"
 
 namespace vorda::test {
@@ -222,6 +223,34 @@ TEST_F(ClassWindowTest, ExportAfterAutoFillAndOverTheClassGrid) {
                                           "NODATA_value -9999\r\n 200 -9999  1\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               (QStringList{QStringLiteral("c.asc"), QStringLiteral("f.asc")}));
+}
+
+TEST_F(ClassWindowTest, AFullDiskKeepsTheOldFilesAndSaysSo) {
+    const QByteArray classes = "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n2 1\n";
+    const QString grid = write(QStringLiteral("c.asc"), classes);
+    const QString csv = write(QStringLiteral("out.csv"), "old\r\n");
+    load(grid);
+    click(*window, QStringLiteral("cmdCopy"));
+    for (const bool atCommit : {false, true}) {
+        const auto full = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(3);
+        // The factor grid over the class grid itself, then the outputs as a list.
+        ui.expectSaveFile(QStringLiteral("Export .asc From Class Data"), grid)
+            .expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Yes,
+                           QStringLiteral("Save Model Information"))
+            .expectMessage(QStringLiteral("Cannot write \"") + grid + QStringLiteral("\": the disk is full"));
+        click(*window, QStringLiteral("cmdGen"));
+        EXPECT_TRUE(full.fired());
+        EXPECT_EQ(fileBytes(grid), classes);
+        const auto fullAgain = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(1);
+        ui.expectSaveFile(QStringLiteral("Export CSV"), csv)
+            .expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Yes,
+                           QStringLiteral("Save Model Information"))
+            .expectMessage(QStringLiteral("Cannot write \"") + csv + QStringLiteral("\": the disk is full"));
+        click(*window, QStringLiteral("cmdExport"));
+        EXPECT_TRUE(fullAgain.fired());
+        EXPECT_EQ(fileBytes(csv), QByteArray("old\r\n"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("c.asc"), QStringLiteral("out.csv")}));
+    }
 }
 
 TEST_F(ClassWindowTest, BothWindowsOpenFromTheMainWindow) {

@@ -15,6 +15,7 @@
 #include "app/rastertools/frmDataTrim.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/Module1.h"
+#include "core/shell/WriteFaultScope.h"
 #include "app/shell/frmMain.h"
 #include "RasterToolTest.h"
 #include "support/ScriptedPlatform.h"
@@ -263,6 +264,23 @@ TEST_F(DataPrepTest, ScaleInPlaceByEachGridsOwnRange) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.asc")});
     EXPECT_EQ(window->Prog->value(), 100);
     EXPECT_FALSE(window->running());
+}
+
+TEST_F(DataPrepTest, ScaleOnAFullDiskKeepsTheGridAndNamesIt) {
+    const QString a = write(QStringLiteral("a.asc"), grid(0));
+    add(a);
+    for (const bool atCommit : {false, true}) {
+        const auto full = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(2);
+        ui.expectMessage(QStringLiteral("This will modify one or more original files! Continue anyway?"), Answer::Yes,
+                         QString())
+            .expectMessage(QStringLiteral("Finished Scaling Files, but these grids were not scaled:\n") + a +
+                           QStringLiteral(": Cannot write \"") + a + QStringLiteral("\": the disk is full"));
+        click(*window, QStringLiteral("cmdScale"));
+        EXPECT_TRUE(full.fired());
+        EXPECT_EQ(fileBytes(a), grid(0));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.asc")});
+        EXPECT_FALSE(window->running());
+    }
 }
 
 TEST_F(DataPrepTest, ScaleRefusesAnOutputOverALaterRowsInput) {

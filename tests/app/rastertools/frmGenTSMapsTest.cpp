@@ -13,6 +13,7 @@
 #include "app/rastertools/frmGenTSMaps.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/Module1.h"
+#include "core/shell/WriteFaultScope.h"
 #include "RasterToolTest.h"
 #include "support/ScriptedPlatform.h"
 #include "support/QtTestFiles.h"
@@ -98,6 +99,26 @@ TEST_F(TimeStepMapsWindowTest, RowModeWritesOneGridPerStep) {
     click(*window, QStringLiteral("cmdWrite"));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("out/rainJan_Feb.asc"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("out/rainMar.asc"))));
+}
+
+TEST_F(TimeStepMapsWindowTest, AFullDiskKeepsTheOldGridsAndSaysSo) {
+    chooseInputs();
+    const QByteArray old = "old grid\r\n";
+    writeFileBytes(path(QStringLiteral("out/rain1.asc")), old);
+    writeFileBytes(path(QStringLiteral("out/rain2.asc")), old);
+    for (const bool atCommit : {false, true}) {
+        // The second output fails: the first, already written out, must not replace its old file either.
+        const auto full = atCommit ? WriteFaultScope::failingCommit(2) : WriteFaultScope::failingWrite(9);
+        ui.expectMessage(QStringLiteral("Cannot write \"") + path(QStringLiteral("out/rain2.asc")) +
+                             QStringLiteral("\": the disk is full"),
+                         Answer::OK, WriteError);
+        click(*window, QStringLiteral("cmdWrite"));
+        EXPECT_TRUE(full.fired());
+        EXPECT_EQ(outputs(), (QStringList{QStringLiteral("rain1.asc"), QStringLiteral("rain2.asc")}));
+        EXPECT_EQ(fileBytes(path(QStringLiteral("out/rain1.asc"))), old);
+        EXPECT_EQ(fileBytes(path(QStringLiteral("out/rain2.asc"))), old);
+        EXPECT_TRUE(window->isEnabled());
+    }
 }
 
 TEST_F(TimeStepMapsWindowTest, ClassModeAndAShortMap) {

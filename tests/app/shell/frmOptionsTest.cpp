@@ -13,6 +13,7 @@
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/frmOptions.h"
+#include "core/shell/WriteFaultScope.h"
 #include "platform/ProgramFolder.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
@@ -194,6 +195,25 @@ TEST_F(OptionsTest, SaveFailureIsReported) {
     test::click(window, QStringLiteral("cmdSave"));
     EXPECT_TRUE(window.changed());
     EXPECT_TRUE(QFileInfo(settingsFile()).isDir());
+}
+
+TEST_F(OptionsTest, AFullDiskKeepsTheOldSettingsAndSaysSo) {
+    frmOptions window(settings);
+    window.Form_Load();
+    window.show();
+    const QByteArray old = fileBytes(settingsFile());
+    window.spnSpin->setValue(5);
+    for (const bool atCommit : {false, true}) {
+        const auto full = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(1);
+        ui.expectMessage(QStringLiteral("Cannot write \"") + settingsFile() + QStringLiteral("\": the disk is full"),
+                         Answer::OK, QStringLiteral("Error Writing File!"));
+        test::click(window, QStringLiteral("cmdSave"));
+        EXPECT_TRUE(full.fired());
+        EXPECT_TRUE(window.changed());
+        EXPECT_EQ(fileBytes(settingsFile()), old);
+        EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("Settings.inf*")}, QDir::Files),
+                  QStringList{QStringLiteral("Settings.inf")});
+    }
 }
 
 TEST_F(OptionsTest, CancelRestoresTheFileValuesAndResetTheDefaults) {

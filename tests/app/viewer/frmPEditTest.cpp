@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/shell/WriteFaultScope.h"
 #include "core/viewer/PaletteTools.h"
 #include "core/viewer/PaletteWriter.h"
 #include "platform/PackedColor.h"
@@ -180,6 +181,23 @@ TEST_F(PaletteEditorTest, FailedWriteIsReportedAndKeepsTheCaption) {
                        kSaveTitle);
     test::click(window, QStringLiteral("Command3"));
     EXPECT_EQ(window.currentFile(), QString());
+}
+
+TEST_F(PaletteEditorTest, AFullDiskKeepsTheOldPaletteAndSaysSo) {
+    const QString path = writePalette(QStringLiteral("mine.ptf"), distinctPalette());
+    const QByteArray old = fileBytes(path);
+    window.loadpal(path);
+    mouse(window.PCol[0], QEvent::MouseButtonRelease, Qt::LeftButton);
+    typeKeys(window.txtRed, QStringLiteral("9"));
+    for (const bool atCommit : {false, true}) {
+        const auto full = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(1);
+        ui.expectMessage(QStringLiteral("Overwrite existing file?"), Answer::Yes, kSaveTitle)
+            .expectMessage(QStringLiteral("Cannot write \"%1\": the disk is full").arg(path), Answer::OK, kSaveTitle);
+        test::click(window, QStringLiteral("Command3"));
+        EXPECT_TRUE(full.fired());
+        EXPECT_EQ(fileBytes(path), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mine.ptf")});
+    }
 }
 
 TEST_F(PaletteEditorTest, ShortAndLongFilesAreReadOnlyWhenTheUserAgrees) {

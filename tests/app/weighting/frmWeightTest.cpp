@@ -21,6 +21,7 @@
 #include "app/weighting/GraphPicture.h"
 #include "app/weighting/ShapePicture.h"
 #include "app/weighting/frmWeight.h"
+#include "core/shell/WriteFaultScope.h"
 #include "core/weighting/CurveGenerators.h"
 #include "core/weighting/CustomPoints.h"
 #include "core/weighting/GraphRecord.h"
@@ -607,6 +608,39 @@ TEST_F(WeightEditorTest, SaveAndLoadGraphInformation) {
     EXPECT_EQ(editor.txtBellCenter->text(), QStringLiteral("0.3"));
     const WeightTableResult expected = weightTable(fn(2));
     for (int v = 0; v < 256; ++v) ASSERT_EQ(table(2)[v], expected.table[v]);
+}
+
+TEST_F(WeightEditorTest, AFullDiskKeepsTheOldGraphAndPointFilesAndSaysSo) {
+    QTemporaryDir dir;
+    frmWeight& editor = openFactor(1);
+    const struct {
+        const char* button;
+        QString title;
+        QString file;
+    } saves[] = {
+        {"cmdSave", QStringLiteral("Save Graph Information"), dir.filePath(QStringLiteral("old.gri"))},
+        {"cmdSaveCSV", QStringLiteral("Export CSV"), dir.filePath(QStringLiteral("old.csv"))},
+    };
+    const QByteArray old = "old contents\r\n";
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.button);
+        QFile existing(save.file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write(old);
+        existing.close();
+        const auto full = WriteFaultScope::failingWrite(1);
+        ui.expectSaveFile(save.title, save.file)
+            .expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Yes,
+                           QStringLiteral("Save Model Information"), MessageButtons::YesNoCancel)
+            .expectMessage(QStringLiteral("Cannot write \"") + save.file + QStringLiteral("\": the disk is full"), Answer::OK,
+                           save.title);
+        test::click(editor, QString::fromLatin1(save.button));
+        EXPECT_TRUE(full.fired());
+        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+        EXPECT_EQ(existing.readAll(), old);
+        existing.close();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("old.csv"), QStringLiteral("old.gri")}));
 }
 
 TEST_F(WeightEditorTest, LoadingABadGraphFileChangesNothing) {

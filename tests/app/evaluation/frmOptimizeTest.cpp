@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +19,7 @@
 #include "app/shell/FileListBox.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
+#include "core/shell/WriteFaultScope.h"
 #include "core/viewer/MapImage.h"
 #include "platform/AvailableMemory.h"
 #include "platform/Twips.h"
@@ -370,6 +373,36 @@ TEST_F(FitRunTest, ExportsNeedAResultAndReportFailures) {
     click(w, QStringLiteral("cmdExportBestFit"));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_FALSE(w.busy());
+}
+
+TEST_F(FitRunTest, AFullDiskKeepsEveryOldExportAndSaysSo) {
+    frmOptimize& w = *window;
+    click(w, QStringLiteral("cmdGo"));
+    const QByteArray old = "old contents\r\n";
+    const struct {
+        const char* button;
+        QString title;
+        QString file;
+    } exports[] = {
+        {"cmdExportBestFit", QStringLiteral("Export Best Fit Map"), at("best.asc")},
+        {"cmdExportDiff", QStringLiteral("Export Difference Map"), at("diff.asc")},
+        {"cmdExportWeights", QStringLiteral("Export Optimized Factor Weights"), at("weights.txt")},
+    };
+    for (const auto& e : exports) {
+        for (const bool atCommit : {false, true}) {
+            SCOPED_TRACE(std::string(e.button) + (atCommit ? " at the commit" : " at the first write"));
+            test::writeFileBytes(e.file, old);
+            const auto full = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(1);
+            ui.expectSaveFile(e.title, e.file)
+                .expectMessage(QStringLiteral("Cannot write \"") + e.file + QStringLiteral("\": the disk is full"));
+            click(w, QString::fromLatin1(e.button));
+            EXPECT_TRUE(full.fired());
+            EXPECT_EQ(fileBytes(e.file), old);
+            EXPECT_FALSE(w.busy());
+        }
+    }
+    for (const QString& name : QDir(QFileInfo(trueMap).path()).entryList(QDir::Files))
+        EXPECT_FALSE(name.contains(QStringLiteral(".tmp"))) << name.toStdString();
 }
 
 TEST_F(FitRunTest, AlternativeSolverListsRatiosAndDrawsNoMaps) {

@@ -12,6 +12,7 @@
 #include "app/mapgen/frmDraw.h"
 #include "app/mapgen/frmDrawC.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/WriteFaultScope.h"
 #include "platform/AvailableMemory.h"
 #include "support/WindowTest.h"
 
@@ -376,6 +377,24 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheMapInMemory) {
     EXPECT_TRUE(g.NoOutputFile());
     EXPECT_EQ(module1().GeneratedMapPath, "");
     EXPECT_EQ(g.cmdGenerate->text(), QStringLiteral("Display Generated"));
+    EXPECT_EQ(g.UnsavedMapValues().at(3, 4), 98.94f);
+}
+
+TEST_F(GeneratorRunTest, AFullDiskKeepsTheOldMapAndInformationFile) {
+    valleyModel();
+    GeneratorWindow& g = generated(GeneratorKind::Linear);
+    const QString map = file(QStringLiteral("old.asc"), "old map");
+    const QString info = file(QStringLiteral("old.inf"), "old information");
+    const auto full = WriteFaultScope::failingCommit();
+    answerYes(map);
+    ui.expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Yes)
+        .expectMessage(QStringLiteral("Cannot write \"") + map + QStringLiteral("\": the disk is full"), Answer::OK,
+                       QStringLiteral("Generate Weighted Map"));
+    click(g, QStringLiteral("cmdGenerate"));
+    EXPECT_TRUE(full.fired());
+    EXPECT_EQ(slurp(map), "old map");
+    EXPECT_EQ(slurp(info), "old information");
+    EXPECT_TRUE(g.NoOutputFile());
     EXPECT_EQ(g.UnsavedMapValues().at(3, 4), 98.94f);
 }
 

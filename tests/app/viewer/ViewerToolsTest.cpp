@@ -1,6 +1,7 @@
 // The viewer's tools: data-layer markers and the map lock, the measurement tool, region export and the
 // place of the data layer toolbox.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -8,6 +9,7 @@
 
 #include "app/viewer/StatusPanels.h"
 #include "app/viewer/frmMetric.h"
+#include "core/shell/WriteFaultScope.h"
 #include "platform/Twips.h"
 #include "ViewerTestSupport.h"
 #include "support/WindowTest.h"
@@ -293,6 +295,25 @@ TEST_F(RegionExport, OverwriteQuestionAndRefusals) {
         .expectMessage(QStringLiteral("The file \"%1\" no longer holds the grid shown.").arg(src), Answer::OK, title);
     v.mExpCur_Click();
     EXPECT_EQ(fileText(out), QStringLiteral("old"));
+}
+
+TEST_F(RegionExport, AFullDiskKeepsTheOldFileAndSaysSo) {
+    frmView v;
+    open(v, source(), Answer::No);
+    v.picMap_MouseDown(1, 1, 0, 0, 0);
+    const QString out = write(QStringLiteral("old.asc"), "old");
+    const QString title = QStringLiteral("Export Cropped Region");
+    for (const bool atCommit : {false, true}) {
+        const auto full = atCommit ? WriteFaultScope::failingCommit() : WriteFaultScope::failingWrite(2);
+        ui.expectSaveFile(QStringLiteral("Export Region"), out)
+            .expectMessage(QStringLiteral("Overwrite Existing File?"), Answer::Yes, title)
+            .expectMessage(QStringLiteral("Cannot write \"%1\": the disk is full").arg(out), Answer::OK, title);
+        v.mExpCur_Click();
+        EXPECT_TRUE(full.fired());
+        EXPECT_EQ(fileText(out), QStringLiteral("old"));
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            EXPECT_FALSE(name.contains(QStringLiteral(".tmp"))) << name.toStdString();
+    }
 }
 
 class StandInToolbox : public QWidget {

@@ -613,6 +613,7 @@ TEST_F(WeightEditorTest, SaveAndLoadGraphInformation) {
 TEST_F(WeightEditorTest, AFullDiskKeepsTheOldGraphAndPointFilesAndSaysSo) {
     QTemporaryDir dir;
     frmWeight& editor = openFactor(1);
+    test::click(editor, QStringLiteral("picPoints"));  // the point list's export shows with custom points
     const struct {
         const char* button;
         QString title;

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <chrono>
 #include <cmath>
+#include <random>
 
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
@@ -24,6 +26,10 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "core/evaluation/EventCount.h"
+#include "core/evaluation/RandomSubset.h"
+#include "core/shell/ConstraintMask.h"
+#include "core/shell/FileWriter.h"
+#include "core/shell/RecordFilter.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/UserError.h"
@@ -179,6 +185,7 @@ void frmAnalyze1::buildControls() {
     place(txtConstraint, 120, 960, 2880, 315);
     cmdAddConstraint = named(new QPushButton(QStringLiteral("..."), Frame1), "cmdAddConstraint");
     place(cmdAddConstraint, 3060, 960, 420, 315);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtConstraint, cmdAddConstraint, picCC}) w->setEnabled(false);
 
     Frame2 = named(new QGroupBox(QStringLiteral("Data Files:"), this), "Frame2");
     place(Frame2, 120, 1440, 3600, 2760);
@@ -301,6 +308,10 @@ void frmAnalyze1::buildControls() {
     connect(picPC, &ColorBox::DblClick, this, [this] { picPC_DblClick(); });
     connect(picZFC, &ColorBox::DblClick, this, [this] { picZFC_DblClick(); });
     connect(picND, &ColorBox::DblClick, this, [this] { picND_DblClick(); });
+    connect(ckUseConstraint, &QCheckBox::clicked, this, [this] { ckUseConstraint_Click(); });
+    connect(cmdAddConstraint, &QPushButton::clicked, this, [this] { cmdAddConstraint_Click(); });
+    connect(picCC, &ColorBox::DblClick, this, [this] { picCC_DblClick(); });
+    connect(cmdExtractRandom, &QPushButton::clicked, this, [this] { cmdExtractRandom_Click(); });
 }
 
 QStringList frmAnalyze1::eventFiles() const { return files_->files(); }
@@ -470,9 +481,99 @@ bool frmAnalyze1::LoadSuitabilityMap() {
     paintAnalysisMap(map_, palette_, static_cast<PackedColor>(picND->color()), pixels(picMap_), stride(picMap_));
     prog->setValue(100);
     applySizeRules();
+    recheckConstraint();
     DrawMapPreview();
     DrawScaleLegend();
     return true;
+}
+
+void frmAnalyze1::recheckConstraint() {
+    if (!constraint_) return;
+    const std::string path = txtConstraint->text().toStdString();
+    bool fits = false;
+    try {
+        fits = constraintFitsMap(path, map_.header);
+        if (fits) constraint_ = readAnalysisConstraint(path, map_.header);
+    } catch (const FileReadError&) {
+        fits = false;
+    } catch (const UserError&) {
+        fits = false;
+    }
+    if (!fits) {
+        constraint_.reset();
+        txtConstraint->clear();
+        platform().messageBox(QString::fromUtf8(kConstraintMismatchMessage));
+        return;
+    }
+    if (ckUseConstraint->isChecked()) PaintConstraint();
+}
+
+// --- The analysis constraint -------------------------------------------------------------------------
+
+void frmAnalyze1::ckUseConstraint_Click() {
+    const bool on = ckUseConstraint->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{txtConstraint, cmdAddConstraint, picCC}) w->setEnabled(on);
+    if (on) {
+        PaintConstraint();
+    } else if (!txtConstraint->text().isEmpty()) {
+        // The map image without the painted cells; the constraint and its mask stay chosen.
+        repaintMapImage();
+        DrawMapPreview();
+    }
+}
+
+void frmAnalyze1::cmdAddConstraint_Click() {
+    if (txtMap->text().isEmpty() || !mapLoaded_) {
+        platform().messageBox(QStringLiteral("You must first specify a suitability map!"));
+        return;
+    }
+    for (;;) {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Select Constraint");
+        request.filter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
+        const auto chosen = platform().openFile(request);
+        if (!chosen) return;
+        const std::string path = chosen->toStdString();
+        try {
+            if (!IsConstraintFile(path)) {
+                if (platform().messageBox(QStringLiteral("Invalid Constraint!"), MessageButtons::OKCancel,
+                                          MessageIcon::None, QStringLiteral("Error Loading Constraint")) == Answer::OK)
+                    continue;
+                return;
+            }
+            if (!constraintFitsMap(path, map_.header)) {
+                platform().messageBox(QString::fromUtf8(kConstraintMismatchMessage));
+                return;
+            }
+            constraint_ = readAnalysisConstraint(path, map_.header);
+        } catch (const FileReadError&) {
+            return;  // unreadable: the choice ends without a message, the earlier constraint stays
+        } catch (const UserError&) {
+            return;
+        }
+        txtConstraint->setText(*chosen);
+        PaintConstraint();
+        return;
+    }
+}
+
+void frmAnalyze1::PaintConstraint() {
+    if (!constraint_ || txtConstraint->text().isEmpty() || picMap_.isNull()) return;
+    const Grid<std::uint8_t>& zero = constraint_->zeroCells;
+    if (zero.ncols() != picMap_.width() || zero.nrows() != picMap_.height()) return;
+    const Pixel colour = pixelFromPacked(static_cast<PackedColor>(constraintDrawColor_));
+    Pixel* image = pixels(picMap_);
+    const std::ptrdiff_t step = stride(picMap_);
+    for (int r = 1; r <= zero.nrows(); ++r)
+        for (int c = 1; c <= zero.ncols(); ++c)
+            if (zero.at(c, r)) image[static_cast<std::ptrdiff_t>(r - 1) * step + c - 1] = colour;
+    DrawMapPreview();
+}
+
+void frmAnalyze1::picCC_DblClick() {
+    if (!picCC->isEnabled()) return;
+    PickColor(*picCC);
+    constraintDrawColor_ = picCC->color();
 }
 
 void frmAnalyze1::repaintMapImage() {
@@ -534,7 +635,7 @@ void frmAnalyze1::cmdGenerate_Click() {
     for (const auto& f : files_->files()) request.files.push_back(f.toStdString());
     request.xName = CList[0]->currentText().toStdString();
     request.yName = CList[1]->currentText().toStdString();
-    request.mask = useConstraint_ ? &module1().ConstraintMask : nullptr;
+    request.mask = useConstraint_ ? analysisMask() : nullptr;
     request.filter = dataFilter();
     request.plot = pixels(picPoints_);
     request.plotStride = stride(picPoints_);
@@ -566,7 +667,7 @@ void frmAnalyze1::DrawCellFrequency() {
     useConstraint_ = ckUseConstraint->isChecked();
     if (!cellCounts_.empty()) {
         countRange_ = vorda::countRange(cellCounts_);
-        const ConstraintMask* mask = useConstraint_ ? &module1().ConstraintMask : nullptr;
+        const ConstraintMask* mask = useConstraint_ ? analysisMask() : nullptr;
         frequencyTable_ = frequencyTable(cellCounts_, map_.values, mask);
         if (picFreq_.isNull()) picFreq_ = blankPicture();
         std::optional<PackedColor> zero;
@@ -574,6 +675,77 @@ void frmAnalyze1::DrawCellFrequency() {
         paintCellFrequency(cellCounts_, *countRange_, palette_, zero, pixels(picFreq_), stride(picFreq_));
     }
     DrawResultPreview();
+}
+
+// --- Random subset ----------------------------------------------------------------------------------
+
+void frmAnalyze1::cmdExtractRandom_Click() {
+    if (busy_) return;
+    useConstraint_ = ckUseConstraint->isChecked();
+    if (useConstraint_ && (txtConstraint->text().isEmpty() || !constraint_)) {
+        platform().messageBox(QStringLiteral("You have chosen to use a constraint without specifying one!"));
+        return;
+    }
+    if (lstFiles->count() == 0) {
+        platform().messageBox(QStringLiteral("No Data Files Specified!"));
+        return;
+    }
+    lstTemp->clear();
+    SubsetRequest request;
+    for (const auto& f : files_->files()) request.files.push_back(f.toStdString());
+    request.filter = dataFilter();
+    if (useConstraint_) {
+        request.mask = analysisMask();
+        request.map = map_.header;
+        request.xName = CList[0]->currentText().toStdString();
+        request.yName = CList[1]->currentText().toStdString();
+    }
+    request.report = [](const std::string& message) { platform().messageBox(QString::fromStdString(message)); };
+    request.progress = [this](double percent) {
+        prog->setValue(static_cast<int>(percent));
+        platform().processEvents();
+    };
+    SubsetCandidates candidates;
+    bool collected = false;
+    {
+        const BusyScope busy(*this);
+        collected = showingUserErrors([&] { candidates = collectSubsetCandidates(request); });
+    }
+    prog->setValue(100);
+    if (!collected) return;
+    if (candidates.size() == 0) {
+        platform().messageBox(QStringLiteral("No Data Points Were Found Within the Constrained Area"));
+        return;
+    }
+    std::size_t count = 0;
+    for (;;) {
+        const auto answer =
+            platform().inputBox(QStringLiteral("Number of Points:"), QStringLiteral("Extract Random Subset"), QStringLiteral("0"));
+        if (!answer || answer->isEmpty()) return;
+        const SubsetSize size = subsetSizeFromAnswer(answer->toStdString(), candidates.size());
+        if (size.message.empty()) {
+            count = size.count;
+            break;
+        }
+        if (platform().messageBox(QString::fromStdString(size.message), MessageButtons::OKCancel) != Answer::OK) return;
+    }
+    FileDialogRequest save;
+    save.title = QStringLiteral("Output File");
+    save.fileName = workingDirectory() + QStringLiteral("random");
+    save.filter = QStringLiteral("Comma Separated File (.csv)|*.csv");
+    const auto chosen = platform().saveFile(save);
+    if (!chosen) return;
+    // Seeded from the clock: two extractions from the same records draw independently.
+    std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                           std::random_device{}());
+    const auto order = drawSubset(candidates.size(), count, random);
+    try {
+        writeSubset(chosen->toStdString(), candidates, order);
+    } catch (const FileWriteError& e) {
+        platform().messageBox(QString::fromStdString(e.what()));
+    } catch (const FileReadError& e) {
+        platform().messageBox(QString::fromStdString(e.what()));
+    }
 }
 
 // --- Draw options -----------------------------------------------------------------------------------

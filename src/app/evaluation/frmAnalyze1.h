@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/evaluation/AnalysisConstraint.h"
 #include "core/evaluation/AnalysisMap.h"
 #include "core/evaluation/CellFrequency.h"
 #include "core/shell/Grid.h"
@@ -103,6 +104,10 @@ public:
     void picPC_DblClick();
     void picZFC_DblClick();
     void picND_DblClick();
+    void ckUseConstraint_Click();
+    void cmdAddConstraint_Click();
+    void picCC_DblClick();
+    void cmdExtractRandom_Click();
     void picPrev_MouseMove(int Index, double X, double Y);  // twips of the picture
     void Form_MouseMove();                                  // over the window outside the previews
 
@@ -117,6 +122,11 @@ public:
     void DrawCellFrequency();
     // The shared colour dialog "New Color"; the swatch takes the chosen colour, a cancel changes nothing.
     void PickColor(ColorBox& picture);
+    // Paints the accepted constraint's excluded cells into the map image and shows it.
+    void PaintConstraint();
+    // The mask of the accepted constraint grid (the window's own: map generators never replace it);
+    // nullptr while none is accepted.
+    const ConstraintMask* analysisMask() const { return constraint_ ? &constraint_->mask : nullptr; }
 
     // --- State of the window (read by the result windows and exports) -------------------------------
     bool mapLoaded() const { return mapLoaded_; }
@@ -211,6 +221,9 @@ private:
     std::optional<CountRange> countRange_;
     Palette palette_{};
     bool useConstraint_ = false;
+    std::optional<AnalysisConstraint> constraint_;
+    // An accepted constraint read again for a newly loaded map, or dropped when it does not fit it.
+    void recheckConstraint();
     bool hasResults_ = false;
     class BusyScope;
     bool busy_ = false;  // a map loads or a count runs

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 #include "app/evaluation/frmAnalyze1.h"
@@ -406,6 +407,113 @@ TEST_F(AnalyzeTest, DrawOptionsRecolourAndANewPointColourRecounts) {
     ui.expectColor("New Color", Cancelled);
     window->picND_DblClick();
     EXPECT_EQ(window->picND->color(), 0xFFFFFF);
+}
+
+}  // namespace
+}  // namespace vorda
+
+namespace vorda {
+namespace {
+
+const QString kConstraintTitle = QStringLiteral("Select Constraint");
+
+TEST_F(AnalyzeTest, TheConstraintGridIsCheckedReadIntoTheWindowsMaskAndPainted) {
+    open();
+    ui.expectMessage("You must first specify a suitability map!");
+    window->cmdAddConstraint_Click();
+    loadMap(file("map.asc", kSmallMap));
+    EXPECT_FALSE(window->cmdAddConstraint->isEnabled());
+    click(*window, "ckUseConstraint");
+    EXPECT_TRUE(window->cmdAddConstraint->isEnabled());
+
+    const QByteArray header = "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\nNODATA_value -9999\r\n";
+    const QString good = file("c.asc", header + "0 1 -9999\r\n1 1 0\r\n");
+    const QString notOne = file("n.asc", header + "0 2 1\r\n1 1 1\r\n");
+    const QString other = file("o.asc", "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10.000000000001\r\n0 1 1\r\n1 1 1\r\n");
+    ui.expectOpenFile(kConstraintTitle, notOne)
+        .expectMessage("Invalid Constraint!", Answer::OK, QStringLiteral("Error Loading Constraint"), MessageButtons::OKCancel)
+        .expectOpenFile(kConstraintTitle, good);
+    click(*window, "cmdAddConstraint");
+    EXPECT_EQ(window->txtConstraint->text(), good);
+    ASSERT_NE(window->analysisMask(), nullptr);
+    const auto& mask = *window->analysisMask();
+    EXPECT_EQ(std::vector<int>(mask.cells().begin(), mask.cells().end()), (std::vector<int>{0, 1, 0, 1, 1, 0}));
+    const QRgb painted = window->picMap().pixel(0, 0);
+    EXPECT_EQ(window->picMap().pixel(2, 1), painted);
+    EXPECT_NE(window->picMap().pixel(2, 0), painted);  // no-data: excluded, not painted
+    EXPECT_NE(window->picMap().pixel(1, 0), painted);
+
+    // Refusals leave the accepted grid as it was.
+    ui.expectOpenFile(kConstraintTitle, other).expectMessage("Constraint and Map have Different Specifications!");
+    click(*window, "cmdAddConstraint");
+    ui.expectOpenFile(kConstraintTitle, notOne).expectMessage("Invalid Constraint!", Answer::Cancel);
+    click(*window, "cmdAddConstraint");
+    EXPECT_EQ(window->txtConstraint->text(), good);
+
+    // A map generated elsewhere leaves the evaluation's mask alone.
+    module1().ConstraintMask.assign(1, 1, 1);
+    EXPECT_EQ(window->analysisMask()->ncols(), 3);
+
+    // Unchecking repaints the map without the cells; the grid stays chosen.
+    click(*window, "ckUseConstraint");
+    EXPECT_NE(window->picMap().pixel(0, 0), painted);
+    EXPECT_EQ(window->txtConstraint->text(), good);
+
+    // A map of another shape drops the constraint.
+    ui.expectOpenFile(kMapTitle, file("wide.asc", "ncols 4\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n1 2 3 4\r\n5 6 7 8\r\n"))
+        .expectMessage("Constraint and Map have Different Specifications!");
+    click(*window, "cmdLoadMap");
+    EXPECT_TRUE(window->txtConstraint->text().isEmpty());
+    EXPECT_EQ(window->analysisMask(), nullptr);
+}
+
+TEST_F(AnalyzeTest, ARandomSubsetAsksForANumberAndWritesThatManyRecords) {
+    open();
+    ui.expectMessage("No Data Files Specified!");
+    click(*window, "cmdExtractRandom");
+    const QString a = file("a.csv", "X,Y\r\n5,5\r\n15,5\r\n");
+    const QString b = file("b.csv", "X,Y\r\n5,5\r\n25,15\r\n");
+    addFiles({a, b});
+    const QString out = dir.filePath("random.csv");
+    ui.expectInput("Number of Points:", QStringLiteral("abc"))
+        .expectMessage("Not a valid number of points!", Answer::OK)
+        .expectInput("Number of Points:", QStringLiteral("5"))
+        .expectMessage("You must enter a number of points between 1 and your total (4)", Answer::OK)
+        .expectInput("Number of Points:", QStringLiteral("2.5"))
+        .expectSaveFile("Output File", out);
+    click(*window, "cmdExtractRandom");
+    const QByteArray two = test::fileBytes(out);
+    EXPECT_EQ(two.count("\r\n"), 2);
+    EXPECT_FALSE(two.contains("X,Y"));
+
+    ui.expectInput("Number of Points:", QStringLiteral("4")).expectSaveFile("Output File", out);
+    click(*window, "cmdExtractRandom");
+    QList<QByteArray> lines = test::fileBytes(out).split('\n');
+    lines.removeLast();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (QList<QByteArray>{"15,5\r", "25,15\r", "5,5\r", "5,5\r"}));
+
+    ui.expectInput("Number of Points:", QStringLiteral("0")).expectMessage("Not a valid number of points!", Answer::Cancel);
+    click(*window, "cmdExtractRandom");
+
+    // With the constraint only points in cells of mask 1 are candidates.
+    loadMap(file("map.asc", kSmallMap));
+    chooseColumns("X", "Y");
+    click(*window, "ckUseConstraint");
+    ui.expectMessage("You have chosen to use a constraint without specifying one!");
+    click(*window, "cmdExtractRandom");
+    ui.expectOpenFile(kConstraintTitle,
+                      file("c.asc", "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n0 0 1\r\n1 0 0\r\n"));
+    click(*window, "cmdAddConstraint");
+    ui.expectInput("Number of Points:", QStringLiteral("4"))
+        .expectMessage("You must enter a number of points between 1 and your total (3)", Answer::OK)
+        .expectInput("Number of Points:", QStringLiteral("3"))
+        .expectSaveFile("Output File", out);
+    click(*window, "cmdExtractRandom");
+    lines = test::fileBytes(out).split('\n');
+    lines.removeLast();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (QList<QByteArray>{"25,15\r", "5,5\r", "5,5\r"}));
 }
 
 }  // namespace

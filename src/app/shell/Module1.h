@@ -10,6 +10,7 @@
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
 #include "core/shell/Settings.h"
+#include "core/timestep/FactorBehaviour.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -102,12 +103,9 @@ struct Module1 {
     bool ProgrammaticUnload = false;
     // Skips the save question of the time-step exit once.
     bool SkipTimeStepSavePrompt = false;
-    // Per factor: 0 "Static", 1 existing files, 3 product database.
-    std::vector<std::uint8_t> FactorChangeMethods;
-    // Per factor: [1] the product-database CSV path, [2] its row name.
-    std::vector<std::array<std::string, 3>> ProductSources;
-    // (factor, step): the product-database multiplier.
-    Array2D<float> ProductMultipliers;
+    // Step 3: per factor its method of change (FactorChangeMethods), step lists (lstTSFF), product
+    // table and row (ProductSources) and multipliers (ProductMultipliers).
+    FactorBehaviour Behaviour;
     // Per step (index from 1), (column, row): the computed score, then the written value 0 to 255.
     std::vector<Grid<float>> TimeStepResults;
     // Prefix of scratch file paths, and whether the program created the scratch folder.

@@ -5,6 +5,7 @@
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"
 #include "app/timestep/frmTS4.h"
+#include "app/timestep/frmTSClass.h"
 #include "app/weighting/frmTS3.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
@@ -70,13 +71,11 @@ void unloadTimeStepWindows() {
         wizard.unload(w);
 
     m.TimeStepResults.assign(1, Grid<float>{});
-    m.FactorChangeMethods.assign(1, 0);
+    m.Behaviour.clear();
     m.ConstraintMask = {};
     m.TimeStepDates.assign(1, std::string());
     m.StepFunctions.clear();
     m.FactorFolders.assign(1, std::string());
-    m.ProductSources.assign(1, {});
-    m.ProductMultipliers = {};
 
     // A file that cannot be deleted stays; the rest of the clean-up still runs.
     if (auto* viewer = dynamic_cast<TimeStepViewer*>(wizard.window(TimeStepWizard::viewerWindow()))) {
@@ -112,6 +111,11 @@ void plugInTimeStepWizard(frmMain& main) {
     });
     m.TimeStepWindows.plug(WizardWindow::frmTS2, [](QWidget* owner) -> QWidget* {
         auto* window = new frmTS2(owner);
+        window->Form_Load();
+        return window;
+    });
+    m.TimeStepWindows.plug(WizardWindow::frmTSClass, [](QWidget* owner) -> QWidget* {
+        auto* window = new frmTSClass(owner);
         window->Form_Load();
         return window;
     });

@@ -1,6 +1,9 @@
 #include "core/timestep/StepTableCsv.h"
 
+#include <cmath>
+
 #include "core/shell/FileReadError.h"
+#include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/TextFile.h"
 
@@ -40,6 +43,88 @@ std::vector<std::string> stepTableRowKeys(const std::string& path) {
     for (const StepTableLine& line : readStepTable(path))
         if (isStepTableRow(line)) keys.push_back(line.key);
     return keys;
+}
+
+std::vector<float> stepRowValues(const StepTableLine& line) {
+    std::vector<float> values;
+    for (std::size_t i = 0; i < line.values.size(); ++i) {
+        const bool last = i + 1 == line.values.size();
+        if (!last && line.values[i].empty()) break;
+        values.push_back(static_cast<float>(leadingNumber(line.values[i])));
+    }
+    return values;
+}
+
+std::optional<std::vector<float>> readStepRowValues(const std::string& path, const std::string& key) {
+    std::vector<StepTableLine> lines;
+    try {
+        lines = readStepTable(path);
+    } catch (const FileReadError&) {
+        return std::nullopt;
+    }
+    for (const StepTableLine& line : lines) {
+        if (line.key.empty() && !line.hasComma) continue;  // an empty line
+        if (!line.hasComma) return std::nullopt;
+        if (line.key == key) return stepRowValues(line);
+    }
+    return std::nullopt;
+}
+
+std::vector<float> resampleStepRow(std::span<const float> values, int steps) {
+    std::vector<float> r;
+    if (values.empty() || steps < 1) return r;
+    const double n = static_cast<double>(values.size());
+    r.reserve(static_cast<std::size_t>(steps));
+    for (int k = 1; k <= steps; ++k) {
+        const double s = steps == 1 ? 1.0 : (n - 1) * (k - 1) / (steps - 1) + 1;
+        const double whole = std::floor(s);
+        const auto at = static_cast<std::size_t>(whole) - 1;
+        if (s == whole) {
+            r.push_back(values[at]);
+        } else {
+            const double lower = values[at];
+            r.push_back(static_cast<float>(lower + (s - whole) * (values[at + 1] - lower)));
+        }
+    }
+    return r;
+}
+
+std::string stepRowCountQuestion(const std::string& key, const std::string& path, int valueCount, int stepCount) {
+    return "The number of time step values in row " + key + " of " + path + " is" +
+           plainText(static_cast<double>(valueCount)) + " while the number of time steps is " +
+           plainText(static_cast<double>(stepCount)) + ". Would you like to program to automatically " +
+           (valueCount > stepCount ? "shrink" : "stretch") + " the number of steps to your time steps?";
+}
+
+std::string expandedRowNotice(const std::string& key) {
+    return "The Data Used Will Be Written To the Same File With the Title " + key + " Expanded";
+}
+
+std::string expandedRowKey(const std::string& key) { return key + "Expanded"; }
+
+std::string stepTableLineText(const std::string& key, std::span<const float> values) {
+    std::string line = key;
+    for (float v : values) {
+        line += ',';
+        line += shortestText(v);
+    }
+    return line;
+}
+
+void appendStepTableLine(const std::string& path, std::string_view line) {
+    constexpr std::size_t limit = std::size_t{256} << 20;
+    std::string text;
+    try {
+        text = readWholeFile(path, limit);
+    } catch (const FileReadError&) {
+        throw FileReadError("The table \"" + path + "\" cannot be read.");
+    }
+    // Rewriting only part of a table would lose the rest.
+    if (text.size() >= limit) throw FileReadError("The table \"" + path + "\" is too large to be added to.");
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += CRLF;
+    text += line;
+    text += CRLF;
+    writeFileAtomically(path, text);
 }
 
 }  // namespace vorda

@@ -28,7 +28,8 @@ protected:
         m.StepFunctions.resetAll(2, m.TimeStepCount);
         m.StepFunctions.TimeStepWeights(3, 2) = 0.25F;
         m.FactorFolders = {"", "/a/", "/b/"};
-        m.FactorChangeMethods = {0, 1, 0};
+        m.Behaviour.start(2, std::span(m.TimeStepDates).subspan(1));
+        m.Behaviour.stepList(2);
         wizard().hide(WizardWindow::frmTS2);
         ASSERT_NE(wizard().show(WizardWindow::frmTS4), nullptr);
         click(*step5(), QStringLiteral("cmdFinish"));
@@ -103,7 +104,8 @@ TEST_F(TimeStepExitTest, ACompletedExitTakesTheModelDown) {
     EXPECT_EQ(m.StepFunctions.TimeStepWeights.last2(), 0);
     EXPECT_EQ(m.StepFunctions.Functions.size(), 1u);
     EXPECT_EQ(m.FactorFolders, std::vector<std::string>{""});
-    EXPECT_EQ(m.FactorChangeMethods.size(), 1u);
+    EXPECT_EQ(m.Behaviour.factorCount(), 0);
+    EXPECT_EQ(m.Behaviour.lstTSFF.size(), 1u);
     EXPECT_EQ(m.FactorCount, 2);
     EXPECT_EQ(m.TimeStepCount, 10);
 

@@ -80,8 +80,8 @@ frmTSClass::frmTSClass(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindo
     const std::array<QString, 4> captions{QStringLiteral("Static"), QStringLiteral("Existing Files"),
                                           QStringLiteral("Functional Changes to the Original "),
                                           QStringLiteral("A Product Database")};
-    const std::array<QRect, 4> places{twips(120, 240, 1935, 255), twips(120, 600, 1935, 255),
-                                      twips(1320, 840, 735, 255), twips(120, 960, 1935, 255)};
+    const std::array<QRect, 4> places{twips(120, 240, 2040, 255), twips(120, 600, 2040, 255),
+                                      twips(1320, 840, 735, 255), twips(120, 960, 2040, 255)};
     for (int i = 0; i < 4; ++i) {
         optMethod[static_cast<std::size_t>(i)] = plain(new QRadioButton(captions[static_cast<std::size_t>(i)], frmMethod));
         QRadioButton* option = optMethod[static_cast<std::size_t>(i)];
@@ -222,6 +222,20 @@ frmTSClass* showFactorBehaviourStep(const QStringList& names) {
     auto* step3 = wizard.windowAs<frmTSClass>(WizardWindow::frmTSClass);
     if (step3) step3->handOver(names);
     return step3;
+}
+
+void factorRowCountChanged(int oldnum, int newnum) {
+    Module1& m = module1();
+    if (m.TimeStepStage <= 2) return;
+    if (auto* step3 = m.TimeStepWindows.windowAs<frmTSClass>(WizardWindow::frmTSClass))
+        step3->ChngTSF(oldnum, newnum);
+    else
+        m.Behaviour.ChngTSF(newnum, m.TimeStepCount);
+}
+
+void factorRowsKept(const std::vector<int>& remaining) {
+    Module1& m = module1();
+    if (m.TimeStepStage > 2) m.Behaviour.keepFactors(remaining);
 }
 
 // --- Public members ---------------------------------------------------------------------------------------

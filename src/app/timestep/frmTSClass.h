@@ -5,8 +5,8 @@
 // The state lives in Module1's Behaviour, where the run and the information file read it; this window
 // shows the chosen factor's part of it.
 //
-// The step-2 windows hand over with showFactorBehaviourStep(names); when they change their number of
-// factor rows later they call ChngTSF, and when they remove rows, Behaviour.keepFactors.
+// The step-2 windows hand over with showFactorBehaviourStep(names); when their factor rows change
+// later they call factorRowCountChanged, and after "Delete Checked" factorRowsKept.
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -144,5 +144,14 @@ private:
 // Shows step 3 (creating it the first time) with the step-2 window's factor names and hands over;
 // nullptr when step 3 is not plugged in.
 frmTSClass* showFactorBehaviourStep(const QStringList& names);
+
+// What the step-2 windows call when their factor rows change once step 3 was reached (TimeStepStage
+// above 2; before that they change nothing): the number of rows became newnum (ChngTSF).
+void factorRowCountChanged(int oldnum, int newnum);
+// "Delete Checked" renumbered the rows: new row j is former row remaining[j - 1], and each keeps its
+// own method, step list, table, row and multipliers. Called once, after the rows were renumbered;
+// factorRowCountChanged is left out while the rows are being removed and moved, so that no factor's
+// state is cut half-way.
+void factorRowsKept(const std::vector<int>& remaining);
 
 }  // namespace vorda

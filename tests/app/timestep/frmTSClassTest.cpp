@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TimeStepTestSupport.h"
+#include "app/builder/BuilderWidgets.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListBox.h"
 #include "app/shell/ModelWindow.h"
@@ -428,6 +429,8 @@ TEST_F(ProductStep3Test, ShrinkingAndOneStep) {
 
     calendar(1);
     chooseFactor(1);
+    chooseRow(QStringLiteral("wheat"));  // the first row event after a resampling only clears the flag
+    EXPECT_FALSE(w->SuppressRowClick);
     expectResampling(1, "shrink");
     chooseRow(QStringLiteral("wheat"));
     EXPECT_EQ(multipliers(), std::vector<float>{1});
@@ -535,6 +538,20 @@ TEST_F(Step3Test, StepTwoHandsOverAgain) {
     EXPECT_EQ(m.Behaviour.ProductSources[4][1], "");
     EXPECT_EQ(w->WriteInfo(4), QStringLiteral("\tMethod of Change: Static"));
     EXPECT_TRUE(w->WriteInfo(2).startsWith(QStringLiteral("\tMethod of Change: Existing Files:\r\n\t\t\t\t") + gridPath(1)));
+
+    // Step 2 deletes rows 1 and 3 of four: former factor 2 becomes factor 1 with its step list.
+    factorRowsKept({2, 4});
+    EXPECT_EQ(m.Behaviour.factorCount(), 2);
+    EXPECT_EQ(m.Behaviour.method(1), ChangeMethod::ExistingFiles);
+    EXPECT_EQ(m.Behaviour.listOf(1)[0], gridPath(1).toStdString());
+    factorRowCountChanged(2, 3);
+    EXPECT_EQ(m.Behaviour.factorCount(), 3);
+
+    // Before step 3 was reached the rows of step 2 change nothing here.
+    m.TimeStepStage = 2;
+    factorRowCountChanged(3, 1);
+    factorRowsKept({3});
+    EXPECT_EQ(m.Behaviour.factorCount(), 3);
 }
 
 }  // namespace

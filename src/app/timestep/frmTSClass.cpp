@@ -74,7 +74,7 @@ frmTSClass::frmTSClass(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindo
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowSize(5145, 2700);
 
-    lstFactors = named(new QListWidget(this), "lstFactors", twips(60, 120, 2655, 1230));
+    lstFactorsList = named(new QListWidget(this), "lstFactors", twips(60, 120, 2655, 1230));
 
     frmMethod = named(boldFrame(QStringLiteral("Method of Change"), this), "frmMethod", twips(2820, 0, 2175, 1335));
     const std::array<QString, 4> captions{QStringLiteral("Static"), QStringLiteral("Existing Files"),
@@ -139,7 +139,7 @@ frmTSClass::frmTSClass(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindo
     File->setSelectionMode(QAbstractItemView::ExtendedSelection);
     frTSDir->hide();
 
-    connect(lstFactors, &QListWidget::currentRowChanged, this, [this] { lstFactors_Click(); });
+    connect(lstFactorsList, &QListWidget::currentRowChanged, this, [this] { lstFactors_Click(); });
     connect(cmdBack, &QPushButton::clicked, this, [this] { cmdBack_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
@@ -198,51 +198,47 @@ void frmTSClass::showEvent(QShowEvent* event) {
     cmdNext->setEnabled(module1().TimeStepWindows.isPlugged(WizardWindow::frmTS3));
 }
 
-void frmTSClass::handOver(const QStringList& names) {
+void frmTSClass::setFactorList(const QStringList& names) {
     {
-        const QSignalBlocker quiet(lstFactors);
-        lstFactors->clear();
-        lstFactors->addItems(names);
+        const QSignalBlocker quiet(lstFactorsList);
+        lstFactorsList->clear();
+        lstFactorsList->addItems(names);
+        if (lstFactorsList->count() > 0) lstFactorsList->setCurrentRow(0);
     }
-    // The calendar and the factor rows may have changed since factor 1 was last shown: it is shown
-    // afresh from the fitted state.
-    updateMe();
+    // The rows may have changed since factor 1 was last shown: it is shown afresh.
     CurrentFactor = 0;
-    if (lstFactors->count() > 0) {
-        const QSignalBlocker quiet(lstFactors);
-        lstFactors->setCurrentRow(0);
-    }
     lstFactors_Click();
     if (CurrentFactor == 0) CurrentFactor = 1;
 }
 
-frmTSClass* showFactorBehaviourStep(const QStringList& names) {
-    TimeStepWizard& wizard = module1().TimeStepWindows;
-    if (!wizard.show(WizardWindow::frmTSClass)) return nullptr;
-    auto* step3 = wizard.windowAs<frmTSClass>(WizardWindow::frmTSClass);
-    if (step3) step3->handOver(names);
-    return step3;
+QStringList frmTSClass::lstFactors() const {
+    QStringList names;
+    for (int i = 0; i < lstFactorsList->count(); ++i) names << lstFactorsList->item(i)->text();
+    return names;
 }
 
-void factorRowCountChanged(int oldnum, int newnum) {
-    Module1& m = module1();
-    if (m.TimeStepStage <= 2) return;
-    if (auto* step3 = m.TimeStepWindows.windowAs<frmTSClass>(WizardWindow::frmTSClass))
-        step3->ChngTSF(oldnum, newnum);
-    else
-        m.Behaviour.ChngTSF(newnum, m.TimeStepCount);
+void frmTSClass::keepFactors(const std::vector<int>& sources) {
+    behaviour().keepFactors(sources);
+    showCurrentFactorAfresh();
 }
 
-void factorRowsKept(const std::vector<int>& remaining) {
-    Module1& m = module1();
-    if (m.TimeStepStage > 2) m.Behaviour.keepFactors(remaining);
+void frmTSClass::showCurrentFactorAfresh() {
+    if (!hasShownFactor()) return;
+    const int k = CurrentFactor;
+    CurrentFactor = 0;
+    {
+        const QSignalBlocker quiet(lstFactorsList);
+        lstFactorsList->setCurrentRow(k - 1);
+    }
+    lstFactors_Click();
+    if (CurrentFactor == 0) CurrentFactor = k;
 }
 
 // --- Public members ---------------------------------------------------------------------------------------
 
 void frmTSClass::cmdNext_Click() {
     std::vector<std::string> names;
-    for (int i = 0; i < lstFactors->count(); ++i) names.push_back(ss(lstFactors->item(i)->text()));
+    for (const QString& name : lstFactors()) names.push_back(ss(name));
     if (const std::optional<std::string> problem = behaviour().nextStepProblem(names, calendarLabels())) {
         platform().messageBox(qs(*problem));
         return;
@@ -297,21 +293,19 @@ void frmTSClass::optMethod_Click(int index) {
 
 QString frmTSClass::WriteInfo(int factor) const { return qs(behaviour().WriteInfo(factor, module1().TimeStepCount)); }
 
-void frmTSClass::ChngTSF(int /*oldnum*/, int newnum) { behaviour().ChngTSF(newnum, module1().TimeStepCount); }
-
 void frmTSClass::updateMe() {
     Module1& m = module1();
     if (behaviour().fitToCalendar(m.FactorCount, calendarLabels())) {
         RoW->setText(QString());
         RowValues.clear();
     }
-    if (lstTSFF->isVisibleTo(this)) showStepList();
+    showCurrentFactorAfresh();
 }
 
 // --- Factors and methods ----------------------------------------------------------------------------------
 
 void frmTSClass::lstFactors_Click() {
-    const int k = lstFactors->currentRow() + 1;
+    const int k = lstFactorsList->currentRow() + 1;
     if (k < 1 || k == CurrentFactor) return;
     HideFactorPanels();
     CurrentFactor = k;

@@ -5,14 +5,16 @@
 // The state lives in Module1's Behaviour, where the run and the information file read it; this window
 // shows the chosen factor's part of it.
 //
-// The step-2 windows hand over with showFactorBehaviourStep(names); when their factor rows change
-// later they call factorRowCountChanged, and after "Delete Checked" factorRowsKept.
+// The step-2 windows reach it through FactorBehaviourStep: the hand-over (setFactorList, updateMe) and
+// the renumbering when their rows change after step 3 was reached (ChngTSF, keepFactors).
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "app/timestep/FactorBehaviourStep.h"
 
 class QGroupBox;
 class QLabel;
@@ -29,7 +31,7 @@ class FileListBox;
 class PickOnlyComboBox;
 class SpinButton;
 
-class frmTSClass : public QWidget {
+class frmTSClass : public QWidget, public FactorBehaviourStep {
     Q_OBJECT
 public:
     explicit frmTSClass(QWidget* owner = nullptr);
@@ -40,18 +42,21 @@ public:
     // The close box: the time-step exit runs unless ProgrammaticUnload is set; false when cancelled.
     bool Form_Unload();
 
-    // The hand-over from step 2: the factors' names listed, factor 1 shown, then updateMe.
-    void handOver(const QStringList& names);
+    // --- FactorBehaviourStep ----------------------------------------------------------------------------
+    // The factors' names listed; factor 1 shown afresh from the state as it stands.
+    void setFactorList(const QStringList& names) override;
+    QStringList lstFactors() const override;
+    // The step lists fitted to the calendar after step 2 handed over again (every row key emptied when
+    // the step count changed); the shown factor shown again.
+    void updateMe() override;
+    // Every remaining factor keeps its own method, step list, table, row and multipliers.
+    void keepFactors(const std::vector<int>& sources) override;
 
     // --- Public members ------------------------------------------------------------------------------
     void cmdNext_Click();
     void optMethod_Click(int index);
     // The factor's method of change for the run's information file.
     QString WriteInfo(int factor) const;
-    // Step 2's number of factor rows changed from oldnum to newnum.
-    void ChngTSF(int oldnum, int newnum);
-    // The step lists fitted to the calendar after step 2 handed over again.
-    void updateMe();
 
     // --- Handlers --------------------------------------------------------------------------------------
     void lstFactors_Click();
@@ -84,7 +89,7 @@ public:
     std::vector<float> RowValues;
 
     // --- Controls --------------------------------------------------------------------------------------
-    QListWidget* lstFactors = nullptr;
+    QListWidget* lstFactorsList = nullptr;  // objectName "lstFactors"
     QGroupBox* frmMethod = nullptr;
     std::array<QRadioButton*, 4> optMethod{};
     QGroupBox* Frame1 = nullptr;
@@ -118,6 +123,8 @@ protected:
 
 private:
     void HideFactorPanels();
+    // The shown factor's panels as its state stands (the hand-over, a renumbering).
+    void showCurrentFactorAfresh();
     void ClearStepSelection();
     void LoadRowNames(const QString& path);
     // The product factor shown with a stored table and row: its multipliers read again silently.
@@ -140,18 +147,5 @@ private:
     bool programSelecting_ = false;
     bool validatingPosition_ = false;
 };
-
-// Shows step 3 (creating it the first time) with the step-2 window's factor names and hands over;
-// nullptr when step 3 is not plugged in.
-frmTSClass* showFactorBehaviourStep(const QStringList& names);
-
-// What the step-2 windows call when their factor rows change once step 3 was reached (TimeStepStage
-// above 2; before that they change nothing): the number of rows became newnum (ChngTSF).
-void factorRowCountChanged(int oldnum, int newnum);
-// "Delete Checked" renumbered the rows: new row j is former row remaining[j - 1], and each keeps its
-// own method, step list, table, row and multipliers. Called once, after the rows were renumbered;
-// factorRowCountChanged is left out while the rows are being removed and moved, so that no factor's
-// state is cut half-way.
-void factorRowsKept(const std::vector<int>& remaining);
 
 }  // namespace vorda

@@ -57,7 +57,7 @@ protected:
         model.emplace(names);
         m.CurrentModelForm = &*model;
         wizard().hide(WizardWindow::frmTS2);
-        w = showFactorBehaviourStep(names);
+        handOver();
         ASSERT_NE(w, nullptr);
     }
     void TearDown() override {
@@ -97,7 +97,14 @@ protected:
             if (w->lstTSFF->item(i)->isSelected()) s.push_back(i);
         return s;
     }
-    void chooseFactor(int k) { w->lstFactors->setCurrentRow(k - 1); }
+    // Step 2's "Next >" as step 3 sees it.
+    void handOver() {
+        w = dynamic_cast<frmTSClass*>(wizard().show(WizardWindow::frmTSClass));
+        if (!w) return;
+        w->setFactorList(names);
+        w->updateMe();
+    }
+    void chooseFactor(int k) { w->lstFactorsList->setCurrentRow(k - 1); }
     void chooseMethod(int index) { w->optMethod[static_cast<std::size_t>(index)]->setChecked(true); }
     // The calendar of n steps (1/1/2004 on), handed over again from step 2.
     void calendar(int n) {
@@ -105,7 +112,7 @@ protected:
         m.TimeStepCount = n;
         m.TimeStepDates.assign(1, std::string());
         for (int k = 1; k <= n; ++k) m.TimeStepDates.push_back("1/" + std::to_string(k) + "/2004");
-        showFactorBehaviourStep(names);
+        handOver();
     }
     QSize size(int width, int height) const { return {twipsToPixels(width), twipsToPixels(height)}; }
 
@@ -119,15 +126,15 @@ TEST_F(Step3Test, AFreshStep3ShowsFactorOneStatic) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Define Non-Static Factors' Behavior - Step 3/5"));
     EXPECT_EQ(m.TimeStepStage, 3);
     EXPECT_EQ(w->size(), size(5145, 2700));
-    EXPECT_EQ(w->lstFactors->count(), 3);
-    EXPECT_EQ(w->lstFactors->currentRow(), 0);
+    EXPECT_EQ(w->lstFactors(), names);
+    EXPECT_EQ(w->lstFactorsList->currentRow(), 0);
     EXPECT_EQ(w->CurrentFactor, 1);
     for (int f = 1; f <= 3; ++f) EXPECT_EQ(m.Behaviour.method(f), ChangeMethod::Static);
     EXPECT_TRUE(w->optMethod[0]->isChecked());
     EXPECT_FALSE(w->optMethod[2]->isVisibleTo(w));
     for (QWidget* hidden : std::initializer_list<QWidget*>{w->frEF, w->lstTSFF, w->FrTSList, w->frTSDir})
         EXPECT_FALSE(hidden->isVisibleTo(w)) << hidden->objectName().toStdString();
-    for (QWidget* shownPart : std::initializer_list<QWidget*>{w->lstFactors, w->frmMethod, w->Frame1})
+    for (QWidget* shownPart : std::initializer_list<QWidget*>{w->lstFactorsList, w->frmMethod, w->Frame1})
         EXPECT_TRUE(shownPart->isVisibleTo(w)) << shownPart->objectName().toStdString();
     EXPECT_TRUE(w->cmdNext->isDefault());
     EXPECT_EQ(QString::fromStdString(m.SharedDialogFileName), ui.programFolder().path() + QStringLiteral("*.asc"));
@@ -512,7 +519,7 @@ TEST_F(Step3Test, StepTwoHandsOverAgain) {
     w->RoW->setText(QStringLiteral("wheat"));
 
     // The same calendar: lists and keys stay.
-    showFactorBehaviourStep(names);
+    handOver();
     EXPECT_EQ(m.Behaviour.listOf(2)[0], gridPath(1).toStdString());
     EXPECT_EQ(m.Behaviour.ProductSources[3][2], "wheat");
     EXPECT_EQ(w->CurrentFactor, 1);
@@ -539,19 +546,19 @@ TEST_F(Step3Test, StepTwoHandsOverAgain) {
     EXPECT_EQ(w->WriteInfo(4), QStringLiteral("\tMethod of Change: Static"));
     EXPECT_TRUE(w->WriteInfo(2).startsWith(QStringLiteral("\tMethod of Change: Existing Files:\r\n\t\t\t\t") + gridPath(1)));
 
-    // Step 2 deletes rows 1 and 3 of four: former factor 2 becomes factor 1 with its step list.
-    factorRowsKept({2, 4});
+    // Step 2 deletes rows 1 and 3 of four: former factor 2 becomes factor 1 with its step list, and
+    // the window shows it as it now stands.
+    chooseFactor(2);
+    w->keepFactors({2, 4});
     EXPECT_EQ(m.Behaviour.factorCount(), 2);
     EXPECT_EQ(m.Behaviour.method(1), ChangeMethod::ExistingFiles);
     EXPECT_EQ(m.Behaviour.listOf(1)[0], gridPath(1).toStdString());
-    factorRowCountChanged(2, 3);
+    EXPECT_EQ(w->CurrentFactor, 2);
+    EXPECT_TRUE(w->optMethod[0]->isChecked());
+    EXPECT_FALSE(w->lstTSFF->isVisibleTo(w));
+    w->ChngTSF(2, 3);
     EXPECT_EQ(m.Behaviour.factorCount(), 3);
-
-    // Before step 3 was reached the rows of step 2 change nothing here.
-    m.TimeStepStage = 2;
-    factorRowCountChanged(3, 1);
-    factorRowsKept({3});
-    EXPECT_EQ(m.Behaviour.factorCount(), 3);
+    EXPECT_EQ(m.Behaviour.method(1), ChangeMethod::ExistingFiles);
 }
 
 }  // namespace

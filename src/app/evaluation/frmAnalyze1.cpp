@@ -29,6 +29,7 @@
 #include "core/shell/UserError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -197,7 +198,7 @@ void frmAnalyze1::buildControls() {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         place(box, 1080, 2040 + 360 * i, 2400, 315);
-        connect(box, &QComboBox::editTextChanged, this, [this, i] { CList_Change(i); });
+        connect(box, &QComboBox::editTextChanged, this, handlerSlot("CList_Change", [this, i] { CList_Change(i); }));
     }
 
     frConstraintC = named(new QGroupBox(QStringLiteral("Data Constraints"), this), "frConstraintC");
@@ -288,17 +289,19 @@ void frmAnalyze1::buildControls() {
     lstTemp = named(new QListWidget(this), "lstTemp");
     lstTemp->hide();
 
-    connect(txtMap, &QLineEdit::textChanged, this, [this] { txtMap_Change(); });
-    connect(cmdLoadMap, &QPushButton::clicked, this, [this] { cmdLoadMap_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
-    connect(cmdChngPal, &QPushButton::clicked, this, [this] { cmdChngPal_Click(); });
-    connect(ckZFC, &QCheckBox::clicked, this, [this] { ckZFC_Click(); });
+    connect(txtMap, &QLineEdit::textChanged, this, handlerSlot("txtMap_Change", [this] { txtMap_Change(); }));
+    connect(cmdLoadMap, &QPushButton::clicked, this, handlerSlot("cmdLoadMap_Click", [this] { cmdLoadMap_Click(); }));
+    connect(cmdClear, &QPushButton::clicked, this, handlerSlot("cmdClear_Click", [this] { cmdClear_Click(); }));
+    connect(cmdGenerate, &QPushButton::clicked, this,
+            handlerSlot("cmdGenerate_Click", [this] { cmdGenerate_Click(); }));
+    connect(cmdChngPal, &QPushButton::clicked, this, handlerSlot("cmdChngPal_Click", [this] { cmdChngPal_Click(); }));
+    connect(ckZFC, &QCheckBox::clicked, this, handlerSlot("ckZFC_Click", [this] { ckZFC_Click(); }));
     for (int i = 0; i < 2; ++i)
-        connect(optDrawGen[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optDrawGen_Click(i); });
-    connect(picPC, &ColorBox::DblClick, this, [this] { picPC_DblClick(); });
-    connect(picZFC, &ColorBox::DblClick, this, [this] { picZFC_DblClick(); });
-    connect(picND, &ColorBox::DblClick, this, [this] { picND_DblClick(); });
+        connect(optDrawGen[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                handlerSlot("optDrawGen_Click", [this, i] { optDrawGen_Click(i); }));
+    connect(picPC, &ColorBox::DblClick, this, handlerSlot("picPC_DblClick", [this] { picPC_DblClick(); }));
+    connect(picZFC, &ColorBox::DblClick, this, handlerSlot("picZFC_DblClick", [this] { picZFC_DblClick(); }));
+    connect(picND, &ColorBox::DblClick, this, handlerSlot("picND_DblClick", [this] { picND_DblClick(); }));
 }
 
 QStringList frmAnalyze1::eventFiles() const { return files_->files(); }

@@ -1,14 +1,16 @@
 #pragma once
 // Existence tests and folder and file operations, with the system's error text on failure.
+#include "core/shell/UserError.h"
+
 #include <QString>
 #include <stdexcept>
 
 namespace vorda {
 
 // Carries the text shown to the user ("Path not found", "File already exists", ...).
-class FileSystemError : public std::runtime_error {
+class FileSystemError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
     QString text() const { return QString::fromStdString(what()); }
 };
 

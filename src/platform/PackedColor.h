@@ -1,15 +1,13 @@
 #pragma once
-// Colours stored as one number: R + 256 * G + 65536 * B.
+// Packed colours (core/shell/PackedColor.h) as Qt colours, for painting and the colour dialog.
 #include <QColor>
+
+#include "core/shell/PackedColor.h"
 
 namespace vorda {
 
-inline QColor colorFromPacked(int packed) {
-    return QColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
-}
+inline QColor colorFromPacked(PackedColor packed) { return QColor::fromRgb(pixelFromPacked(packed)); }
 
-inline int packedFromColor(const QColor& color) {
-    return color.red() + 256 * color.green() + 65536 * color.blue();
-}
+inline PackedColor packedFromColor(const QColor& color) { return packedFromPixel(color.rgb()); }
 
 }  // namespace vorda

@@ -18,17 +18,16 @@
 #include "app/builder/BuilderWidgets.h"
 #include "app/builder/frmEigen.h"
 #include "app/shell/Module1.h"
+#include "app/shell/QtText.h"
 #include "core/builder/ModelFile.h"
 #include "core/shell/NumberText.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
 namespace vorda {
 
 namespace {
-
-std::string ss(const QString& s) { return s.toStdString(); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Weights are compared after a trip through text; a difference this small is the same weight.
 bool sameWeight(double a, double b) { return std::abs(a - b) < 1e-9; }
@@ -82,8 +81,9 @@ void LinearModelWindow::createRowControls(FactorRowControls& row, int fn) {
     placeRowControl(row.OptValLow, row, "OptValLow", fn, rowLayout_.OptValLow);
     placeRowControl(row.FCkBox, row, "FCkBox", fn, rowLayout_.FCkBox);
 
-    connect(row.ScrlVal, &QLineEdit::textChanged, this, [this, fn] { ScrlVal_Change(fn); });
-    connect(row.FWt, &QScrollBar::valueChanged, this, [this, fn] { FWt_Change(fn); });
+    connect(row.ScrlVal, &QLineEdit::textChanged, this,
+            handlerSlot("ScrlVal_Change", [this, fn] { ScrlVal_Change(fn); }));
+    connect(row.FWt, &QScrollBar::valueChanged, this, handlerSlot("FWt_Change", [this, fn] { FWt_Change(fn); }));
     row.ScrlVal->installEventFilter(this);
 }
 

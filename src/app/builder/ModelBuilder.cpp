@@ -29,13 +29,16 @@
 #include "app/shell/Module1.h"
 #include "app/shell/PaletteChoice.h"
 #include "app/shell/modLBScrl.h"
+#include "app/shell/QtText.h"
 #include "core/builder/FactorRows.h"
 #include "core/builder/FileListing.h"
 #include "core/builder/ModelFile.h"
 #include "core/builder/ReadAll.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/PaletteFile.h"
+#include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -49,8 +52,6 @@ const QString kSaveChanges = QStringLiteral("Save Changes?");
 const QString kCloseModel = QStringLiteral("Close Model");
 constexpr int kSideButtonTops[] = {1200, 1800, 2280, 2760};
 
-std::string ss(const QString& s) { return s.toStdString(); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QString rowName(const char* name, int fn) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(fn); }
 
@@ -90,7 +91,7 @@ public:
         factorFolder(n) = folder;
         try {
             b_.setlist(qs(folder + name), n);
-        } catch (const std::exception&) {
+        } catch (const UserError&) {
             // The row keeps the list it was created with; its file and folder are set.
         }
     }
@@ -175,7 +176,8 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
         auto* b = new QPushButton(caption, parent);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-        connect(b, &QPushButton::clicked, this, handler);
+        connect(b, &QPushButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return b;
     };
     auto label = [](QWidget* parent, const char* name, const QString& caption, const QRect& twips) {
@@ -195,7 +197,7 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
     FScrl->setValue(1);
     FScrl->setPageStep(1);
     FScrl->setFocusPolicy(Qt::NoFocus);
-    connect(FScrl, &QScrollBar::valueChanged, this, [this] { FScrl_Change(); });
+    connect(FScrl, &QScrollBar::valueChanged, this, handlerSlot("FScrl_Change", [this] { FScrl_Change(); }));
 
     fraSide = new QFrame(layout.sidePanelInFactors ? static_cast<QWidget*>(fraFactors) : client);
     fraSide->setObjectName(QStringLiteral("fraSide"));
@@ -211,11 +213,11 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
     fchng->setGeometry(twipsRect(layout.spinLeft, 480, 255, 615));
     fchng->setRange(0, MaxFactorRows);
     fchng->setValue(1);
-    connect(fchng, &SpinButton::SpinUp, this, [this] { fchng_SpinUp(); });
-    connect(fchng, &SpinButton::SpinDown, this, [this] { fchng_SpinDown(); });
-    connect(fchng, &SpinButton::Change, this, [this] { fchng_Change(); });
+    connect(fchng, &SpinButton::SpinUp, this, handlerSlot("fchng_SpinUp", [this] { fchng_SpinUp(); }));
+    connect(fchng, &SpinButton::SpinDown, this, handlerSlot("fchng_SpinDown", [this] { fchng_SpinDown(); }));
+    connect(fchng, &SpinButton::Change, this, handlerSlot("fchng_Change", [this] { fchng_Change(); }));
     cmdDelFac = addSideButton("cmdDelFac", QStringLiteral("Delete Checked"), 0);
-    connect(cmdDelFac, &QPushButton::clicked, this, [this] { cmdDelFac_Click(); });
+    connect(cmdDelFac, &QPushButton::clicked, this, handlerSlot("cmdDelFac_Click", [this] { cmdDelFac_Click(); }));
 
     // Constraints.
     fraConstraints =
@@ -232,7 +234,7 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
     DCC = new ColorBox(fraConstraints);
     DCC->setObjectName(QStringLiteral("DCC"));
     DCC->setGeometry(twipsRect(2640, 1080, 255, 255));
-    connect(DCC, &ColorBox::Click, this, [this] { DCC_Click(); });
+    connect(DCC, &ColorBox::Click, this, handlerSlot("DCC_Click", [this] { DCC_Click(); }));
     label(fraConstraints, "lblColor", QStringLiteral("- Color"), {2955, 1080, 735, 255});
 
     // File properties.
@@ -246,7 +248,7 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
     txtPal = new QLineEdit(QStringLiteral("Default"), fraProperties);
     txtPal->setObjectName(QStringLiteral("txtPal"));
     txtPal->setGeometry(twipsRect(810, 630, 1965, 315));
-    connect(txtPal, &QLineEdit::textChanged, this, [this] { txtPal_Change(); });
+    connect(txtPal, &QLineEdit::textChanged, this, handlerSlot("txtPal_Change", [this] { txtPal_Change(); }));
     cmdLP = button(fraProperties, "cmdLP", QStringLiteral("..."), {2835, 630, 300, 315}, &ModelBuilder::cmdLP_Click);
     PicPP = new PaletteStrip(fraProperties);
     PicPP->setObjectName(QStringLiteral("PicPP"));
@@ -292,7 +294,7 @@ QAction* ModelBuilder::addMenuItem(QMenu* menu, const char* name, const QString&
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    connect(action, &QAction::triggered, this, handlerSlot(std::string(name) + "_Click", std::move(handler)));
     return action;
 }
 
@@ -467,7 +469,7 @@ void ModelBuilder::loadModelFile(const QString& fname) {
         const QString path = qs(f.path());
         try {
             setlist(path, n);
-        } catch (const std::exception&) {
+        } catch (const UserError&) {
             // A folder that cannot be listed leaves the row's list as row creation filled it.
         }
         setRowFileName(n, qs(f.fileName));
@@ -507,8 +509,6 @@ bool ModelBuilder::hasRow(int i) const {
 
 const FactorRowControls& ModelBuilder::row(int i) const { return rows_.at(static_cast<size_t>(i)); }
 FactorRowControls& ModelBuilder::rowAt(int i) { return rows_.at(static_cast<size_t>(i)); }
-
-QString ModelBuilder::defaultPalettePath() const { return vorda::defaultPalettePath(); }
 
 // --- Factor rows -------------------------------------------------------------------------------------
 
@@ -578,9 +578,9 @@ void ModelBuilder::loadfac(int fn) {
     r.FList->lineEdit()->setReadOnly(true);
     r.FCkBox = new QCheckBox;
     createRowControls(r, fn);
-    connect(r.FileOpen, &QPushButton::clicked, this, [this, fn] { FileOpen_Click(fn); });
-    connect(r.FList, &QComboBox::editTextChanged, this, [this, fn] { FList_Change(fn); });
-    connect(r.FList, &QComboBox::activated, this, [this, fn] { FList_Click(fn); });
+    connect(r.FileOpen, &QPushButton::clicked, this, handlerSlot("FileOpen_Click", [this, fn] { FileOpen_Click(fn); }));
+    connect(r.FList, &QComboBox::editTextChanged, this, handlerSlot("FList_Change", [this, fn] { FList_Change(fn); }));
+    connect(r.FList, &QComboBox::activated, this, handlerSlot("FList_Click", [this, fn] { FList_Click(fn); }));
 
     fillRowList(fn, rootFiles_);
     frame->setVisible(factorRowShown(pixelsToTwips(frame->y())));
@@ -641,7 +641,7 @@ void ModelBuilder::setFilePattern(const QString& pattern) {
     filePattern_ = pattern;
     try {
         rootFiles_ = qList(listMatchingFiles(ss(rootFolder_), ss(filePattern_)));
-    } catch (const std::exception&) {
+    } catch (const UserError&) {
         rootFiles_.clear();
     }
 }
@@ -743,7 +743,7 @@ void ModelBuilder::FileOpen_Click(int index) {
     QStringList names;
     try {
         names = qList(listMatchingFiles(folder.empty() ? "." : folder, ss(rowFilePattern_)));
-    } catch (const std::exception&) {
+    } catch (const UserError&) {
         return;  // the row keeps its file and folder
     }
     setRowFileName(index, qs(path.substr(slash == std::string::npos ? 0 : slash + 1)));

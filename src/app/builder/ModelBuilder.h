@@ -234,7 +234,6 @@ protected:
     void setFactorCountCaption(int n);
     // Puts names into row fn's list; its text stays and no edit is counted.
     void fillRowList(int fn, const QStringList& names);
-    QString defaultPalettePath() const;
     // The window's font, not bold: what the bold-captioned frames hold is written in it.
     QFont regularFont() const;
 

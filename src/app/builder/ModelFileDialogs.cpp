@@ -5,6 +5,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "core/shell/FileWriter.h"
+#include "core/shell/UserError.h"
 #include "platform/FileDialogRequest.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
@@ -48,7 +49,7 @@ bool saveModelFile(const ModelFile& model) {
     }
     try {
         writeModelFile(path.toStdString(), model);
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         // ModelFileError (refused) or FileWriteError (disk): either way nothing was written.
         showSaveMessage(QString::fromStdString(e.what()));
         return false;

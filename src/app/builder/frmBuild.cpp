@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/shell/Module1.h"
+#include "platform/Handlers.h"
+
 namespace vorda {
 
 namespace {
@@ -31,27 +34,22 @@ LinearRowLayout linearRowLayout() {
             {4905, 120, 1905, 255}, {4905, 360, 1905, 255}, {6840, 240, 300, 300}};
 }
 
-QPointer<frmBuild>& theBuilder() {
-    static QPointer<frmBuild> builder;
-    return builder;
-}
-
 }  // namespace
 
 frmBuild::frmBuild(QWidget* owner)
     : LinearModelWindow(QStringLiteral("frmBuild"), linearLayout(), linearRowLayout(), -MaxFactorWeight - 1, owner) {
     cmdEigen = addSideButton("cmdEigen", QStringLiteral("Derive Weights"), 1);
-    connect(cmdEigen, &QPushButton::clicked, this, [this] { cmdEigen_Click(); });
+    connect(cmdEigen, &QPushButton::clicked, this, handlerSlot("cmdEigen_Click", [this] { cmdEigen_Click(); }));
     cmdScale = addSideButton("cmdScale", QStringLiteral("Scale Weights"), 2);
-    connect(cmdScale, &QPushButton::clicked, this, [this] { cmdScale_Click(); });
+    connect(cmdScale, &QPushButton::clicked, this, handlerSlot("cmdScale_Click", [this] { cmdScale_Click(); }));
     cmdReadAll = addSideButton("cmdReadAll", QStringLiteral("Read All From Directory"), 3);
-    connect(cmdReadAll, &QPushButton::clicked, this, [this] { cmdReadAll_Click(); });
+    connect(cmdReadAll, &QPushButton::clicked, this, handlerSlot("cmdReadAll_Click", [this] { cmdReadAll_Click(); }));
 
     Form_Load();
 }
 
-frmBuild* frmBuild::open(QWidget* owner) { return openBuilder(theBuilder(), owner); }
+frmBuild* frmBuild::open(QWidget* owner) { return openBuilder(module1().LinearBuilder, owner); }
 
-frmBuild* frmBuild::instance() { return openBuilderOf(theBuilder()); }
+frmBuild* frmBuild::instance() { return openBuilderOf(module1().LinearBuilder); }
 
 }  // namespace vorda

@@ -16,6 +16,7 @@
 #include "app/weighting/frmWeight.h"
 #include "core/builder/CurvePreview.h"
 #include "core/builder/ModelFile.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -41,11 +42,6 @@ BuilderLayout nonLinearLayout() {
     l.propertiesFrame = {4020, 3840};
     l.buttonFrame = {7380, 3840};
     return l;
-}
-
-QPointer<frmBuildC>& theBuilder() {
-    static QPointer<frmBuildC> builder;
-    return builder;
 }
 
 WeightingState& weighting() { return module1().Weighting; }
@@ -76,11 +72,11 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
 
 frmBuildC::frmBuildC(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuildC"), nonLinearLayout(), owner) {
     cmdReadAll = addSideButton("cmdReadAll", QStringLiteral("Read Directory"), 1);
-    connect(cmdReadAll, &QPushButton::clicked, this, [this] { cmdReadAll_Click(); });
+    connect(cmdReadAll, &QPushButton::clicked, this, handlerSlot("cmdReadAll_Click", [this] { cmdReadAll_Click(); }));
     cmdViewAll = addSideButton("cmdViewAll", QStringLiteral("View All Weights"), 2);
-    connect(cmdViewAll, &QPushButton::clicked, this, [this] { cmdViewAll_Click(); });
+    connect(cmdViewAll, &QPushButton::clicked, this, handlerSlot("cmdViewAll_Click", [this] { cmdViewAll_Click(); }));
     cmdReset = addSideButton("cmdReset", QStringLiteral("Reset Weights"), 3);
-    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
+    connect(cmdReset, &QPushButton::clicked, this, handlerSlot("cmdReset_Click", [this] { cmdReset_Click(); }));
 
     // The curve preview with its range and input-axis labels.
     QFont nameFont = font();
@@ -111,9 +107,9 @@ frmBuildC::frmBuildC(QWidget* owner) : ModelBuilder(QStringLiteral("frmBuildC"),
     Form_Load();
 }
 
-frmBuildC* frmBuildC::open(QWidget* owner) { return openBuilder(theBuilder(), owner); }
+frmBuildC* frmBuildC::open(QWidget* owner) { return openBuilder(module1().NonLinearBuilder, owner); }
 
-frmBuildC* frmBuildC::instance() { return openBuilderOf(theBuilder()); }
+frmBuildC* frmBuildC::instance() { return openBuilderOf(module1().NonLinearBuilder); }
 
 // --- Start-up and close -------------------------------------------------------------------------------
 
@@ -160,10 +156,10 @@ void frmBuildC::createRowControls(FactorRowControls& row, int fn) {
     placeRowControl(row.cmdCW, row, "cmdCW", fn, {2130, 270, 1665, 315});
     placeRowControl(row.FCkBox, row, "FCkBox", fn, {3840, 270, 300, 300});
 
-    connect(row.FrFac, &RowFrame::Click, this, [this, fn] { FrFac_Click(fn); });
-    connect(row.FrFac, &RowFrame::DblClick, this, [this, fn] { FrFac_DblClick(fn); });
-    connect(row.FCkBox, &QCheckBox::clicked, this, [this, fn] { FCkBox_Click(fn); });
-    connect(row.cmdCW, &QPushButton::clicked, this, [this, fn] { cmdCW_Click(fn); });
+    connect(row.FrFac, &RowFrame::Click, this, handlerSlot("FrFac_Click", [this, fn] { FrFac_Click(fn); }));
+    connect(row.FrFac, &RowFrame::DblClick, this, handlerSlot("FrFac_DblClick", [this, fn] { FrFac_DblClick(fn); }));
+    connect(row.FCkBox, &QCheckBox::clicked, this, handlerSlot("FCkBox_Click", [this, fn] { FCkBox_Click(fn); }));
+    connect(row.cmdCW, &QPushButton::clicked, this, handlerSlot("cmdCW_Click", [this, fn] { cmdCW_Click(fn); }));
 }
 
 void frmBuildC::afterRowCreated(int fn) {

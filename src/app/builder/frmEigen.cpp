@@ -14,7 +14,9 @@
 
 #include "app/builder/ModalOver.h"
 #include "app/shell/modLBScrl.h"
+#include "app/shell/QtText.h"
 #include "core/builder/PairwiseWeights.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -33,8 +35,6 @@ constexpr int LabelWidth = 255;
 constexpr int ScrollBarSize = 255;
 constexpr char CellIndexProperty[] = "cellIndex";
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-std::string ss(const QString& text) { return text.toStdString(); }
 
 template <class W>
 W* named(W* widget, const QString& name) {
@@ -92,12 +92,13 @@ frmEigen::frmEigen(ModelWindow& model, int decimals, QWidget* owner)
     lblTop.push_back(named(new QLabel(fraWeights), QStringLiteral("lblTop(0)")));
     lblTop[0]->hide();
 
-    connect(HS, &QScrollBar::valueChanged, this, [this] { HS_Change(); });
-    connect(VS, &QScrollBar::valueChanged, this, [this] { VS_Change(); });
-    connect(cmdAutoFill, &QPushButton::clicked, this, [this] { cmdAutoFill_Click(); });
-    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
-    connect(cmdCompute, &QPushButton::clicked, this, [this] { cmdCompute_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(HS, &QScrollBar::valueChanged, this, handlerSlot("HS_Change", [this] { HS_Change(); }));
+    connect(VS, &QScrollBar::valueChanged, this, handlerSlot("VS_Change", [this] { VS_Change(); }));
+    connect(cmdAutoFill, &QPushButton::clicked, this,
+            handlerSlot("cmdAutoFill_Click", [this] { cmdAutoFill_Click(); }));
+    connect(cmdReset, &QPushButton::clicked, this, handlerSlot("cmdReset_Click", [this] { cmdReset_Click(); }));
+    connect(cmdCompute, &QPushButton::clicked, this, handlerSlot("cmdCompute_Click", [this] { cmdCompute_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
 
     Form_Load();
 }
@@ -118,7 +119,8 @@ QLineEdit* frmEigen::makeCell(int index) {
         p.setColor(QPalette::Base, cmdCompute->palette().color(QPalette::Button));
         cell->setPalette(p);
     }
-    connect(cell, &QLineEdit::textChanged, this, [this, index] { txtCompare_Change(index); });
+    connect(cell, &QLineEdit::textChanged, this,
+            handlerSlot("txtCompare_Change", [this, index] { txtCompare_Change(index); }));
     return cell;
 }
 

@@ -13,6 +13,7 @@
 #include "app/builder/ModalOver.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/Module1.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -76,9 +77,9 @@ frmRA::frmRA(ReadAllProcedure readAll, const QString& workingDirectory, QWidget*
     layout->setColumnStretch(1, 1);
     setFixedSize(twipsToPixels(6300), twipsToPixels(4200));
 
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    connect(Dir, &DirListBox::Change, this, [this] { Dir_Change(); });
-    connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
+    connect(Dir, &DirListBox::Change, this, handlerSlot("Dir_Change", [this] { Dir_Change(); }));
+    connect(cmdGo, &QPushButton::clicked, this, handlerSlot("cmdGo_Click", [this] { cmdGo_Click(); }));
 
     Form_Load(workingDirectory);
 }

@@ -18,12 +18,14 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/modLBScrl.h"
 #include "core/builder/LinearWeights.h"
+#include "app/shell/QtText.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/Grid.h"
 #include "core/shell/ModelLayerCheck.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/PaletteFile.h"
+#include "core/shell/UserError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -33,10 +35,7 @@ namespace vorda {
 
 namespace {
 
-std::function<DateTime()>& clockHook() {
-    static std::function<DateTime()> hook;
-    return hook;
-}
+std::function<DateTime()>& clockHook() { return module1().GeneratorClock; }
 
 // Composite sum, mask, read-out value and a map kept in memory only: 4 + 1 + 4 + 4 bytes.
 constexpr std::uint64_t kBytesPerCell = 13;
@@ -61,7 +60,7 @@ std::string factorGridPath(const ModelWindow& builder, int i) {
 bool checkModelPalette(const QString& paletteText) {
     FileSystem& files = platform().fileSystem();
     if (paletteText.toLower() == QStringLiteral("default")) {
-        const std::string path = defaultPalettePath().toStdString();
+        const std::string path = ss(defaultPalettePath());
         const QString title = QStringLiteral("Bad Default Palette");
         if (!files.fileExists(QString::fromStdString(path))) {
             platform().messageBox(QStringLiteral("The default palette file no longer exists. Please choose another."),
@@ -109,7 +108,7 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
         // only; a model too large for that is refused before anything is allocated.
         const std::uint64_t cells = static_cast<std::uint64_t>(ncols) * static_cast<std::uint64_t>(nrows);
         if (cells * kBytesPerCell > availableMemoryBytes())
-            throw std::runtime_error("There is not enough memory to generate a map of " + std::to_string(ncols) +
+            throw UserError("There is not enough memory to generate a map of " + std::to_string(ncols) +
                                      " x " + std::to_string(nrows) + " cells.");
         m.CompositeGrid.assign(ncols, nrows, 0.0f);
         m.FactorHeaderLines.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -117,7 +116,7 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
             if (kind == GeneratorKind::Linear) m.FactorWeights[static_cast<std::size_t>(i)] = factorWeight(builder.ScrlVal(i).toStdString());
             m.FactorHeaderLines[static_cast<std::size_t>(i)] = HeaderLineCount(factorGridPath(builder, i));
         }
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         platform().messageBox(QString::fromStdString(e.what()));
         if (handOff.prog) handOff.prog->setValue(0);
         enableBuilder();

@@ -7,8 +7,6 @@
 
 namespace vorda {
 
-QRgb rgbOf(PackedColor packed) { return qRgb(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF); }
-
 namespace {
 
 int buttonNumber(Qt::MouseButton button) {
@@ -136,7 +134,7 @@ void ColorScale::paintEvent(QPaintEvent*) {
     for (int i = 0; i <= 255; ++i) {
         const int bottom = static_cast<int>(std::lround(h - i * h / 256));
         const int top = static_cast<int>(std::lround(h - (i + 1) * h / 256));
-        painter.fillRect(QRect(0, top, width(), std::max(bottom - top, 1)), QColor(rgbOf(colors_[i])));
+        painter.fillRect(QRect(0, top, width(), std::max(bottom - top, 1)), QColor(pixelFromPacked(colors_[i])));
     }
 }
 

@@ -107,7 +107,4 @@ private:
     double scaleHeight_ = 255;
 };
 
-// Palette entries as colours for the pictures.
-QRgb rgbOf(PackedColor packed);
-
 }  // namespace vorda

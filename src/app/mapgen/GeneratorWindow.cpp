@@ -22,6 +22,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/ModelLifecycle.h"
+#include "app/shell/QtText.h"
 #include "core/mapgen/GeneratorExports.h"
 #include "core/mapgen/MapData.h"
 #include "core/mapgen/OutputInfoFile.h"
@@ -31,7 +32,9 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
@@ -43,27 +46,12 @@ namespace {
 
 constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
 
-QPointer<GeneratorWindow>& registered() {
-    static QPointer<GeneratorWindow> window;
-    return window;
-}
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QPointer<GeneratorWindow>& registered() { return module1().Generator; }
 
 // What the shared file dialog keeps between its uses: the last file name and the last filter.
-QString& sharedDialogFileName() {
-    static QString name;
-    return name;
-}
-int& sharedDialogFilter() {
-    static int filter = 1;
-    return filter;
-}
-
-QString workDirectory() {
-    const std::string& folder = module1().Settings.WorkingDirectory;
-    return folder.empty() ? workingDirectory() : q(folder);
-}
+QString sharedDialogFileName() { return qs(module1().SharedDialogFileName); }
+void rememberDialogFileName(const QString& path) { module1().SharedDialogFileName = ss(path); }
+int& sharedDialogFilter() { return module1().SharedDialogFilter; }
 
 // The dialog's file name up to and including its last "/".
 QString folderOf(const QString& fileName) { return fileName.left(fileName.lastIndexOf(QLatin1Char('/')) + 1); }
@@ -255,18 +243,20 @@ void GeneratorWindow::buildControls() {
     shpLP->setObjectName(QStringLiteral("shpLP"));
     shpLP->hide();
 
-    connect(cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
-    connect(cmdReturn, &QPushButton::clicked, this, [this] { cmdReturn_Click(); });
-    connect(exitToMain, &QPushButton::clicked, this, [this] { exitToMain_Click(); });
-    connect(cmdDispSel, &QPushButton::clicked, this, [this] { cmdDispSel_Click(); });
-    connect(PList, &QListWidget::itemSelectionChanged, this, [this] { PList_Click(); });
-    connect(ckLoadData, &QCheckBox::clicked, this, [this] { ckLoadData_Click(); });
-    if (ckWeighted) connect(ckWeighted, &QCheckBox::clicked, this, [this] { ckWeighted_Click(); });
-    connect(cmdCGP, &QPushButton::clicked, this, [this] { cmdCGP_Click(); });
-    connect(cmdCP, &QPushButton::clicked, this, [this] { cmdCP_Click(); });
-    connect(cmdExpBmp, &QPushButton::clicked, this, [this] { cmdExpBmp_Click(); });
-    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
-    connect(CV[1], &ColorBox::Click, this, [this] { CV_Click(1); });
+    connect(cmdGenerate, &QPushButton::clicked, this,
+            handlerSlot("cmdGenerate_Click", [this] { cmdGenerate_Click(); }));
+    connect(cmdReturn, &QPushButton::clicked, this, handlerSlot("cmdReturn_Click", [this] { cmdReturn_Click(); }));
+    connect(exitToMain, &QPushButton::clicked, this, handlerSlot("exitToMain_Click", [this] { exitToMain_Click(); }));
+    connect(cmdDispSel, &QPushButton::clicked, this, handlerSlot("cmdDispSel_Click", [this] { cmdDispSel_Click(); }));
+    connect(PList, &QListWidget::itemSelectionChanged, this, handlerSlot("PList_Click", [this] { PList_Click(); }));
+    connect(ckLoadData, &QCheckBox::clicked, this, handlerSlot("ckLoadData_Click", [this] { ckLoadData_Click(); }));
+    if (ckWeighted) connect(ckWeighted, &QCheckBox::clicked, this,
+            handlerSlot("ckWeighted_Click", [this] { ckWeighted_Click(); }));
+    connect(cmdCGP, &QPushButton::clicked, this, handlerSlot("cmdCGP_Click", [this] { cmdCGP_Click(); }));
+    connect(cmdCP, &QPushButton::clicked, this, handlerSlot("cmdCP_Click", [this] { cmdCP_Click(); }));
+    connect(cmdExpBmp, &QPushButton::clicked, this, handlerSlot("cmdExpBmp_Click", [this] { cmdExpBmp_Click(); }));
+    connect(cmdExport, &QPushButton::clicked, this, handlerSlot("cmdExport_Click", [this] { cmdExport_Click(); }));
+    connect(CV[1], &ColorBox::Click, this, handlerSlot("CV_Click", [this] { CV_Click(1); }));
     if (nonLinear()) cmdGenerate->setDefault(true);
 }
 
@@ -295,7 +285,7 @@ QString GeneratorWindow::factorPath(int i) const {
     const auto& folders = module1().FactorFolders;
     const std::string folder =
         i >= 0 && static_cast<std::size_t>(i) < folders.size() ? folders[static_cast<std::size_t>(i)] : "";
-    return q(folder) + factorName(i);
+    return qs(folder) + factorName(i);
 }
 
 MapView* GeneratorWindow::createView(int index) {
@@ -341,7 +331,7 @@ void GeneratorWindow::setBuilderProgress(double percent) {
 void GeneratorWindow::loadPalette(const QString& path) {
     try {
         paletteColors_ = readPaletteFile(path.toStdString());
-    } catch (const std::exception&) {
+    } catch (const UserError&) {
         // A palette that cannot be read leaves the colours as they were.
     }
 }
@@ -349,7 +339,7 @@ void GeneratorWindow::loadPalette(const QString& path) {
 QString GeneratorWindow::readoutText(int c, int r) const {
     if (c < 1 || r < 1 || c > readoutValues_.ncols() || r > readoutValues_.nrows()) return {};
     const float v = readoutValues_.at(c, r);
-    return std::isnan(v) ? QString() : q(shortestText(v));
+    return std::isnan(v) ? QString() : qs(shortestText(v));
 }
 
 void GeneratorWindow::setMarkerValue() {
@@ -372,17 +362,17 @@ bool GeneratorWindow::Form_Load() {
     CV[1]->setColor(handOff_.constraintColor);
     markerX_ = markerY_ = 1;
 
-    const std::string palettePath = resolvePalettePath(handOff_.palette.toStdString(), defaultPalettePath().toStdString());
+    const std::string palettePath = resolvePalettePath(ss(handOff_.palette), ss(defaultPalettePath()));
     try {
         paletteColors_ = readPaletteFile(palettePath);
-    } catch (const std::exception& e) {
-        platform().messageBox(q(e.what()));
+    } catch (const UserError& e) {
+        platform().messageBox(qs(e.what()));
         return false;
     }
     factorCount_ = std::max(builder_.lblfnum(), 0);
-    factorPalettePaths_.assign(static_cast<std::size_t>(factorCount_) + 1, q(palettePath));
+    factorPalettePaths_.assign(static_cast<std::size_t>(factorCount_) + 1, qs(palettePath));
     factorPalettePaths_[0].clear();
-    compositePalettePath_ = q(palettePath);
+    compositePalettePath_ = qs(palettePath);
     compositeRange_ = {};
     displayedView_ = 0;
 
@@ -394,10 +384,10 @@ bool GeneratorWindow::Form_Load() {
     }
     lblFName->setText(builder_.FList(1));
     if (lblWeight && m.FactorWeights.size() > 1) lblWeight->setText(QString::number(m.FactorWeights[1]));
-    lblPal->setText(q(FileTitle(palettePath)));
-    lblColN->setText(q(m.ModelGridHeader[1]));
-    lblRowN->setText(q(m.ModelGridHeader[2]));
-    lblCSize->setText(q(m.ModelGridHeader[5]));
+    lblPal->setText(qs(FileTitle(palettePath)));
+    lblColN->setText(qs(m.ModelGridHeader[1]));
+    lblRowN->setText(qs(m.ModelGridHeader[2]));
+    lblCSize->setText(qs(m.ModelGridHeader[5]));
     gridXllCorner_ = leadingNumber(m.ModelGridHeader[3]);
     gridYllCorner_ = leadingNumber(m.ModelGridHeader[4]);
 
@@ -417,9 +407,9 @@ bool GeneratorWindow::Form_Load() {
     for (const QString& path : builder_.CFL()) constraints.push_back(path.toStdString());
     try {
         BuildConstraintMask(m.ConstraintMask, constraints);
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         // The mask stays as far as it was filled.
-        platform().messageBox(q(e.what()));
+        platform().messageBox(qs(e.what()));
     }
 
     for (int i = 1; i <= factorCount_; ++i) {
@@ -428,7 +418,7 @@ bool GeneratorWindow::Form_Load() {
     }
 
     const int n = factorCount_;
-    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
     const int latticeColumns = (ncols_ - 1) / geometry_.columnStep + 1;
     const int latticeRows = (nrows_ - 1) / geometry_.rowStep + 1;
     if (nonLinear())
@@ -450,7 +440,7 @@ bool GeneratorWindow::Form_Load() {
             } else {
                 const double value = row.values[k];
                 v->dot(c - 1, y,
-                       rgbOf(paletteColors_[static_cast<std::size_t>(
+                       pixelFromPacked(paletteColors_[static_cast<std::size_t>(
                            factorPaletteIndex(value, classifyFactorValue(value, row.nodata)))]));
             }
             if (!row.weighted.empty())
@@ -466,7 +456,7 @@ bool GeneratorWindow::Form_Load() {
     };
     callbacks.factorDone = [&](const FactorPass& pass) {
         if (nonLinear()) {
-            if (!pass.message.empty()) platform().messageBox(q(pass.message));
+            if (!pass.message.empty()) platform().messageBox(qs(pass.message));
             paintWeightedView(pass.factor, pass);
         }
         if (MapView* v = view(pass.factor)) v->flush();
@@ -493,8 +483,8 @@ bool GeneratorWindow::Form_Load() {
         outOfRangeFound_ = result.outOfRangeFound;
         compositeRange_ = result.range;
         m.CompositeGrid = std::move(result.composite);
-    } catch (const std::exception& e) {
-        platform().messageBox(q(e.what()));
+    } catch (const UserError& e) {
+        platform().messageBox(qs(e.what()));
         return false;
     }
     latticeWeights_.clear();
@@ -514,7 +504,7 @@ void GeneratorWindow::paintWeightedView(int factor, const FactorPass& pass) {
     MapView* v = view(kCompositeView + factor);
     if (!v) return;
     const Module1& m = module1();
-    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
     const bool spread = pass.weightedMin && pass.weightedMax && *pass.weightedMax > *pass.weightedMin;
     if (static_cast<std::size_t>(factor) < weightedRanges_.size())
         weightedRanges_[static_cast<std::size_t>(factor)] = {pass.weightedMin.value_or(0), pass.weightedMax.value_or(0),
@@ -528,13 +518,13 @@ void GeneratorWindow::paintWeightedView(int factor, const FactorPass& pass) {
             if (!keep[static_cast<std::size_t>(c - 1)]) {
                 color = constraintRgb;
             } else if (std::isnan(t)) {
-                color = rgbOf(paletteColors_[0]);
+                color = pixelFromPacked(paletteColors_[0]);
             } else {
                 // One weighted value throughout cannot be spread: such cells take the middle colour.
                 const long long index =
                     spread ? roundToInteger(255 * (t - *pass.weightedMin) / (*pass.weightedMax - *pass.weightedMin))
                            : 128;
-                color = rgbOf(paletteColors_[static_cast<std::size_t>(std::clamp(index, 0LL, 255LL))]);
+                color = pixelFromPacked(paletteColors_[static_cast<std::size_t>(std::clamp(index, 0LL, 255LL))]);
             }
             v->dot(c - 1, r - 1, color);
         }
@@ -603,7 +593,7 @@ void GeneratorWindow::cmdGenerate_Click() {
             dialog.filter = QStringLiteral("ASCII Raster (*.asc)|*.asc");
             const std::optional<QString> chosen = OverwritePrompt(dialog, QStringLiteral("Set Output File"));
             if (!chosen) return;
-            sharedDialogFileName() = *chosen;
+            rememberDialogFileName(*chosen);
             m.GeneratedMapPath = chosen->toStdString();
         }
     }
@@ -622,9 +612,9 @@ void GeneratorWindow::cmdGenerate_Click() {
         if (!written) return;
         cmdExpBmp->setEnabled(true);
         generateTag_ = QStringLiteral("1");
-        lblPal->setText(q(FileTitle(compositePalettePath_.toStdString())));
+        lblPal->setText(qs(FileTitle(compositePalettePath_.toStdString())));
         cmdGenerate->setText(noOutputFile_ ? QStringLiteral("Display Generated")
-                                           : QStringLiteral("Display ") + q(FileTitle(m.GeneratedMapPath, true)));
+                                           : QStringLiteral("Display ") + qs(FileTitle(m.GeneratedMapPath, true)));
     }
 
     // Show the composite.
@@ -634,24 +624,24 @@ void GeneratorWindow::cmdGenerate_Click() {
             readoutValues_ = unsavedMapValues_;
             readoutNoData_.reset();
         } else {
-            LoadMapData(q(m.GeneratedMapPath));
+            LoadMapData(qs(m.GeneratedMapPath));
         }
     }
     DrawColorScale();
     showView(kCompositeView);
-    lblPal->setText(q(FileTitle(compositePalettePath_.toStdString())));
+    lblPal->setText(qs(FileTitle(compositePalettePath_.toStdString())));
     if (shpCur) {
         shpCur->hide();
         shpCur->move(-100, shpCur->y());
     }
-    lblFName->setText(q(FileTitle(m.GeneratedMapPath)));
+    lblFName->setText(qs(FileTitle(m.GeneratedMapPath)));
 }
 
 void GeneratorWindow::paintCompositeRow(int row, const float* values, int ncols) {
     if ((row - 1) % geometry_.rowStep != 0) return;
     MapView* v = view(kCompositeView);
     const auto keep = module1().ConstraintMask.row(row);
-    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
     for (int c = 1; c <= ncols; c += geometry_.columnStep) {
         const auto k = static_cast<std::size_t>(c - 1);
         if (!keep[k]) {
@@ -659,7 +649,7 @@ void GeneratorWindow::paintCompositeRow(int row, const float* values, int ncols)
             continue;
         }
         const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
-        if (index >= 0 && index <= 255) v->dot(c - 1, row - 1, rgbOf(paletteColors_[static_cast<std::size_t>(index)]));
+        if (index >= 0 && index <= 255) v->dot(c - 1, row - 1, pixelFromPacked(paletteColors_[static_cast<std::size_t>(index)]));
     }
 }
 
@@ -689,7 +679,7 @@ bool GeneratorWindow::writeOutputs(const std::string& mapPath) {
                                                      m.ConstraintMask, compositeRange_, decimals, callbacks);
             } catch (const FileWriteError& e) {
                 // The map is kept in memory instead, so it can still be shown and exported.
-                platform().messageBox(q(e.what()), MessageButtons::OK, MessageIcon::Critical, title);
+                platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical, title);
                 noOutputFile_ = true;
                 m.GeneratedMapPath.clear();
             }
@@ -700,8 +690,8 @@ bool GeneratorWindow::writeOutputs(const std::string& mapPath) {
             readoutValues_ = rescaleComposite(m.CompositeGrid, m.ConstraintMask, compositeRange_, decimals, callbacks);
             unsavedMapValues_ = readoutValues_;
         }
-    } catch (const std::exception& e) {
-        platform().messageBox(q(e.what()), MessageButtons::OK, MessageIcon::Critical, title);
+    } catch (const UserError& e) {
+        platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical, title);
         prog->setValue(0);
         return false;
     }
@@ -737,7 +727,7 @@ void GeneratorWindow::writeInfoFile(const std::string& mapPath) {
     try {
         writeOutputInfoFile(outputInfoPath(mapPath), text);
     } catch (const FileWriteError& e) {
-        platform().messageBox(q(e.what()), MessageButtons::OK, MessageIcon::Critical,
+        platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical,
                               QStringLiteral("Generate Weighted Map"));
     }
 }
@@ -766,21 +756,21 @@ void GeneratorWindow::cmdDispSel_Click() {
         displayedView_ = index;
         loadPalette(FactorPalettePath(i));
         placeMarker();
-        lblPal->setText(q(FileTitle(FactorPalettePath(i).toStdString())));
+        lblPal->setText(qs(FileTitle(FactorPalettePath(i).toStdString())));
         lblFName->setText(PList->item(first)->text());
         if (lblWeight)
             lblWeight->setText(QString::number(static_cast<std::size_t>(i) < m.FactorWeights.size()
                                                    ? m.FactorWeights[static_cast<std::size_t>(i)]
                                                    : 0));
-        lblColN->setText(q(m.ModelGridHeader[1]));
-        lblRowN->setText(q(m.ModelGridHeader[2]));
-        lblCSize->setText(q(m.ModelGridHeader[5]));
+        lblColN->setText(qs(m.ModelGridHeader[1]));
+        lblRowN->setText(qs(m.ModelGridHeader[2]));
+        lblCSize->setText(qs(m.ModelGridHeader[5]));
         gridXllCorner_ = leadingNumber(m.ModelGridHeader[3]);
         gridYllCorner_ = leadingNumber(m.ModelGridHeader[4]);
     };
 
     if (!nonLinear()) {
-        lblPal->setText(q(FileTitle(FactorPalettePath(i).toStdString())));
+        lblPal->setText(qs(FileTitle(FactorPalettePath(i).toStdString())));
         if (i == displayedView_) return;
         showFactorView(i);
         LoadMapData(factorPath(i));
@@ -791,7 +781,7 @@ void GeneratorWindow::cmdDispSel_Click() {
 
     LoadMapData(factorPath(i));
     const int target = ckWeighted->isChecked() ? kCompositeView + i : i;
-    if (!ckWeighted->isChecked()) lblPal->setText(q(FileTitle(FactorPalettePath(i).toStdString())));
+    if (!ckWeighted->isChecked()) lblPal->setText(qs(FileTitle(FactorPalettePath(i).toStdString())));
     if (target == displayedView_) return;
     showFactorView(target);
     if (MapView* v = view(target)) v->show();
@@ -811,7 +801,7 @@ void GeneratorWindow::ckLoadData_Click() {
             readoutNoData_.reset();
             setMarkerValue();
         } else {
-            LoadMapData(q(module1().GeneratedMapPath));
+            LoadMapData(qs(module1().GeneratedMapPath));
         }
     } else if (const int f = shownFactor(); f >= 1) {
         LoadMapData(factorPath(f));
@@ -835,12 +825,12 @@ bool GeneratorWindow::LoadMapData(const QString& path, bool force) {
     try {
         readoutNoData_ =
             loadMapData(path.toStdString(), module1().ConstraintMask, decimalPlaces(), readoutValues_, afterRow);
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         // No values rather than another map's.
         std::fill(readoutValues_.cells().begin(), readoutValues_.cells().end(), kNoValue);
         readoutNoData_.reset();
         setMarkerValue();
-        platform().messageBox(q(e.what()));
+        platform().messageBox(qs(e.what()));
         return false;
     }
     setMarkerValue();
@@ -864,17 +854,17 @@ void GeneratorWindow::mapview_MouseMove(int /*Index*/, int /*Button*/, double X,
     } else if (!nonLinear()) {
         const int w =
             static_cast<std::size_t>(f) < m.FactorWeights.size() ? m.FactorWeights[static_cast<std::size_t>(f)] : 0;
-        weighted = q(roundedText(linearContribution({{}, w, builder_.OptValHigh(f)}, v), decimals));
+        weighted = qs(roundedText(linearContribution({{}, w, builder_.OptValHigh(f)}, v), decimals));
     } else if (hasValue) {
         const double t = WeightAt(v, f);
-        if (!std::isnan(t)) weighted = q(roundedText(t, decimals));
+        if (!std::isnan(t)) weighted = qs(roundedText(t, decimals));
     }
     lblWeighted->setText(weighted);
     lblvalue->setText(valueText);
     const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()),
                                                gridXllCorner_, gridYllCorner_, decimals);
-    lblX->setText(q(at.x));
-    lblY->setText(q(at.y));
+    lblX->setText(qs(at.x));
+    lblY->setText(qs(at.y));
 
     if (nonLinear() && ckLoadData->isChecked() && displayedView_ != kCompositeView && picDisp && shpCur) {
         const double h = picDisp->scaleHeight();
@@ -909,8 +899,8 @@ void GeneratorWindow::mapview_MouseUp(int /*Index*/, int Button, double X, doubl
     placeMarker();
     const ReadoutPlace at = readoutCoordinates(X, Y, nrows_, leadingNumber(lblCSize->text().toStdString()),
                                                gridXllCorner_, gridYllCorner_, decimalPlaces());
-    lblXLV->setText(q(at.x));
-    lblYLV->setText(q(at.y));
+    lblXLV->setText(qs(at.x));
+    lblYLV->setText(qs(at.y));
     lblVL->setText(readoutText(readoutCell(X), readoutCell(Y)));
 }
 
@@ -949,7 +939,7 @@ void GeneratorWindow::DrawCurveLegend(int index) {
     if (!ckWeighted->isChecked()) {
         picDisp->setScaleHeight(255);
         for (int i = 0; i <= 254; ++i)
-            picDisp->line(i, 255 - i, i + 1, 254 - i, rgbOf(paletteColors_[static_cast<std::size_t>(i)]), 1);
+            picDisp->line(i, 255 - i, i + 1, 254 - i, pixelFromPacked(paletteColors_[static_cast<std::size_t>(i)]), 1);
         lblL[0]->setText(QStringLiteral("255"));
         lblL[1]->setText(QStringLiteral("0"));
     } else {
@@ -961,8 +951,8 @@ void GeneratorWindow::DrawCurveLegend(int index) {
             lo -= 1;
             hi += 1;
         }
-        lblL[0]->setText(q(roundedText(hi, decimalPlaces())));
-        lblL[1]->setText(q(roundedText(lo, decimalPlaces())));
+        lblL[0]->setText(qs(roundedText(hi, decimalPlaces())));
+        lblL[1]->setText(qs(roundedText(lo, decimalPlaces())));
         picDisp->setScaleHeight(std::abs(hi - lo));
         const std::vector<double> table = weightTableOf(n);
         for (int i = 0; i <= 254; ++i) {
@@ -970,7 +960,7 @@ void GeneratorWindow::DrawCurveLegend(int index) {
             if (c < 0 || c > 255) continue;
             picDisp->line(i, hi - table[static_cast<std::size_t>(i)], i + 1,
                           hi - table[static_cast<std::size_t>(i) + 1],
-                          rgbOf(paletteColors_[static_cast<std::size_t>(c)]), 1);
+                          pixelFromPacked(paletteColors_[static_cast<std::size_t>(c)]), 1);
         }
         if (shpCur) shpCur->setVisible(ckLoadData->isChecked());
     }
@@ -987,7 +977,7 @@ std::optional<QString> GeneratorWindow::choosePalette() {
     dialog.fileName = platform().programFolder().palettesFolder() + QStringLiteral("*.ptf");
     const std::optional<QString> chosen = platform().openFile(dialog);
     if (!chosen) return std::nullopt;
-    sharedDialogFileName() = *chosen;
+    rememberDialogFileName(*chosen);
     if (CheckPaletteFile(chosen->toStdString()) == "BAD") {
         platform().messageBox(kBadPalette);
         return std::nullopt;
@@ -1001,11 +991,11 @@ void GeneratorWindow::cmdCGP_Click() {
     compositePalettePath_ = *chosen;
     if (generateTag_ == QStringLiteral("0")) return;  // the next generation paints with it
     loadPalette(*chosen);
-    if (displayedView_ == kCompositeView) lblPal->setText(q(FileTitle(chosen->toStdString())));
+    if (displayedView_ == kCompositeView) lblPal->setText(qs(FileTitle(chosen->toStdString())));
     if (noOutputFile_) {
         MapView* v = view(kCompositeView);
         const Module1& m = module1();
-        const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+        const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
         for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
             const auto keep = m.ConstraintMask.row(r);
             const auto values = unsavedMapValues_.row(r);
@@ -1017,7 +1007,7 @@ void GeneratorWindow::cmdCGP_Click() {
                 }
                 const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
                 if (index >= 0 && index <= 255)
-                    v->dot(c - 1, r - 1, rgbOf(paletteColors_[static_cast<std::size_t>(index)]));
+                    v->dot(c - 1, r - 1, pixelFromPacked(paletteColors_[static_cast<std::size_t>(index)]));
             }
             if ((r - 1) % 10 == 0) {
                 prog->setValue(static_cast<int>(100LL * r / nrows_));
@@ -1027,7 +1017,7 @@ void GeneratorWindow::cmdCGP_Click() {
         }
         v->flush();
     } else {
-        repaintFromGrid(q(module1().GeneratedMapPath), kCompositeView, 1, 1, 5);
+        repaintFromGrid(qs(module1().GeneratedMapPath), kCompositeView, 1, 1, 5);
     }
     prog->setValue(100);
     if (displayedView_ == kCompositeView) DrawColorScale();
@@ -1059,7 +1049,7 @@ void GeneratorWindow::cmdCP_Click() {
     const int f = selected.front();
     if (displayedView_ != f) showView(f);
     if (!nonLinear()) {
-        lblPal->setText(q(FileTitle(chosen->toStdString())));
+        lblPal->setText(qs(FileTitle(chosen->toStdString())));
         DrawColorScale();
         placeMarker();
     } else {
@@ -1081,7 +1071,7 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
     MapView* weighted = nonLinear() && f >= 1 ? view(kCompositeView + f) : nullptr;
     if (!v) return;
     v->setPenWidth(geometry_.dotSize + 1);
-    const QRgb constraintRgb = rgbOf(static_cast<PackedColor>(constraintColor()));
+    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
     const std::vector<double> table = weighted ? weightTableOf(f) : std::vector<double>{};
     const WeightedRange range = weighted && static_cast<std::size_t>(f) < weightedRanges_.size()
                                     ? weightedRanges_[static_cast<std::size_t>(f)]
@@ -1109,7 +1099,7 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
                     }
                     const FactorValueKind kind = classifyFactorValue(row[k], h.nodata);
                     v->dot(c - 1, r - 1,
-                           rgbOf(paletteColors_[static_cast<std::size_t>(factorPaletteIndex(row[k], kind))]));
+                           pixelFromPacked(paletteColors_[static_cast<std::size_t>(factorPaletteIndex(row[k], kind))]));
                     if (!weighted) continue;
                     long long shade = 0;
                     if (kind == FactorValueKind::Valid) {
@@ -1117,7 +1107,7 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
                         shade = range.spread ? roundToInteger(255 * (t - range.min) / (range.max - range.min)) : 128;
                     }
                     weighted->dot(c - 1, r - 1,
-                                  rgbOf(paletteColors_[static_cast<std::size_t>(std::clamp(shade, 0LL, 255LL))]));
+                                  pixelFromPacked(paletteColors_[static_cast<std::size_t>(std::clamp(shade, 0LL, 255LL))]));
                 }
             }
             if (r % progressRows == 0) {
@@ -1127,8 +1117,8 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
                 platform().processEvents();
             }
         }
-    } catch (const std::exception& e) {
-        platform().messageBox(q(e.what()));
+    } catch (const UserError& e) {
+        platform().messageBox(qs(e.what()));
     }
     v->flush();
     if (weighted) weighted->flush();
@@ -1140,7 +1130,7 @@ void GeneratorWindow::CV_Click(int Index) {
         platform().chooseColor(CV[1]->color(), QStringLiteral("Select New Constraint Color"));
     if (!chosen) return;
     CV[1]->setColor(*chosen);
-    const QRgb color = rgbOf(static_cast<PackedColor>(*chosen));
+    const QRgb color = pixelFromPacked(static_cast<PackedColor>(*chosen));
     std::vector<MapView*> views;
     for (int k = 1; k <= factorCount_; ++k) {
         views.push_back(view(k));
@@ -1183,11 +1173,11 @@ std::optional<QString> GeneratorWindow::askExportPath(FileDialogRequest& dialog,
             cancelled = true;
             return std::nullopt;
         }
-        sharedDialogFileName() = chosen->path;
+        rememberDialogFileName(chosen->path);
         dialog.fileName = chosen->path;
         dialog.filterIndex = chosen->filterIndex;
         bitmap = !formatByFilter || chosen->filterIndex == 2;
-        const QString path = formatByFilter && bitmap ? q(bitmapExportPath(chosen->path.toStdString())) : chosen->path;
+        const QString path = formatByFilter && bitmap ? qs(bitmapExportPath(chosen->path.toStdString())) : chosen->path;
         if (!platform().fileSystem().fileExists(path)) return path;
         const Answer answer = platform().messageBox(QString::fromLatin1(kOverwriteQuestion),
                                                     MessageButtons::YesNoCancel, MessageIcon::None, overwriteTitle);
@@ -1214,8 +1204,8 @@ bool GeneratorWindow::saveViewBitmap(int index, const QString& path) {
     }
     try {
         writeBitmap(path.toStdString(), image.width(), image.height(), pixels);
-    } catch (const std::exception& e) {
-        platform().messageBox(q(e.what()));
+    } catch (const UserError& e) {
+        platform().messageBox(qs(e.what()));
         return false;
     }
     return true;
@@ -1236,8 +1226,8 @@ bool GeneratorWindow::compositeValues(Grid<float>& values) {
     values.assign(ncols_, nrows_, 0.0f);
     try {
         loadMapData(m.GeneratedMapPath, m.ConstraintMask, decimalPlaces(), values);
-    } catch (const std::exception& e) {
-        platform().messageBox(q(e.what()));
+    } catch (const UserError& e) {
+        platform().messageBox(qs(e.what()));
         return false;
     }
     return true;
@@ -1247,7 +1237,7 @@ void GeneratorWindow::cmdExpBmp_Click() {
     Module1& m = module1();
     const QString title = handOff_.title.isEmpty() ? QStringLiteral("Composite") : handOff_.title;
     FileDialogRequest dialog;
-    dialog.fileName = workDirectory() + q(safeFileNameComponent(title.toStdString()));
+    dialog.fileName = workingDirectory() + qs(safeFileNameComponent(title.toStdString()));
     dialog.defaultExtension = QStringLiteral("bmp");
     dialog.title = QStringLiteral("Export Composite Map");
     dialog.filter = QStringLiteral("ASCII Raster (.asc)|*.asc|Bitmap (.bmp)|*.bmp");
@@ -1265,15 +1255,15 @@ void GeneratorWindow::cmdExpBmp_Click() {
     if (!compositeValues(values)) return;
     try {
         writeCompositeExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values);
-    } catch (const std::exception& e) {
-        platform().messageBox(q(e.what()));
+    } catch (const UserError& e) {
+        platform().messageBox(qs(e.what()));
         return;
     }
     // The exported grid now stands for the composite.
     unsavedMapValues_ = {};
     m.GeneratedMapPath = path->toStdString();
     noOutputFile_ = false;
-    lblFName->setText(q(FileTitle(m.GeneratedMapPath)));
+    lblFName->setText(qs(FileTitle(m.GeneratedMapPath)));
 }
 
 void GeneratorWindow::cmdExport_Click() {
@@ -1282,12 +1272,12 @@ void GeneratorWindow::cmdExport_Click() {
     dialog.defaultExtension = QStringLiteral("bmp");
     if (nonLinear()) {
         dialog.filter = QStringLiteral("ASCII Raster (.asc)|*.asc|Bitmap (.bmp)|*.bmp");
-        dialog.fileName = sharedDialogFileName().isEmpty() ? workDirectory() : sharedDialogFileName();
+        dialog.fileName = sharedDialogFileName().isEmpty() ? workingDirectory() : sharedDialogFileName();
         dialog.filterIndex = sharedDialogFilter();
         setEnabled(false);
     } else {
         dialog.filter = QStringLiteral("Bitmap (.bmp)|*.bmp");
-        dialog.fileName = workDirectory();
+        dialog.fileName = workingDirectory();
     }
     const int decimals = decimalPlaces();
     for (int i = 1; i <= PList->count(); ++i) {
@@ -1295,7 +1285,7 @@ void GeneratorWindow::cmdExport_Click() {
         const QString name = PList->item(i - 1)->text();
         dialog.title = QStringLiteral("Export ") + name;
         dialog.fileName =
-            folderOf(dialog.fileName) + (nonLinear() ? name : q(ChangeExtension(name.toStdString(), "bmp")));
+            folderOf(dialog.fileName) + (nonLinear() ? name : qs(ChangeExtension(name.toStdString(), "bmp")));
         bool bitmap = true, cancelled = false;
         const std::optional<QString> path =
             askExportPath(dialog, nonLinear(),
@@ -1316,8 +1306,8 @@ void GeneratorWindow::cmdExport_Click() {
                 displayedView_ > kCompositeView ? weightTableOf(i) : std::vector<double>{};
             writeFactorExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values, m.ConstraintMask,
                               HeaderLineCount(source) == 6 ? nodata : std::nullopt, table, decimals);
-        } catch (const std::exception& e) {
-            platform().messageBox(q(e.what()));
+        } catch (const UserError& e) {
+            platform().messageBox(qs(e.what()));
             break;
         }
     }

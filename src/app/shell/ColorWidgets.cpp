@@ -65,7 +65,7 @@ void PaletteStrip::paintEvent(QPaintEvent*) {
     const int pen = w / 255 + 1;
     for (int i = 0; i < 256; ++i) {
         const int x = i * w / 256;
-        p.fillRect(QRect(x, 0, pen, height()), colorFromPacked(static_cast<int>((*colors_)[static_cast<std::size_t>(i)])));
+        p.fillRect(QRect(x, 0, pen, height()), colorFromPacked((*colors_)[static_cast<std::size_t>(i)]));
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
+#include "app/shell/QtText.h"
 #include "app/shell/frmMain.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
+#include "core/shell/UserError.h"
 
 namespace vorda {
 
@@ -50,7 +52,7 @@ QString ExitTimeStepModel() {
     if (m.TimeStep.UnloadTimeStepWindows) {
         try {
             m.TimeStep.UnloadTimeStepWindows();
-        } catch (const std::exception&) {
+        } catch (const UserError&) {
             // The model is closed whatever part of the clean-up failed.
         }
     }
@@ -69,12 +71,12 @@ QString ExitTimeStepModel() {
 
 QString defaultPalettePath() {
     const std::string& path = module1().Settings.DefaultPalettePath;
-    return path.empty() ? platform().programFolder().defaultPalette() : QString::fromStdString(path);
+    return path.empty() ? platform().programFolder().defaultPalette() : qs(path);
 }
 
 QString workingDirectory() {
     const std::string& folder = module1().Settings.WorkingDirectory;
-    return folder.empty() ? platform().programFolder().path() : QString::fromStdString(folder);
+    return folder.empty() ? platform().programFolder().path() : qs(folder);
 }
 
 }  // namespace vorda

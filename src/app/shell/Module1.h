@@ -5,14 +5,16 @@
 #include "app/shell/ModelWindow.h"
 #include "app/timestep/TimeStepFunctionState.h"
 #include "app/timestep/TimeStepWizard.h"
-#include "app/weighting/WeightingState.h"
 #include "core/shell/Array2D.h"
+#include "core/shell/Calendar.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
 #include "core/shell/Settings.h"
 #include "core/timestep/FactorBehaviour.h"
+#include "core/weighting/WeightingState.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -23,13 +25,20 @@
 namespace vorda {
 
 class frmMain;
+class frmBuild;
+class frmBuildC;
+class frmLstSelect;
+class frmMetric;
+class frmPEdit;
+class frmWeight;
+class GeneratorWindow;
 
 // The shared procedures of the time-step model that its wizard provides (it plugs them in when it
 // is built). The main window saves and loads through them; the time-step exit calls
 // UnloadTimeStepWindows for the wizard's own part of closing the model.
 struct TimeStepProcedures {
     // Writes the time-step information file of the open model, covering the wizard steps up to stage.
-    // Throws (std::exception) with the text to show when the file cannot be written.
+    // Throws UserError with the text to show when the file cannot be written.
     std::function<void(const std::string& path, int stage)> SaveTimeStepModel;
     // Reads a time-step information file and rebuilds the wizard up to the stored step; reports its
     // own errors.
@@ -132,13 +141,27 @@ struct Module1 {
     std::vector<QPointer<QWidget>> ViewerWindows;
     std::vector<QPointer<QWidget>> DataToolboxes;
     std::vector<QPointer<QWidget>> ListSelectors;
+    // The windows of which at most one exists, made on first use. Each is nullptr until then and again
+    // once the window is destroyed; resetModule1() deletes those still alive.
+    QPointer<frmBuild> LinearBuilder;
+    QPointer<frmBuildC> NonLinearBuilder;
+    QPointer<GeneratorWindow> Generator;  // frmDraw or frmDrawC, while it belongs to the open builder
+    QPointer<frmWeight> WeightEditor;
+    QPointer<frmPEdit> PaletteEditor;
+    QPointer<frmMetric> MetricWindow;
+    QPointer<frmLstSelect> SharedListSelector;
     // The weight-fitting window while it is open (at most one).
     QPointer<QWidget> OptimizeWindow;
+
+    // The clock of the generators' information files; empty means the local date and time.
+    std::function<DateTime()> GeneratorClock;
 
     // --- The shared file dialog ---------------------------------------------------------------------
     // The last file chosen in a dialog that shares the main window's file name; the next such dialog
     // starts from it.
     std::string SharedDialogFileName;
+    // The filter last chosen in it (from 1), kept in the same way.
+    int SharedDialogFilter = 1;
 
     // --- Colour tables ----------------------------------------------------------------------------
     // Row colours of the non-linear model windows: row i uses entry (i - 1) mod 10.

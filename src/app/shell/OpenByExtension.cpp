@@ -8,13 +8,14 @@
 #include "app/shell/ViewGroup.h"
 #include "app/shell/frmMain.h"
 #include "platform/Platform.h"
+#include "core/shell/UserError.h"
 
 namespace vorda {
 
 namespace {
 
 void require(bool available, const char* what) {
-    if (!available) throw std::runtime_error(std::string(what) + " is not available in this version.");
+    if (!available) throw UserError(std::string(what) + " is not available in this version.");
 }
 
 // The open model window, when it is the one named.
@@ -70,7 +71,7 @@ void OpenByExtension(QString path) {
     if (!main) return;
     try {
         open(*main, path);
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         platform().messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None,
                               QStringLiteral("Error Loading File!"));
     }

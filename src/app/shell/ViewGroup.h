@@ -18,7 +18,7 @@ struct ViewGroup {
 class ViewerWindow {
 public:
     virtual ~ViewerWindow() = default;
-    // Shows the viewer and loads the grid fn into it. Throws (std::exception) with the text to show
+    // Shows the viewer and loads the grid fn into it. Throws UserError with the text to show
     // when the file cannot be loaded.
     virtual void OpenMapFile(const QString& fn) = 0;
 };

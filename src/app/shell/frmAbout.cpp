@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/ProgramIdentity.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -89,8 +90,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     layout->addLayout(buttons);
     setFixedSize(twipsToPixels(4935), twipsToPixels(5085));
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, handlerSlot("cmdOK_Click", [this] { cmdOK_Click(); }));
+    connect(cmdSysInfo, &QPushButton::clicked, this, handlerSlot("cmdSysInfo_Click", [this] { cmdSysInfo_Click(); }));
     Form_Load();
 }
 

@@ -10,7 +10,9 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "app/shell/Module1.h"
 #include "core/shell/ValueSelection.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -98,19 +100,21 @@ frmLstSelect::frmLstSelect(QWidget* parent)
     resize(minimumSize());
 
     // The list of row 0 exists from the start (for an owner yet to come it is made on first use).
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { cmdSelectAll_Click(); });
-    connect(cmdClearAll, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
-    connect(cmdInvert, &QPushButton::clicked, this, [this] { cmdInvert_Click(); });
-    connect(cmdSort, &QPushButton::clicked, this, [this] { cmdSort_Click(); });
-    connect(cmdReload, &QPushButton::clicked, this, [this] { cmdReload_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, handlerSlot("cmdOK_Click", [this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, handlerSlot("cmdCancel_Click", [this] { cmdCancel_Click(); }));
+    connect(cmdSelectAll, &QPushButton::clicked, this,
+            handlerSlot("cmdSelectAll_Click", [this] { cmdSelectAll_Click(); }));
+    connect(cmdClearAll, &QPushButton::clicked, this,
+            handlerSlot("cmdClearAll_Click", [this] { cmdClearAll_Click(); }));
+    connect(cmdInvert, &QPushButton::clicked, this, handlerSlot("cmdInvert_Click", [this] { cmdInvert_Click(); }));
+    connect(cmdSort, &QPushButton::clicked, this, handlerSlot("cmdSort_Click", [this] { cmdSort_Click(); }));
+    connect(cmdReload, &QPushButton::clicked, this, handlerSlot("cmdReload_Click", [this] { cmdReload_Click(); }));
 }
 
 frmLstSelect::~frmLstSelect() = default;
 
 frmLstSelect& frmLstSelect::defaultInstance() {
-    static QPointer<frmLstSelect> instance;
+    QPointer<frmLstSelect>& instance = module1().SharedListSelector;
     if (!instance) {
         instance = new frmLstSelect;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance.data(), &QObject::deleteLater);

@@ -23,9 +23,11 @@
 #include "app/shell/ToolbarPictures.h"
 #include "core/vector/ShapefileWriter.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
+#include "core/shell/UserError.h"
 
 namespace vorda {
 
@@ -77,7 +79,7 @@ const ButtonSpec kButtons[8] = {
     {9, "Model Evaluation", {}},
 };
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString errorText(const UserError& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
 
@@ -110,14 +112,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // typed path unseen.
     txtReceive = new QLineEdit(this);
     txtReceive->setObjectName(QStringLiteral("txtReceive"));
-    connect(txtReceive, &QLineEdit::textChanged, this, [this] { txtReceive_Change(); });
+    connect(txtReceive, &QLineEdit::textChanged, this,
+            handlerSlot("txtReceive_Change", [this] { txtReceive_Change(); }));
     txtPRJ = new QPlainTextEdit(client);
     txtPRJ->setObjectName(QStringLiteral("txtPRJ"));
     txtPRJ->setPlainText(prjText());
     txtPRJ->hide();
     // A hidden menu item answers no shortcut, so F12 reaches the receive command this way.
     auto* receiveKey = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    connect(receiveKey, &QShortcut::activated, this, [this] { mReceive_Click(); });
+    connect(receiveKey, &QShortcut::activated, this, handlerSlot("mReceive_Click", [this] { mReceive_Click(); }));
 
     // The start-up state.
     Module1& m = module1();
@@ -148,7 +151,7 @@ QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& caption,
     item->setObjectName(QLatin1String(name));
     item->setShortcut(shortcut);
     item->setShortcutContext(Qt::WindowShortcut);
-    connect(item, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    connect(item, &QAction::triggered, this, handlerSlot(std::string(name) + "_Click", std::move(handler)));
     return item;
 }
 
@@ -251,14 +254,16 @@ void frmMain::buildToolbar() {
         button->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
         buttons_[b - 1] = button;
         setButtonPicture(b, spec.picture);
-        connect(button, &QToolButton::clicked, this, [this, b] { TBMain_ButtonClick(b); });
+        connect(button, &QToolButton::clicked, this,
+                handlerSlot("TBMain_ButtonClick", [this, b] { TBMain_ButtonClick(b); }));
         if (!spec.items.empty()) {
             auto* menu = new QMenu(button);
             menu->setObjectName(QStringLiteral("TBMain_Button%1_Menu").arg(b));
             for (std::size_t k = 1; k <= spec.items.size(); ++k) {
                 QAction* item = menu->addAction(QLatin1String(spec.items[k - 1]));
                 item->setObjectName(QStringLiteral("TBMain_Button%1_Item%2").arg(b).arg(k));
-                connect(item, &QAction::triggered, this, [this, b, k] { TBMain_ButtonMenuClick(b, static_cast<int>(k)); });
+                connect(item, &QAction::triggered, this,
+                        handlerSlot("TBMain_ButtonMenuClick", [this, b, k] { TBMain_ButtonMenuClick(b, static_cast<int>(k)); }));
                 buttonMenus_[b - 1].push_back(item);
             }
             button->setMenu(menu);
@@ -353,7 +358,7 @@ void frmMain::openTool(MainWindowTool tool) {
     std::function<void()> open = found->second;
     try {
         open();
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         // A window that fails while it loads must not take the program down with it.
         platform().messageBox(errorText(e));
     }
@@ -488,7 +493,7 @@ frmMain::SaveOutcome frmMain::saveModelAs() {
 frmMain::SaveOutcome frmMain::saveThroughModelWindow() {
     try {
         module1().CurrentModelForm->cmdSave_Click();
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         platform().messageBox(errorText(e), MessageButtons::OK, MessageIcon::None, kSaveModelTitle);
         return SaveOutcome::Failed;
     }
@@ -500,7 +505,7 @@ frmMain::SaveOutcome frmMain::writeTimeStepModel(const std::string& path) {
     if (!m.TimeStep.SaveTimeStepModel) return SaveOutcome::Cancelled;
     try {
         m.TimeStep.SaveTimeStepModel(path, m.TimeStepStage);
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         // The old file is still whole: the writer replaces it only on success. Say so rather than
         // leave the user believing the model was saved.
         platform().messageBox(errorText(e), MessageButtons::OK, MessageIcon::None, kSaveModelTitle);
@@ -556,7 +561,7 @@ void frmMain::mNewView_Click() {
     ViewGroup group;
     try {
         group = viewGroupFactory_(k);
-    } catch (const std::exception& e) {
+    } catch (const UserError& e) {
         // Nothing was added: the groups made before keep their indexes.
         platform().messageBox(errorText(e), MessageButtons::OK, MessageIcon::None, QStringLiteral("New View"));
         return;

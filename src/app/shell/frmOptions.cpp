@@ -16,6 +16,7 @@
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
+#include "app/shell/QtText.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
@@ -23,6 +24,7 @@
 #include "core/shell/PaletteFile.h"
 #include "core/viewer/LatLongUtm.h"
 #include "platform/FileDialogRequest.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -31,8 +33,6 @@ namespace vorda {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-std::string ss(const QString& text) { return text.toStdString(); }
 
 bool paletteIsGood(const QString& path) { return CheckPaletteFile(path.toStdString()) == "GOOD"; }
 
@@ -111,16 +111,17 @@ frmOptions::frmOptions(GlobalSettings& settings, QWidget* parent)
     layout->addWidget(buttonFrame);
     setMinimumSize(twipsToPixels(4830), twipsToPixels(3120));
 
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    connect(Dir, &DirListBox::Change, this, [this] { Dir_Change(); });
-    connect(spnSpin, &QSpinBox::valueChanged, this, [this] { spnSpin_Change(); });
-    connect(txtDecimal, &QLineEdit::textChanged, this, [this] { txtDecimal_Change(); });
-    connect(cmdLoadPal, &QPushButton::clicked, this, [this] { cmdLoadPal_Click(); });
-    connect(DCC, &ColorBox::Click, this, [this] { DCC_Click(); });
-    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
+    connect(Dir, &DirListBox::Change, this, handlerSlot("Dir_Change", [this] { Dir_Change(); }));
+    connect(spnSpin, &QSpinBox::valueChanged, this, handlerSlot("spnSpin_Change", [this] { spnSpin_Change(); }));
+    connect(txtDecimal, &QLineEdit::textChanged, this,
+            handlerSlot("txtDecimal_Change", [this] { txtDecimal_Change(); }));
+    connect(cmdLoadPal, &QPushButton::clicked, this, handlerSlot("cmdLoadPal_Click", [this] { cmdLoadPal_Click(); }));
+    connect(DCC, &ColorBox::Click, this, handlerSlot("DCC_Click", [this] { DCC_Click(); }));
+    connect(cmdReset, &QPushButton::clicked, this, handlerSlot("cmdReset_Click", [this] { cmdReset_Click(); }));
+    connect(cmdSave, &QPushButton::clicked, this, handlerSlot("cmdSave_Click", [this] { cmdSave_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this, handlerSlot("cmdOK_Click", [this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, handlerSlot("cmdCancel_Click", [this] { cmdCancel_Click(); }));
 }
 
 QString frmOptions::programFolder() const { return platform().programFolder().path(); }

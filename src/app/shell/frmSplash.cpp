@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/shell/ProgramIdentity.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "platform/Twips.h"
@@ -102,7 +103,7 @@ frmSplash::frmSplash(SingleInstance& instance, QString commandLine, Hooks hooks,
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
     timer->setInterval(kTickMs);
-    connect(timer, &QTimer::timeout, this, [this] { timer_Timer(); });
+    connect(timer, &QTimer::timeout, this, handlerSlot("timer_Timer", [this] { timer_Timer(); }));
 }
 
 frmSplash::~frmSplash() = default;

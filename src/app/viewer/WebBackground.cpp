@@ -2,6 +2,7 @@
 
 #include "app/viewer/FetchWebTileMosaic.h"
 #include "core/shell/FileWriter.h"
+#include "core/shell/UserError.h"
 #include "core/viewer/LatLongUtm.h"
 #include "core/viewer/WebLayerRaster.h"
 #include "core/viewer/WebTiles.h"
@@ -64,7 +65,7 @@ std::optional<QImage> fetchViewBackground(const ViewGrid& view, int theme, const
         if (!mosaic.complete())
             platform().messageBox(mosaic.failureMessage(service.address()), MessageButtons::OK, MessageIcon::Warning);
         out = mosaic.image;
-    } catch (const std::runtime_error& e) {
+    } catch (const UserError& e) {
         showError(e);
     }
     if (status) status(kDone);
@@ -123,7 +124,7 @@ bool convertWebLayerToRaster(const WebLayer& layer, const ViewGrid& view, const 
             if (status) status(QString::fromStdString(text));
             ui.processEvents();
         });
-    } catch (const std::runtime_error& e) {
+    } catch (const UserError& e) {
         showError(e);
         return false;
     }

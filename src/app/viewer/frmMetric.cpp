@@ -1,6 +1,8 @@
 #include "app/viewer/frmMetric.h"
 
+#include "app/shell/Module1.h"
 #include "core/shell/NumberText.h"
+#include "platform/Handlers.h"
 #include "platform/Twips.h"
 
 #include <QCoreApplication>
@@ -48,7 +50,7 @@ frmMetric::frmMetric(QWidget* owner) : QWidget(owner, kToolFrame) {
         auto* option = new QRadioButton(QString::fromLatin1(units[i].text), this);
         option->setObjectName(QStringLiteral("optUnits(%1)").arg(i));
         option->setGeometry(twipsRect(units[i].left, 1200, units[i].width, 255));
-        connect(option, &QRadioButton::clicked, this, [this, i] { optUnits_Click(i); });
+        connect(option, &QRadioButton::clicked, this, handlerSlot("optUnits_Click", [this, i] { optUnits_Click(i); }));
         optUnits[static_cast<std::size_t>(i)] = option;
     }
     optUnits[0]->setChecked(true);
@@ -93,19 +95,12 @@ void frmMetric::hideFrom(QWidget* owner) {
     if (owner && parentWidget() == owner) setParent(nullptr, kToolFrame);
 }
 
-namespace {
-QPointer<frmMetric>& metricWindowInstance() {
-    static QPointer<frmMetric> window;
-    return window;
-}
-}  // namespace
-
 void releaseMetricWindow(QWidget* owner) {
-    if (frmMetric* w = metricWindowInstance(); w && owner && w->parentWidget() == owner) w->hideFrom(owner);
+    if (frmMetric* w = module1().MetricWindow.data(); w && owner && w->parentWidget() == owner) w->hideFrom(owner);
 }
 
 frmMetric& sharedMetricWindow() {
-    QPointer<frmMetric>& window = metricWindowInstance();
+    QPointer<frmMetric>& window = module1().MetricWindow;
     if (!window) {
         window = new frmMetric();
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window.data(),

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <optional>
 
+#include "app/shell/Module1.h"
+#include "app/shell/QtText.h"
+#include "app/shell/ModelLifecycle.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
@@ -24,6 +27,7 @@
 #include "core/viewer/PaletteTools.h"
 #include "core/viewer/PaletteWriter.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/PackedColor.h"
 #include "platform/Platform.h"
@@ -36,21 +40,9 @@ namespace {
 const QString kPaletteFilter = QStringLiteral("Palette File (.ptf)|*.ptf");
 const QString kSaveTitle = QStringLiteral("Save Palette");
 
-QPointer<frmPEdit>& theEditor() {
-    static QPointer<frmPEdit> editor;
-    return editor;
-}
-
-// The working directory of the global settings (ending with "/"), where the file dialogs start. The
-// shared state does not carry the global settings yet; until it does, the dialogs start in the folder
-// they showed last.
-QString workingDirectory() { return {}; }
-
-std::string text(const QString& s) { return s.toStdString(); }
-
 // A typed or answered number: the whole text must be a number.
 std::optional<double> numberIn(const QString& s) {
-    const std::string t = text(s);
+    const std::string t = ss(s);
     if (!isNumber(t)) return std::nullopt;
     return leadingNumber(t);
 }
@@ -91,7 +83,7 @@ PixelGrid pixelsOf(const QImage& image) {
     for (int y = 0; y < grid.height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < grid.width; ++x)
-            grid.pixels.push_back(static_cast<PackedColor>(packedFromColor(QColor::fromRgb(line[x]))));
+            grid.pixels.push_back(packedFromColor(QColor::fromRgb(line[x])));
     }
     return grid;
 }
@@ -193,24 +185,25 @@ frmPEdit::frmPEdit(QWidget* owner)
         paintSwatch(k);
     }
 
-    connect(cmdAuto, &QPushButton::clicked, this, [this] { cmdAuto_Click(); });
-    connect(cmdSmooth, &QPushButton::clicked, this, [this] { cmdSmooth_Click(); });
-    connect(cmdReverse, &QPushButton::clicked, this, [this] { cmdReverse_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(cmdClrRng, &QPushButton::clicked, this, [this] { cmdClrRng_Click(); });
-    connect(cmdMove, &QPushButton::clicked, this, [this] { cmdMove_Click(); });
-    connect(cmdLoadPal, &QPushButton::clicked, this, [this] { cmdLoadPal_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(cmdTranslate, &QPushButton::clicked, this, [this] { cmdTranslate_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(cmdAuto, &QPushButton::clicked, this, handlerSlot("cmdAuto_Click", [this] { cmdAuto_Click(); }));
+    connect(cmdSmooth, &QPushButton::clicked, this, handlerSlot("cmdSmooth_Click", [this] { cmdSmooth_Click(); }));
+    connect(cmdReverse, &QPushButton::clicked, this, handlerSlot("cmdReverse_Click", [this] { cmdReverse_Click(); }));
+    connect(Command2, &QPushButton::clicked, this, handlerSlot("Command2_Click", [this] { Command2_Click(); }));
+    connect(cmdClrRng, &QPushButton::clicked, this, handlerSlot("cmdClrRng_Click", [this] { cmdClrRng_Click(); }));
+    connect(cmdMove, &QPushButton::clicked, this, handlerSlot("cmdMove_Click", [this] { cmdMove_Click(); }));
+    connect(cmdLoadPal, &QPushButton::clicked, this, handlerSlot("cmdLoadPal_Click", [this] { cmdLoadPal_Click(); }));
+    connect(Command3, &QPushButton::clicked, this, handlerSlot("Command3_Click", [this] { Command3_Click(); }));
+    connect(cmdTranslate, &QPushButton::clicked, this,
+            handlerSlot("cmdTranslate_Click", [this] { cmdTranslate_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
     // Only what the user types sets a colour; the read-out filling the boxes must not.
-    connect(txtRed, &QLineEdit::textEdited, this, [this] { txtRed_KeyUp(); });
-    connect(txtGreen, &QLineEdit::textEdited, this, [this] { txtGreen_KeyUp(); });
-    connect(txtBlue, &QLineEdit::textEdited, this, [this] { txtBlue_KeyUp(); });
+    connect(txtRed, &QLineEdit::textEdited, this, handlerSlot("txtRed_KeyUp", [this] { txtRed_KeyUp(); }));
+    connect(txtGreen, &QLineEdit::textEdited, this, handlerSlot("txtGreen_KeyUp", [this] { txtGreen_KeyUp(); }));
+    connect(txtBlue, &QLineEdit::textEdited, this, handlerSlot("txtBlue_KeyUp", [this] { txtBlue_KeyUp(); }));
 }
 
 frmPEdit* frmPEdit::open(QWidget* owner) {
-    QPointer<frmPEdit>& editor = theEditor();
+    QPointer<frmPEdit>& editor = module1().PaletteEditor;
     if (!editor) {
         editor = new frmPEdit(owner);
         editor->setAttribute(Qt::WA_DeleteOnClose);
@@ -226,7 +219,7 @@ frmPEdit* frmPEdit::open(QWidget* owner) {
     return editor;
 }
 
-frmPEdit* frmPEdit::instance() { return theEditor(); }
+frmPEdit* frmPEdit::instance() { return module1().PaletteEditor; }
 
 QString frmPEdit::currentFile() const { return FrPCol->title(); }
 
@@ -238,7 +231,7 @@ void frmPEdit::setCurrentFile(const QString& path) {
 void frmPEdit::paintSwatch(int k) {
     QLabel* swatch = PCol[static_cast<std::size_t>(k)];
     QPalette colors = swatch->palette();
-    colors.setColor(QPalette::Window, colorFromPacked(static_cast<int>(palette_[static_cast<std::size_t>(k)])));
+    colors.setColor(QPalette::Window, colorFromPacked(palette_[static_cast<std::size_t>(k)]));
     swatch->setPalette(colors);
 }
 
@@ -317,17 +310,17 @@ void frmPEdit::loadpal(const QString& fname) {
         dialog.title = QStringLiteral("Open Palette");
         dialog.filter = kPaletteFilter;
         dialog.folder = workingDirectory();
-        dialog.fileName = QString::fromStdString(DefaultFileName(text(workingDirectory() + QStringLiteral("*.ptf"))));
+        dialog.fileName = QString::fromStdString(DefaultFileName(ss(workingDirectory() + QStringLiteral("*.ptf"))));
         const auto chosen = ui.openFile(dialog);
         if (!chosen) return;
         path = *chosen;
     }
-    if (CheckPaletteFile(text(path)) == "BAD" &&
+    if (CheckPaletteFile(ss(path)) == "BAD" &&
         ui.messageBox(QStringLiteral("Bad Palette File, attempt to read anyway?"), MessageButtons::YesNo,
                       MessageIcon::None, QStringLiteral("Load Palettte")) != Answer::Yes)
         return;
     try {
-        palette_ = readPaletteFile(text(path));
+        palette_ = readPaletteFile(ss(path));
     } catch (const FileReadError& error) {
         ui.messageBox(QString::fromStdString(error.what()));
         return;
@@ -340,7 +333,7 @@ void frmPEdit::cmdLoadPal_Click() { loadpal(); }
 
 bool frmPEdit::writePalette(const QString& path) {
     try {
-        writePaletteFile(text(path), palette_);
+        writePaletteFile(ss(path), palette_);
         return true;
     } catch (const FileWriteError& error) {
         platform().messageBox(QString::fromStdString(error.what()), MessageButtons::OK, MessageIcon::None, kSaveTitle);

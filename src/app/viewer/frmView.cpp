@@ -4,6 +4,7 @@
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/StatusPanels.h"
 #include "app/viewer/frmMetric.h"
+#include "app/shell/ModelLifecycle.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
@@ -11,6 +12,7 @@
 #include "core/viewer/PointerReadOut.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -56,8 +58,6 @@ const QString kCorruptPaletteText = QStringLiteral("The specified palette file i
 
 // The global settings in force.
 const GlobalSettings& settings() { return module1().Settings; }
-QString workingDirectory() { return QString::fromStdString(settings().WorkingDirectory); }
-QString defaultPalettePath() { return QString::fromStdString(settings().DefaultPalettePath); }
 PackedColor constraintColor() { return static_cast<PackedColor>(settings().ConstraintColor); }
 
 QRect pixelsOf(const TwipsBox& box) {
@@ -152,7 +152,9 @@ void frmView::buildMenus() {
     auto item = [this](QMenu* menu, const char* name, const QString& caption, void (frmView::*handler)()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
-        if (handler) connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        if (handler)
+            connect(action, &QAction::triggered, this,
+                    handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return action;
     };
     auto submenu = [this](QMenu* parent, const char* name, const QString& caption) {
@@ -171,7 +173,8 @@ void frmView::buildMenus() {
                                          std::pair{4, "Urban Area"}}) {
         QAction* web = mGMFW->addAction(QString::fromLatin1(caption));
         web->setObjectName(QStringLiteral("mTerraServer(%1)").arg(index));
-        connect(web, &QAction::triggered, this, [this, i = index] { mTerraServer_Click(i); });
+        connect(web, &QAction::triggered, this,
+                handlerSlot("mTerraServer_Click", [this, i = index] { mTerraServer_Click(i); }));
     }
     mClose = item(mFile, "mClose", QStringLiteral("Close"), &frmView::mClose_Click);
     mCloseSelected = item(mFile, "mCloseSelected", QStringLiteral("Close Selected"), &frmView::mCloseSelected_Click);
@@ -449,11 +452,14 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     if (slot.picR.isNull()) throw std::bad_alloc();
     slot.picR.fill(Qt::white);
 
+    // A file that cannot be read (in full) is drawn as far as it was read, the rest white, and the
+    // user is told why.
+    std::optional<QString> failure;
     std::optional<RasterValueRange> range;
     try {
         range = RasterRange(file, [] { platform().processEvents(); });
-    } catch (const FileReadError&) {
-        // nothing to read: the image stays white
+    } catch (const FileReadError& e) {
+        failure = QString::fromStdString(e.what());
     }
     bool stretch = false;
     if (range && !range->Scaled)
@@ -467,21 +473,24 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
 
     const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)], constraintColor());
     loading_ = true;
-    try {
-        readMapCells(file, HeaderLineCount(file), nc, nr, layer, [&](int r, int count) {
-            drawReadRow(layer.subspan(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc),
-                                      static_cast<std::size_t>(count)),
-                        reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range, palette);
-            const int next = r + 1;
-            if (next % 10 == 0 && next <= nr) {
-                setStatus(QString::fromStdString(progressText(100.0 * next / nr)));
-                platform().processEvents();
-            }
-        });
-    } catch (const FileReadError&) {
-        // what was read is drawn; the rest stays white and 0
+    if (!failure) {
+        try {
+            readMapCells(file, HeaderLineCount(file), nc, nr, layer, [&](int r, int count) {
+                drawReadRow(layer.subspan(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc),
+                                          static_cast<std::size_t>(count)),
+                            reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range, palette);
+                const int next = r + 1;
+                if (next % 10 == 0 && next <= nr) {
+                    setStatus(QString::fromStdString(progressText(100.0 * next / nr)));
+                    platform().processEvents();
+                }
+            });
+        } catch (const FileReadError& e) {
+            failure = QString::fromStdString(e.what());
+        }
     }
     loading_ = false;
+    if (failure) platform().messageBox(*failure);
     setStatus(QStringLiteral("Done"));
     DrawZoomWindow(n, ZoomReset::Whole);
 }

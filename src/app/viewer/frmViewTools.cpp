@@ -4,6 +4,7 @@
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/frmMetric.h"
 #include "app/viewer/frmView.h"
+#include "core/shell/UserError.h"
 #include "core/viewer/RegionExport.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/PackedColor.h"
@@ -239,7 +240,7 @@ void frmView::mExpCur_Click() {
             setStatus(QString::fromStdString(progressText(100.0 * static_cast<double>(row) / nrows)));
             platform().processEvents();
         });
-    } catch (const std::runtime_error& e) {  // the region, an unreadable source or a failed write
+    } catch (const UserError& e) {  // the region, an unreadable source or a failed write
         platform().messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, kExportTitle);
         return;
     }

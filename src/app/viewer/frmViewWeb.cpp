@@ -6,6 +6,7 @@
 #include "app/viewer/StatusPanels.h"
 #include "app/viewer/WebBackground.h"
 #include "app/viewer/frmView.h"
+#include "app/shell/ModelLifecycle.h"
 #include "platform/Platform.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ void frmView::mTerraServer_Click(int i) {
     slot.file = item->text();
     slot.webLayer = true;
     growPalettes(k);
-    LoadPalette(QString::fromStdString(module1().Settings.DefaultPalettePath), k);
+    LoadPalette(defaultPalettePath(), k);
 
     BusyWindow busy(*this, loading_);
     std::optional<QImage> image;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/weighting/GraphPicture.h"
 #include "app/weighting/ShapePicture.h"
@@ -25,6 +26,7 @@
 #include "core/weighting/PointEditor.h"
 #include "core/weighting/ValueListCsv.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
@@ -58,15 +60,14 @@ void exchange(QLineEdit* a, QLineEdit* b) {
 
 }  // namespace
 
-// An axis label shortened to about four characters. A negative value is shortened by its magnitude,
-// which the label helper alone refuses.
+// An axis label shortened to about four characters. The label helper takes positive numbers only: a
+// negative value is shortened by its magnitude, and 0 stays as it is.
 QString axisLabel(double v) {
     double shown = v;
-    try {
+    if (v > 0)
         shown = RoundToWidth(v, 4);
-    } catch (const std::invalid_argument&) {
+    else if (v < 0)
         shown = -RoundToWidth(-v, 4);
-    }
     return numberText(shown);
 }
 
@@ -140,7 +141,8 @@ void GraphEditor::buildControls() {
                                 void (GraphEditor::*handler)()) {
         auto* p = named(new ShapePicture(std::move(shape), mark, fraGraphStyle), name);
         p->setGeometry(twipsRect(60, 255 + slot * 720, 1020, 765));
-        connect(p, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(p, &QAbstractButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return p;
     };
     using Mark = ShapePicture::Mark;
@@ -161,7 +163,8 @@ void GraphEditor::buildControls() {
         auto* img = named(new ShapePicture(curveShape(type, p), ShapePicture::Mark::Line, owner), name);
         img->setGeometry(twipsRect(75 + slot * 450, 1830, 375, 375));
         img->setBorderStyle(1);
-        connect(img, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(img, &QAbstractButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return img;
     };
 
@@ -205,7 +208,8 @@ void GraphEditor::buildControls() {
     txtExpConstant = addBox(fraExponential, 2, QStringLiteral("txtExpConstant"), QStringLiteral("Growth Rate:"));
     chkExpInvert = named(new QCheckBox(QStringLiteral("Invert"), fraExponential), "chkExpInvert");
     chkExpInvert->setGeometry(twipsRect(1590, 285 + 3 * 380, 780, 315));
-    connect(chkExpInvert, &QCheckBox::clicked, this, [this] { chkExpInvert_Click(); });
+    connect(chkExpInvert, &QCheckBox::clicked, this,
+            handlerSlot("chkExpInvert_Click", [this] { chkExpInvert_Click(); }));
     imgExpLevel = preset(fraExponential, "imgExpLevel", GraphType::Exponential, {0, 1, 10, 1}, 0,
                          &GraphEditor::imgExpLevel_Click);
     imgExpDecay = preset(fraExponential, "imgExpDecay", GraphType::Exponential, {1, 0, 10, 1}, 1,
@@ -223,7 +227,8 @@ void GraphEditor::buildControls() {
     auto button = [this](QWidget* owner, const char* name, const QString& caption, QRect geometry,
                          void (GraphEditor::*handler)()) {
         auto* b = addButton(owner, name, caption, geometry);
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(b, &QPushButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return b;
     };
     cmdPoints = button(fraPoints, "cmdPoints", QStringLiteral("Change number of points"),
@@ -252,9 +257,12 @@ void GraphEditor::buildControls() {
     // The graph with its value labels on the left and the value axis below.
     picGraph = named(new GraphPicture(this), "picGraph");
     picGraph->setGeometry(twipsRect(kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight));
-    connect(picGraph, &GraphPicture::handlePressed, this, [this](int i) { picPoint_MouseDown(i); });
-    connect(picGraph, &GraphPicture::graphPressed, this, [this](QPointF p) { picGraph_MouseDown(p.x(), p.y()); });
-    connect(picGraph, &GraphPicture::pointerMoved, this, [this](QPointF p) { picGraph_MouseMove(p.x(), p.y()); });
+    connect(picGraph, &GraphPicture::handlePressed, this,
+            handlerSlot("picPoint_MouseDown", [this](int i) { picPoint_MouseDown(i); }));
+    connect(picGraph, &GraphPicture::graphPressed, this,
+            handlerSlot("picGraph_MouseDown", [this](QPointF p) { picGraph_MouseDown(p.x(), p.y()); }));
+    connect(picGraph, &GraphPicture::pointerMoved, this,
+            handlerSlot("picGraph_MouseMove", [this](QPointF p) { picGraph_MouseMove(p.x(), p.y()); }));
     auto label = [this, &named](const char* name, const QString& text, QRect geometry, Qt::Alignment align) {
         auto* l = named(new QLabel(text, this), name);
         l->setGeometry(geometry);

@@ -183,8 +183,6 @@ protected:
     virtual std::string csvQuestion(std::size_t valueCount) = 0;
     virtual bool csvSinglePoints() const { return false; }
     virtual void csvLoaded() { DrawCustomPoints(); }
-    // The folder the file dialogs start in.
-    virtual QString workingDirectory() const { return {}; }
 
     // --- Shared procedures ---
     QLineEdit* addBox(QGroupBox* frame, int row, const QString& name, const QString& label);

@@ -17,6 +17,7 @@
 #include "core/weighting/FunctionDescription.h"
 #include "core/weighting/GraphRecord.h"
 #include "core/weighting/ValueListCsv.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -36,7 +37,7 @@ frmWeight::frmWeight() {
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twipsToPixels(9930), twipsToPixels(4920));
     cmdDone = addButton(this, "cmdDone", QStringLiteral("Done"), twipsRect(1230, 4020, 2460, 480));
-    connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
+    connect(cmdDone, &QPushButton::clicked, this, handlerSlot("cmdDone_Click", [this] { cmdDone_Click(); }));
     cmdDone->setDefault(true);
 }
 
@@ -207,19 +208,12 @@ std::string frmWeight::csvQuestion(std::size_t valueCount) { return resampleQues
 
 // --- The one editor -------------------------------------------------------------------------------
 
-namespace {
-QPointer<frmWeight>& editorInstance() {
-    static QPointer<frmWeight> editor;
-    return editor;
-}
-}  // namespace
-
 frmWeight& weightEditor() {
-    QPointer<frmWeight>& editor = editorInstance();
+    QPointer<frmWeight>& editor = module1().WeightEditor;
     if (!editor) editor = new frmWeight;
     return *editor;
 }
 
-void releaseWeightEditor() { delete editorInstance().data(); }
+void releaseWeightEditor() { delete module1().WeightEditor.data(); }
 
 }  // namespace vorda

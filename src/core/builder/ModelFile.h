@@ -8,6 +8,8 @@
 // A ".cmf" factor is FAC$path#colour#graph# instead. Nothing inside a value is escaped, so a value
 // holding "#", a double quote or a line break cannot be stored; such a model is refused at save
 // rather than written into a file that would load back wrong.
+#include "core/shell/UserError.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -24,9 +26,9 @@ enum class ModelKind { Linear, NonLinear };
 
 // A save that the file cannot hold, or a file that is not a readable model. what() is the text for
 // the user.
-class ModelFileError : public std::runtime_error {
+class ModelFileError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 struct ModelFactor {

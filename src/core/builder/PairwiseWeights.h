@@ -2,6 +2,8 @@
 // Linear factor weights from pairwise comparisons: cell (i, j) of an n x n matrix says how important
 // factor i is relative to factor j, as a number or a fraction "a/b". The weights are the principal
 // eigenvector of the matrix, found by power iteration and scaled by 100.
+#include "core/shell/UserError.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,10 +50,10 @@ std::string relativeImportanceText(std::string_view legendEntryI, std::string_vi
 
 // A matrix from which no weights can be derived. row and column (1-based) name the cell to fix,
 // 0 when no single cell is to blame.
-class PairwiseWeightError : public std::runtime_error {
+class PairwiseWeightError : public UserError {
 public:
     PairwiseWeightError(std::string_view message, int row, int column)
-        : std::runtime_error(std::string(message)), row(row), column(column) {}
+        : UserError(std::string(message)), row(row), column(column) {}
     int row;
     int column;
 };

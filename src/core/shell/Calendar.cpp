@@ -149,7 +149,7 @@ bool inYearRange(const year_month_day& d) {
 }  // namespace
 
 DateRangeError::DateRangeError()
-    : std::out_of_range("The date lies outside the years 100 to 9999.") {}
+    : UserError("The date lies outside the years 100 to 9999.") {}
 
 std::optional<DateTime> DateTime::fromParts(int y, int mo, int d, int h, int mi, int s) {
     if (y < MinYear || y > MaxYear || mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;

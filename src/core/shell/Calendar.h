@@ -3,6 +3,8 @@
 // fixed US forms ("M/d/yyyy", "h:mm:ss AM/PM") with English month names, and the calendar
 // arithmetic of the interval builders (differences counted in unit boundaries, months that clip
 // to the month's end).
+#include "core/shell/UserError.h"
+
 #include <chrono>
 #include <compare>
 #include <cstdint>
@@ -62,7 +64,7 @@ private:
 };
 
 // Thrown when calendar arithmetic leaves the years DateTime::MinYear..MaxYear.
-class DateRangeError : public std::out_of_range {
+class DateRangeError : public UserError {
 public:
     DateRangeError();
 };

@@ -1,13 +1,13 @@
 #include "core/shell/ClassColors.h"
 
+#include "core/shell/PackedColor.h"
+
 #include <cstdlib>
 
 namespace vorda {
 
 int NearestClassColor(std::uint32_t colour) {
-    const int blue = static_cast<int>(colour / 65536);
-    const int green = static_cast<int>(colour % 65536 / 256);
-    const int red = static_cast<int>(colour % 256);
+    const auto [red, green, blue] = SplitColor(colour);
     int best = 0;
     int bestDistance = 1000;
     for (int k = 0; k < static_cast<int>(ClassColors.size()); ++k) {

@@ -1,6 +1,8 @@
 #pragma once
 // The one way files are written: into a temporary file beside the target, renamed over it on success.
 // A failure leaves the old file as it was and is reported by FileWriteError.
+#include "core/shell/UserError.h"
+
 #include <cstdio>
 #include <span>
 #include <stdexcept>
@@ -11,10 +13,10 @@ namespace vorda {
 
 inline constexpr std::string_view CRLF = "\r\n";
 
-class FileWriteError : public std::runtime_error {
+class FileWriteError : public UserError {
 public:
     explicit FileWriteError(const std::string& what, bool diskFull = false)
-        : std::runtime_error(what), diskFull_(diskFull) {}
+        : UserError(what), diskFull_(diskFull) {}
     // The device had no space left (or the user's quota was used up), as opposed to any other failure.
     bool diskFull() const noexcept { return diskFull_; }
 

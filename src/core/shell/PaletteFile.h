@@ -1,16 +1,15 @@
 #pragma once
 // Palette files (".ptf"): 256 colours, one item per palette index from 0, each a packed colour
 // R + 256 x G + 65536 x B. Items may also be separated by blanks or commas, and may be quoted.
+#include "core/shell/PackedColor.h"
+
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vorda {
 
-using PackedColor = std::uint32_t;
 using Palette = std::array<PackedColor, 256>;
-inline constexpr PackedColor kMaxPackedColor = 16777215;
 
 // "GOOD" when the file holds exactly 256 items, each a number from 0 to 16777215; "BAD" otherwise,
 // also for a missing or unreadable file and for an item that is not a number.

@@ -11,7 +11,7 @@ void checkLength(std::string_view line) {
 }  // namespace
 
 CsvLineTooLong::CsvLineTooLong()
-    : std::runtime_error("A line of the file is longer than 32767 characters.") {}
+    : UserError("A line of the file is longer than 32767 characters.") {}
 
 int CsvFieldIndex(std::string_view line, std::string_view name) {
     checkLength(line);

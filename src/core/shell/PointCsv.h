@@ -1,6 +1,8 @@
 #pragma once
 // Fields of comma-separated point data: first line the column names, no quoting or escaping,
 // every comma separates two fields and blanks belong to the field.
+#include "core/shell/UserError.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,7 +13,7 @@ namespace vorda {
 // Positions within a line are 16-bit: a longer line cannot be addressed.
 inline constexpr std::size_t MaxCsvLineLength = 32767;
 
-class CsvLineTooLong : public std::runtime_error {
+class CsvLineTooLong : public UserError {
 public:
     CsvLineTooLong();
 };

@@ -1,6 +1,8 @@
 #pragma once
 // modLL2UTM: latitude/longitude <-> UTM on 23 reference ellipsoids, with the zone text "<number><band>".
 // Classical transverse Mercator series: forward in the eccentricity, inverse through the footpoint latitude.
+#include "core/shell/UserError.h"
+
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -11,9 +13,9 @@ namespace vorda {
 
 // Bad arguments to a conversion (datum number, zone text, non-finite or impossible coordinates).
 // what() is the text a window shows.
-class UtmError : public std::runtime_error {
+class UtmError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 struct Ellipsoid {

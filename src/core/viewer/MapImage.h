@@ -13,13 +13,7 @@
 
 namespace vorda {
 
-using Pixel = std::uint32_t;
 inline constexpr Pixel kWhitePixel = 0xFFFFFFFFu;
-
-// A packed colour R + 256 x G + 65536 x B as a pixel.
-constexpr Pixel pixelFromPacked(PackedColor packed) {
-    return 0xFF000000u | ((packed & 0xFFu) << 16) | (packed & 0xFF00u) | ((packed >> 16) & 0xFFu);
-}
 
 // How a map's values become palette entries.
 struct MapColouring {

@@ -39,18 +39,6 @@ bool setOnLine(Palette& palette, int i, int a, int b) {
 
 }  // namespace
 
-Rgb SplitColor(PackedColor c) {
-    const int b = static_cast<int>(c / 65536);
-    const PackedColor rest = c - 65536u * static_cast<PackedColor>(b);
-    const int g = static_cast<int>(rest / 256);
-    return {static_cast<int>(rest) - 256 * g, g, b};
-}
-
-PackedColor composeColor(long long r, long long g, long long b) {
-    auto part = [](long long x) { return static_cast<PackedColor>(std::clamp<long long>(x, 0, 255)); };
-    return part(r) + 256 * part(g) + 65536 * part(b);
-}
-
 void AutoFillPalette(Palette& palette) {
     for (int i = 0; i <= kLast; ++i) {
         if (isSet(palette, i)) continue;

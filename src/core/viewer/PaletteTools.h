@@ -7,19 +7,6 @@
 
 namespace vorda {
 
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// Splits c = R + 256 * G + 65536 * B into its components.
-Rgb SplitColor(PackedColor c);
-// R + 256 * G + 65536 * B, each component held within 0 to 255.
-PackedColor composeColor(long long r, long long g, long long b);
-inline PackedColor composeColor(const Rgb& c) { return composeColor(c.r, c.g, c.b); }
-
 // Fills every unset entry from its nearest set neighbours below and above, weighting each by the
 // other's distance. Entries 0 and 255 stand in as black neighbours when nothing is set beyond them.
 // The pass runs upward in place, so an entry just filled is the lower neighbour of the next one

@@ -2,6 +2,7 @@
 // Export of the part of a map that its zoom window shows as a new ESRI ASCII grid: the whole cells of
 // the window, copied from the map's source file, under the source's own header lines with new values
 // for the grid size and the lower-left corner.
+#include "core/shell/UserError.h"
 #include "core/viewer/MapCells.h"
 #include "core/viewer/ZoomWindow.h"
 
@@ -13,9 +14,9 @@
 namespace vorda {
 
 // A region that cannot be exported; what() is the text to show.
-class RegionExportError : public std::runtime_error {
+class RegionExportError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // Columns c0 + 1 ... c0 + wc and rows r0 + 1 ... r0 + hc of the grid, counted from 1 at the west and

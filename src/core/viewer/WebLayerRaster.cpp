@@ -54,7 +54,7 @@ WebLayerCellKind cellKindForLayerName(std::string_view layerName) {
 std::int32_t webLayerCellValue(std::uint32_t packedColour, WebLayerCellKind kind) {
     packedColour &= 0xFFFFFFu;
     switch (kind) {
-        case WebLayerCellKind::BlueComponent: return static_cast<std::int32_t>(packedColour / 65536);
+        case WebLayerCellKind::BlueComponent: return SplitColor(packedColour).b;
         case WebLayerCellKind::NearestClass: return NearestClassColor(packedColour);
         case WebLayerCellKind::PackedColour: break;
     }

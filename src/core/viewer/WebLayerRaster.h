@@ -1,6 +1,9 @@
 #pragma once
 // Turning a web background layer (a picture of map tiles) into an ESRI ASCII grid: which pixel each
 // cell takes, the number a pixel colour becomes, the header, and the writing with its progress texts.
+#include "core/shell/UserError.h"
+#include "core/shell/PackedColor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,9 +16,9 @@ namespace vorda {
 
 // A conversion that cannot be made (picture or grid without size, too large). what() is the text a
 // window shows.
-class WebLayerRasterError : public std::runtime_error {
+class WebLayerRasterError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // What a pixel colour becomes, by the layer name of the web layer.
@@ -36,8 +39,7 @@ struct PixelRows {
     int height = 0;
     std::ptrdiff_t stride = 0;
     std::uint32_t packedAt(int x, int y) const {
-        const std::uint32_t p = first[static_cast<std::ptrdiff_t>(y) * stride + x];
-        return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
+        return packedFromPixel(first[static_cast<std::ptrdiff_t>(y) * stride + x]);
     }
 };
 

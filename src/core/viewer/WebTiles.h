@@ -2,6 +2,8 @@
 // The arithmetic of a web background mosaic: which tiles of the map-tile service cover a UTM box,
 // at which scale level, where each tile goes on the canvas and which part of the canvas is the box.
 // Fetching and painting are done by the caller; nothing here touches the network or a picture.
+#include "core/shell/UserError.h"
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -12,9 +14,9 @@ namespace vorda {
 
 // A mosaic that cannot be planned (extent not finite, target without size, too many tiles).
 // what() is the text a window shows.
-class WebTileError : public std::runtime_error {
+class WebTileError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // Every tile of the service is this many pixels square.

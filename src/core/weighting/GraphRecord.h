@@ -3,6 +3,8 @@
 // inside model and time-step information files. Layout: "*", then the fields, each followed by "*":
 // point count P, the parameters (type 1..5) x (parameter 1..4), display maximum, display minimum,
 // graph type, points 1..P. Numbers use "." and carry a leading blank when not negative.
+#include "core/shell/UserError.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,9 +30,9 @@ std::optional<std::string> readRecord(std::string_view record, WeightingFunction
 // each stored as a 32-bit float.
 std::optional<std::string> readStepRecord(std::string_view record, WeightingFunction& fn, int timeStepCount);
 
-class GraphInfoFileError : public std::runtime_error {
+class GraphInfoFileError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // A ".gri" file: one record per line, CR LF after each. Throws FileWriteError; an existing file is

@@ -3,6 +3,8 @@
 // ended by CR LF, always with "." as the decimal point so that any reader gets the same numbers back.
 // Read as the items between commas and line ends over any number of lines; blanks and surrounding
 // double quotes are removed, empty items and items that are not numbers are skipped.
+#include "core/shell/UserError.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,9 +29,9 @@ std::string valueListText(const std::vector<std::string>& texts);
 void writeValueListCsv(const std::string& path, const std::vector<std::string>& texts);
 std::vector<std::string> parseValueListTexts(std::string_view text);
 
-class ValueListError : public std::runtime_error {
+class ValueListError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 // Throws ValueListError when the file cannot be read.
 std::vector<double> readValueListCsv(const std::string& path);

@@ -188,7 +188,7 @@ TEST_F(GeneratorDisplayTest, ChangingTheCompositePalette) {
     click(g, QStringLiteral("cmdCGP"));
     EXPECT_EQ(rgbAt(composite, 3, 2), grey(0));
     EXPECT_EQ(rgbAt(composite, 1, 1), grey(172));
-    EXPECT_EQ(rgbAt(composite, 2, 2), rgbOf(static_cast<PackedColor>(builder.constraintColor)));
+    EXPECT_EQ(rgbAt(composite, 2, 2), pixelFromPacked(static_cast<PackedColor>(builder.constraintColor)));
     EXPECT_EQ(g.lblPal->text(), QStringLiteral("default"));
     EXPECT_EQ(g.PSclP->colors(), modelPalette);
     EXPECT_EQ(g.prog->value(), 100);
@@ -202,7 +202,7 @@ TEST_F(GeneratorDisplayTest, ChangingTheCompositePaletteOfAnInMemoryMap) {
     click(g, QStringLiteral("cmdCGP"));
     const MapView& composite = *g.view(kCompositeView);
     EXPECT_EQ(rgbAt(composite, 3, 4), grey(99));  // 98.94
-    EXPECT_EQ(rgbAt(composite, 2, 2), rgbOf(static_cast<PackedColor>(builder.constraintColor)));
+    EXPECT_EQ(rgbAt(composite, 2, 2), pixelFromPacked(static_cast<PackedColor>(builder.constraintColor)));
     EXPECT_EQ(g.lblPal->text(), QStringLiteral("grey"));
     EXPECT_EQ(g.PSclP->colors()[10], 10u * 65793u);
 }
@@ -224,7 +224,7 @@ TEST_F(GeneratorDisplayTest, ChangingTheFactorPalettes) {
     const MapView& roads = *g.view(2);
     EXPECT_EQ(rgbAt(roads, 2, 1), grey(200));
     EXPECT_EQ(rgbAt(roads, 3, 4), grey(60));
-    EXPECT_EQ(rgbAt(roads, 2, 2), rgbOf(static_cast<PackedColor>(builder.constraintColor)));
+    EXPECT_EQ(rgbAt(roads, 2, 2), pixelFromPacked(static_cast<PackedColor>(builder.constraintColor)));
     EXPECT_EQ(g.PSclP->colors()[200], 200u * 65793u);
     // Factor 1 was not selected: its view keeps the model palette.
     EXPECT_NE(rgbAt(*g.view(1), 2, 1), grey(50));
@@ -279,7 +279,7 @@ TEST_F(GeneratorDisplayTest, TheNonLinearWindowReadsWeightedValuesAndDrawsTheCur
     EXPECT_EQ(g.lblL[0]->text(), QStringLiteral("6"));
     EXPECT_EQ(g.lblL[1]->text(), QStringLiteral("4"));
     const QImage& legend = g.picDisp->picture();
-    EXPECT_EQ(legend.pixel(legend.width() / 2, (legend.height() - 1) / 2), rgbOf(g.PaletteColors()[128]));
+    EXPECT_EQ(legend.pixel(legend.width() / 2, (legend.height() - 1) / 2), pixelFromPacked(g.PaletteColors()[128]));
 
     tick(g, g.ckWeighted);
     EXPECT_EQ(g.DisplayedView(), 1);
@@ -287,8 +287,8 @@ TEST_F(GeneratorDisplayTest, TheNonLinearWindowReadsWeightedValuesAndDrawsTheCur
     EXPECT_EQ(g.lblL[1]->text(), QStringLiteral("0"));
     // The identity diagonal from bottom-left to top-right.
     const QImage& diagonal = g.picDisp->picture();
-    EXPECT_EQ(diagonal.pixel(0, diagonal.height() - 1), rgbOf(g.PaletteColors()[0]));
-    EXPECT_EQ(diagonal.pixel(diagonal.width() - 1, 0), rgbOf(g.PaletteColors()[254]));
+    EXPECT_EQ(diagonal.pixel(0, diagonal.height() - 1), pixelFromPacked(g.PaletteColors()[0]));
+    EXPECT_EQ(diagonal.pixel(diagonal.width() - 1, 0), pixelFromPacked(g.PaletteColors()[254]));
 }
 
 }  // namespace

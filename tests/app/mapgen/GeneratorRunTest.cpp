@@ -304,7 +304,7 @@ TEST_F(GeneratorRunTest, ValuesOutsideTheRangeAreWarnedOnceAfterTheLoad) {
     EXPECT_EQ(module1().CompositeGrid.at(1, 1), 1.0f);   // 255.5 adds nothing
     EXPECT_EQ(module1().CompositeGrid.at(2, 2), 30.0f);  // -0.1 adds nothing
     // Out-of-range cells are painted with palette entry 0.
-    EXPECT_EQ(rgbAt(*g.view(1), 1, 1), rgbOf(g.PaletteColors()[0]));
+    EXPECT_EQ(rgbAt(*g.view(1), 1, 1), pixelFromPacked(g.PaletteColors()[0]));
 }
 
 TEST_F(GeneratorRunTest, ANonLinearFactorOfOneWeightedValueIsReported) {
@@ -320,10 +320,10 @@ TEST_F(GeneratorRunTest, ANonLinearFactorOfOneWeightedValueIsReported) {
     GeneratorWindow& g = generated(GeneratorKind::NonLinear);
     // The weighted view of factor 2 spreads 1..3 over the palette; the masked cell has the constraint colour.
     const MapView& weighted = *g.view(kCompositeView + 2);
-    EXPECT_EQ(rgbAt(weighted, 1, 1), rgbOf(g.PaletteColors()[0]));
-    EXPECT_EQ(rgbAt(weighted, 2, 1), rgbOf(g.PaletteColors()[128]));  // 127.5 rounds to even
-    EXPECT_EQ(rgbAt(weighted, 1, 2), rgbOf(g.PaletteColors()[255]));
-    EXPECT_EQ(rgbAt(weighted, 2, 2), rgbOf(static_cast<PackedColor>(builder.constraintColor)));
+    EXPECT_EQ(rgbAt(weighted, 1, 1), pixelFromPacked(g.PaletteColors()[0]));
+    EXPECT_EQ(rgbAt(weighted, 2, 1), pixelFromPacked(g.PaletteColors()[128]));  // 127.5 rounds to even
+    EXPECT_EQ(rgbAt(weighted, 1, 2), pixelFromPacked(g.PaletteColors()[255]));
+    EXPECT_EQ(rgbAt(weighted, 2, 2), pixelFromPacked(static_cast<PackedColor>(builder.constraintColor)));
 }
 
 TEST_F(GeneratorRunTest, ViewsArePaintedWithThePaletteAndTheConstraintColour) {
@@ -332,21 +332,21 @@ TEST_F(GeneratorRunTest, ViewsArePaintedWithThePaletteAndTheConstraintColour) {
     const Palette& p = g.PaletteColors();
     const MapView& slope = *g.view(1);
     EXPECT_EQ(slope.picture().size(), QSize(g.geometry().widthPixels, g.geometry().heightPixels));
-    EXPECT_EQ(rgbAt(slope, 2, 1), rgbOf(p[50]));
-    EXPECT_EQ(rgbAt(slope, 3, 2), rgbOf(p[255]));
-    EXPECT_EQ(rgbAt(slope, 2, 2), rgbOf(static_cast<PackedColor>(builder.constraintColor)));  // masked
-    EXPECT_EQ(rgbAt(slope, 1, 3), rgbOf(p[0]));                                               // no-data
-    EXPECT_EQ(rgbAt(slope, 3, 4), rgbOf(p[120]));  // 120.5 paints entry 120 (halves to even)
+    EXPECT_EQ(rgbAt(slope, 2, 1), pixelFromPacked(p[50]));
+    EXPECT_EQ(rgbAt(slope, 3, 2), pixelFromPacked(p[255]));
+    EXPECT_EQ(rgbAt(slope, 2, 2), pixelFromPacked(static_cast<PackedColor>(builder.constraintColor)));  // masked
+    EXPECT_EQ(rgbAt(slope, 1, 3), pixelFromPacked(p[0]));                                               // no-data
+    EXPECT_EQ(rgbAt(slope, 3, 4), pixelFromPacked(p[120]));  // 120.5 paints entry 120 (halves to even)
     EXPECT_EQ(g.geometry().columnStep, 1);
     EXPECT_EQ(slope.penWidth(), g.geometry().dotSize + 1);
 
     ui.expectMessage(QStringLiteral("Generate Output File?"), Answer::No);
     click(g, QStringLiteral("cmdGenerate"));
     const MapView& composite = *g.view(kCompositeView);
-    EXPECT_EQ(rgbAt(composite, 3, 2), rgbOf(p[255]));
-    EXPECT_EQ(rgbAt(composite, 1, 3), rgbOf(p[0]));
-    EXPECT_EQ(rgbAt(composite, 2, 2), rgbOf(static_cast<PackedColor>(builder.constraintColor)));
-    EXPECT_EQ(rgbAt(composite, 1, 1), rgbOf(p[83]));  // 83.3
+    EXPECT_EQ(rgbAt(composite, 3, 2), pixelFromPacked(p[255]));
+    EXPECT_EQ(rgbAt(composite, 1, 3), pixelFromPacked(p[0]));
+    EXPECT_EQ(rgbAt(composite, 2, 2), pixelFromPacked(static_cast<PackedColor>(builder.constraintColor)));
+    EXPECT_EQ(rgbAt(composite, 1, 1), pixelFromPacked(p[83]));  // 83.3
     EXPECT_EQ(g.PSclP->colors(), p);
 }
 

@@ -14,6 +14,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/ViewGroup.h"
 #include "app/shell/frmMain.h"
+#include "core/shell/UserError.h"
 #include "platform/Platform.h"
 
 namespace vorda::test {
@@ -92,7 +93,7 @@ public:
     explicit FakeViewer(QWidget* owner) : QWidget(owner, Qt::Window) { setObjectName(QStringLiteral("frmView")); }
     void OpenMapFile(const QString& fn) override {
         opened << fn;
-        if (!platform().fileSystem().fileExists(fn)) throw std::runtime_error("File not found: " + fn.toStdString());
+        if (!platform().fileSystem().fileExists(fn)) throw UserError("File not found: " + fn.toStdString());
     }
     QStringList opened;
 };
@@ -115,7 +116,7 @@ struct PluggedWindows {
         });
         Module1& m = module1();
         m.TimeStep.SaveTimeStepModel = [this](const std::string& path, int stage) {
-            if (failTimeStepSave) throw std::runtime_error("Disk full");
+            if (failTimeStepSave) throw UserError("Disk full");
             timeStepSaves.emplace_back(path, stage);
         };
         m.TimeStep.LoadTimeStepModel = [this](const std::string& path) {

@@ -16,6 +16,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmOptions.h"
+#include "core/shell/UserError.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
 #include "FakeWindows.h"
@@ -346,7 +347,7 @@ TEST_F(MainWindowTest, RasterAndVectorButtonsOpenTheRememberedTool) {
 }
 
 TEST_F(MainWindowTest, WindowThatFailsToOpenIsReported) {
-    main->setOpener(MainWindowTool::MapAlgebra, [] { throw std::runtime_error("Out of memory"); });
+    main->setOpener(MainWindowTool::MapAlgebra, [] { throw UserError("Out of memory"); });
     ui.expectMessage(QStringLiteral("Out of memory"));
     click(*main, QStringLiteral("mMapAlgebra"));
 }
@@ -736,7 +737,7 @@ TEST_F(MainWindowTest, NewViewCreatesNumberedGroups) {
 TEST_F(MainWindowTest, FailedNewViewKeepsTheEarlierGroups) {
     plug();
     main->mNewView_Click();
-    main->setViewGroupFactory([](int) -> ViewGroup { throw std::runtime_error("Out of memory"); });
+    main->setViewGroupFactory([](int) -> ViewGroup { throw UserError("Out of memory"); });
     ui.expectMessage(QStringLiteral("Out of memory"), Answer::OK, QStringLiteral("New View"));
     main->mNewView_Click();
     EXPECT_EQ(module1().ViewerWindows.size(), 1u);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/shell/Module1.h"
 #include "core/shell/WriteFaultScope.h"
 #include "core/viewer/PaletteTools.h"
 #include "core/viewer/PaletteWriter.h"
@@ -468,6 +469,25 @@ TEST_F(PaletteEditorTest, ClearAllKeepsTheSelection) {
     EXPECT_EQ(window.FrPCol->toolTip(), QString());
     EXPECT_EQ(window.txtValue->text(), QStringLiteral("7"));
     EXPECT_EQ(window.PCol[7]->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+TEST_F(PaletteEditorTest, FileDialogsStartInTheWorkingDirectory) {
+    const std::string before = module1().Settings.WorkingDirectory;
+    const QString folder = dir.path() + QLatin1Char('/');
+    module1().Settings.WorkingDirectory = folder.toStdString();
+    ui.expectOpenFile(QStringLiteral("Open Palette"), Cancelled)
+        .expectSaveFile(kSaveTitle, Cancelled)
+        .expectOpenFile(QString(), Cancelled);
+    test::click(window, QStringLiteral("cmdLoadPal"));
+    const test::ShownDialog* open = ui.lastShown(test::DialogKind::OpenFile);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->file.folder, folder);
+    EXPECT_TRUE(open->file.fileName.startsWith(folder)) << open->file.fileName.toStdString();
+    test::click(window, QStringLiteral("Command3"));
+    EXPECT_EQ(ui.lastShown(test::DialogKind::SaveFile)->file.fileName, folder + QStringLiteral("*.ptf"));
+    test::click(window, QStringLiteral("cmdTranslate"));
+    EXPECT_EQ(ui.lastShown(test::DialogKind::OpenFile)->file.fileName, folder + QStringLiteral("*.bmp"));
+    module1().Settings.WorkingDirectory = before;
 }
 
 class TranslateBitmapTest : public PaletteEditorTest {

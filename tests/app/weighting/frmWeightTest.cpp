@@ -820,5 +820,35 @@ TEST_F(WeightEditorTest, RenderedEditorShowsCurveLabelsAndHandles) {
     EXPECT_EQ(QColor(points.pixel(selected.toPoint())), QColor(255, 0, 0));
 }
 
+
+TEST_F(WeightEditorTest, FileDialogsStartInTheWorkingDirectory) {
+    QTemporaryDir work;
+    const QString folder = work.path() + QLatin1Char('/');
+    module1().Settings.WorkingDirectory = folder.toStdString();
+    frmWeight& editor = openFactor(1);
+    test::click(editor, QStringLiteral("picPoints"));
+    const struct {
+        const char* title;
+        void (frmWeight::*handler)();
+        test::DialogKind kind;
+        const char* pattern;
+    } dialogs[] = {
+        {"Save Graph Information", &frmWeight::cmdSave_Click, test::DialogKind::SaveFile, "*.gri"},
+        {"Load Graph Information", &frmWeight::cmdLoad_Click, test::DialogKind::OpenFile, "*.gri"},
+        {"Export CSV", &frmWeight::cmdSaveCSV_Click, test::DialogKind::SaveFile, "*.csv"},
+        {"Load CSV", &frmWeight::cmdLoadCSV_Click, test::DialogKind::OpenFile, "*.csv"},
+    };
+    for (const auto& d : dialogs) {
+        if (d.kind == test::DialogKind::SaveFile)
+            ui.expectSaveFile(QString::fromLatin1(d.title), Cancelled);
+        else
+            ui.expectOpenFile(QString::fromLatin1(d.title), Cancelled);
+        (editor.*d.handler)();
+        const test::ShownDialog* shown = ui.lastShown(d.kind);
+        ASSERT_NE(shown, nullptr) << d.title;
+        EXPECT_EQ(shown->file.fileName, folder + QLatin1String(d.pattern)) << d.title;
+    }
+}
+
 }  // namespace
 }  // namespace vorda

@@ -1,4 +1,4 @@
-#include "app/weighting/WeightingState.h"
+#include "core/weighting/WeightingState.h"
 
 #include <algorithm>
 #include <climits>

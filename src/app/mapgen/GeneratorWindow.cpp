@@ -24,6 +24,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/QtText.h"
 #include "core/mapgen/GeneratorExports.h"
+#include "core/mapgen/GeneratorPaint.h"
 #include "core/mapgen/MapData.h"
 #include "core/mapgen/OutputInfoFile.h"
 #include "core/mapgen/SuitabilityMap.h"
@@ -352,22 +353,35 @@ double GeneratorWindow::WeightAt(double v, int f) const { return vorda::WeightAt
 // --- Load ----------------------------------------------------------------------------------------------
 
 bool GeneratorWindow::Form_Load() {
-    Module1& m = module1();
+    startLoad();
+    const std::optional<std::string> palettePath = loadModelPalette();
+    if (!palettePath || !takeModelGeometry(*palettePath)) return false;
+    createViews();
+    if (!accumulateFactors()) return false;
+    finishLoad();
+    return true;
+}
+
+// Forgets what an earlier load or generation left.
+void GeneratorWindow::startLoad() {
+    module1().GeneratedMapPath.clear();
     returningToBuilder_ = false;
     outOfRangeFound_ = false;
     noOutputFile_ = false;
-    m.GeneratedMapPath.clear();
     if (shpCur) shpCur->move(-100, 0);
 
     CV[1]->setColor(handOff_.constraintColor);
     markerX_ = markerY_ = 1;
+}
 
+// The model's palette, read; its path, or nothing (after telling the user) when it cannot be read.
+std::optional<std::string> GeneratorWindow::loadModelPalette() {
     const std::string palettePath = resolvePalettePath(ss(handOff_.palette), ss(defaultPalettePath()));
     try {
         paletteColors_ = readPaletteFile(palettePath);
     } catch (const UserError& e) {
         platform().messageBox(qs(e.what()));
-        return false;
+        return std::nullopt;
     }
     factorCount_ = std::max(builder_.lblfnum(), 0);
     factorPalettePaths_.assign(static_cast<std::size_t>(factorCount_) + 1, qs(palettePath));
@@ -375,7 +389,12 @@ bool GeneratorWindow::Form_Load() {
     compositePalettePath_ = qs(palettePath);
     compositeRange_ = {};
     displayedView_ = 0;
+    return palettePath;
+}
 
+// The model grid's size and place, the captions that show them, the empty mask and the template view.
+bool GeneratorWindow::takeModelGeometry(const std::string& palettePath) {
+    Module1& m = module1();
     ncols_ = m.CompositeGrid.ncols();
     nrows_ = m.CompositeGrid.nrows();
     if (ncols_ < 1 || nrows_ < 1 || factorCount_ < 1) {
@@ -400,9 +419,14 @@ bool GeneratorWindow::Form_Load() {
     templateView->move(twipsToPixels(kMapLeftTwips), twipsToPixels(kMapTopTwips));
     templateView->setPenWidth(geometry_.dotSize + 1);
     mapview_Resize(0);
+    return true;
+}
+
+// The composite and factor views, and the constraint mask under them.
+void GeneratorWindow::createViews() {
+    Module1& m = module1();
     createView(kCompositeView);
     displayedView_ = 1;
-
     std::vector<std::string> constraints;
     for (const QString& path : builder_.CFL()) constraints.push_back(path.toStdString());
     try {
@@ -416,37 +440,30 @@ bool GeneratorWindow::Form_Load() {
         createView(i);
         if (nonLinear()) createView(kCompositeView + i);
     }
+}
 
+// Reads every factor once: paints its view row by row (and its weighted view), and sums the composite.
+bool GeneratorWindow::accumulateFactors() {
+    Module1& m = module1();
     const int n = factorCount_;
-    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
-    const int latticeColumns = (ncols_ - 1) / geometry_.columnStep + 1;
+    const PixelPalette colours = viewColours();
+    const auto lattice = static_cast<std::size_t>(latticeColumns(ncols_, geometry_.columnStep));
     const int latticeRows = (nrows_ - 1) / geometry_.rowStep + 1;
-    if (nonLinear())
-        latticeWeights_.assign(static_cast<std::size_t>(latticeColumns) * static_cast<std::size_t>(latticeRows), 0.0);
+    if (nonLinear()) latticeWeights_.assign(lattice * static_cast<std::size_t>(latticeRows), 0.0);
     weightedRanges_.assign(static_cast<std::size_t>(n) + 1, WeightedRange{});
 
     AccumulationCallbacks callbacks;
     callbacks.row = [&](const FactorRow& row) {
         if ((row.row - 1) % geometry_.rowStep != 0) return;
-        MapView* v = view(row.factor);
         const auto keep = m.ConstraintMask.row(row.row);
-        const double y = row.row - 1;
-        const std::size_t latticeRow =
-            static_cast<std::size_t>((row.row - 1) / geometry_.rowStep) * static_cast<std::size_t>(latticeColumns);
-        for (int c = 1; c <= ncols_; c += geometry_.columnStep) {
-            const auto k = static_cast<std::size_t>(c - 1);
-            if (!keep[k]) {
-                v->dot(c - 1, y, constraintRgb);
-            } else {
-                const double value = row.values[k];
-                v->dot(c - 1, y,
-                       pixelFromPacked(paletteColors_[static_cast<std::size_t>(
-                           factorPaletteIndex(value, classifyFactorValue(value, row.nodata)))]));
-            }
-            if (!row.weighted.empty())
-                latticeWeights_[latticeRow + static_cast<std::size_t>((c - 1) / geometry_.columnStep)] =
-                    row.weighted[k];
-        }
+        paintLatticeRow(view(row.factor), row.row,
+                        factorRowPixels(row.values, keep, row.nodata, geometry_.columnStep, colours));
+        if (row.weighted.empty()) return;
+        // The weighted values of the lattice cells wait for the factor's range, known once it is read.
+        auto place = latticeWeights_.begin() + static_cast<std::ptrdiff_t>(
+                                                  static_cast<std::size_t>((row.row - 1) / geometry_.rowStep) * lattice);
+        for (std::size_t k = 0; k < row.weighted.size(); k += static_cast<std::size_t>(geometry_.columnStep))
+            *place++ = row.weighted[k];
     };
     callbacks.progress = [&](const AccumulationProgress& p) {
         const double share = 100.0 / n;
@@ -487,6 +504,11 @@ bool GeneratorWindow::Form_Load() {
         platform().messageBox(qs(e.what()));
         return false;
     }
+    return true;
+}
+
+// The first factor's read-out, the colour scale, the warning of out-of-range values and the legend.
+void GeneratorWindow::finishLoad() {
     latticeWeights_.clear();
     latticeWeights_.shrink_to_fit();
 
@@ -496,7 +518,6 @@ bool GeneratorWindow::Form_Load() {
     DrawColorScale();
     if (outOfRangeFound_) platform().messageBox(QString::fromLatin1(kOutOfRangeWarning));
     if (nonLinear()) DrawCurveLegend(1);
-    return true;
 }
 
 // The weighted values of the factor's lattice cells, spread over the palette by the factor's weighted range.
@@ -504,32 +525,30 @@ void GeneratorWindow::paintWeightedView(int factor, const FactorPass& pass) {
     MapView* v = view(kCompositeView + factor);
     if (!v) return;
     const Module1& m = module1();
-    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
-    const bool spread = pass.weightedMin && pass.weightedMax && *pass.weightedMax > *pass.weightedMin;
-    if (static_cast<std::size_t>(factor) < weightedRanges_.size())
-        weightedRanges_[static_cast<std::size_t>(factor)] = {pass.weightedMin.value_or(0), pass.weightedMax.value_or(0),
-                                                             spread};
-    std::size_t k = 0;
-    for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
-        const auto keep = m.ConstraintMask.row(r);
-        for (int c = 1; c <= ncols_; c += geometry_.columnStep, ++k) {
-            QRgb color;
-            const double t = latticeWeights_[k];
-            if (!keep[static_cast<std::size_t>(c - 1)]) {
-                color = constraintRgb;
-            } else if (std::isnan(t)) {
-                color = pixelFromPacked(paletteColors_[0]);
-            } else {
-                // One weighted value throughout cannot be spread: such cells take the middle colour.
-                const long long index =
-                    spread ? roundToInteger(255 * (t - *pass.weightedMin) / (*pass.weightedMax - *pass.weightedMin))
-                           : 128;
-                color = pixelFromPacked(paletteColors_[static_cast<std::size_t>(std::clamp(index, 0LL, 255LL))]);
-            }
-            v->dot(c - 1, r - 1, color);
-        }
-    }
+    const WeightedRange range = weightedRangeOf(pass);
+    if (static_cast<std::size_t>(factor) < weightedRanges_.size()) weightedRanges_[static_cast<std::size_t>(factor)] = range;
+    const PixelPalette colours = viewColours();
+    const auto lattice = static_cast<std::size_t>(latticeColumns(ncols_, geometry_.columnStep));
+    const std::span<const double> weights(latticeWeights_);
+    std::size_t first = 0;
+    for (int r = 1; r <= nrows_; r += geometry_.rowStep, first += lattice)
+        paintLatticeRow(v, r,
+                        weightedRowPixels(weights.subspan(first, lattice), m.ConstraintMask.row(r),
+                                          geometry_.columnStep, range, colours));
     v->flush();
+}
+
+PixelPalette GeneratorWindow::viewColours() const {
+    return pixelPalette(paletteColors_, static_cast<PackedColor>(constraintColor()));
+}
+
+void GeneratorWindow::paintLatticeRow(MapView* v, int row, const std::vector<Pixel>& pixels) {
+    if (!v) return;
+    int c = 1;
+    for (Pixel p : pixels) {
+        if (p != kKeepPixel) v->dot(c - 1, row - 1, p);
+        c += geometry_.columnStep;
+    }
 }
 
 // --- Leaving the window --------------------------------------------------------------------------------
@@ -637,20 +656,11 @@ void GeneratorWindow::cmdGenerate_Click() {
     lblFName->setText(qs(FileTitle(m.GeneratedMapPath)));
 }
 
-void GeneratorWindow::paintCompositeRow(int row, const float* values, int ncols) {
+void GeneratorWindow::paintCompositeRow(int row, std::span<const float> values) {
     if ((row - 1) % geometry_.rowStep != 0) return;
-    MapView* v = view(kCompositeView);
-    const auto keep = module1().ConstraintMask.row(row);
-    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
-    for (int c = 1; c <= ncols; c += geometry_.columnStep) {
-        const auto k = static_cast<std::size_t>(c - 1);
-        if (!keep[k]) {
-            v->dot(c - 1, row - 1, constraintRgb);
-            continue;
-        }
-        const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
-        if (index >= 0 && index <= 255) v->dot(c - 1, row - 1, pixelFromPacked(paletteColors_[static_cast<std::size_t>(index)]));
-    }
+    paintLatticeRow(view(kCompositeView), row,
+                    compositeRowPixels(values, module1().ConstraintMask.row(row), geometry_.columnStep,
+                                       viewColours()));
 }
 
 // The cell loop of a generation: the composite rescaled, painted, kept for the read-out and, with an
@@ -661,7 +671,7 @@ bool GeneratorWindow::writeOutputs(const std::string& mapPath) {
     composite->setPenWidth(geometry_.dotSize + 1);
     RescaleCallbacks callbacks;
     callbacks.row = [this](int row, std::span<const float> values) {
-        paintCompositeRow(row, values.data(), static_cast<int>(values.size()));
+        paintCompositeRow(row, values);
     };
     callbacks.progress = [this](int row, int nrows) {
         prog->setValue(static_cast<int>(100LL * row / nrows));
@@ -995,20 +1005,11 @@ void GeneratorWindow::cmdCGP_Click() {
     if (noOutputFile_) {
         MapView* v = view(kCompositeView);
         const Module1& m = module1();
-        const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
+        const PixelPalette colours = viewColours();
         for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
-            const auto keep = m.ConstraintMask.row(r);
-            const auto values = unsavedMapValues_.row(r);
-            for (int c = 1; c <= ncols_; c += geometry_.columnStep) {
-                const auto k = static_cast<std::size_t>(c - 1);
-                if (!keep[k]) {
-                    v->dot(c - 1, r - 1, constraintRgb);
-                    continue;
-                }
-                const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
-                if (index >= 0 && index <= 255)
-                    v->dot(c - 1, r - 1, pixelFromPacked(paletteColors_[static_cast<std::size_t>(index)]));
-            }
+            paintLatticeRow(v, r,
+                            compositeRowPixels(unsavedMapValues_.row(r), m.ConstraintMask.row(r), geometry_.columnStep,
+                                               colours));
             if ((r - 1) % 10 == 0) {
                 prog->setValue(static_cast<int>(100LL * r / nrows_));
                 v->flush();
@@ -1071,44 +1072,25 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
     MapView* weighted = nonLinear() && f >= 1 ? view(kCompositeView + f) : nullptr;
     if (!v) return;
     v->setPenWidth(geometry_.dotSize + 1);
-    const QRgb constraintRgb = pixelFromPacked(static_cast<PackedColor>(constraintColor()));
+    const PixelPalette colours = viewColours();
     const std::vector<double> table = weighted ? weightTableOf(f) : std::vector<double>{};
     const WeightedRange range = weighted && static_cast<std::size_t>(f) < weightedRanges_.size()
                                     ? weightedRanges_[static_cast<std::size_t>(f)]
                                     : WeightedRange{};
     selected = std::max(selected, 1);
     try {
-        GridReadOptions options;
-        options.strictNumbers = !nonLinear();
-        options.unreadableAsNaN = !nonLinear();
-        AsciiGridReader reader(path.toStdString(), options);
-        const RasterHeader& h = reader.header();
-        if (h.ncols != ncols_ || h.nrows != nrows_)
-            throw FileReadError("The grid \"" + path.toStdString() + "\" is not of the model's size.");
+        AsciiGridReader reader = openFactorGrid(path.toStdString(), m.ConstraintMask, nonLinear());
+        const std::optional<double> nodata = reader.header().nodata;
         std::vector<double> row(static_cast<std::size_t>(ncols_));
         for (int r = 1; r <= nrows_; ++r) {
             reader.readRow(row);
             if ((r - 1) % geometry_.rowStep == 0) {
                 const auto keep = m.ConstraintMask.row(r);
-                for (int c = 1; c <= ncols_; c += geometry_.columnStep) {
-                    const auto k = static_cast<std::size_t>(c - 1);
-                    if (!keep[k]) {
-                        v->dot(c - 1, r - 1, constraintRgb);
-                        if (weighted) weighted->dot(c - 1, r - 1, constraintRgb);
-                        continue;
-                    }
-                    const FactorValueKind kind = classifyFactorValue(row[k], h.nodata);
-                    v->dot(c - 1, r - 1,
-                           pixelFromPacked(paletteColors_[static_cast<std::size_t>(factorPaletteIndex(row[k], kind))]));
-                    if (!weighted) continue;
-                    long long shade = 0;
-                    if (kind == FactorValueKind::Valid) {
-                        const double t = vorda::WeightAt(table, row[k]);
-                        shade = range.spread ? roundToInteger(255 * (t - range.min) / (range.max - range.min)) : 128;
-                    }
-                    weighted->dot(c - 1, r - 1,
-                                  pixelFromPacked(paletteColors_[static_cast<std::size_t>(std::clamp(shade, 0LL, 255LL))]));
-                }
+                paintLatticeRow(v, r, factorRowPixels(row, keep, nodata, geometry_.columnStep, colours));
+                if (weighted)
+                    paintLatticeRow(weighted, r,
+                                    weightedRowPixels(latticeWeights(row, nodata, table, geometry_.columnStep), keep,
+                                                      geometry_.columnStep, range, colours));
             }
             if (r % progressRows == 0) {
                 const long long percent = 100LL * (done - 1) / selected + 100LL * r / nrows_ / selected;

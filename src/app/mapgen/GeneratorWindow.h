@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/mapgen/FactorAccumulation.h"
+#include "core/mapgen/GeneratorPaint.h"
 #include "core/mapgen/PreviewGeometry.h"
 #include "core/shell/Grid.h"
 #include "core/shell/PaletteFile.h"
@@ -175,8 +177,18 @@ private:
     void showView(int index);
     void placeMarker();
     int shownFactor() const;  // the factor of the shown factor or weighted view; 0 for the composite
-    void paintCompositeRow(int row, const float* values, int ncols);
+    void startLoad();
+    std::optional<std::string> loadModelPalette();
+    bool takeModelGeometry(const std::string& palettePath);
+    void createViews();
+    bool accumulateFactors();
+    void finishLoad();
+    void paintCompositeRow(int row, std::span<const float> values);
     void paintWeightedView(int factor, const FactorPass& pass);
+    // The palette in force and the constraint colour as pixels.
+    PixelPalette viewColours() const;
+    // Dots the lattice cells of a row with their pixels, keeping the cells whose pixel says so.
+    void paintLatticeRow(MapView* v, int row, const std::vector<Pixel>& pixels);
     bool writeOutputs(const std::string& mapPath);
     void writeInfoFile(const std::string& mapPath);
     void loadPalette(const QString& path);
@@ -220,11 +232,6 @@ private:
     // Non-linear load: the weighted values of the lattice cells of the factor being read, and per factor
     // the range its weighted view was spread over.
     std::vector<double> latticeWeights_;
-    struct WeightedRange {
-        double min = 0;
-        double max = 0;
-        bool spread = false;
-    };
     std::vector<WeightedRange> weightedRanges_;
 };
 

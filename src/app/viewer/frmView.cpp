@@ -924,7 +924,7 @@ double frmView::ScreenToMapY(double y) const {
 // --- Opening and closing maps ------------------------------------------------------------------------------
 
 bool frmView::CheckMapSpecs(const QString& path) {
-    const std::optional<MapSpecs> read = readMapSpecs(path.toStdString());
+    const std::optional<HeaderNumbers> read = readHeaderNumbers(path.toStdString());
     // A size the viewer cannot draw (not a whole number from 1 to 32767) counts as a corrupt header.
     if (!read || !drawableSpecs(*read)) return false;
     if (specs_[0] != 0 && numPictures_ >= 2) return *read == specs_;

@@ -288,7 +288,7 @@ private:
     std::array<Palette, 5> palettes_{};
     int paletteColumns_ = 1;
     CellLayers cells_;
-    MapSpecs specs_{};
+    HeaderNumbers specs_{};
     int numPictures_ = 0;
     double width_ = 0;
     double height_ = 0;

@@ -19,26 +19,14 @@ std::string rowLimitMessage() {
 
 namespace {
 
-constexpr int ClassifyHeaderItemLimit = 100;
 constexpr std::size_t ClassifyChunk = 4096;
 
 GridClass classifyOpenGrid(ItemReader& in) {
-    int headerItems = 0;
-    Item item;
-    while (headerItems < ClassifyHeaderItemLimit && in.nextItem(item) && !item.numeric) ++headerItems;
-    if (headerItems == 0) return GridClass::Unreadable;
-
-    in.rewind();
-    bool hasNoData = false;
-    double nodata = 0;
-    std::string_view line;
-    for (int i = 0; i < headerItems; ++i) {
-        if (!in.nextLine(line)) return GridClass::Unreadable;
-        if (i == 5) {
-            hasNoData = true;
-            nodata = leadingNumber(headerLineValue(line));
-        }
-    }
+    // A header that runs to the end of the file still counts: such a file holds no cell to refuse.
+    const GridHeaderLines header = readGridHeaderLines(in);
+    if (header.count == 0 || static_cast<int>(header.lines.size()) < header.count) return GridClass::Unreadable;
+    const bool hasNoData = header.count >= 6;
+    const double nodata = hasNoData ? header.number(5) : 0.0;
 
     std::vector<double> chunk(ClassifyChunk);
     for (;;) {

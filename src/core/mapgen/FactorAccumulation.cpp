@@ -17,7 +17,12 @@ constexpr std::size_t kWeightTableSize = 256;
 
 bool isValid(double v) { return v >= 0 && v <= kFactorValueMax; }  // false for NaN
 
-AsciiGridReader openFactor(const std::string& path, const ConstraintMask& mask, GridReadOptions options) {
+}  // namespace
+
+AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& mask, bool nonLinear) {
+    GridReadOptions options;
+    options.strictNumbers = !nonLinear;
+    options.unreadableAsNaN = !nonLinear;
     AsciiGridReader reader(path, options);
     const RasterHeader& h = reader.header();
     if (h.ncols != mask.ncols() || h.nrows != mask.nrows())
@@ -26,6 +31,8 @@ AsciiGridReader openFactor(const std::string& path, const ConstraintMask& mask, 
                             " columns and " + std::to_string(mask.nrows()) + " rows.");
     return reader;
 }
+
+namespace {
 
 struct LinearPass {
     const LinearFactor& factor;
@@ -81,8 +88,8 @@ struct NonLinearPass {
 };
 
 template <typename Factor, typename MakePass>
-AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor> factors, GridReadOptions options,
-                              bool nonLinear, const AccumulationCallbacks& callbacks, MakePass makePass) {
+AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor> factors, bool nonLinear,
+                              const AccumulationCallbacks& callbacks, MakePass makePass) {
     AccumulationResult result;
     result.composite.assign(mask.ncols(), mask.nrows(), 0.0f);
     const int factorCount = static_cast<int>(factors.size());
@@ -91,7 +98,7 @@ AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor
 
     for (int i = 1; i <= factorCount; ++i) {
         const Factor& factor = factors[static_cast<std::size_t>(i - 1)];
-        AsciiGridReader reader = openFactor(factor.path, mask, options);
+        AsciiGridReader reader = openFactorGrid(factor.path, mask, nonLinear);
         const std::optional<double>& nodata = reader.header().nodata;
         FactorPass pass;
         pass.factor = i;
@@ -164,10 +171,7 @@ std::string AccumulationResult::warning() const { return outOfRangeFound ? kOutO
 
 AccumulationResult accumulateLinear(const ConstraintMask& mask, std::span<const LinearFactor> factors,
                                     const AccumulationCallbacks& callbacks) {
-    GridReadOptions options;
-    options.strictNumbers = true;
-    options.unreadableAsNaN = true;
-    return accumulate(mask, factors, options, false, callbacks, [](const LinearFactor& f, std::vector<double>*) {
+    return accumulate(mask, factors, false, callbacks, [](const LinearFactor& f, std::vector<double>*) {
         return LinearPass{f};
     });
 }
@@ -177,7 +181,7 @@ AccumulationResult accumulateNonLinear(const ConstraintMask& mask, std::span<con
     for (const NonLinearFactor& f : factors)
         if (f.weightTable.size() != kWeightTableSize)
             throw std::invalid_argument("a weight table holds 256 entries");
-    return accumulate(mask, factors, GridReadOptions{}, true, callbacks,
+    return accumulate(mask, factors, true, callbacks,
                       [](const NonLinearFactor& f, std::vector<double>* weighted) {
                           return NonLinearPass{f.weightTable, weighted};
                       });

@@ -3,6 +3,7 @@
 // row; each cell that the constraint mask keeps and whose value is usable adds the factor's contribution
 // to the cell's sum. The window that shows the factors gets each row as it is read, so it can paint
 // without reading the grid again, and a progress call every fifth row, so it can yield.
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
 
@@ -112,6 +113,11 @@ struct AccumulationResult {
 
 inline constexpr const char* kOutOfRangeWarning =
     "Some of the Data Had Values Outside of the Acceptable 0-255 Range. These values were evaluated as 0's.";
+
+// Opens a factor grid as the accumulation reads it: a linear model (nonLinear false) takes an item that
+// is not wholly a number as NaN (out of range), a non-linear one its leading number. Throws
+// FileReadError when the grid cannot be read or its size is not the mask's.
+AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& mask, bool nonLinear);
 
 // Accumulates the factors, in order, over a composite of the mask's size (which is the model grid's:
 // the mask holds 1 everywhere when the model has no constraint). Linear factors take an item that is

@@ -17,21 +17,10 @@ namespace vorda {
 
 namespace {
 
-constexpr int kHeaderItemLimit = 100;
 constexpr std::size_t kChunk = 1 << 16;  // cells per pass of the range scan
 
-using HeaderValues = std::array<std::string, 6>;
-
-// Reads the first count lines from the start of the file, keeping the values of the first six and,
-// when asked, every line whole.
-void readHeaderLines(ItemReader& in, int count, HeaderValues& values, std::vector<std::string>* lines = nullptr) {
-    in.rewind();
-    std::string_view line;
-    for (int i = 0; i < count && in.nextLine(line); ++i) {
-        if (i < 6) values[static_cast<std::size_t>(i)] = std::string(headerLineValue(line));
-        if (lines) lines->emplace_back(line);
-    }
-}
+// No header line of a grid comes near this; a file whose first lines are longer is no grid.
+constexpr std::size_t kMaxHeaderLine = 1 << 16;
 
 // A header number held as a 16-bit integer (halves to even); nullopt when it does not fit.
 std::optional<int> dimension16(std::string_view text) {
@@ -40,6 +29,23 @@ std::optional<int> dimension16(std::string_view text) {
     long long r = roundToInteger(v);
     if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
     return static_cast<int>(r);
+}
+
+// The header values of counted header lines; ncols and nrows are left to the caller.
+RasterHeader headerOf(const GridHeaderLines& h) {
+    RasterHeader header;
+    const int count = h.headerLines();
+    header.headerLines = count;
+    for (std::size_t i = 0; i < header.texts.size() && static_cast<int>(i) < count; ++i)
+        header.texts[i] = std::string(h.value(i));
+    if (count >= 3) header.xllcorner = h.number(2);
+    if (count >= 4) header.yllcorner = h.number(3);
+    if (count >= 5) header.cellsize = h.number(4);
+    if (count >= 6) {
+        header.nodataText = std::string(h.value(5));
+        header.nodata = h.number(5);
+    }
+    return header;
 }
 
 int gridDimension(const std::string& path, const char* name, const std::string& text) {
@@ -86,44 +92,66 @@ std::string_view headerLineValue(std::string_view line) {
     return line.substr(begin, end - begin);
 }
 
-std::optional<int> countHeaderItems(ItemReader& in, int maxItems) {
+std::string_view GridHeaderLines::value(std::size_t i) const {
+    return i < lines.size() ? headerLineValue(lines[i]) : std::string_view();
+}
+
+double GridHeaderLines::number(std::size_t i) const { return leadingNumber(value(i)); }
+
+std::optional<double> GridHeaderLines::nodata() const {
+    if (headerLines() < 6 || lines.size() < 6) return std::nullopt;
+    return number(5);
+}
+
+GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines, int maxItems) {
+    GridHeaderLines h;
+    in.rewind();
     Item item;
-    for (int i = 0; i < maxItems; ++i) {
-        if (!in.nextItem(item)) return std::nullopt;
-        if (item.numeric) return i;
+    h.endsInHeader = true;
+    while (h.count < maxItems) {
+        if (!in.nextItem(item)) break;
+        if (item.numeric) {
+            h.endsInHeader = false;
+            break;
+        }
+        ++h.count;
     }
-    return maxItems;
+    if (h.count == maxItems) h.endsInHeader = false;
+    in.rewind();
+    std::string_view line;
+    for (int i = 0; i < std::max(h.count, minLines) && in.nextLine(line); ++i) {
+        if (line.size() > kMaxHeaderLine)
+            throw FileReadError("The file \"" + in.path() + "\" is not a grid: its header lines are too long.");
+        h.lines.emplace_back(line);
+    }
+    return h;
+}
+
+GridHeaderLines readGridHeaderLines(const std::string& path, int minLines, int maxItems) {
+    ItemReader in(path);
+    return readGridHeaderLines(in, minLines, maxItems);
 }
 
 std::vector<std::string> readHeaderLineTexts(ItemReader& in) {
-    in.rewind();
-    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
-    std::vector<std::string> lines;
-    HeaderValues unused;
-    readHeaderLines(in, count, unused, &lines);
-    return lines;
+    GridHeaderLines header = readGridHeaderLines(in);
+    if (header.endsInHeader) {
+        in.rewind();
+        return {};
+    }
+    return std::move(header.lines);
 }
 
 // --- AsciiGridReader ---------------------------------------------------------------------------------
 
 AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions options)
     : in_(std::make_unique<ItemReader>(path)), options_(options) {
-    auto count = countHeaderItems(*in_, kHeaderItemLimit);
-    if (!count) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
-    if (*count < 2) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
-    HeaderValues v;
-    readHeaderLines(*in_, *count, v, &headerLineTexts_);
-    header_.headerLines = *count;
-    header_.texts = v;
-    header_.ncols = gridDimension(path, "ncols", v[0]);
-    header_.nrows = gridDimension(path, "nrows", v[1]);
-    header_.xllcorner = leadingNumber(v[2]);
-    header_.yllcorner = leadingNumber(v[3]);
-    header_.cellsize = leadingNumber(v[4]);
-    if (*count >= 6) {
-        header_.nodataText = v[5];
-        header_.nodata = leadingNumber(v[5]);
-    }
+    const GridHeaderLines h = readGridHeaderLines(*in_);
+    if (h.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
+    if (h.count < 2) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
+    header_ = headerOf(h);
+    headerLineTexts_ = h.lines;
+    header_.ncols = gridDimension(path, "ncols", std::string(h.value(0)));
+    header_.nrows = gridDimension(path, "nrows", std::string(h.value(1)));
     if (in_->fileSize() > 0 && cellCount(header_) > bytesLeft(*in_))
         throw FileReadError("The grid \"" + path + "\" is too short to hold the " + std::to_string(cellCount(header_)) +
                             " cells its header gives.");
@@ -185,8 +213,7 @@ template AsciiGrid<double> readAsciiGrid<double>(const std::string&, GridReadOpt
 
 int HeaderLineCount(const std::string& path) {
     try {
-        ItemReader in(path);
-        return countHeaderItems(in, kHeaderItemLimit).value_or(0);
+        return readGridHeaderLines(path).headerLines();
     } catch (const FileReadError&) {
         return 0;
     }
@@ -197,20 +224,11 @@ RasterHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path) 
     cells = Grid<double>();
     try {
         ItemReader in(path);
-        const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
         // Lines 1 and 2 give the dimensions even when fewer header lines were counted.
-        HeaderValues v;
-        readHeaderLines(in, std::max(count, 2), v);
-        h.headerLines = count;
-        h.ncols = dimension16(v[0]).value_or(0);
-        h.nrows = dimension16(v[1]).value_or(0);
-        if (count >= 3) h.xllcorner = leadingNumber(v[2]);
-        if (count >= 4) h.yllcorner = leadingNumber(v[3]);
-        if (count >= 5) h.cellsize = leadingNumber(v[4]);
-        if (count >= 6) {
-            h.nodataText = v[5];
-            h.nodata = leadingNumber(v[5]);
-        }
+        const GridHeaderLines lines = readGridHeaderLines(in, 2);
+        h = headerOf(lines);
+        h.ncols = dimension16(lines.value(0)).value_or(0);
+        h.nrows = dimension16(lines.value(1)).value_or(0);
         if (h.ncols < 1 || h.nrows < 1 || cellCount(h) > bytesLeft(in)) return h;
         cells.assign(h.ncols, h.nrows);
         auto& all = cells.cells();
@@ -234,8 +252,7 @@ void ReadRasterToArray(const std::string& path, Grid<T>& cells) {
     const FileReadError bad("Bad Constraint!");
     try {
         ItemReader in(path);
-        HeaderValues unused;
-        readHeaderLines(in, countHeaderItems(in, kHeaderItemLimit).value_or(0), unused);
+        readGridHeaderLines(in);
         const auto ncols = static_cast<std::size_t>(cells.ncols());
         std::vector<double> row(ncols);
         for (int r = 1; r <= cells.nrows(); ++r) {
@@ -258,11 +275,9 @@ template void ReadRasterToArray<double>(const std::string&, Grid<double>&);
 
 RasterValueRange RasterRange(const std::string& path, const std::function<void()>& yield) {
     ItemReader in(path);
-    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
-    HeaderValues v;
-    readHeaderLines(in, count, v);
-    const bool hasNoData = count >= 6;
-    const double nodata = hasNoData ? leadingNumber(v[5]) : 0.0;
+    const std::optional<double> headerNoData = readGridHeaderLines(in).nodata();
+    const bool hasNoData = headerNoData.has_value();
+    const double nodata = headerNoData.value_or(0.0);
 
     bool any = false;
     double lo = 0, hi = 0;
@@ -292,12 +307,12 @@ RasterValueRange RasterRange(const std::string& path, const std::function<void()
 }
 
 std::string NoDataText(const std::string& path) {
-    if (HeaderLineCount(path) < 6) return "";
-    ItemReader in(path);
-    std::string_view line;
-    for (int i = 0; i < 6; ++i)
-        if (!in.nextLine(line)) return "";
-    return std::string(headerLineValue(line));
+    try {
+        const GridHeaderLines h = readGridHeaderLines(path);
+        return h.headerLines() >= 6 ? std::string(h.value(5)) : std::string();
+    } catch (const FileReadError&) {
+        return "";
+    }
 }
 
 }  // namespace vorda

@@ -7,6 +7,8 @@
 // are six header lines or more); further header lines are skipped. Cells follow as items, row by row
 // from the northern row, each row west to east, however the values are spread over lines.
 //
+// readGridHeaderLines is the one reader of these lines; every reader below takes its header from it.
+//
 // Two families of readers:
 // - AsciiGridReader and readAsciiGrid, for new code: a grid that cannot be read whole is an error
 //   (FileReadError with the text to show).
@@ -47,9 +49,33 @@ struct RasterHeader {
 // gives the whole line.
 std::string_view headerLineValue(std::string_view line);
 
-// The number of items before the first one that starts like a number, reading at most maxItems
-// (maxItems when none of them is numeric); nullopt when the file ends first.
-std::optional<int> countHeaderItems(ItemReader& in, int maxItems);
+// Header items read at most by the grid readers.
+inline constexpr int kHeaderItemLimit = 100;
+
+// The header of a grid as every reader of the program takes it: the header lines are counted, then read
+// from the start of the file as written.
+struct GridHeaderLines {
+    // Items before the first that starts like a number (at most the limit), or every item when the file
+    // ends first; then endsInHeader is set.
+    int count = 0;
+    bool endsInHeader = false;
+    // The first max(count, minLines) lines of the file (fewer when it ends first), without line ends.
+    std::vector<std::string> lines;
+
+    // The header line count as the shared readers use it: 0 when the file ends in its header.
+    int headerLines() const { return endsInHeader ? 0 : count; }
+    // The value of line i (from 0; see headerLineValue); empty when the line was not read.
+    std::string_view value(std::size_t i) const;
+    // The leading number of that value.
+    double number(std::size_t i) const;
+    // The sixth value, when there are six header lines or more.
+    std::optional<double> nodata() const;
+};
+
+// Reads the header of the grid in from its start; in then stands after the lines read. Throws
+// FileReadError when the file cannot be read or a header line is longer than 65536 characters.
+GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines = 0, int maxItems = kHeaderItemLimit);
+GridHeaderLines readGridHeaderLines(const std::string& path, int minLines = 0, int maxItems = kHeaderItemLimit);
 
 struct GridReadOptions {
     // A cell that is not wholly a number is an error; otherwise it reads as its leading number (0 when

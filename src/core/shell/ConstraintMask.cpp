@@ -16,18 +16,13 @@ constexpr std::size_t kChunk = 1 << 16;
 
 bool IsConstraintFile(const std::string& path) {
     ItemReader in(path);
-    auto count = countHeaderItems(in, kConstraintHeaderItemLimit);
-    if (!count) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
-    if (*count == 0) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
-    in.rewind();
-    bool hasNoData = false;
-    double nodata = 0;
-    std::string_view line;
-    for (int i = 0; i < *count && in.nextLine(line); ++i)
-        if (i == 5) {
-            hasNoData = true;
-            nodata = leadingNumber(headerLineValue(line));
-        }
+    const GridHeaderLines header = readGridHeaderLines(in, 0, kConstraintHeaderItemLimit);
+    if (header.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
+    if (header.count == 0)
+        throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
+    const std::optional<double> headerNoData = header.nodata();
+    const bool hasNoData = headerNoData.has_value();
+    const double nodata = headerNoData.value_or(0.0);
 
     std::vector<double> chunk(in.numberBufferSize(kChunk));
     std::size_t values = 0;

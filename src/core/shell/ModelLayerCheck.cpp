@@ -16,24 +16,16 @@ namespace vorda {
 
 namespace {
 
-// No header line of a grid comes near this; a file whose first lines are longer is no grid.
-constexpr std::size_t kMaxHeaderLine = 1 << 16;
-
 const std::string kNotUseable = "The Data Specified is not of a useable type!";
 
 }  // namespace
 
 MapSpec ReadMapSpec(const std::string& path) {
-    // Five header lines of the longest allowed length, each with a CR LF, are the most that is read.
-    const std::vector<std::string> lines = splitLines(readWholeFile(path, 5 * (kMaxHeaderLine + 2)));
+    const GridHeaderLines h = readGridHeaderLines(path, 5);
+    if (h.lines.size() < 5)
+        throw FileReadError("The file \"" + path + "\" is not a grid: it has fewer than five header lines.");
     MapSpec spec;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        if (i < lines.size() && lines[i].size() > kMaxHeaderLine)
-            throw FileReadError("The file \"" + path + "\" is not a grid: its header lines are too long.");
-        if (i >= lines.size())
-            throw FileReadError("The file \"" + path + "\" is not a grid: it has fewer than five header lines.");
-        spec[i] = std::string(headerLineValue(lines[i]));
-    }
+    for (std::size_t i = 0; i < spec.size(); ++i) spec[i] = std::string(h.value(i));
     return spec;
 }
 

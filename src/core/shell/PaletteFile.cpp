@@ -37,15 +37,37 @@ std::string resolvePalettePath(std::string_view text, const std::string& default
     return isDefault ? defaultPalettePath : std::string(text);
 }
 
+namespace {
+
+// Reads items into entries count, count + 1, ... until the file ends or entry 255 is filled; count
+// follows each entry set, so it holds even when a read fails part-way.
+void readEntries(ItemReader& in, Palette& palette, int& count) {
+    Item item;
+    while (count < static_cast<int>(palette.size()) && in.nextItem(item)) {
+        const double v = std::clamp(leadingNumber(item.text), 0.0, static_cast<double>(kMaxPackedColor));
+        palette[static_cast<std::size_t>(count++)] = static_cast<PackedColor>(roundToInteger(v));
+    }
+}
+
+}  // namespace
+
 Palette readPaletteFile(const std::string& path) {
     Palette palette{};
     ItemReader in(path);
-    Item item;
-    for (std::size_t i = 0; i < palette.size() && in.nextItem(item); ++i) {
-        const double v = std::clamp(leadingNumber(item.text), 0.0, static_cast<double>(kMaxPackedColor));
-        palette[i] = static_cast<PackedColor>(roundToInteger(v));
-    }
+    int count = 0;
+    readEntries(in, palette, count);
     return palette;
+}
+
+int readPaletteEntries(const std::string& path, Palette& palette) {
+    ItemReader in(path);
+    int count = 0;
+    try {
+        readEntries(in, palette, count);
+    } catch (const FileReadError&) {
+        // the entries read so far stay
+    }
+    return count;
 }
 
 }  // namespace vorda

@@ -25,4 +25,9 @@ std::string resolvePalettePath(std::string_view text, const std::string& default
 // Throws FileReadError when the file cannot be read.
 Palette readPaletteFile(const std::string& path);
 
+// As readPaletteFile, into the entries of palette from 0 on; entries the file does not reach keep their
+// colours. Returns the number of entries set. A read failure part-way stops the reading with the entries
+// read so far set. Throws FileReadError when the file cannot be opened.
+int readPaletteEntries(const std::string& path, Palette& palette);
+
 }  // namespace vorda

@@ -7,7 +7,7 @@
 
 namespace vorda {
 
-std::optional<PicturePoint> picturePosition(double xx, double yy, const MapSpecs& specs,
+std::optional<PicturePoint> picturePosition(double xx, double yy, const HeaderNumbers& specs,
                                             const PictureView& view) {
     const double ncols = specs[0], nrows = specs[1], xll = specs[2], yll = specs[3], cellsize = specs[4];
     const double fx = (xx - xll) / (cellsize * ncols);
@@ -77,7 +77,7 @@ void placeAt(DataMarker& marker, const std::optional<PicturePoint>& at, std::int
 }
 
 // The placing steps for marker k on every map.
-void placeMarker(DataMarkers& markers, const MapSpecs& specs, std::span<const PictureView> maps,
+void placeMarker(DataMarkers& markers, const HeaderNumbers& specs, std::span<const PictureView> maps,
                  const MarkStep& mark, int k) {
     for (std::size_t i = 0; i < maps.size(); ++i) {
         const int m = static_cast<int>(i) + 1;
@@ -89,7 +89,7 @@ void placeMarker(DataMarkers& markers, const MapSpecs& specs, std::span<const Pi
 
 }  // namespace
 
-int DrawMark(DataMarkers& markers, const MapSpecs& specs, std::span<const PictureView> maps,
+int DrawMark(DataMarkers& markers, const HeaderNumbers& specs, std::span<const PictureView> maps,
              const MarkStep& mark) {
     const int step = std::max(mark.step, 1);
     if (mark.tail == 0) {

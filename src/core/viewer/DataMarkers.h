@@ -35,7 +35,7 @@ struct PicturePoint {
 // The picture position of map point (xx, yy) (easting, northing) on a grid of geometry specs: the same share of the zoom window across and down
 // as the point has of the map. A point on the northern edge of the zoom window lies at 0, one on its
 // southern edge at height. nullopt when the geometry or the zoom window has no size.
-std::optional<PicturePoint> picturePosition(double xx, double yy, const MapSpecs& specs,
+std::optional<PicturePoint> picturePosition(double xx, double yy, const HeaderNumbers& specs,
                                             const PictureView& view);
 
 struct DataMarker {
@@ -96,7 +96,7 @@ struct MarkStep {
 //   its colour), and marker tail, the head, moves to the point in the new colour.
 // Markers are created when missing and otherwise reused; a point whose position cannot be computed
 // leaves the marker where it was. Returns the index of the marker placed at the point (LDA).
-int DrawMark(DataMarkers& markers, const MapSpecs& specs, std::span<const PictureView> maps,
+int DrawMark(DataMarkers& markers, const HeaderNumbers& specs, std::span<const PictureView> maps,
              const MarkStep& mark);
 
 }  // namespace vorda

@@ -63,15 +63,12 @@ std::span<const double> CellLayers::row(int k, int r) const {
                             static_cast<std::size_t>(ncols_));
 }
 
-std::optional<MapSpecs> readMapSpecs(const std::string& path) {
+std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path) {
     try {
-        ItemReader in(path);
-        MapSpecs specs{};
-        std::string_view line;
-        for (double& value : specs) {
-            if (!in.nextLine(line)) return std::nullopt;
-            value = leadingNumber(headerLineValue(line));
-        }
+        const GridHeaderLines h = readGridHeaderLines(path, 5);
+        if (h.lines.size() < 5) return std::nullopt;
+        HeaderNumbers specs{};
+        for (std::size_t i = 0; i < specs.size(); ++i) specs[i] = h.number(i);
         return specs;
     } catch (const FileReadError&) {
         return std::nullopt;
@@ -87,9 +84,9 @@ std::optional<int> dimension(double v) {
 }
 }  // namespace
 
-bool drawableSpecs(const MapSpecs& specs) { return dimension(specs[0]) && dimension(specs[1]); }
-int specColumns(const MapSpecs& specs) { return dimension(specs[0]).value_or(0); }
-int specRows(const MapSpecs& specs) { return dimension(specs[1]).value_or(0); }
+bool drawableSpecs(const HeaderNumbers& specs) { return dimension(specs[0]) && dimension(specs[1]); }
+int specColumns(const HeaderNumbers& specs) { return dimension(specs[0]).value_or(0); }
+int specRows(const HeaderNumbers& specs) { return dimension(specs[1]).value_or(0); }
 
 std::uint64_t mapMemoryBytes(int ncols, int nrows) {
     const std::uint64_t cells =
@@ -117,31 +114,11 @@ std::size_t readMapCells(const std::string& path, int headerLines, int ncols, in
 }
 
 std::optional<double> mapNoData(const std::string& path) {
-    if (HeaderLineCount(path) <= 5) return std::nullopt;
     try {
-        ItemReader in(path);
-        std::string_view line;
-        for (int i = 0; i < 6; ++i)
-            if (!in.nextLine(line)) return std::nullopt;
-        return leadingNumber(headerLineValue(line));
+        return readGridHeaderLines(path).nodata();
     } catch (const FileReadError&) {
         return std::nullopt;
     }
-}
-
-int readPaletteEntries(const std::string& path, Palette& palette) {
-    ItemReader in(path);
-    int count = 0;
-    try {
-        Item item;
-        while (count < 256 && in.nextItem(item)) {
-            const double v = std::clamp(leadingNumber(item.text), 0.0, static_cast<double>(kMaxPackedColor));
-            palette[static_cast<std::size_t>(count++)] = static_cast<PackedColor>(roundToInteger(v));
-        }
-    } catch (const FileReadError&) {
-        // the entries read so far stay
-    }
-    return count;
 }
 
 }  // namespace vorda

@@ -48,18 +48,18 @@ private:
 };
 
 // ncols, nrows, xllcorner, yllcorner, cellsize.
-using MapSpecs = std::array<double, 5>;
+using HeaderNumbers = std::array<double, 5>;
 
 // The five header values of a grid that is to join a viewer: of each of the first five lines the leading
 // number of the text after its last blank (the whole line when it has none; 0 when that text is no
 // number), whatever keyword the line carries. nullopt when the file cannot be read or has fewer than
 // five lines.
-std::optional<MapSpecs> readMapSpecs(const std::string& path);
+std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path);
 
 // The dimensions a viewer can draw: ncols and nrows rounding (halves to even) to whole numbers 1 to 32767.
-bool drawableSpecs(const MapSpecs& specs);
-int specColumns(const MapSpecs& specs);  // ncols rounded; only for drawable specs
-int specRows(const MapSpecs& specs);
+bool drawableSpecs(const HeaderNumbers& specs);
+int specColumns(const HeaderNumbers& specs);  // ncols rounded; only for drawable specs
+int specRows(const HeaderNumbers& specs);
 
 // Bytes a map of ncols x nrows cells takes in a viewer: its values and its image.
 std::uint64_t mapMemoryBytes(int ncols, int nrows);
@@ -77,10 +77,5 @@ std::size_t readMapCells(const std::string& path, int headerLines, int ncols, in
 // five header lines; none otherwise or when the file cannot be read.
 std::optional<double> mapNoData(const std::string& path);
 
-// Up to 256 colours from a palette file into entries 0, 1, ... of palette, by the palette reading rules;
-// entries the file does not reach keep their colours. Returns the number of entries set. A read failure
-// part-way stops the reading with the entries read so far set. Throws FileReadError when the file cannot
-// be opened.
-int readPaletteEntries(const std::string& path, Palette& palette);
 
 }  // namespace vorda

@@ -10,12 +10,12 @@ namespace {
 enum Spec { NCols = 0, NRows = 1, XLL = 2, YLL = 3, CellSize = 4 };
 }
 
-double pointerMapX(double x, double width, const ZoomWindow& z, const MapSpecs& s) {
+double pointerMapX(double x, double width, const ZoomWindow& z, const HeaderNumbers& s) {
     const double fx = x / width;
     return (fx * z.ZW + z.x1) * s[NCols] * s[CellSize] + s[XLL];
 }
 
-double pointerMapY(double y, double height, const ZoomWindow& z, const MapSpecs& s) {
+double pointerMapY(double y, double height, const ZoomWindow& z, const HeaderNumbers& s) {
     const double fy = y / height;
     return (1 - (fy * z.ZH + z.y1)) * s[NRows] * s[CellSize] + s[YLL];
 }
@@ -24,7 +24,7 @@ std::string coordinateText(const char* label, double value, int decimals) {
     return std::string(label) + roundedText(value, decimals);
 }
 
-std::optional<CellIndex> pointerCell(double u, double v, const ZoomWindow& z, const MapSpecs& s) {
+std::optional<CellIndex> pointerCell(double u, double v, const ZoomWindow& z, const HeaderNumbers& s) {
     if (!(u < 1) || !(v < 1)) return std::nullopt;
     const double fc = std::floor((u * z.ZW + z.x1) * s[NCols]);
     const double fr = std::floor((v * z.ZH + z.y1) * s[NRows]);
@@ -44,11 +44,11 @@ std::optional<CrossCentre> crossCentre(GroundPoint g, const ZoomWindow& z, doubl
     return CrossCentre{(g.gx - z.x1) / z.ZW * width, (g.gy - z.y1) / z.ZH * height};
 }
 
-double screenToMapX(double x, double width, const ZoomWindow& z, const MapSpecs& s) {
+double screenToMapX(double x, double width, const ZoomWindow& z, const HeaderNumbers& s) {
     return s[CellSize] * s[NCols] * (z.ZW * x / width + z.x1);
 }
 
-double screenToMapY(double y, double height, const ZoomWindow& z, const MapSpecs& s) {
+double screenToMapY(double y, double height, const ZoomWindow& z, const HeaderNumbers& s) {
     return s[CellSize] * s[NRows] * (z.ZH * y / height + z.y1);
 }
 

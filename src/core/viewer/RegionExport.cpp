@@ -15,7 +15,6 @@ namespace vorda {
 
 namespace {
 
-constexpr int kHeaderItemLimit = 100;
 
 // Whole cells in a share of the grid: rounded down, but a product that misses a whole number only by
 // rounding noise of the fraction (29.999999999999996 cells) counts as that whole number.
@@ -42,7 +41,7 @@ struct CopyText {
 
 }  // namespace
 
-GridRegion zoomRegion(const MapSpecs& specs, const ZoomWindow& zoom) {
+GridRegion zoomRegion(const HeaderNumbers& specs, const ZoomWindow& zoom) {
     const long long ncols = gridCount(specs[0]);
     const long long nrows = gridCount(specs[1]);
     GridRegion r;
@@ -64,7 +63,7 @@ void requireWholeCell(const GridRegion& region) {
         throw RegionExportError("The region shown is smaller than one cell. Zoom out to export it.");
 }
 
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const MapSpecs& specs,
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const HeaderNumbers& specs,
                   const GridRegion& region, const std::function<void(long long row)>& progress) {
     requireWholeCell(region);
     const long long ncols = gridCount(specs[0]);
@@ -73,13 +72,11 @@ void exportRegion(const std::string& sourcePath, const std::string& targetPath, 
         throw RegionExportError("The region shown lies outside the map.");
 
     ItemReader in(sourcePath);
-    const int headerLines = countHeaderItems(in, kHeaderItemLimit).value_or(0);
+    GridHeaderLines source = readGridHeaderLines(in);
+    const int headerLines = source.headerLines();
     const std::string notAGrid = "The file \"" + sourcePath + "\" no longer holds the grid shown.";
     if (headerLines < 5) throw FileReadError(notAGrid);
-    in.rewind();
-    std::vector<std::string> header;
-    std::string_view line;
-    for (int i = 0; i < headerLines && in.nextLine(line); ++i) header.emplace_back(line);
+    std::vector<std::string> header = std::move(source.lines);
     if (static_cast<int>(header.size()) < headerLines ||
         leadingNumber(headerLineValue(header[0])) != static_cast<double>(ncols) ||
         leadingNumber(headerLineValue(header[1])) != static_cast<double>(nrows))

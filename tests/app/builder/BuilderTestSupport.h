@@ -15,7 +15,10 @@
 #include "app/builder/frmBuildC.h"
 #include "app/shell/Module1.h"
 #include "app/weighting/frmWeight.h"
+#include "app/shell/ColorWidgets.h"
+#include "platform/Twips.h"
 #include "support/ScriptedPlatform.h"
+#include "support/Screenshots.h"
 #include "support/WindowTest.h"
 
 namespace vorda::test {
@@ -121,9 +124,15 @@ protected:
         return static_cast<size_t>(row) < folders.size() ? folders[static_cast<size_t>(row)] : std::string("<none>");
     }
 
-    // Screenshots go beside the test binary.
-    static QString buildFile(const QString& name) {
-        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    // A picture of the builder for a person to look at; the constraint colour box shows the colour of the
+    // settings.
+    static void checkScreenshot(ModelBuilder& b, const QString& name, int widthTwips) {
+        b.show();
+        const QImage shot = b.grab().toImage();
+        EXPECT_TRUE(saveScreenshot(shot, name));
+        EXPECT_GE(shot.width(), twipsToPixels(widthTwips));
+        const QPoint centre = b.DCC->mapTo(&b, b.DCC->rect().center()) * shot.devicePixelRatio();
+        EXPECT_EQ(shot.pixelColor(centre).rgb(), QColor(0x80, 0xFF, 0x00).rgb());
     }
 
     ScriptedPlatform ui;

@@ -377,10 +377,7 @@ TEST_F(NonLinearBuilderTest, ScreenshotWithThreeFactors) {
     b.CmdSrchC_Click();
     b.txtTitle->setText(QStringLiteral("Valley suitability"));
     b.cmdViewAll_Click();
-    b.show();
-    const QImage shot = b.grab().toImage();
-    EXPECT_TRUE(shot.save(buildFile(QStringLiteral("frmBuildC.png"))));
-    EXPECT_GE(shot.width(), twipsToPixels(10095));
+    checkScreenshot(b, QStringLiteral("frmBuildC.png"), 10095);
 }
 
 }  // namespace

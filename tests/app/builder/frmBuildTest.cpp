@@ -707,10 +707,7 @@ TEST_F(LinearBuilderTest, ScreenshotWithThreeFactors) {
     b.row(3).OptValLow->setChecked(true);
     addConstraint(path("roads.asc"));
     b.txtTitle->setText(QStringLiteral("Valley suitability"));
-    b.show();
-    const QImage shot = b.grab().toImage();
-    EXPECT_TRUE(shot.save(buildFile(QStringLiteral("frmBuild.png"))));
-    EXPECT_GE(shot.width(), twipsToPixels(10335));
+    checkScreenshot(b, QStringLiteral("frmBuild.png"), 10335);
 }
 
 }  // namespace

@@ -21,15 +21,16 @@
 #include "app/weighting/frmWeight.h"
 #include "core/shell/AsciiGrid.h"
 #include "support/WindowTest.h"
+#include "support/Screenshots.h"
 
 namespace vorda::test {
 namespace {
 
-// Screenshots of the windows on the example data go to $VORDA_SCREENSHOT_DIR when it is set.
+// Pictures of the windows on the example data, for a person to look at.
 void saveScreenshot(QWidget& window, const QString& name) {
-    const QByteArray folder = qgetenv("VORDA_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    window.grab().toImage().save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+    const QImage picture = window.grab().toImage();
+    EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio()) << name.toStdString();
+    EXPECT_TRUE(test::saveScreenshot(picture, name)) << name.toStdString();
 }
 
 class BuilderRoadTest : public GeneratorTest {

@@ -18,6 +18,7 @@
 #include "app/shell/frmOptions.h"
 #include "core/shell/UserError.h"
 #include "support/ScriptedPlatform.h"
+#include "support/Screenshots.h"
 #include "support/WindowTest.h"
 #include "FakeWindows.h"
 
@@ -786,12 +787,11 @@ TEST_F(MainWindowTest, WindowSpansTheScreenTopAndShowsTheToolbarWhenGrown) {
     EXPECT_GE(main->txtReceive->mapTo(main.get(), QPoint(0, 0)).y(), main->height());
 
     // Pictures to look at: as it is now, with every window still to come greyed, and with all of them.
-    const QDir bin(QCoreApplication::applicationDirPath());
-    EXPECT_TRUE(main->grab().save(bin.filePath(QStringLiteral("frmMain_unplugged.png"))));
+    EXPECT_TRUE(test::saveScreenshot(main->grab().toImage(), QStringLiteral("frmMain_unplugged.png")));
     for (int t = 0; t <= static_cast<int>(MainWindowTool::TimeStepModel); ++t)
         main->setOpener(static_cast<MainWindowTool>(t), [] {});
     main->setViewGroupFactory([](int) { return ViewGroup{}; });
-    EXPECT_TRUE(main->grab().save(bin.filePath(QStringLiteral("frmMain.png"))));
+    EXPECT_TRUE(test::saveScreenshot(main->grab().toImage(), QStringLiteral("frmMain.png")));
 }
 
 }  // namespace

@@ -111,6 +111,18 @@ TEST_F(ViewerRender, ShortFileLeavesTheMissingCellsWhiteAndZero) {
     EXPECT_EQ(v.sbView->text(5), QStringLiteral("Done"));
 }
 
+TEST_F(ViewerRender, AMapThatCannotBeReadIsReportedAndStaysWhite) {
+    frmView v;
+    open(v, grid(QStringLiteral("full.asc"), GridSpec(4, 2), {0, 255, 128, 7, 1, 254, 64, 200}));
+    const QString gone = dir.filePath(QStringLiteral("gone.asc"));
+    ui.expectMessage(QStringLiteral("Cannot open \"%1\": No such file or directory").arg(gone));
+    v.ReadAndDrawMap(gone, 1);
+    expectCell(v, 1, 1, 1, QColor(Qt::white));
+    expectCell(v, 1, 4, 2, QColor(Qt::white));
+    EXPECT_EQ(v.CellValues().value(2, 1, 1), 0.0);
+    EXPECT_EQ(v.sbView->text(5), QStringLiteral("Done"));
+}
+
 TEST_F(ViewerRender, ProgressIsShownEveryTenRowsAndEndsInDone) {
     frmView v;
     QStringList shown;

@@ -1,11 +1,12 @@
 // Screenshots of viewers showing the example data, rendered offscreen. They are written to the folder
-// named by VORDA_SCREENSHOT_DIR (else a folder in the system's temporary folder) for a person to look at;
+// of screenshots (support/Screenshots.h) for a person to look at;
 // the test itself checks that the maps fill their boxes with palette colours.
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 
 #include "core/shell/AsciiGrid.h"
+#include "support/Screenshots.h"
 #include "ViewerTestSupport.h"
 
 namespace vorda {
@@ -15,13 +16,6 @@ using test::ViewerTest;
 
 QString exampleGrid(const char* name) {
     return QDir(QStringLiteral(VORDA_TEST_DATA_DIR "/../../examples")).absoluteFilePath(QString::fromLatin1(name));
-}
-
-QString screenshotFolder() {
-    QString folder = qEnvironmentVariable("VORDA_SCREENSHOT_DIR");
-    if (folder.isEmpty()) folder = QDir::temp().filePath(QStringLiteral("vorda-screenshots"));
-    QDir().mkpath(folder);
-    return folder;
 }
 
 class ViewerScreenshot : public ViewerTest {
@@ -42,7 +36,7 @@ protected:
         v.show();
         QCoreApplication::processEvents();
         const QImage image = v.grab().toImage();
-        image.save(QDir(screenshotFolder()).filePath(name));
+        test::saveScreenshot(image, name);
         return image;
     }
 

@@ -23,6 +23,7 @@
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
+#include "support/Screenshots.h"
 
 namespace vorda {
 namespace {
@@ -615,8 +616,7 @@ TEST_F(PaletteEditorTest, SwatchesShowTheLoadedPalette) {
         const QPoint pixel = centre * shot.devicePixelRatio();
         EXPECT_EQ(shot.pixelColor(pixel).rgb(), colorFromPacked(int(window.table()[k])).rgb()) << k;
     }
-    const QByteArray folder = qgetenv("VORDA_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) shot.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("frmPEdit.png")));
+    EXPECT_TRUE(test::saveScreenshot(shot, QStringLiteral("frmPEdit.png")));
 }
 
 }  // namespace

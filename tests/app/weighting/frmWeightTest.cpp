@@ -27,6 +27,7 @@
 #include "core/weighting/GraphRecord.h"
 #include "core/weighting/PointEditor.h"
 #include "support/ScriptedPlatform.h"
+#include "support/Screenshots.h"
 #include "support/WindowTest.h"
 #include "TestModelWindow.h"
 
@@ -100,7 +101,6 @@ QPointF handleCentre(const GraphPicture* graph, int i) {
     return {h.left + PointHandleHalf, h.top + PointHandleHalf};
 }
 
-QString buildFile(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
 
 // --- Opening -------------------------------------------------------------------------------------
 
@@ -798,7 +798,7 @@ TEST_F(WeightEditorTest, RenderedEditorShowsCurveLabelsAndHandles) {
     typeKeys(editor.txtBellCenter, QStringLiteral("0.4"));
     editor.show();
     const QImage curve = editor.grab().toImage();
-    EXPECT_TRUE(curve.save(buildFile(QStringLiteral("weight_editor_curve.png"))));
+    EXPECT_TRUE(test::saveScreenshot(curve, QStringLiteral("weight_editor_curve.png")));
 
     test::click(editor, QStringLiteral("picPoints"));
     ui.expectInput(QStringLiteral("New Number of Points"), QStringLiteral("12"));
@@ -808,7 +808,7 @@ TEST_F(WeightEditorTest, RenderedEditorShowsCurveLabelsAndHandles) {
     editor.picPoint_MouseDown(9);
     const QImage points = editor.grab().toImage();
     editor.hide();
-    EXPECT_TRUE(points.save(buildFile(QStringLiteral("weight_editor_points.png"))));
+    EXPECT_TRUE(test::saveScreenshot(points, QStringLiteral("weight_editor_points.png")));
 
     // The curve is drawn in black across the graph; the selected handle in red.
     const QRect graph = editor.picGraph->geometry();

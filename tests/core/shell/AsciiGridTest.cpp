@@ -18,6 +18,46 @@ const std::string kHeader6 = kHeader5 + "NODATA_value -9999\r\n";
 
 class AsciiGridTest : public ScratchDirTest {};
 
+TEST_F(AsciiGridTest, OneHeaderReaderForEveryGridReader) {
+    std::string long_line = "ncols " + std::string(70000, '1') + "\r\n";
+    std::string manyTexts;
+    for (int i = 0; i < 120; ++i) manyTexts += "text\r\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        int minLines;
+        int count;
+        bool endsInHeader;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"six lines", kHeader6 + " 1 2 3\r\n", 0, 6, false, {"3", "2", "100.5", "-20", "30", "-9999"}},
+        {"lone CR line ends", "ncols 2\rnrows 1\rx 0\ry 0\rc 1\r1 2\r", 0, 5, false, {"2", "1", "0", "0", "1"}},
+        {"LF line ends", "ncols 2\nnrows 1\n1 2\n", 0, 2, false, {"2", "1"}},
+        {"lines wanted beyond the header", "ncols 2\nnrows 1\n1 2\n", 3, 2, false, {"2", "1", "2"}},
+        {"header only", "ncols 2\r\nnrows 1\r\n", 0, 2, true, {"2", "1"}},
+        {"empty", "", 5, 0, true, {}},
+        {"limit", manyTexts, 0, 100, false, std::vector<std::string>(100, "text")},
+    };
+    for (const Case& c : cases) {
+        const GridHeaderLines h = readGridHeaderLines(file("g.asc", c.content), c.minLines);
+        EXPECT_EQ(h.count, c.count) << c.name;
+        EXPECT_EQ(h.endsInHeader, c.endsInHeader) << c.name;
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < h.lines.size(); ++i) values.emplace_back(h.value(i));
+        EXPECT_EQ(values, c.values) << c.name;
+        EXPECT_EQ(h.headerLines(), c.endsInHeader ? 0 : c.count) << c.name;
+    }
+    EXPECT_EQ(readGridHeaderLines(file("g.asc", kHeader6 + "1 2 3\r\n")).nodata(), -9999.0);
+    EXPECT_FALSE(readGridHeaderLines(file("g.asc", kHeader5 + "1 2 3\r\n")).nodata());
+    try {
+        readGridHeaderLines(file("g.asc", long_line + "1\r\n"));
+        ADD_FAILURE() << "a header line of 70000 characters was taken";
+    } catch (const FileReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "The file \"" + path("g.asc") + "\" is not a grid: its header lines are too long.");
+    }
+    EXPECT_THROW(readGridHeaderLines(path("missing.asc")), FileReadError);
+}
+
 TEST_F(AsciiGridTest, HeaderLineCountCountsItemsBeforeTheFirstNumber) {
     std::string hundredTexts;
     for (int i = 0; i < 120; ++i) hundredTexts += "text line\r\n";

@@ -122,5 +122,22 @@ TEST_F(PaletteFileTest, DefaultInAnyCaseNamesTheDefaultPalette) {
     for (const char* text : {"defaults", "default ", "/x/default.ptf", ""}) EXPECT_EQ(resolvePalettePath(text, def), text);
 }
 
+TEST_F(PaletteFileTest, EntriesFillFromTheStartAndKeepTheRest) {
+    Palette palette;
+    palette.fill(7);
+    EXPECT_EQ(readPaletteEntries(file("p.ptf", "1\r\n\"2\"\r\n3,4\r\n-5\r\n99999999\r\n"), palette), 6);
+    EXPECT_EQ(palette[0], 1u);
+    EXPECT_EQ(palette[1], 2u);
+    EXPECT_EQ(palette[3], 4u);
+    EXPECT_EQ(palette[4], 0u);         // held within 0 to 16777215
+    EXPECT_EQ(palette[5], 16777215u);
+    EXPECT_EQ(palette[6], 7u);  // not reached: kept
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += std::to_string(i) + "\r\n";
+    EXPECT_EQ(readPaletteEntries(file("many.ptf", many), palette), 256);
+    EXPECT_EQ(palette[255], 255u);
+    EXPECT_THROW(readPaletteEntries((dir / "none.ptf").string(), palette), FileReadError);
+}
+
 }  // namespace
 }  // namespace vorda

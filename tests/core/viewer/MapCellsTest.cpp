@@ -50,19 +50,19 @@ TEST(CellLayers, LayersGrowMoveDownAndShrink) {
 TEST_F(MapCellsFiles, SpecsAreTakenByLinePositionAfterTheLastBlank) {
     const auto path = file("a.asc",
                            "ncols 200\r\nNROWS   100\r\nxllcorner 30.0\r\nyllcorner\t-5\r\n30\r\n1 2 3\r\n");
-    const auto specs = readMapSpecs(path);
+    const auto specs = readHeaderNumbers(path);
     ASSERT_TRUE(specs);
-    EXPECT_EQ(*specs, (MapSpecs{200, 100, 30, -5, 30}));
+    EXPECT_EQ(*specs, (HeaderNumbers{200, 100, 30, -5, 30}));
     // Keywords do not matter; a value that is no number reads 0.
-    const auto odd = readMapSpecs(file("b.asc", "a 4\nb 5\nc x\nd 1e2\ne .5\n"));
+    const auto odd = readHeaderNumbers(file("b.asc", "a 4\nb 5\nc x\nd 1e2\ne .5\n"));
     ASSERT_TRUE(odd);
-    EXPECT_EQ(*odd, (MapSpecs{4, 5, 0, 100, 0.5}));
+    EXPECT_EQ(*odd, (HeaderNumbers{4, 5, 0, 100, 0.5}));
 }
 
 TEST_F(MapCellsFiles, SpecsOfAShortOrMissingFileAreNothing) {
-    EXPECT_FALSE(readMapSpecs(file("short.asc", "ncols 2\nnrows 2\nxllcorner 0\ncellsize 1\n")));
-    EXPECT_FALSE(readMapSpecs((dir / "missing.asc").string()));
-    EXPECT_FALSE(readMapSpecs(dir.string()));
+    EXPECT_FALSE(readHeaderNumbers(file("short.asc", "ncols 2\nnrows 2\nxllcorner 0\ncellsize 1\n")));
+    EXPECT_FALSE(readHeaderNumbers((dir / "missing.asc").string()));
+    EXPECT_FALSE(readHeaderNumbers(dir.string()));
 }
 
 TEST(MapSpecsDimensions, OnlyWholeSixteenBitSizesAreDrawable) {
@@ -114,23 +114,6 @@ TEST_F(MapCellsFiles, NoDataValueOnlyWithASixthHeaderLine) {
     EXPECT_EQ(mapNoData(file("a.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\nNODATA_value -9999\n5\n")), -9999.0);
     EXPECT_FALSE(mapNoData(file("b.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\n5\n")));
     EXPECT_FALSE(mapNoData((dir / "missing.asc").string()));
-}
-
-TEST_F(MapCellsFiles, PaletteEntriesFillFromTheStartAndKeepTheRest) {
-    Palette palette;
-    palette.fill(7);
-    EXPECT_EQ(readPaletteEntries(file("p.ptf", "1\r\n\"2\"\r\n3,4\r\n-5\r\n99999999\r\n"), palette), 6);
-    EXPECT_EQ(palette[0], 1u);
-    EXPECT_EQ(palette[1], 2u);
-    EXPECT_EQ(palette[3], 4u);
-    EXPECT_EQ(palette[4], 0u);         // held within 0 to 16777215
-    EXPECT_EQ(palette[5], 16777215u);
-    EXPECT_EQ(palette[6], 7u);  // not reached: kept
-    std::string many;
-    for (int i = 0; i < 300; ++i) many += std::to_string(i) + "\r\n";
-    EXPECT_EQ(readPaletteEntries(file("many.ptf", many), palette), 256);
-    EXPECT_EQ(palette[255], 255u);
-    EXPECT_THROW(readPaletteEntries((dir / "none.ptf").string(), palette), FileReadError);
 }
 
 }  // namespace

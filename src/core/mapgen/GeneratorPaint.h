@@ -1,0 +1,55 @@
+#pragma once
+// The colours of the map generators' pictures, cell by cell, so that a window only paints what these
+// give. The pictures show a lattice of the grid: of each painted row the columns 1, 1 + columnStep, ...;
+// every function gives one pixel per lattice column of the row, west to east.
+#include "core/mapgen/FactorAccumulation.h"
+#include "core/shell/PackedColor.h"
+#include "core/viewer/MapImage.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vorda {
+
+// A cell the picture keeps as it was. No colour of a palette is this pixel: those are opaque.
+inline constexpr Pixel kKeepPixel = 0;
+
+// The lattice columns of a row of ncols cells.
+int latticeColumns(int ncols, int columnStep);
+
+// A factor's cells as read: a cell the mask drops takes the constraint colour; a kept cell the entry of
+// factorPaletteIndex (entry 0 for no-data and out-of-range values).
+std::vector<Pixel> factorRowPixels(std::span<const double> values, std::span<const std::uint8_t> keep,
+                                   const std::optional<double>& nodata, int columnStep, const PixelPalette& colours);
+
+// A suitability map's values (0 to 255 as rescaled or read back): a dropped cell takes the constraint
+// colour; a kept one the entry of its value rounded (halves to even). A value that is no number or lies
+// outside 0 to 255 keeps its pixel.
+std::vector<Pixel> compositeRowPixels(std::span<const float> values, std::span<const std::uint8_t> keep,
+                                      int columnStep, const PixelPalette& colours);
+
+// The range of a factor's weighted values over which its weighted view is spread.
+struct WeightedRange {
+    double min = 0;
+    double max = 0;
+    bool spread = false;  // max above min: one value throughout cannot be spread
+};
+WeightedRange weightedRangeOf(const FactorPass& pass);
+
+// The palette entry of a weighted value t: 255 x (t - min) / (max - min), rounded (halves to even) and
+// held within 0 to 255; the middle entry 128 when the range cannot be spread.
+int weightedShade(double t, const WeightedRange& range);
+
+// The weighted view of a factor. weights holds one value per lattice column (NaN for a no-data or
+// out-of-range cell, which takes entry 0); a dropped cell takes the constraint colour.
+std::vector<Pixel> weightedRowPixels(std::span<const double> weights, std::span<const std::uint8_t> keep,
+                                     int columnStep, const WeightedRange& range, const PixelPalette& colours);
+
+// The weighted values of a row's lattice columns as the weighted view shows them: the table's weight of a
+// valid value, NaN for any other.
+std::vector<double> latticeWeights(std::span<const double> values, const std::optional<double>& nodata,
+                                   std::span<const double> table, int columnStep);
+
+}  // namespace vorda

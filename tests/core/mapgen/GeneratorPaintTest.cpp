@@ -1,0 +1,90 @@
+#include "core/mapgen/GeneratorPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vorda {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Entry i is the pixel i + 1, the constraint 999: every pixel tells where it came from.
+PixelPalette numberedColours() {
+    PixelPalette p;
+    for (std::size_t i = 0; i < p.entries.size(); ++i) p.entries[i] = static_cast<Pixel>(i + 1);
+    p.constraint = 999;
+    return p;
+}
+
+constexpr Pixel entry(int i) { return static_cast<Pixel>(i + 1); }
+
+TEST(GeneratorPaintTest, FactorCellsTakeTheirEntryTheConstraintOrEntryZero) {
+    const std::vector<double> values = {12.5, 13.5, -9999, 300, kNaN, 7, 255};
+    const std::vector<std::uint8_t> keep = {1, 1, 1, 1, 1, 0, 1};
+    const std::vector<Pixel> expected = {entry(12), entry(14), entry(0), entry(0), entry(0), 999, entry(255)};
+    EXPECT_EQ(factorRowPixels(values, keep, -9999.0, 1, numberedColours()), expected);
+    // Every third column of seven: columns 1, 4 and 7.
+    EXPECT_EQ(factorRowPixels(values, keep, -9999.0, 3, numberedColours()),
+              (std::vector<Pixel>{entry(12), entry(0), entry(255)}));
+    // Without a no-data value -9999 is merely out of range: entry 0 too.
+    EXPECT_EQ(factorRowPixels(values, keep, std::nullopt, 1, numberedColours())[2], entry(0));
+}
+
+TEST(GeneratorPaintTest, CompositeCellsOutsideThePaletteKeepTheirPixel) {
+    const std::vector<float> values = {0.5f, 1.5f, 254.5f, -0.6f, 255.6f, std::nanf(""), 40};
+    const std::vector<std::uint8_t> keep = {1, 1, 1, 1, 1, 1, 0};
+    const std::vector<Pixel> expected = {entry(0), entry(2), entry(254), kKeepPixel, kKeepPixel, kKeepPixel, 999};
+    EXPECT_EQ(compositeRowPixels(values, keep, 1, numberedColours()), expected);
+    EXPECT_EQ(latticeColumns(7, 2), 4);
+    EXPECT_EQ(latticeColumns(0, 2), 0);
+}
+
+TEST(GeneratorPaintTest, WeightedShadeSpreadsTheRangeOverThePalette) {
+    const WeightedRange range{10, 20, true};
+    const struct {
+        double t;
+        int shade;
+    } cases[] = {
+        {10, 0},    {20, 255},  {15, 128},  // 127.5: halves to even
+        {14.9, 125}, {5, 0},    {25, 255},  // beyond the range: held within the palette
+    };
+    for (const auto& c : cases) EXPECT_EQ(weightedShade(c.t, range), c.shade) << c.t;
+    EXPECT_EQ(weightedShade(3, WeightedRange{4, 4, false}), 128) << "one value throughout: the middle entry";
+
+    FactorPass pass;
+    EXPECT_FALSE(weightedRangeOf(pass).spread);
+    pass.weightedMin = 2;
+    pass.weightedMax = 2;
+    EXPECT_FALSE(weightedRangeOf(pass).spread);
+    pass.weightedMax = 6;
+    const WeightedRange found = weightedRangeOf(pass);
+    EXPECT_TRUE(found.spread);
+    EXPECT_EQ(found.min, 2);
+    EXPECT_EQ(found.max, 6);
+}
+
+TEST(GeneratorPaintTest, WeightedViewOfALatticeRow) {
+    std::vector<double> table(256);
+    for (int v = 0; v < 256; ++v) table[static_cast<std::size_t>(v)] = v / 10.0;  // weights 0 to 25.5
+    const std::vector<double> values = {0, 10, 255, -9999, 300, 100};
+    const std::vector<double> weights = latticeWeights(values, -9999.0, table, 1);
+    ASSERT_EQ(weights.size(), values.size());
+    EXPECT_EQ(weights[2], 25.5);
+    EXPECT_TRUE(std::isnan(weights[3])) << "no-data";
+    EXPECT_TRUE(std::isnan(weights[4])) << "out of range";
+
+    const std::vector<std::uint8_t> keep = {1, 1, 1, 1, 1, 0};
+    const WeightedRange range{0, 25.5, true};
+    const std::vector<Pixel> expected = {entry(0), entry(10), entry(255), entry(0), entry(0), 999};
+    EXPECT_EQ(weightedRowPixels(weights, keep, 1, range, numberedColours()), expected);
+    // Every second column: the weights are already the lattice's.
+    const std::vector<double> lattice = latticeWeights(values, -9999.0, table, 2);
+    EXPECT_EQ(weightedRowPixels(lattice, keep, 2, range, numberedColours()),
+              (std::vector<Pixel>{entry(0), entry(255), entry(0)}));
+}
+
+}  // namespace
+}  // namespace vorda

@@ -966,11 +966,11 @@ void GeneratorWindow::DrawCurveLegend(int index) {
         picDisp->setScaleHeight(std::abs(hi - lo));
         const std::vector<double> table = weightTableOf(n);
         for (int i = 0; i <= 254; ++i) {
-            const long long c = roundToInteger(255 * (table[static_cast<std::size_t>(i)] - lo) / (hi - lo));
-            if (c < 0 || c > 255) continue;
+            const std::optional<int> c = legendShade(table[static_cast<std::size_t>(i)], lo, hi);
+            if (!c) continue;
             picDisp->line(i, hi - table[static_cast<std::size_t>(i)], i + 1,
                           hi - table[static_cast<std::size_t>(i) + 1],
-                          pixelFromPacked(paletteColors_[static_cast<std::size_t>(c)]), 1);
+                          pixelFromPacked(paletteColors_[static_cast<std::size_t>(*c)]), 1);
         }
         if (shpCur) shpCur->setVisible(ckLoadData->isChecked());
     }

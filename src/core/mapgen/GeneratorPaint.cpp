@@ -62,6 +62,14 @@ int weightedShade(double t, const WeightedRange& range) {
     return static_cast<int>(roundToInteger(place));
 }
 
+std::optional<int> legendShade(double t, double lo, double hi) {
+    const double place = 255 * (t - lo) / (hi - lo);
+    if (!(place > -1 && place < 256)) return std::nullopt;  // also NaN
+    const long long entry = roundToInteger(place);
+    if (entry < 0 || entry > 255) return std::nullopt;
+    return static_cast<int>(entry);
+}
+
 std::vector<Pixel> weightedRowPixels(std::span<const double> weights, std::span<const std::uint8_t> keep,
                                      int columnStep, const WeightedRange& range, const PixelPalette& colours) {
     std::vector<Pixel> out(weights.size());

@@ -42,6 +42,10 @@ WeightedRange weightedRangeOf(const FactorPass& pass);
 // held within 0 to 255; the middle entry 128 when the range cannot be spread.
 int weightedShade(double t, const WeightedRange& range);
 
+// The legend's entry for a weight t on a scale from lo to hi (hi above lo): 255 x (t - lo) / (hi - lo)
+// rounded (halves to even); nothing when that falls outside 0 to 255.
+std::optional<int> legendShade(double t, double lo, double hi);
+
 // The weighted view of a factor. weights holds one value per lattice column (NaN for a no-data or
 // out-of-range cell, which takes entry 0); a dropped cell takes the constraint colour.
 std::vector<Pixel> weightedRowPixels(std::span<const double> weights, std::span<const std::uint8_t> keep,

@@ -54,6 +54,15 @@ TEST(GeneratorPaintTest, WeightedShadeSpreadsTheRangeOverThePalette) {
     for (const auto& c : cases) EXPECT_EQ(weightedShade(c.t, range), c.shade) << c.t;
     EXPECT_EQ(weightedShade(3, WeightedRange{4, 4, false}), 128) << "one value throughout: the middle entry";
 
+    // The legend leaves out what the weighted view holds within the palette.
+    EXPECT_EQ(legendShade(10, 10, 20), 0);
+    EXPECT_EQ(legendShade(20, 10, 20), 255);
+    EXPECT_EQ(legendShade(15, 10, 20), 128);
+    EXPECT_EQ(legendShade(9.99, 10, 20), 0) << "-0.255 rounds to 0";
+    EXPECT_FALSE(legendShade(9.9, 10, 20));
+    EXPECT_FALSE(legendShade(20.1, 10, 20));
+    EXPECT_FALSE(legendShade(std::nan(""), 10, 20));
+
     FactorPass pass;
     EXPECT_FALSE(weightedRangeOf(pass).spread);
     pass.weightedMin = 2;

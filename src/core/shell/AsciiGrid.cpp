@@ -19,9 +19,6 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;  // cells per pass of the range scan
 
-// No header line of a grid comes near this; a file whose first lines are longer is no grid.
-constexpr std::size_t kMaxHeaderLine = 1 << 16;
-
 // A header number held as a 16-bit integer (halves to even); nullopt when it does not fit.
 std::optional<int> dimension16(std::string_view text) {
     double v = leadingNumber(text);
@@ -119,11 +116,7 @@ GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines, int maxItems) 
     if (h.count == maxItems) h.endsInHeader = false;
     in.rewind();
     std::string_view line;
-    for (int i = 0; i < std::max(h.count, minLines) && in.nextLine(line); ++i) {
-        if (line.size() > kMaxHeaderLine)
-            throw FileReadError("The file \"" + in.path() + "\" is not a grid: its header lines are too long.");
-        h.lines.emplace_back(line);
-    }
+    for (int i = 0; i < std::max(h.count, minLines) && in.nextLine(line); ++i) h.lines.emplace_back(line);
     return h;
 }
 

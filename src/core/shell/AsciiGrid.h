@@ -73,7 +73,7 @@ struct GridHeaderLines {
 };
 
 // Reads the header of the grid in from its start; in then stands after the lines read. Throws
-// FileReadError when the file cannot be read or a header line is longer than 65536 characters.
+// FileReadError when the file cannot be read.
 GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines = 0, int maxItems = kHeaderItemLimit);
 GridHeaderLines readGridHeaderLines(const std::string& path, int minLines = 0, int maxItems = kHeaderItemLimit);
 

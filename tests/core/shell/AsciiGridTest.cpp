@@ -19,7 +19,6 @@ const std::string kHeader6 = kHeader5 + "NODATA_value -9999\r\n";
 class AsciiGridTest : public ScratchDirTest {};
 
 TEST_F(AsciiGridTest, OneHeaderReaderForEveryGridReader) {
-    std::string long_line = "ncols " + std::string(70000, '1') + "\r\n";
     std::string manyTexts;
     for (int i = 0; i < 120; ++i) manyTexts += "text\r\n";
     struct Case {
@@ -49,12 +48,6 @@ TEST_F(AsciiGridTest, OneHeaderReaderForEveryGridReader) {
     }
     EXPECT_EQ(readGridHeaderLines(file("g.asc", kHeader6 + "1 2 3\r\n")).nodata(), -9999.0);
     EXPECT_FALSE(readGridHeaderLines(file("g.asc", kHeader5 + "1 2 3\r\n")).nodata());
-    try {
-        readGridHeaderLines(file("g.asc", long_line + "1\r\n"));
-        ADD_FAILURE() << "a header line of 70000 characters was taken";
-    } catch (const FileReadError& e) {
-        EXPECT_EQ(std::string(e.what()), "The file \"" + path("g.asc") + "\" is not a grid: its header lines are too long.");
-    }
     EXPECT_THROW(readGridHeaderLines(path("missing.asc")), FileReadError);
 }
 

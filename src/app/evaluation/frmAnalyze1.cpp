@@ -61,8 +61,6 @@ bool showingUserErrors(F&& action) {
     try {
         action();
         return true;
-    } catch (const FileReadError& e) {
-        platform().messageBox(QString::fromStdString(e.what()));
     } catch (const UserError& e) {
         platform().messageBox(QString::fromStdString(e.what()));
     }

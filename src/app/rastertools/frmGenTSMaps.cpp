@@ -248,9 +248,6 @@ void frmGenTSMaps::cmdWrite_Click() {
     } catch (const UserError& e) {
         ui.messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, kWriteErrorTitle);
         return;
-    } catch (const DateRangeError& e) {
-        ui.messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, kWriteErrorTitle);
-        return;
     }
     ui.messageBox(QStringLiteral("Finished Generating Time Step Maps!"));
 }

@@ -61,13 +61,11 @@ void applyFitConstraint(const std::string& path, FactorValues& factors, std::spa
 }
 
 std::string fitHeaderText(const std::string& path) {
-    ItemReader in(path);
-    const int count = countHeaderItems(in, kHeaderItemLimit).value_or(0);
-    in.rewind();
+    const GridHeaderLines header = readGridHeaderLines(path);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(header.headerLines()), 5);
     std::string text;
-    std::string_view line;
-    for (int k = 1; k <= count && k <= 5 && in.nextLine(line); ++k) {
-        text += line;
+    for (std::size_t k = 1; k <= count && k <= header.lines.size(); ++k) {
+        text += header.lines[k - 1];
         if (k <= 4) text += "\r\n";
     }
     return text;

@@ -30,19 +30,15 @@ int headerCount(std::string_view value) {
 ClassScan scanClasses(const std::string& path, const std::function<void(long long, long long)>& progress) {
     try {
         ItemReader in(path);
-        const auto count = countHeaderItems(in, kHeaderItemLimit);
-        if (!count) throw UserError("The grid " + quoted(path) + " holds no cell values.");
-        if (*count < 2) throw UserError("The file " + quoted(path) + " is not a grid: it does not start with header lines.");
+        const GridHeaderLines header = readGridHeaderLines(in);
+        if (header.endsInHeader) throw UserError("The grid " + quoted(path) + " holds no cell values.");
+        if (header.count < 2)
+            throw UserError("The file " + quoted(path) + " is not a grid: it does not start with header lines.");
         ClassScan scan;
-        scan.headerLines = *count;
-        in.rewind();
-        std::string_view line;
-        for (int i = 0; i < *count && in.nextLine(line); ++i) {
-            const std::string_view value = headerLineValue(line);
-            if (i == 0) scan.ncols = headerCount(value);
-            if (i == 1) scan.nrows = headerCount(value);
-            if (i == 5) scan.nodata = leadingNumber(value);
-        }
+        scan.headerLines = header.count;
+        scan.ncols = headerCount(header.value(0));
+        scan.nrows = headerCount(header.value(1));
+        scan.nodata = header.nodata();
         std::unordered_set<double> seen;
         std::vector<double> chunk(kScanChunk);
         long long items = 0;

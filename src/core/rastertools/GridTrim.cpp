@@ -73,13 +73,13 @@ void readLineCells(std::string_view line, std::vector<double>& row) {
 TrimBounds readTrimBounds(const std::string& path) {
     try {
         ItemReader in(path);
-        const auto count = countHeaderItems(in, kHeaderItemLimit);
-        if (!count) throw UserError("The grid " + quoted(path) + " holds no cell values.");
-        if (*count < 2) throw UserError("The file " + quoted(path) + " is not a grid: it does not start with header lines.");
-        in.rewind();
+        const GridHeaderLines header = readGridHeaderLines(in, 6);
+        if (header.endsInHeader) throw UserError("The grid " + quoted(path) + " holds no cell values.");
+        if (header.count < 2)
+            throw UserError("The file " + quoted(path) + " is not a grid: it does not start with header lines.");
         std::string lines[6];
-        std::string_view line;
-        for (int i = 0; i < 6 && in.nextLine(line); ++i) lines[i] = std::string(line);
+        for (std::size_t i = 0; i < 6 && i < header.lines.size(); ++i) lines[i] = header.lines[i];
+        const auto count = header.count;
 
         TrimBounds b;
         b.ncols = gridCount(path, "ncols", secondItem(lines[0]));
@@ -90,7 +90,7 @@ TrimBounds readTrimBounds(const std::string& path) {
         if (!(b.cellsize > 0) || !std::isfinite(b.cellsize))
             throw UserError("The grid " + quoted(path) + " gives cellsize as \"" + std::string(secondItem(lines[4])) +
                             "\"; it must be a number above 0.");
-        if (*count == 6) b.nodata = leadingNumber(headerLineValue(lines[5]));
+        if (count == 6) b.nodata = leadingNumber(headerLineValue(lines[5]));
         b.right = b.left + b.cellsize * (b.ncols - 1);
         b.top = b.bottom + b.cellsize * (b.nrows - 1);
         return b;
@@ -170,11 +170,8 @@ void writeTrimmed(const std::string& input, const std::string& output, const Tri
     std::optional<AsciiGridWriter> writer;
     {
         ItemReader in(input);
-        const int headerLines = countHeaderItems(in, kHeaderItemLimit).value_or(0);
-        in.rewind();
+        readGridHeaderLines(in);  // stands after the header lines
         std::string_view line;
-        for (int i = 0; i < headerLines && in.nextLine(line); ++i) {
-        }
 
         writer.emplace(output, trimmedHeaderLines(extent));
         std::vector<double> source(static_cast<std::size_t>(grid.ncols));

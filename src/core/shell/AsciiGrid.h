@@ -40,7 +40,7 @@ struct RasterHeader {
     std::string nodataText;        // its text as written; empty when there is none
     int headerLines = 0;
     // The values of header lines 1 to 6 as written (empty past the last header line), for writers that
-    // copy a header unchanged. Filled by AsciiGridReader.
+    // copy a header unchanged.
     std::array<std::string, 6> texts;
 };
 

@@ -20,14 +20,14 @@ TEST(Module1Test, ResetDeletesTheSingleWindowsAndForgetsTheGeneratorsMemory) {
                                          frmPEdit::open(nullptr)};
     EXPECT_EQ(module1().WeightEditor.data(), windows[0].data());
     EXPECT_EQ(module1().PaletteEditor.data(), windows[3].data());
-    module1().GeneratorDialogFileName = QStringLiteral("/tmp/last.asc");
-    module1().GeneratorDialogFilter = 3;
+    module1().SharedDialogFileName = "/tmp/last.asc";
+    module1().SharedDialogFilter = 3;
     module1().GeneratorClock = [] { return DateTime(); };
 
     resetModule1();
     for (const QPointer<QWidget>& w : windows) EXPECT_TRUE(w.isNull());
-    EXPECT_TRUE(module1().GeneratorDialogFileName.isEmpty());
-    EXPECT_EQ(module1().GeneratorDialogFilter, 1);
+    EXPECT_TRUE(module1().SharedDialogFileName.empty());
+    EXPECT_EQ(module1().SharedDialogFilter, 1);
     EXPECT_FALSE(module1().GeneratorClock);
     EXPECT_EQ(frmPEdit::instance(), nullptr);
 

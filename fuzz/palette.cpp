@@ -2,7 +2,6 @@
 #include "FuzzInput.h"
 
 #include "core/shell/PaletteFile.h"
-#include "core/viewer/MapCells.h"
 
 using namespace vorda;
 

@@ -13,7 +13,7 @@ using namespace vorda;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/map.asc";
     fuzz::readAsFile(path, data, size, [&] {
-        const auto specs = readMapSpecs(path);
+        const auto specs = readHeaderNumbers(path);
         mapNoData(path);
         if (!specs || !drawableSpecs(*specs)) return;
         const int ncols = specColumns(*specs), nrows = specRows(*specs);

@@ -483,7 +483,7 @@ TEST_F(PaletteEditorTest, FileDialogsStartInTheWorkingDirectory) {
     const test::ShownDialog* open = ui.lastShown(test::DialogKind::OpenFile);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->file.folder, folder);
-    EXPECT_TRUE(open->file.fileName.startsWith(folder)) << open->file.fileName.toStdString();
+    EXPECT_EQ(open->file.fileName, QStringLiteral("*"));  // the default file name of "<folder>*.ptf"
     test::click(window, QStringLiteral("Command3"));
     EXPECT_EQ(ui.lastShown(test::DialogKind::SaveFile)->file.fileName, folder + QStringLiteral("*.ptf"));
     test::click(window, QStringLiteral("cmdTranslate"));

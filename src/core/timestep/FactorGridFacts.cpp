@@ -6,7 +6,6 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/Grid.h"
-#include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
 
 namespace vorda {
@@ -31,10 +30,9 @@ FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths) {
     facts.nrows = dimension(facts.header[1], "nrows", paths.front());
     facts.headerLines.reserve(paths.size());
     for (const std::string& path : paths) {
-        ItemReader in(path);
-        const std::optional<int> count = countHeaderItems(in, INT_MAX);
-        if (!count) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
-        facts.headerLines.push_back(*count);
+        const GridHeaderLines header = readGridHeaderLines(path, 0, INT_MAX);
+        if (header.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
+        facts.headerLines.push_back(header.count);
     }
     return facts;
 }

@@ -15,6 +15,7 @@
 #include "app/builder/ModalOver.h"
 #include "app/shell/modLBScrl.h"
 #include "app/shell/QtText.h"
+#include "app/shell/ControlHelpers.h"
 #include "core/builder/PairwiseWeights.h"
 #include "platform/Handlers.h"
 #include "platform/Platform.h"
@@ -35,12 +36,6 @@ constexpr int LabelWidth = 255;
 constexpr int ScrollBarSize = 255;
 constexpr char CellIndexProperty[] = "cellIndex";
 
-
-template <class W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "app/builder/ModalOver.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/Module1.h"
+#include "app/shell/ControlHelpers.h"
 #include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
@@ -23,12 +24,6 @@ namespace vorda {
 namespace {
 
 const QString GridPattern = QStringLiteral("*.asc");
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 }  // namespace
 

@@ -22,6 +22,8 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modLBScrl.h"
+#include "app/shell/ControlHelpers.h"
+#include "app/shell/QtText.h"
 #include "core/evaluation/FitGrids.h"
 #include "core/evaluation/FitResults.h"
 #include "core/shell/FileNames.h"
@@ -32,6 +34,7 @@
 #include "core/shell/UserError.h"
 #include "core/viewer/MapImage.h"
 #include "platform/AvailableMemory.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -39,15 +42,6 @@
 namespace vorda {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-std::string ss(const QString& text) { return text.toStdString(); }
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QGroupBox* group(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height) {
     auto* box = named(new QGroupBox(caption, parent), name);
@@ -205,21 +199,27 @@ frmOptimize::frmOptimize(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWin
     ckAltSolver->setChecked(false);
     ckAltSolver->hide();
 
-    connect(Drive1, &DriveListBox::Change, this, [this] { Drive1_Change(); });
-    connect(Dir1, &DirListBox::Change, this, [this] { Dir1_Change(); });
-    connect(File, &FileListBox::DblClick, this, [this] { File_DblClick(); });
-    connect(cmdAddSelected, &QPushButton::clicked, this, [this] { cmdAddSelected_Click(); });
-    connect(cmdReadDir, &QPushButton::clicked, this, [this] { cmdReadDir_Click(); });
-    connect(cmdRemoveSel, &QPushButton::clicked, this, [this] { cmdRemoveSel_Click(); });
-    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
-    connect(CmdSrchC, &QPushButton::clicked, this, [this] { CmdSrchC_Click(); });
-    connect(CmdRemoveC, &QPushButton::clicked, this, [this] { CmdRemoveC_Click(); });
-    connect(cmdLoadTrue, &QPushButton::clicked, this, [this] { cmdLoadTrue_Click(); });
-    connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(cmdExportWeights, &QPushButton::clicked, this, [this] { cmdExportWeights_Click(); });
-    connect(cmdExportBestFit, &QPushButton::clicked, this, [this] { cmdExportBestFit_Click(); });
-    connect(cmdExportDiff, &QPushButton::clicked, this, [this] { cmdExportDiff_Click(); });
+    connect(Drive1, &DriveListBox::Change, this, handlerSlot("Drive1_Change", [this] { Drive1_Change(); }));
+    connect(Dir1, &DirListBox::Change, this, handlerSlot("Dir1_Change", [this] { Dir1_Change(); }));
+    connect(File, &FileListBox::DblClick, this, handlerSlot("File_DblClick", [this] { File_DblClick(); }));
+    connect(cmdAddSelected, &QPushButton::clicked, this,
+            handlerSlot("cmdAddSelected_Click", [this] { cmdAddSelected_Click(); }));
+    connect(cmdReadDir, &QPushButton::clicked, this, handlerSlot("cmdReadDir_Click", [this] { cmdReadDir_Click(); }));
+    connect(cmdRemoveSel, &QPushButton::clicked, this,
+            handlerSlot("cmdRemoveSel_Click", [this] { cmdRemoveSel_Click(); }));
+    connect(cmdReset, &QPushButton::clicked, this, handlerSlot("cmdReset_Click", [this] { cmdReset_Click(); }));
+    connect(CmdSrchC, &QPushButton::clicked, this, handlerSlot("CmdSrchC_Click", [this] { CmdSrchC_Click(); }));
+    connect(CmdRemoveC, &QPushButton::clicked, this, handlerSlot("CmdRemoveC_Click", [this] { CmdRemoveC_Click(); }));
+    connect(cmdLoadTrue, &QPushButton::clicked, this,
+            handlerSlot("cmdLoadTrue_Click", [this] { cmdLoadTrue_Click(); }));
+    connect(cmdGo, &QPushButton::clicked, this, handlerSlot("cmdGo_Click", [this] { cmdGo_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
+    connect(cmdExportWeights, &QPushButton::clicked, this,
+            handlerSlot("cmdExportWeights_Click", [this] { cmdExportWeights_Click(); }));
+    connect(cmdExportBestFit, &QPushButton::clicked, this,
+            handlerSlot("cmdExportBestFit_Click", [this] { cmdExportBestFit_Click(); }));
+    connect(cmdExportDiff, &QPushButton::clicked, this,
+            handlerSlot("cmdExportDiff_Click", [this] { cmdExportDiff_Click(); }));
     lstFactors->installEventFilter(this);
 
     Form_Load();

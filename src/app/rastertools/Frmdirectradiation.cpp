@@ -14,6 +14,7 @@
 #include "core/shell/NumberText.h"
 #include "core/viewer/LatLongUtm.h"
 #include "platform/AvailableMemory.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -204,13 +205,17 @@ Frmdirectradiation::Frmdirectradiation(QWidget* owner)
         fieldBox(f)->installEventFilter(this);
     txtPrefix->installEventFilter(this);
 
-    connect(Cmddirectradiation, &QPushButton::clicked, this, [this] { Cmddirectradiation_Click(); });
-    connect(Cmdexitcalc3, &QPushButton::clicked, this, [this] { Cmdexitcalc3_Click(); });
-    connect(cmdLoadDEM, &QPushButton::clicked, this, [this] { cmdLoadDEM_Click(); });
-    connect(cmdLoadSlope, &QPushButton::clicked, this, [this] { cmdLoadSlope_Click(); });
-    connect(cmdLoadAsp, &QPushButton::clicked, this, [this] { cmdLoadAsp_Click(); });
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
+    connect(Cmddirectradiation, &QPushButton::clicked, this,
+            handlerSlot("Cmddirectradiation_Click", [this] { Cmddirectradiation_Click(); }));
+    connect(Cmdexitcalc3, &QPushButton::clicked, this,
+            handlerSlot("Cmdexitcalc3_Click", [this] { Cmdexitcalc3_Click(); }));
+    connect(cmdLoadDEM, &QPushButton::clicked, this, handlerSlot("cmdLoadDEM_Click", [this] { cmdLoadDEM_Click(); }));
+    connect(cmdLoadSlope, &QPushButton::clicked, this,
+            handlerSlot("cmdLoadSlope_Click", [this] { cmdLoadSlope_Click(); }));
+    connect(cmdLoadAsp, &QPushButton::clicked, this, handlerSlot("cmdLoadAsp_Click", [this] { cmdLoadAsp_Click(); }));
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
+    connect(cmdCreateFold, &QPushButton::clicked, this,
+            handlerSlot("cmdCreateFold_Click", [this] { cmdCreateFold_Click(); }));
 
     centreOnScreen(*this);
 }
@@ -448,19 +453,16 @@ void Frmdirectradiation::Cmddirectradiation_Click() {
     prog->setValue(100);
 
     QString message;
+    std::exception_ptr fault;  // a fault of the program, told as an internal error
     if (failure) {
         try {
             std::rethrow_exception(failure);
-        } catch (const FileReadError& e) {
-            message = QString::fromStdString(e.what());
-        } catch (const FileWriteError& e) {
-            message = QString::fromStdString(e.what());
         } catch (const UserError& e) {
             message = QString::fromStdString(e.what());
         } catch (const std::bad_alloc&) {
             message = QStringLiteral("There is not enough memory for the grids of this run.");
-        } catch (const std::exception& e) {
-            message = QStringLiteral("The run stopped: %1").arg(QString::fromStdString(e.what()));
+        } catch (...) {
+            fault = failure;
         }
     }
     const After after = after_;
@@ -473,7 +475,9 @@ void Frmdirectradiation::Cmddirectradiation_Click() {
         close();
         return;
     }
-    if (!message.isEmpty())
+    if (fault)
+        reportHandlerFailure("Cmddirectradiation_Click", fault);
+    else if (!message.isEmpty())
         platform().messageBox(message);
     else if (outcome == InsolationOutcome::Finished)
         platform().messageBox(QStringLiteral("Finished"));

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 
 #include "app/shell/ModelLifecycle.h"
+#include "app/shell/ControlHelpers.h"
+#include "app/shell/QtText.h"
 #include "core/rastertools/ClassMap.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
@@ -21,6 +23,7 @@
 #include "core/shell/UserError.h"
 #include "core/weighting/ValueListCsv.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
@@ -30,9 +33,6 @@
 
 namespace vorda {
 
-using rastertools::named;
-using rastertools::qs;
-using rastertools::ss;
 using rastertools::showOwner;
 
 namespace {
@@ -112,16 +112,17 @@ frmClass::frmClass(QWidget* owner) : QWidget(owner) {
 
     setFixedSize(twipsToPixels(7200), twipsToPixels(4200));
 
-    connect(cmdLoadClass, &QPushButton::clicked, this, [this] { cmdLoadClass_Click(); });
-    connect(cmdLoad, &QPushButton::clicked, this, [this] { cmdLoad_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
-    connect(cmdScale, &QPushButton::clicked, this, [this] { cmdScale_Click(); });
-    connect(cmdImport, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
-    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
-    connect(cmdGen, &QPushButton::clicked, this, [this] { cmdGen_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(Scrl, &QScrollBar::valueChanged, this, [this] { Scrl_Change(); });
+    connect(cmdLoadClass, &QPushButton::clicked, this,
+            handlerSlot("cmdLoadClass_Click", [this] { cmdLoadClass_Click(); }));
+    connect(cmdLoad, &QPushButton::clicked, this, handlerSlot("cmdLoad_Click", [this] { cmdLoad_Click(); }));
+    connect(cmdClear, &QPushButton::clicked, this, handlerSlot("cmdClear_Click", [this] { cmdClear_Click(); }));
+    connect(cmdCopy, &QPushButton::clicked, this, handlerSlot("cmdCopy_Click", [this] { cmdCopy_Click(); }));
+    connect(cmdScale, &QPushButton::clicked, this, handlerSlot("cmdScale_Click", [this] { cmdScale_Click(); }));
+    connect(cmdImport, &QPushButton::clicked, this, handlerSlot("cmdImport_Click", [this] { cmdImport_Click(); }));
+    connect(cmdExport, &QPushButton::clicked, this, handlerSlot("cmdExport_Click", [this] { cmdExport_Click(); }));
+    connect(cmdGen, &QPushButton::clicked, this, handlerSlot("cmdGen_Click", [this] { cmdGen_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
+    connect(Scrl, &QScrollBar::valueChanged, this, handlerSlot("Scrl_Change", [this] { Scrl_Change(); }));
 }
 
 // --- Rows ---------------------------------------------------------------------------------------------

@@ -23,20 +23,20 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/modLBScrl.h"
+#include "app/shell/ControlHelpers.h"
+#include "app/shell/QtText.h"
 #include "core/rastertools/GridTrim.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
 namespace vorda {
 
-using rastertools::named;
-using rastertools::qs;
-using rastertools::ss;
 using rastertools::showOwner;
 
 namespace {
@@ -155,23 +155,28 @@ frmDataPrep::frmDataPrep(QWidget* owner) : QWidget(owner) {
     layout->addLayout(right, 2);
     setFixedSize(twipsToPixels(7590), twipsToPixels(5235));
 
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    connect(Dir, &DirListBox::Change, this, [this] { Dir_Change(); });
-    connect(lstFactorsD, &QListWidget::itemSelectionChanged, this, [this] { lstFactorsD_Click(); });
-    connect(lstOutputD, &QListWidget::itemSelectionChanged, this, [this] { lstOutputD_Click(); });
-    connect(cdmDirRead, &QPushButton::clicked, this, [this] { cdmDirRead_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdChngOut, &QPushButton::clicked, this, [this] { cmdChngOut_Click(); });
-    connect(cmdPrefix, &QPushButton::clicked, this, [this] { cmdPrefix_Click(); });
-    connect(cmdSuffix, &QPushButton::clicked, this, [this] { cmdSuffix_Click(); });
-    connect(cmdSetasOut, &QPushButton::clicked, this, [this] { cmdSetasOut_Click(); });
-    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
-    connect(cmdResetOut, &QPushButton::clicked, this, [this] { cmdResetOut_Click(); });
-    connect(cmdScale, &QPushButton::clicked, this, [this] { cmdScale_Click(); });
-    connect(cmdTrim, &QPushButton::clicked, this, [this] { cmdTrim_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
+    connect(Dir, &DirListBox::Change, this, handlerSlot("Dir_Change", [this] { Dir_Change(); }));
+    connect(lstFactorsD, &QListWidget::itemSelectionChanged, this,
+            handlerSlot("lstFactorsD_Click", [this] { lstFactorsD_Click(); }));
+    connect(lstOutputD, &QListWidget::itemSelectionChanged, this,
+            handlerSlot("lstOutputD_Click", [this] { lstOutputD_Click(); }));
+    connect(cdmDirRead, &QPushButton::clicked, this, handlerSlot("cdmDirRead_Click", [this] { cdmDirRead_Click(); }));
+    connect(cmdAdd, &QPushButton::clicked, this, handlerSlot("cmdAdd_Click", [this] { cmdAdd_Click(); }));
+    connect(cmdRemove, &QPushButton::clicked, this, handlerSlot("cmdRemove_Click", [this] { cmdRemove_Click(); }));
+    connect(cmdClear, &QPushButton::clicked, this, handlerSlot("cmdClear_Click", [this] { cmdClear_Click(); }));
+    connect(cmdChngOut, &QPushButton::clicked, this, handlerSlot("cmdChngOut_Click", [this] { cmdChngOut_Click(); }));
+    connect(cmdPrefix, &QPushButton::clicked, this, handlerSlot("cmdPrefix_Click", [this] { cmdPrefix_Click(); }));
+    connect(cmdSuffix, &QPushButton::clicked, this, handlerSlot("cmdSuffix_Click", [this] { cmdSuffix_Click(); }));
+    connect(cmdSetasOut, &QPushButton::clicked, this,
+            handlerSlot("cmdSetasOut_Click", [this] { cmdSetasOut_Click(); }));
+    connect(cmdCreateFold, &QPushButton::clicked, this,
+            handlerSlot("cmdCreateFold_Click", [this] { cmdCreateFold_Click(); }));
+    connect(cmdResetOut, &QPushButton::clicked, this,
+            handlerSlot("cmdResetOut_Click", [this] { cmdResetOut_Click(); }));
+    connect(cmdScale, &QPushButton::clicked, this, handlerSlot("cmdScale_Click", [this] { cmdScale_Click(); }));
+    connect(cmdTrim, &QPushButton::clicked, this, handlerSlot("cmdTrim_Click", [this] { cmdTrim_Click(); }));
 
     Form_Load();
 }

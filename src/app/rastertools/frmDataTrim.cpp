@@ -9,12 +9,14 @@
 #include <QRadioButton>
 
 #include "app/rastertools/frmDataPrep.h"
+#include "app/shell/ControlHelpers.h"
+#include "app/shell/QtText.h"
+#include "platform/Handlers.h"
 
 #include <algorithm>
 
 namespace vorda {
 
-using rastertools::named;
 
 frmDataTrim::frmDataTrim(frmDataPrep& owner, const QStringList& names)
     : QWidget(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), owner_(owner) {
@@ -48,11 +50,12 @@ frmDataTrim::frmDataTrim(frmDataPrep& owner, const QStringList& names)
     layout->addWidget(cboFactors, 1, 2);
     setFixedSize(sizeHint().expandedTo(QSize(320, 110)));
 
-    connect(optLargest, &QRadioButton::clicked, this, [this] { optLargest_Click(); });
-    connect(optSmallest, &QRadioButton::clicked, this, [this] { optSmallest_Click(); });
-    connect(optSingle, &QRadioButton::clicked, this, [this] { optSingle_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(optLargest, &QRadioButton::clicked, this, handlerSlot("optLargest_Click", [this] { optLargest_Click(); }));
+    connect(optSmallest, &QRadioButton::clicked, this,
+            handlerSlot("optSmallest_Click", [this] { optSmallest_Click(); }));
+    connect(optSingle, &QRadioButton::clicked, this, handlerSlot("optSingle_Click", [this] { optSingle_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this, handlerSlot("cmdOK_Click", [this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, handlerSlot("cmdCancel_Click", [this] { cmdCancel_Click(); }));
 }
 
 void frmDataTrim::optLargest_Click() { cboFactors->hide(); }

@@ -8,6 +8,7 @@
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "platform/AvailableMemory.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
@@ -128,11 +129,13 @@ frmGenSA::frmGenSA(QWidget* owner)
     grid->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(560);
 
-    connect(cmdLoadDEM, &QPushButton::clicked, this, [this] { cmdLoadDEM_Click(); });
-    connect(cmdLoadSlope, &QPushButton::clicked, this, [this] { cmdLoadSlope_Click(); });
-    connect(cmdLoadAspect, &QPushButton::clicked, this, [this] { cmdLoadAspect_Click(); });
-    connect(cmdGo, &QPushButton::clicked, this, [this] { cmdGo_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(cmdLoadDEM, &QPushButton::clicked, this, handlerSlot("cmdLoadDEM_Click", [this] { cmdLoadDEM_Click(); }));
+    connect(cmdLoadSlope, &QPushButton::clicked, this,
+            handlerSlot("cmdLoadSlope_Click", [this] { cmdLoadSlope_Click(); }));
+    connect(cmdLoadAspect, &QPushButton::clicked, this,
+            handlerSlot("cmdLoadAspect_Click", [this] { cmdLoadAspect_Click(); }));
+    connect(cmdGo, &QPushButton::clicked, this, handlerSlot("cmdGo_Click", [this] { cmdGo_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
 
     adjustSize();
     centreOnScreen(*this);
@@ -169,10 +172,6 @@ void frmGenSA::cmdGo_Click() {
         const SlopeAspectDem dem = readSlopeAspectDem(paths, progress, availableMemoryBytes());
         const GradientMethod method = optSlope[3]->isChecked() ? GradientMethod::Queen : GradientMethod::Rook;
         writeSlopeAspect(dem, paths, {method, format, module1().Settings.DecimalPlaces, 0}, progress);
-    } catch (const FileReadError& e) {
-        failure = QString::fromStdString(e.what());
-    } catch (const FileWriteError& e) {
-        failure = QString::fromStdString(e.what());
     } catch (const UserError& e) {
         failure = QString::fromStdString(e.what());
     } catch (const std::bad_alloc&) {

@@ -18,18 +18,18 @@
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/ModelLifecycle.h"
+#include "app/shell/ControlHelpers.h"
+#include "app/shell/QtText.h"
 #include "core/rastertools/TimeStepMaps.h"
 #include "core/shell/Calendar.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
 namespace vorda {
 
-using rastertools::named;
-using rastertools::qs;
-using rastertools::ss;
 using rastertools::showOwner;
 
 namespace {
@@ -115,13 +115,15 @@ frmGenTSMaps::frmGenTSMaps(QWidget* owner) : QWidget(owner) {
     Dir->setPath(QDir::currentPath());
     Drive->setDriveOf(Dir->path());
 
-    connect(cmdLoadFactor, &QPushButton::clicked, this, [this] { cmdLoadFactor_Click(); });
-    connect(cmdLoadCSV, &QPushButton::clicked, this, [this] { cmdLoadCSV_Click(); });
-    connect(ckClassData, &QCheckBox::clicked, this, [this] { ckClassData_Click(); });
-    connect(cmdWrite, &QPushButton::clicked, this, [this] { cmdWrite_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
+    connect(cmdLoadFactor, &QPushButton::clicked, this,
+            handlerSlot("cmdLoadFactor_Click", [this] { cmdLoadFactor_Click(); }));
+    connect(cmdLoadCSV, &QPushButton::clicked, this, handlerSlot("cmdLoadCSV_Click", [this] { cmdLoadCSV_Click(); }));
+    connect(ckClassData, &QCheckBox::clicked, this, handlerSlot("ckClassData_Click", [this] { ckClassData_Click(); }));
+    connect(cmdWrite, &QPushButton::clicked, this, handlerSlot("cmdWrite_Click", [this] { cmdWrite_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
+    connect(cmdCreateFold, &QPushButton::clicked, this,
+            handlerSlot("cmdCreateFold_Click", [this] { cmdCreateFold_Click(); }));
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
 }
 
 void frmGenTSMaps::closeEvent(QCloseEvent* event) {

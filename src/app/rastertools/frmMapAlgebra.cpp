@@ -7,12 +7,14 @@
 #include "app/shell/FileListEditor.h"
 #include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/Module1.h"
+#include "app/shell/QtText.h"
 #include "app/shell/modLBScrl.h"
 #include "core/rastertools/MapAlgebra.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 
 #include <QCheckBox>
@@ -32,8 +34,6 @@
 
 namespace vorda {
 
-using rastertools::qs;
-using rastertools::ss;
 
 namespace {
 
@@ -93,9 +93,10 @@ frmMapAlgebra::frmMapAlgebra(QWidget* owner)
         options.filter = QStringLiteral("ASCII Raster (.asc)|*.asc");
         options.duplicates = DuplicateRule::Keep;
         files_[k] = new FileListEditor(*lstFiles[k], *cmdAdd[k], *cmdRemoveSelected[k], std::move(options), this);
-        connect(cmdClear[k], &QPushButton::clicked, this, [this, i] { cmdClear_Click(i); });
-        connect(spSHP[k], &SpinButton::SpinUp, this, [this, i] { spSHP_SpinUp(i); });
-        connect(spSHP[k], &SpinButton::SpinDown, this, [this, i] { spSHP_SpinDown(i); });
+        connect(cmdClear[k], &QPushButton::clicked, this,
+                handlerSlot("cmdClear_Click", [this, i] { cmdClear_Click(i); }));
+        connect(spSHP[k], &SpinButton::SpinUp, this, handlerSlot("spSHP_SpinUp", [this, i] { spSHP_SpinUp(i); }));
+        connect(spSHP[k], &SpinButton::SpinDown, this, handlerSlot("spSHP_SpinDown", [this, i] { spSHP_SpinDown(i); }));
     }
     input->addLayout(operations, 0, 2, Qt::AlignCenter);
 
@@ -149,10 +150,11 @@ frmMapAlgebra::frmMapAlgebra(QWidget* owner)
     grid->addWidget(prog, 1, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
-    connect(cmdProcess, &QPushButton::clicked, this, [this] { cmdProcess_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
+    connect(cmdCreateFold, &QPushButton::clicked, this,
+            handlerSlot("cmdCreateFold_Click", [this] { cmdCreateFold_Click(); }));
+    connect(cmdProcess, &QPushButton::clicked, this, handlerSlot("cmdProcess_Click", [this] { cmdProcess_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
 
     adjustSize();
     centreOnScreen(*this);

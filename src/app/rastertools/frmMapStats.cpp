@@ -4,6 +4,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/Module1.h"
+#include "app/shell/QtText.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/FileNames.h"
@@ -11,6 +12,7 @@
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
@@ -30,8 +32,6 @@
 
 namespace vorda {
 
-using rastertools::qs;
-using rastertools::ss;
 
 namespace {
 
@@ -141,14 +141,18 @@ frmMapStats::frmMapStats(QWidget* owner)
     options.duplicates = DuplicateRule::SkipBlankOrListed;
     files_ = new FileListEditor(*lstFiles, *cmdAdd, *cmdRemove, std::move(options), this);
 
-    connect(cmdLoadConstraint, &QPushButton::clicked, this, [this] { cmdLoadConstraint_Click(); });
+    connect(cmdLoadConstraint, &QPushButton::clicked, this,
+            handlerSlot("cmdLoadConstraint_Click", [this] { cmdLoadConstraint_Click(); }));
     // The user's clicks and keys change the selection with the list in focus; a Remove does not.
     connect(lstFiles, &QListWidget::itemSelectionChanged, this, [this] {
         if (lstFiles->hasFocus()) lstFiles_Click();
     });
-    connect(cmdExportCurrentStats, &QPushButton::clicked, this, [this] { cmdExportCurrentStats_Click(); });
-    connect(cmdExportCumulativeStats, &QPushButton::clicked, this, [this] { cmdExportCumulativeStats_Click(); });
-    connect(cmdExportFH, &QPushButton::clicked, this, [this] { cmdExportFH_Click(); });
+    connect(cmdExportCurrentStats, &QPushButton::clicked, this,
+            handlerSlot("cmdExportCurrentStats_Click", [this] { cmdExportCurrentStats_Click(); }));
+    connect(cmdExportCumulativeStats, &QPushButton::clicked, this,
+            handlerSlot("cmdExportCumulativeStats_Click", [this] { cmdExportCumulativeStats_Click(); }));
+    connect(cmdExportFH, &QPushButton::clicked, this,
+            handlerSlot("cmdExportFH_Click", [this] { cmdExportFH_Click(); }));
 
     adjustSize();
     centreOnScreen(*this);

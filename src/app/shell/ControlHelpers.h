@@ -18,6 +18,12 @@ W* named(W* widget, const char* name) {
 }
 
 template <class W>
+W* named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+template <class W>
 W* named(W* widget, const char* name, const QRect& place) {
     widget->setGeometry(place);
     return named(widget, name);

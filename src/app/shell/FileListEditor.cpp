@@ -6,6 +6,7 @@
 
 #include "app/shell/modLBScrl.h"
 #include "core/shell/PointFile.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 
 namespace vorda {
@@ -24,8 +25,8 @@ std::vector<std::string> toStd(const QStringList& list) {
 FileListEditor::FileListEditor(QListWidget& list, QPushButton& add, QPushButton& remove,
                                FileListEditorOptions options, QObject* parent)
     : QObject(parent), list_(list), options_(std::move(options)) {
-    connect(&add, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(&remove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(&add, &QPushButton::clicked, this, handlerSlot("cmdAdd_Click", [this] { cmdAdd_Click(); }));
+    connect(&remove, &QPushButton::clicked, this, handlerSlot("cmdRemove_Click", [this] { cmdRemove_Click(); }));
 }
 
 QStringList FileListEditor::files() const { return listedFiles(list_); }

@@ -8,6 +8,7 @@
 
 #include "app/shell/PickOnlyCombo.h"
 #include "core/shell/NumberText.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -103,10 +104,10 @@ void DateRangePanel::createRow(QWidget* parent, Row row) {
 
     if (start) {
         YS = year, MS = month, DS = day, hs = hour, ns = minute, ss = second;
-        connect(MS, &PickOnlyComboBox::Click, this, [this] { MS_Click(); });
+        connect(MS, &PickOnlyComboBox::Click, this, handlerSlot("MS_Click", [this] { MS_Click(); }));
     } else {
         YE = year, MEe = month, DE = day, he = hour, ne = minute, se = second;
-        connect(MEe, &PickOnlyComboBox::Click, this, [this] { MEe_Click(); });
+        connect(MEe, &PickOnlyComboBox::Click, this, handlerSlot("MEe_Click", [this] { MEe_Click(); }));
     }
 }
 

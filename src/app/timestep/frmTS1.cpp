@@ -13,6 +13,7 @@
 #include "app/timestep/DateRangePanel.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "core/timestep/DateIntervals.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -50,7 +51,7 @@ frmTS1::frmTS1(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedS
     Check1 = new QCheckBox(QStringLiteral("Extended"), Frame3);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(twipsRect(120, 240, 1095, 255));
-    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    connect(Check1, &QCheckBox::toggled, this, handlerSlot("Check1_Click", [this] { Check1_Click(); }));
 
     Frame2 = frame(this, "Frame2", QRect(1500, 2040, 2655, 615));
     cmdExit = button(Frame2, "cmdExit", QStringLiteral("E&xit"), 120);
@@ -61,8 +62,8 @@ frmTS1::frmTS1(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedS
     cmdOK->setFont(bold);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, handlerSlot("cmdOK_Click", [this] { cmdOK_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
 
     centreOnScreen(*this);
 }

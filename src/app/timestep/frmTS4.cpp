@@ -21,6 +21,7 @@
 #include "app/timestep/TimeStepWizard.h"
 #include "core/shell/PaletteFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -99,16 +100,17 @@ frmTS4::frmTS4(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedS
     prog->setValue(0);
     prog->setTextVisible(false);
 
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    connect(cmdCreateFold, &QPushButton::clicked, this, [this] { cmdCreateFold_Click(); });
-    connect(txtPal, &QLineEdit::textChanged, this, [this] { txtPal_Change(); });
-    connect(cmdChngP, &QPushButton::clicked, this, [this] { cmdChngP_Click(); });
-    connect(picCC, &ColorBox::Click, this, [this] { picCC_Click(); });
-    connect(ckRaster, &QCheckBox::toggled, this, [this] { ckRaster_Click(); });
-    connect(ckBMP, &QCheckBox::toggled, this, [this] { ckBMP_Click(); });
-    connect(cmdFinish, &QPushButton::clicked, this, [this] { cmdFinish_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
+    connect(cmdCreateFold, &QPushButton::clicked, this,
+            handlerSlot("cmdCreateFold_Click", [this] { cmdCreateFold_Click(); }));
+    connect(txtPal, &QLineEdit::textChanged, this, handlerSlot("txtPal_Change", [this] { txtPal_Change(); }));
+    connect(cmdChngP, &QPushButton::clicked, this, handlerSlot("cmdChngP_Click", [this] { cmdChngP_Click(); }));
+    connect(picCC, &ColorBox::Click, this, handlerSlot("picCC_Click", [this] { picCC_Click(); }));
+    connect(ckRaster, &QCheckBox::toggled, this, handlerSlot("ckRaster_Click", [this] { ckRaster_Click(); }));
+    connect(ckBMP, &QCheckBox::toggled, this, handlerSlot("ckBMP_Click", [this] { ckBMP_Click(); }));
+    connect(cmdFinish, &QPushButton::clicked, this, handlerSlot("cmdFinish_Click", [this] { cmdFinish_Click(); }));
+    connect(Command3, &QPushButton::clicked, this, handlerSlot("Command3_Click", [this] { Command3_Click(); }));
+    connect(Command4, &QPushButton::clicked, this, handlerSlot("Command4_Click", [this] { Command4_Click(); }));
 
     centreOnScreen(*this);
 }

@@ -1,5 +1,6 @@
 // The viewer's tools: data-layer markers and the map lock, the measurement tool, region export and the
 // data layer toolbox's place beside the view.
+#include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/frmMetric.h"
@@ -231,7 +232,7 @@ void frmView::mExpCur_Click() {
     }
     const std::optional<QString> path = OverwritePrompt(
         {QStringLiteral("Export Region"), QStringLiteral("ASCII Raster Data File (.asc)|*.asc"), {},
-         QString::fromStdString(module1().Settings.WorkingDirectory) + QStringLiteral("*.asc"), QStringLiteral("asc")},
+         workingDirectory() + QStringLiteral("*.asc"), QStringLiteral("asc")},
         kExportTitle, QStringLiteral("Overwrite Existing File?"));
     if (!path) return;
     const double nrows = specs_[1];

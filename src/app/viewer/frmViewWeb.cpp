@@ -121,7 +121,7 @@ void frmView::mConvertASC_Click() {
     const GlobalSettings& settings = module1().Settings;
     BusyWindow busy(*this, loading_);
     convertWebLayerToRaster({MapFiles(k).toStdString(), picR(k)}, view,
-                            QString::fromStdString(settings.WorkingDirectory), settings.DatumNumber,
+                            workingDirectory(), settings.DatumNumber,
                             [this](const QString& text) { setStatus(text); });
 }
 

@@ -1,9 +1,9 @@
 #include "core/rastertools/InsolationInputs.h"
 
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/Calendar.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
-#include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
 
 namespace vorda {
@@ -74,14 +74,10 @@ std::string cleanInsolationPrefix(const std::string& prefix) {
 
 std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path) {
     try {
-        ItemReader in(path);
+        const GridHeaderLines header = readGridHeaderLines(path, 5);
+        if (header.lines.size() < 5) return std::nullopt;
         std::array<double, 5> spec{};
-        std::string_view line;
-        for (double& v : spec) {
-            if (!in.nextLine(line)) return std::nullopt;
-            const std::size_t blank = line.rfind(' ');
-            v = leadingNumber(blank == std::string_view::npos ? line : line.substr(blank + 1));
-        }
+        for (std::size_t i = 0; i < spec.size(); ++i) spec[i] = header.number(i);
         return spec;
     } catch (const FileReadError&) {
         return std::nullopt;

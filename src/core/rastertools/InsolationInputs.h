@@ -27,8 +27,8 @@ FieldVerdict checkInsolationField(InsolationField field, const InsolationRequest
 // character on, and the result is one safe file-name component.
 std::string cleanInsolationPrefix(const std::string& prefix);
 
-// ncols, nrows, xllcorner, yllcorner and cellsize: the numbers after the last blank of the first five
-// lines (the whole line when it holds none). nullopt when the file cannot be read or is shorter.
+// ncols, nrows, xllcorner, yllcorner and cellsize: the numbers of the first five header lines, each
+// after its last blank (headerLineValue). nullopt when the file cannot be read or is shorter.
 std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path);
 
 inline constexpr char kInconsistentGridMessage[] = "This map is not consistent with the specifications of your other map!";

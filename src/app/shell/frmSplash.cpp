@@ -60,13 +60,11 @@ QPixmap splashPicture(QSize size, bool withSurface) {
     return picture;
 }
 
-// Runs one closing step; a failing step does not keep the later ones from running.
+// Runs one closing step. A failing step is told to the user (its own text, or an internal error) and
+// does not keep the later ones from running.
 template <class Step>
 void tryStep(Step step) {
-    try {
-        step();
-    } catch (...) {
-    }
+    runHandler("Form_Unload", step);
 }
 
 }  // namespace

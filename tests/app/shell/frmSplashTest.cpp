@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/shell/frmSplash.h"
+#include "core/shell/UserError.h"
 #include "platform/SingleInstance.h"
 #include "support/ScriptedPlatform.h"
 
@@ -24,6 +25,7 @@ protected:
         h.growMainWindow = [this, name] {
             steps << QStringLiteral("grow");
             if (name == QStringLiteral("grow fails")) throw std::runtime_error("no toolbar");
+            if (name == QStringLiteral("grow refuses")) throw UserError("The toolbar settings cannot be read.");
         };
         h.openByExtension = [this](const QString& path) { steps << QStringLiteral("open ") + path; };
         return h;
@@ -101,13 +103,31 @@ TEST_F(SplashTest, QuotedCommandLineReachesOpenByExtensionUnchanged) {
     EXPECT_TRUE(steps.contains(QStringLiteral("open \"/data/my maps/a.asc\"")));
 }
 
-TEST_F(SplashTest, FailingClosingStepDoesNotStopTheLaterOnes) {
-    frmSplash splash(instance, QStringLiteral("/a.mif"), hooks(QStringLiteral("grow fails")));
-    ASSERT_EQ(splash.Form_Load(), frmSplash::Start::FirstCopy);
-    splash.Form_KeyDown();
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("show"), QStringLiteral("show"), QStringLiteral("grow"),
-                                  QStringLiteral("open /a.mif"), QStringLiteral("show")}));
-    EXPECT_FALSE(splash.isVisible());
+TEST_F(SplashTest, FailingClosingStepIsToldAndDoesNotStopTheLaterOnes) {
+    // A fault of the program is told as an internal error, a failure the user is meant to read by its
+    // own text; the closing goes on either way.
+    const struct {
+        QString hook;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("grow fails"),
+         QStringLiteral("An internal error stopped Form_Unload: no toolbar\n\nThis is a fault of the program, not of "
+                        "your data. The action was not completed; the program goes on.")},
+        {QStringLiteral("grow refuses"), QStringLiteral("The toolbar settings cannot be read.")},
+    };
+    for (const auto& c : cases) {
+        steps.clear();
+        SingleInstance own(title + c.hook, title + c.hook + QStringLiteral(" Model"));
+        frmSplash splash(own, QStringLiteral("/a.mif"), hooks(c.hook));
+        ASSERT_EQ(splash.Form_Load(), frmSplash::Start::FirstCopy);
+        ui.expectMessage(c.shown);
+        splash.Form_KeyDown();
+        EXPECT_EQ(steps, (QStringList{QStringLiteral("show"), QStringLiteral("show"), QStringLiteral("grow"),
+                                      QStringLiteral("open /a.mif"), QStringLiteral("show")}))
+            << c.hook.toStdString();
+        EXPECT_FALSE(splash.isVisible());
+        ui.verifyAllAnswered();
+    }
 }
 
 TEST_F(SplashTest, SplashIsTheSpecifiedSizeWithoutATitleBar) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/mapgen/GeneratorPictures.h"
@@ -60,6 +61,20 @@ QString folderOf(const QString& fileName) { return fileName.left(fileName.lastIn
 const QString kBadPalette = QStringLiteral("Bad Palette File, Please Choose Another!");
 
 int decimalPlaces() { return module1().Settings.DecimalPlaces; }
+
+// Runs its action when the scope ends, however it ends: a handler may be left by a failure that the
+// handler wrapper reports, and the window must not stay disabled behind it.
+template <class Action>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(Action action) : action_(std::move(action)) {}
+    ~AtScopeEnd() { action_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    Action action_;
+};
 
 // A factor's weighting table from the shared weighting state; the identity for a factor without one.
 std::vector<double> weightTableOf(int f) {
@@ -623,11 +638,16 @@ void GeneratorWindow::cmdGenerate_Click() {
     lblL[1]->show();
 
     if (generateTag_ != QStringLiteral("1")) {
-        generating_ = true;
-        setEnabled(false);
-        const bool written = writeOutputs(m.GeneratedMapPath);
-        setEnabled(true);
-        generating_ = false;
+        bool written = false;
+        {
+            generating_ = true;
+            setEnabled(false);
+            const AtScopeEnd done([this] {
+                setEnabled(true);
+                generating_ = false;
+            });
+            written = writeOutputs(m.GeneratedMapPath);
+        }
         if (!written) return;
         cmdExpBmp->setEnabled(true);
         generateTag_ = QStringLiteral("1");
@@ -1250,6 +1270,7 @@ void GeneratorWindow::cmdExpBmp_Click() {
 
 void GeneratorWindow::cmdExport_Click() {
     const Module1& m = module1();
+    const AtScopeEnd enabledAgain([this] { setEnabled(true); });
     FileDialogRequest dialog;
     dialog.defaultExtension = QStringLiteral("bmp");
     if (nonLinear()) {
@@ -1293,7 +1314,6 @@ void GeneratorWindow::cmdExport_Click() {
             break;
         }
     }
-    setEnabled(true);
 }
 
 }  // namespace vorda

@@ -1,6 +1,7 @@
 // The generator windows' exports: the composite as a grid or a bitmap, the factors as bitmaps and, in
 // frmDrawC, as raw or weighted grids.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -188,6 +189,30 @@ TEST_F(GeneratorExportTest, FactorGridsOfTheNonLinearWindow) {
     ui.expectSaveFile(QStringLiteral("Export dist_roads.asc"), path(QStringLiteral("roads_w.asc")), 2);
     click(g, QStringLiteral("cmdExport"));
     checkBitmapOfView(path(QStringLiteral("roads_w.bmp")), *g.view(kCompositeView + 2));
+}
+
+TEST_F(GeneratorExportTest, AFaultOfTheProgramInAnExportIsAnInternalErrorAndTheWindowGoesOn) {
+    GeneratorWindow& g = run(GeneratorKind::NonLinear, Answer::No);
+    const QString out = path(QStringLiteral("slope_raw.asc"));
+    const QStringList before = QDir(folder()).entryList(QDir::Files);
+    // The wrong call: the shared constraint mask no longer matches the model's grids.
+    const ConstraintMask kept = module1().ConstraintMask;
+    module1().ConstraintMask.assign(1, 1, 1);
+    select(g, 0);
+    ui.expectSaveFile(QStringLiteral("Export slope.asc"), out, 1);
+    ui.expectMessage(QStringLiteral(
+        "An internal error stopped cmdExport_Click: read-out grid and constraint mask differ in size\n\nThis is a "
+        "fault of the program, not of your data. The action was not completed; the program goes on."));
+    click(g, QStringLiteral("cmdExport"));
+    EXPECT_EQ(ui.shown().back().icon, MessageIcon::Critical);
+    EXPECT_TRUE(g.isEnabled());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), before) << "nothing on disk changes";
+
+    // The program goes on: with the mask put right the same export writes its file.
+    module1().ConstraintMask = kept;
+    ui.expectSaveFile(QStringLiteral("Export slope.asc"), out, 1);
+    click(g, QStringLiteral("cmdExport"));
+    EXPECT_TRUE(QFile::exists(out));
 }
 
 }  // namespace

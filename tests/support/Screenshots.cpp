@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 namespace vorda::test {
 
@@ -16,6 +18,18 @@ QString screenshotFolder() {
 
 bool saveScreenshot(const QImage& picture, const QString& name) {
     return picture.save(QDir(screenshotFolder()).filePath(name));
+}
+
+QImage takeScreenshot(QWidget& window, const QString& name) {
+    const QImage picture = window.grab().toImage();
+    EXPECT_EQ(picture.size(), window.size() * picture.devicePixelRatio()) << name.toStdString();
+    EXPECT_TRUE(saveScreenshot(picture, name)) << name.toStdString();
+    return picture;
+}
+
+QColor centreColour(const QImage& picture, const QWidget& window, const QWidget& control) {
+    const QPoint centre = control.mapTo(&window, control.rect().center());
+    return picture.pixelColor(centre * picture.devicePixelRatio());
 }
 
 }  // namespace vorda::test

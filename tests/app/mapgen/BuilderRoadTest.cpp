@@ -26,13 +26,6 @@
 namespace vorda::test {
 namespace {
 
-// Pictures of the windows on the example data, for a person to look at.
-void saveScreenshot(QWidget& window, const QString& name) {
-    const QImage picture = window.grab().toImage();
-    EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio()) << name.toStdString();
-    EXPECT_TRUE(test::saveScreenshot(picture, name)) << name.toStdString();
-}
-
 class BuilderRoadTest : public GeneratorTest {
 protected:
     void SetUp() override {
@@ -238,7 +231,7 @@ TEST_F(BuilderRoadTest, TheExampleModelsOpenAndGenerate) {
         EXPECT_EQ(*hi, 255);
         EXPECT_TRUE(QFile::exists(path(QFileInfo(map).completeBaseName() + QStringLiteral(".inf"))));
         if (g.nonLinear()) {
-            saveScreenshot(g, QStringLiteral("frmDrawC.png"));
+            takeScreenshot(g, QStringLiteral("frmDrawC.png"));
             // The road factor's weighted view, its bell curve as the legend, values under the pointer.
             g.PList->clearSelection();
             g.PList->item(1)->setSelected(true);
@@ -248,7 +241,7 @@ TEST_F(BuilderRoadTest, TheExampleModelsOpenAndGenerate) {
             g.mapview_MouseUp(kCompositeView + 2, 1, 20, 45);
             g.mapview_MouseMove(kCompositeView + 2, 0, 30, 40);
             EXPECT_FALSE(g.lblWeighted->text().isEmpty());
-            saveScreenshot(g, QStringLiteral("frmDrawC_weighted.png"));
+            takeScreenshot(g, QStringLiteral("frmDrawC_weighted.png"));
         } else {
             // A click marks a cell and reads its place; the pointer reads the composite's value.
             g.mapview_MouseUp(kCompositeView, 1, 40, 30);
@@ -257,7 +250,7 @@ TEST_F(BuilderRoadTest, TheExampleModelsOpenAndGenerate) {
             g.ckLoadData->click();
             g.mapview_MouseMove(kCompositeView, 0, 10, 50);
             EXPECT_FALSE(g.lblvalue->text().isEmpty());
-            saveScreenshot(g, QStringLiteral("frmDraw.png"));
+            takeScreenshot(g, QStringLiteral("frmDraw.png"));
         }
         click(g, QStringLiteral("cmdReturn"));
         b->ModelChanged = false;

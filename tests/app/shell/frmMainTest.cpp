@@ -787,11 +787,12 @@ TEST_F(MainWindowTest, WindowSpansTheScreenTopAndShowsTheToolbarWhenGrown) {
     EXPECT_GE(main->txtReceive->mapTo(main.get(), QPoint(0, 0)).y(), main->height());
 
     // Pictures to look at: as it is now, with every window still to come greyed, and with all of them.
-    EXPECT_TRUE(test::saveScreenshot(main->grab().toImage(), QStringLiteral("frmMain_unplugged.png")));
+    // The greyed buttons show: the picture changes once every window is plugged in.
+    const QImage unplugged = test::takeScreenshot(*main, QStringLiteral("frmMain_unplugged.png"));
     for (int t = 0; t <= static_cast<int>(MainWindowTool::TimeStepModel); ++t)
         main->setOpener(static_cast<MainWindowTool>(t), [] {});
     main->setViewGroupFactory([](int) { return ViewGroup{}; });
-    EXPECT_TRUE(test::saveScreenshot(main->grab().toImage(), QStringLiteral("frmMain.png")));
+    EXPECT_NE(test::takeScreenshot(*main, QStringLiteral("frmMain.png")), unplugged);
 }
 
 }  // namespace

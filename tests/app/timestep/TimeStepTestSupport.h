@@ -17,6 +17,7 @@
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS4.h"
 #include "support/ScriptedPlatform.h"
+#include "support/Screenshots.h"
 
 namespace vorda::test {
 
@@ -88,12 +89,6 @@ protected:
     // The program folder's copy of the default palette, as the settings name it.
     QString defaultPalette() const { return ui.programFolder().defaultPalette(); }
 
-    // The rendered window, saved beside the test programs for a look.
-    static void saveImage(QWidget& window, const QString& name) {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().toImage().save(folder + QLatin1Char('/') + name));
-    }
 
     mutable ScriptedPlatform ui;
     std::unique_ptr<frmMain> main;

@@ -51,7 +51,9 @@ TEST_F(Step1Test, F4OpensTheModelAndNextBuildsTheCalendarAndShowsStep2) {
     for (QAction* item : {main->mSaveMCE, main->mSaveAsMCE, main->mClose}) EXPECT_TRUE(item->isEnabled());
     EXPECT_TRUE(w->cmdOK->isDefault());
     EXPECT_TRUE(w->cmdOK->font().bold());
-    saveImage(*w, QStringLiteral("frmTS1.png"));
+    // The corner is the window's own background.
+    EXPECT_EQ(test::takeScreenshot(*w, QStringLiteral("frmTS1.png")).pixelColor(1, 1),
+              w->palette().color(QPalette::Window));
 
     click(*w, QStringLiteral("cmdOK"));
     EXPECT_EQ(m.TimeStepCount, 10);
@@ -183,7 +185,8 @@ TEST_F(Step1Test, ExtendedWidensTheWindowAndTimesEnterTheCalendar) {
     EXPECT_EQ(w.Frame1->width(), twipsToPixels(6820));
     EXPECT_EQ(w.width(), twipsToPixels(6960));
     EXPECT_TRUE(w.panel->he->isEnabled());
-    saveImage(w, QStringLiteral("frmTS1-extended.png"));
+    EXPECT_EQ(test::takeScreenshot(w, QStringLiteral("frmTS1-extended.png")).pixelColor(1, 1),
+              w.palette().color(QPalette::Window));
     w.panel->UnitTSI->setText(QStringLiteral("Hour"));
     w.panel->DE->setText(QStringLiteral("1"));
     w.panel->he->setText(QStringLiteral("3"));

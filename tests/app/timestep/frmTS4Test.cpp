@@ -63,7 +63,8 @@ TEST_F(Step5Test, AFreshStep5) {
     EXPECT_TRUE(w.optScaletoSet->isChecked());
     EXPECT_TRUE(w.cmdFinish->isDefault());
     EXPECT_EQ(w.prog->maximum(), 100);
-    saveImage(w, QStringLiteral("frmTS4.png"));
+    const QImage shot = test::takeScreenshot(w, QStringLiteral("frmTS4.png"));
+    EXPECT_EQ(test::centreColour(shot, w, *w.picCC), QColor(255, 0, 0));
 }
 
 TEST_F(Step5Test, ExportBoxesTickTheInformationFile) {

@@ -35,6 +35,7 @@
 #include "core/shell/UserError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -204,7 +205,7 @@ void frmAnalyze1::buildControls() {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         place(box, 1080, 2040 + 360 * i, 2400, 315);
-        connect(box, &QComboBox::editTextChanged, this, [this, i] { CList_Change(i); });
+        connect(box, &QComboBox::editTextChanged, this, handlerSlot("CList_Change", [this, i] { CList_Change(i); }));
     }
 
     frConstraintC = named(new QGroupBox(QStringLiteral("Data Constraints"), this), "frConstraintC");
@@ -295,21 +296,26 @@ void frmAnalyze1::buildControls() {
     lstTemp = named(new QListWidget(this), "lstTemp");
     lstTemp->hide();
 
-    connect(txtMap, &QLineEdit::textChanged, this, [this] { txtMap_Change(); });
-    connect(cmdLoadMap, &QPushButton::clicked, this, [this] { cmdLoadMap_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
-    connect(cmdChngPal, &QPushButton::clicked, this, [this] { cmdChngPal_Click(); });
-    connect(ckZFC, &QCheckBox::clicked, this, [this] { ckZFC_Click(); });
+    connect(txtMap, &QLineEdit::textChanged, this, handlerSlot("txtMap_Change", [this] { txtMap_Change(); }));
+    connect(cmdLoadMap, &QPushButton::clicked, this, handlerSlot("cmdLoadMap_Click", [this] { cmdLoadMap_Click(); }));
+    connect(cmdClear, &QPushButton::clicked, this, handlerSlot("cmdClear_Click", [this] { cmdClear_Click(); }));
+    connect(cmdGenerate, &QPushButton::clicked, this,
+            handlerSlot("cmdGenerate_Click", [this] { cmdGenerate_Click(); }));
+    connect(cmdChngPal, &QPushButton::clicked, this, handlerSlot("cmdChngPal_Click", [this] { cmdChngPal_Click(); }));
+    connect(ckZFC, &QCheckBox::clicked, this, handlerSlot("ckZFC_Click", [this] { ckZFC_Click(); }));
     for (int i = 0; i < 2; ++i)
-        connect(optDrawGen[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optDrawGen_Click(i); });
-    connect(picPC, &ColorBox::DblClick, this, [this] { picPC_DblClick(); });
-    connect(picZFC, &ColorBox::DblClick, this, [this] { picZFC_DblClick(); });
-    connect(picND, &ColorBox::DblClick, this, [this] { picND_DblClick(); });
-    connect(ckUseConstraint, &QCheckBox::clicked, this, [this] { ckUseConstraint_Click(); });
-    connect(cmdAddConstraint, &QPushButton::clicked, this, [this] { cmdAddConstraint_Click(); });
-    connect(picCC, &ColorBox::DblClick, this, [this] { picCC_DblClick(); });
-    connect(cmdExtractRandom, &QPushButton::clicked, this, [this] { cmdExtractRandom_Click(); });
+        connect(optDrawGen[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                handlerSlot("optDrawGen_Click", [this, i] { optDrawGen_Click(i); }));
+    connect(picPC, &ColorBox::DblClick, this, handlerSlot("picPC_DblClick", [this] { picPC_DblClick(); }));
+    connect(picZFC, &ColorBox::DblClick, this, handlerSlot("picZFC_DblClick", [this] { picZFC_DblClick(); }));
+    connect(picND, &ColorBox::DblClick, this, handlerSlot("picND_DblClick", [this] { picND_DblClick(); }));
+    connect(ckUseConstraint, &QCheckBox::clicked, this,
+            handlerSlot("ckUseConstraint_Click", [this] { ckUseConstraint_Click(); }));
+    connect(cmdAddConstraint, &QPushButton::clicked, this,
+            handlerSlot("cmdAddConstraint_Click", [this] { cmdAddConstraint_Click(); }));
+    connect(picCC, &ColorBox::DblClick, this, handlerSlot("picCC_DblClick", [this] { picCC_DblClick(); }));
+    connect(cmdExtractRandom, &QPushButton::clicked, this,
+            handlerSlot("cmdExtractRandom_Click", [this] { cmdExtractRandom_Click(); }));
 }
 
 QStringList frmAnalyze1::eventFiles() const { return files_->files(); }

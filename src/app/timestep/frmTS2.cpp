@@ -23,6 +23,7 @@
 #include "core/builder/ModelFile.h"
 #include "core/builder/ReadAll.h"
 #include "core/shell/UserError.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -114,14 +115,8 @@ frmTS2::frmTS2(QWidget* owner)
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     place(cmdOK, 1080, 240, 945, 315);
-    connect(cmdBack, &QPushButton::clicked, this, [this] { cmdBack_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        try {
-            cmdOK_Click();
-        } catch (const UserError& e) {
-            platform().messageBox(QString::fromStdString(e.what()));
-        }
-    });
+    connect(cmdBack, &QPushButton::clicked, this, handlerSlot("cmdBack_Click", [this] { cmdBack_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this, handlerSlot("cmdOK_Click", [this] { cmdOK_Click(); }));
 
     mSetRoot->setText(QStringLiteral("Set Factor Root Directory"));
     mFile->insertSeparator(mSave);

@@ -23,6 +23,7 @@
 #include "core/weighting/FunctionDescription.h"
 #include "core/weighting/GraphRecord.h"
 #include "core/weighting/ValueListCsv.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -73,11 +74,13 @@ void frmTS3::layOut() {
     lstFactors->setGeometry(twipsRect(45, 2940, 2250, 2700));
     lstFactors->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstFactors->installEventFilter(this);
-    connect(lstFactors, &QListWidget::itemClicked, this, [this] { lstFactors_Click(); });
+    connect(lstFactors, &QListWidget::itemClicked, this,
+            handlerSlot("lstFactors_Click", [this] { lstFactors_Click(); }));
 
     auto button = [this](const char* name, const QString& caption, int left, void (frmTS3::*handler)()) {
         QPushButton* b = addButton(this, name, caption, twipsRect(left, 5040, 1260, 450));
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(b, &QPushButton::clicked, this,
+                handlerSlot(std::string(name) + "_Click", [this, handler] { (this->*handler)(); }));
         return b;
     };
     cmdReset = button("cmdReset", QStringLiteral("Reset"), 4335 + kShift, &frmTS3::cmdReset_Click);

@@ -142,7 +142,7 @@ TEST_F(Step2Test, NewWindowIsTheOpenModelWithOneEmptyRow) {
     EXPECT_FALSE(w->DCC->isVisible());
     EXPECT_GE(w->fraButtons->y(), w->centralWidget()->height());
     EXPECT_EQ(w->cmdClose->text(), QStringLiteral("&Exit"));
-    EXPECT_TRUE(w->grab().toImage().save(buildFile(QStringLiteral("frmTS2.png"))));
+    test::takeScreenshot(*w, QStringLiteral("frmTS2.png"));
 }
 
 TEST_F(Step2Test, DeleteCheckedKeepsTheOrderAndEmptiesTheReferenceWithTheLastRow) {

@@ -219,6 +219,13 @@ RasterHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path) 
         ItemReader in(path);
         // Lines 1 and 2 give the dimensions even when fewer header lines were counted.
         const GridHeaderLines lines = readGridHeaderLines(in, 2);
+        if (lines.endsInHeader) {
+            // No header lines were counted: the cells are looked for after lines 1 and 2.
+            in.rewind();
+            std::string_view line;
+            for (int i = 0; i < 2 && in.nextLine(line); ++i) {
+            }
+        }
         h = headerOf(lines);
         h.ncols = dimension16(lines.value(0)).value_or(0);
         h.nrows = dimension16(lines.value(1)).value_or(0);

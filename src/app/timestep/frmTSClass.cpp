@@ -20,6 +20,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
+#include "app/shell/QtText.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modLBScrl.h"
 #include "app/timestep/TimeStepWizard.h"
@@ -29,6 +30,7 @@
 #include "core/shell/NumberText.h"
 #include "core/timestep/StepTableCsv.h"
 #include "platform/FileDialogRequest.h"
+#include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -36,8 +38,6 @@ namespace vorda {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
 
 QRect twips(int left, int top, int width, int height) { return twipsRect(left, top, width, height); }
 
@@ -139,27 +139,30 @@ frmTSClass::frmTSClass(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindo
     File->setSelectionMode(QAbstractItemView::ExtendedSelection);
     frTSDir->hide();
 
-    connect(lstFactorsList, &QListWidget::currentRowChanged, this, [this] { lstFactors_Click(); });
-    connect(cmdBack, &QPushButton::clicked, this, [this] { cmdBack_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
-    connect(cmdLoadCSV, &QPushButton::clicked, this, [this] { cmdLoadCSV_Click(); });
-    connect(txtCSV, &QLineEdit::textChanged, this, [this] { txtCSV_Change(); });
-    connect(RoW, &PickOnlyComboBox::Click, this, [this] { RoW_Click(); });
+    connect(lstFactorsList, &QListWidget::currentRowChanged, this,
+            handlerSlot("lstFactors_Click", [this] { lstFactors_Click(); }));
+    connect(cmdBack, &QPushButton::clicked, this, handlerSlot("cmdBack_Click", [this] { cmdBack_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
+    connect(cmdNext, &QPushButton::clicked, this, handlerSlot("cmdNext_Click", [this] { cmdNext_Click(); }));
+    connect(cmdLoadCSV, &QPushButton::clicked, this, handlerSlot("cmdLoadCSV_Click", [this] { cmdLoadCSV_Click(); }));
+    connect(txtCSV, &QLineEdit::textChanged, this, handlerSlot("txtCSV_Change", [this] { txtCSV_Change(); }));
+    connect(RoW, &PickOnlyComboBox::Click, this, handlerSlot("RoW_Click", [this] { RoW_Click(); }));
     connect(lstTSFF, &QListWidget::itemSelectionChanged, this, [this] {
         if (!programSelecting_) lstTSFF_Click();
     });
-    connect(lstTSFF, &QListWidget::itemDoubleClicked, this, [this] { lstTSFF_DblClick(); });
-    connect(cmdAddSelected, &QPushButton::clicked, this, [this] { cmdAddSelected_Click(); });
-    connect(cmdReadDir, &QPushButton::clicked, this, [this] { cmdReadDir_Click(); });
-    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
-    connect(cmdFlip, &QPushButton::clicked, this, [this] { cmdFlip_Click(); });
-    connect(SpMove, &SpinButton::SpinUp, this, [this] { SpMove_SpinUp(); });
-    connect(SpMove, &SpinButton::SpinDown, this, [this] { SpMove_SpinDown(); });
-    connect(txtAddPos, &QLineEdit::textChanged, this, [this] { txtAddPos_Change(); });
-    connect(Drive, &DriveListBox::Change, this, [this] { Drive_Change(); });
-    connect(Dir, &DirListBox::Change, this, [this] { Dir_Change(); });
-    connect(File, &FileListBox::DblClick, this, [this] { File_DblClick(); });
+    connect(lstTSFF, &QListWidget::itemDoubleClicked, this,
+            handlerSlot("lstTSFF_DblClick", [this] { lstTSFF_DblClick(); }));
+    connect(cmdAddSelected, &QPushButton::clicked, this,
+            handlerSlot("cmdAddSelected_Click", [this] { cmdAddSelected_Click(); }));
+    connect(cmdReadDir, &QPushButton::clicked, this, handlerSlot("cmdReadDir_Click", [this] { cmdReadDir_Click(); }));
+    connect(cmdReset, &QPushButton::clicked, this, handlerSlot("cmdReset_Click", [this] { cmdReset_Click(); }));
+    connect(cmdFlip, &QPushButton::clicked, this, handlerSlot("cmdFlip_Click", [this] { cmdFlip_Click(); }));
+    connect(SpMove, &SpinButton::SpinUp, this, handlerSlot("SpMove_SpinUp", [this] { SpMove_SpinUp(); }));
+    connect(SpMove, &SpinButton::SpinDown, this, handlerSlot("SpMove_SpinDown", [this] { SpMove_SpinDown(); }));
+    connect(txtAddPos, &QLineEdit::textChanged, this, handlerSlot("txtAddPos_Change", [this] { txtAddPos_Change(); }));
+    connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
+    connect(Dir, &DirListBox::Change, this, handlerSlot("Dir_Change", [this] { Dir_Change(); }));
+    connect(File, &FileListBox::DblClick, this, handlerSlot("File_DblClick", [this] { File_DblClick(); }));
     lstTSFF->installEventFilter(this);
     txtAddPos->installEventFilter(this);
 

@@ -139,7 +139,7 @@ TEST_F(Step3Test, AFreshStep3ShowsFactorOneStatic) {
     EXPECT_TRUE(w->cmdNext->isDefault());
     EXPECT_EQ(QString::fromStdString(m.SharedDialogFileName), ui.programFolder().path() + QStringLiteral("*.asc"));
     EXPECT_EQ(w->Dir->path() + QLatin1Char('/'), ui.programFolder().path());
-    saveImage(*w, QStringLiteral("frmTSClass.png"));
+    test::takeScreenshot(*w, QStringLiteral("frmTSClass.png"));
 
     // Choosing the factor shown changes nothing, not even the panels.
     chooseMethod(1);
@@ -161,7 +161,7 @@ TEST_F(Step3Test, MethodsKeepTheirStateWhileFactorsAreSwitched) {
     EXPECT_EQ(entries()[0], label(1));
     selectFiles({0, 1});
     click(*w, QStringLiteral("cmdAddSelected"));
-    saveImage(*w, QStringLiteral("frmTSClass-files.png"));
+    test::takeScreenshot(*w, QStringLiteral("frmTSClass-files.png"));
 
     chooseMethod(0);
     EXPECT_EQ(w->size(), size(5145, 2700));
@@ -172,7 +172,7 @@ TEST_F(Step3Test, MethodsKeepTheirStateWhileFactorsAreSwitched) {
     EXPECT_TRUE(w->frEF->isVisibleTo(w));
     EXPECT_EQ(w->txtCSV->text(), QString());
     EXPECT_EQ(w->RoW->text(), QString());
-    saveImage(*w, QStringLiteral("frmTSClass-product.png"));
+    test::takeScreenshot(*w, QStringLiteral("frmTSClass-product.png"));
 
     chooseFactor(2);
     EXPECT_TRUE(w->optMethod[0]->isChecked());

@@ -1,5 +1,6 @@
 #include "core/evaluation/AnalysisConstraint.h"
 
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
@@ -12,14 +13,19 @@ namespace vorda {
 
 namespace {
 
-// Checks the header lines against the map and leaves in after them.
-bool readFittingHeader(ItemReader& in, int headerLines, const RasterHeader& map) {
+// Checks the header lines against the map and leaves in after them (at the start when the file ends in
+// its header, which then counts no header lines).
+bool readFittingHeader(ItemReader& in, const RasterHeader& map) {
     const std::array<double, 5> expected{static_cast<double>(map.ncols), static_cast<double>(map.nrows),
                                          map.xllcorner, map.yllcorner, map.cellsize};
-    std::string_view line;
-    for (int k = 0; k < headerLines; ++k) {
-        if (!in.nextLine(line)) return k >= std::min(headerLines, 5);
-        if (k < 5 && leadingNumber(headerLineValue(line)) != expected[static_cast<std::size_t>(k)]) return false;
+    const GridHeaderLines header = readGridHeaderLines(in);
+    if (header.endsInHeader) {
+        in.rewind();
+        return true;
+    }
+    for (int k = 0; k < header.count; ++k) {
+        if (static_cast<std::size_t>(k) >= header.lines.size()) return k >= std::min(header.count, 5);
+        if (k < 5 && header.number(static_cast<std::size_t>(k)) != expected[static_cast<std::size_t>(k)]) return false;
     }
     return true;
 }
@@ -28,13 +34,12 @@ bool readFittingHeader(ItemReader& in, int headerLines, const RasterHeader& map)
 
 bool constraintFitsMap(const std::string& path, const RasterHeader& map) {
     ItemReader in(path);
-    return readFittingHeader(in, HeaderLineCount(path), map);
+    return readFittingHeader(in, map);
 }
 
 AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterHeader& map) {
-    const int headerLines = HeaderLineCount(path);
     ItemReader in(path);
-    if (!readFittingHeader(in, headerLines, map)) throw UserError(kConstraintMismatchMessage);
+    if (!readFittingHeader(in, map)) throw UserError(kConstraintMismatchMessage);
     AnalysisConstraint out;
     out.mask.assign(map.ncols, map.nrows, 0);
     out.zeroCells.assign(map.ncols, map.nrows, 0);

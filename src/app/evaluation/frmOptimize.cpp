@@ -294,8 +294,7 @@ bool frmOptimize::CheckFitLayer(const QString& path, bool showMessages, bool asT
 }
 
 void frmOptimize::LoadFitPalette() {
-    const std::string& chosen = module1().Settings.DefaultPalettePath;
-    const std::string path = chosen.empty() ? ss(platform().programFolder().defaultPalette()) : chosen;
+    const std::string path = ss(defaultPalettePath());
     try {
         palette_ = readPaletteFile(path);
     } catch (const FileReadError&) {

@@ -3,6 +3,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
+#include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "core/rastertools/InsolationInputs.h"
@@ -301,7 +302,7 @@ void Frmdirectradiation::txtPrefix_LostFocus() {
 void Frmdirectradiation::cmdCreateFold_Click() { FolderCreatePrompt(*Dir); }
 
 void Frmdirectradiation::Drive_Change() {
-    DriveFallback(*Drive, *Dir, QString::fromStdString(module1().Settings.WorkingDirectory));
+    DriveFallback(*Drive, *Dir, workingDirectory());
 }
 
 void Frmdirectradiation::cmdLoadDEM_Click() { loadGrid(QStringLiteral("Load DEM"), DemPath, txtDEM); }

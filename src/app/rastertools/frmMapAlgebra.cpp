@@ -6,6 +6,7 @@
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/FolderCreatePrompt.h"
+#include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/QtText.h"
 #include "app/shell/modLBScrl.h"
@@ -204,7 +205,7 @@ void frmMapAlgebra::spSHP_SpinDown(int index) {
 
 void frmMapAlgebra::cmdCreateFold_Click() { FolderCreatePrompt(*Dir); }
 
-void frmMapAlgebra::Drive_Change() { DriveFallback(*Drive, *Dir, qs(module1().Settings.WorkingDirectory)); }
+void frmMapAlgebra::Drive_Change() { DriveFallback(*Drive, *Dir, workingDirectory()); }
 
 void frmMapAlgebra::cmdProcess_Click() {
     QListWidget& left = *lstFiles[0];

@@ -3,6 +3,7 @@
 #include "app/rastertools/ToolWindow.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/FileListEditor.h"
+#include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/QtText.h"
 #include "core/shell/AsciiGrid.h"
@@ -166,7 +167,7 @@ void frmMapStats::cmdLoadConstraint_Click() {
     FileDialogRequest request;
     request.title = QStringLiteral("Load Constraint");
     request.filter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
-    request.fileName = qs(module1().Settings.WorkingDirectory) + QStringLiteral("*.asc");
+    request.fileName = workingDirectory() + QStringLiteral("*.asc");
     const std::optional<QString> chosen = platform().openFile(request);
     if (!chosen) return;
     module1().SharedDialogFileName = ss(*chosen);

@@ -99,6 +99,18 @@ void ItemReader::rewind() {
     eof_ = false;
 }
 
+void ItemReader::seek(const Mark& mark) {
+    if (mark.offset >= base_ && mark.offset <= base_ + len_) {  // still in the buffer
+        pos_ = static_cast<std::size_t>(mark.offset - base_);
+    } else {
+        source_.seek(mark.offset);
+        base_ = mark.offset;
+        pos_ = len_ = 0;
+        eof_ = false;
+    }
+    pending_ = mark.pending;
+}
+
 bool ItemReader::fill() {
     if (eof_) return false;
     if (pos_ > 0) {

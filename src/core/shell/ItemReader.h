@@ -53,6 +53,15 @@ public:
     std::uint64_t position() const { return base_ + pos_; }
     void rewind();
 
+    // Where the reader stands, to go on from there in another reader of the same file, so that a
+    // caller that reads many files in turn need not keep them all open.
+    struct Mark {
+        std::uint64_t offset = 0;
+        bool pending = false;
+    };
+    Mark mark() const { return Mark{position(), pending_}; }
+    void seek(const Mark& mark);
+
     // The next item; false at the end of the file. Read failures throw FileReadError.
     bool nextItem(Item& item);
     // The next line without its line end; false at the end of the file.

@@ -129,6 +129,31 @@ std::optional<double> leadingNumberIfAny(std::string_view text) {
     return p.value;
 }
 
+namespace {
+
+// The text without blanks, tabs and line feeds; text itself (no copy) when it holds none.
+std::string_view withoutBlanks(std::string_view text, std::string& storage) {
+    if (text.find_first_of(" \t\n") == std::string_view::npos) return text;
+    storage.clear();
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') storage.push_back(c);
+    return storage;
+}
+
+}  // namespace
+
+double leadingNumber(std::string_view text, BlankRule rule) {
+    if (rule == BlankRule::Leading) return leadingNumber(text);
+    std::string storage;
+    return leadingNumber(withoutBlanks(text, storage));
+}
+
+std::optional<double> leadingNumberIfAny(std::string_view text, BlankRule rule) {
+    if (rule == BlankRule::Leading) return leadingNumberIfAny(text);
+    std::string storage;
+    return leadingNumberIfAny(withoutBlanks(text, storage));
+}
+
 char* writeShortestText(char* first, double value) { return writeShortestImpl(first, value, 15); }
 char* writeShortestText(char* first, float value) { return writeShortestImpl(first, value, 7); }
 

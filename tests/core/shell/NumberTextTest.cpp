@@ -27,6 +27,17 @@ TEST(NumberText, LeadingNumberRead) {
     EXPECT_TRUE(leadingNumberChecked("1e-999").has_value());
 }
 
+TEST(NumberText, PointDataReadPassesOverBlanksWhereverTheyStand) {
+    const LeadingCase cases[] = {
+        {"1 2.5", 12.5}, {"- 3", -3}, {"\t4\n5", 45}, {"1 e 2", 100}, {" 7 m", 7}, {"1\r2", 1}, {"a1", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text, BlankRule::Anywhere), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(leadingNumber("1 2", BlankRule::Leading), 1);
+    EXPECT_FALSE(leadingNumberIfAny(" x 1", BlankRule::Anywhere).has_value());
+    EXPECT_FALSE(leadingNumberIfAny("  ", BlankRule::Anywhere).has_value());
+    EXPECT_EQ(leadingNumberIfAny("3 0", BlankRule::Anywhere), 30.0);
+}
+
 TEST(NumberText, ShortestText) {
     EXPECT_EQ(shortestText(1.0 / 3.0), "0.333333333333333");
     EXPECT_EQ(shortestText(1.0f / 3.0f), "0.3333333");

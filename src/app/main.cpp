@@ -4,6 +4,8 @@
 #include "app/builder/BuilderOpeners.h"
 #include "app/evaluation/frmAnalyze1.h"
 #include "app/evaluation/frmOptimize.h"
+#include "app/pointdata/frmFilter.h"
+#include "app/pointdata/frmPointMonitor.h"
 #include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
@@ -42,6 +44,8 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
     main.setOpener(MainWindowTool::Insolation, vorda::singleToolWindow<vorda::Frmdirectradiation>(main));
     vorda::plugEvaluationInto(main);
+    main.setOpener(MainWindowTool::PointMonitor, vorda::singleToolWindow<vorda::frmPointMonitor>(main));
+    main.setOpener(MainWindowTool::ProximityFilter, vorda::singleToolWindow<vorda::frmFilter>(main));
 }
 
 }  // namespace

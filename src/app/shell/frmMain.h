@@ -51,6 +51,7 @@ enum class MainWindowTool {
     Association,          // Tools, "Association Analysis" and vector tool 5: frmAssociation
     Insolation,           // button 6: Frmdirectradiation
     WriteAvi,             // Tools, "Write AVI": frmAVI
+    ProximityFilter,      // no menu entry: showProximityFilter(): frmFilter
     Analyze,              // Model, "Analyze" and button 8: frmAnalyze1
     FindOptimum,          // Model, "Find Optimum": frmOptimize
     // The model windows. Their opener shows the window, whose load makes it the open model
@@ -80,6 +81,8 @@ public:
     // front. An empty function unplugs it again.
     void setOpener(MainWindowTool tool, std::function<void()> open);
     bool hasOpener(MainWindowTool tool) const;
+    // Shows the proximity filter, which has no menu entry or toolbar button.
+    void showProximityFilter() { openTool(MainWindowTool::ProximityFilter); }
     // Creates view group k (viewer, data layer toolbox, value-selection dialog) owned by this window;
     // the viewer implements ViewerWindow. May throw (std::exception) with the text to show.
     void setViewGroupFactory(std::function<ViewGroup(int k)> create);

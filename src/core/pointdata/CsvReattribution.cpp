@@ -7,6 +7,7 @@
 #include "core/shell/Grid.h"
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/PointNumberText.h"
 #include "core/shell/PointCsv.h"
 #include "core/shell/PointFile.h"
 #include "core/shell/UserError.h"

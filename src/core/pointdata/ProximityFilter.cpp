@@ -3,6 +3,7 @@
 #include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/PointNumberText.h"
 #include "core/shell/PointCsv.h"
 #include "core/shell/PointFile.h"
 #include "core/shell/UserError.h"

@@ -1,4 +1,5 @@
 #include "core/shell/NumberText.h"
+#include "core/shell/PointNumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -17,14 +17,6 @@ std::optional<double> leadingNumberChecked(std::string_view text);
 // number overflows: for values whose absence must not pass for 0, such as coordinates.
 std::optional<double> leadingNumberIfAny(std::string_view text);
 
-// Which blanks the leading-number read passes over.
-enum class BlankRule {
-    Leading,   // blanks and tabs before the number, as above
-    Anywhere,  // blanks, tabs and line feeds wherever they stand ("- 1 2.5" reads -12.5): point-data fields
-};
-double leadingNumber(std::string_view text, BlankRule rule);
-std::optional<double> leadingNumberIfAny(std::string_view text, BlankRule rule);
-
 // Shortest decimal text: at most 15 significant digits (7 for floats), no trailing zeros, no "."
 // when whole, exponent form "1E+15" / "1E-05" outside the plain range.
 std::string shortestText(double value);

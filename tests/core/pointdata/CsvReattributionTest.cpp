@@ -1,6 +1,8 @@
 #include "core/pointdata/CsvReattribution.h"
 
+#include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
+#include "core/shell/WriteFaultScope.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +216,29 @@ TEST_F(ReattributionTest, APrefixThatWouldReplaceAListedCsvIsRefusedBeforeWritin
     EXPECT_EQ(slurp(prefixed), "listed too");
     EXPECT_FALSE(std::filesystem::exists(path("A_A_walk.csv")));
     EXPECT_EQ(prefixedCopyPath("/pts/walk.csv", "A_"), "/pts/A_walk.csv");
+}
+
+TEST_F(ReattributionTest, AFullDiskLeavesTheEarlierCopyAndNoScratchFiles) {
+    const std::string walk = file("walk.csv", kWalk);
+    request.csvs = {walk};
+    int writes = 0;
+    {
+        auto counting = WriteFaultScope::counting();
+        reattributeCsvs(ReattributionKind::EveryMap, request, {}, ReattributionOptions{1});
+        writes = counting.writes();
+    }
+    for (int n = 1; n <= writes; ++n) {
+        file("A_walk.csv", "the earlier copy");
+        auto fault = WriteFaultScope::failingWrite(n);
+        try {
+            reattributeCsvs(ReattributionKind::EveryMap, request, {}, ReattributionOptions{1});
+            ADD_FAILURE() << "write " << n << " did not fail";
+        } catch (const FileWriteError& e) {
+            EXPECT_TRUE(e.diskFull());
+        }
+        EXPECT_EQ(slurp(path("A_walk.csv")), "the earlier copy") << n;
+        EXPECT_EQ(listing(), (std::vector<std::string>{"A_walk.csv", "m1.asc", "m2.asc", "m3.asc", "walk.csv"})) << n;
+    }
 }
 
 TEST_F(ReattributionTest, LoadedMapsReadEveryItemWhateverTheLines) {

@@ -2,6 +2,7 @@
 
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
+#include "core/shell/WriteFaultScope.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,14 @@ TEST_F(PointMonitorTest, AnOutputThatCannotBeWrittenIsAnErrorAndNoPartialFile) {
     const std::string out = path("no/such/folder/out.csv");
     EXPECT_THROW(writeEntireMap(maps, header, maps[0].path, out), FileWriteError);
     EXPECT_THROW(writeSinglePoint(maps, header, 1, 1, "1000", "2060", out), FileWriteError);
+
+    // A full disk at any write leaves the earlier output as it was.
+    const std::string kept = file("kept.csv", "earlier");
+    for (int n = 1; n <= 3; ++n) {
+        auto fault = WriteFaultScope::failingWrite(n);
+        EXPECT_THROW(writeEntireMap(maps, header, maps[0].path, kept), FileWriteError) << n;
+        EXPECT_EQ(slurp(kept), "earlier");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "core/pointdata/ProximityFilter.h"
 
 #include "core/shell/FileReadError.h"
+#include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
+#include "core/shell/WriteFaultScope.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,11 @@ TEST_F(ProximityFilterTest, RefusalsLeaveTheOutputAsItWas) {
     EXPECT_EQ(failureText<UserError>([&] { runProximityFilter(listed); }),
               "The output file cannot be one of the data or filter files!");
     EXPECT_THROW(runProximityFilter(request({path("none.csv")}, {filters}, 1)), FileReadError);
+
+    file("out.csv", "earlier output");
+    auto fault = WriteFaultScope::failingWrite(2);
+    EXPECT_THROW(runProximityFilter(request({data}, {filters}, 1)), FileWriteError);
+    EXPECT_EQ(slurp(path("out.csv")), "earlier output");
 }
 
 }  // namespace

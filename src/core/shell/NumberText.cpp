@@ -117,6 +117,16 @@ double leadingNumber(std::string_view text) {
     return p.overflow ? 0.0 : p.value;
 }
 
+double leadingNumberBlanksAnywhere(std::string_view text) {
+    constexpr std::string_view ignored = " \t\n";
+    if (text.find_first_of(ignored) == std::string_view::npos) return leadingNumber(text);
+    std::string packed;
+    packed.reserve(text.size());
+    for (char c : text)
+        if (ignored.find(c) == std::string_view::npos) packed += c;
+    return leadingNumber(packed);
+}
+
 std::optional<double> leadingNumberChecked(std::string_view text) {
     Parsed p = parseLeading(text);
     if (p.overflow) return std::nullopt;

@@ -11,6 +11,9 @@ namespace vorda {
 // one ".", optional exponent) is taken; text that does not start with a number reads 0.
 // An overflowing number also reads 0; use leadingNumberChecked to tell it apart.
 double leadingNumber(std::string_view text);
+// As leadingNumber, but blanks, tabs and line feeds count nowhere, wherever they stand ("1 2" reads 12,
+// "- 3.5\t0" reads -3.5): the reading of the point lists handed to the gridding routine.
+double leadingNumberBlanksAnywhere(std::string_view text);
 // As leadingNumber, but nullopt when the leading number overflows a double.
 std::optional<double> leadingNumberChecked(std::string_view text);
 // As leadingNumber, but nullopt when the text (blanks skipped) does not start with a number, or when the

@@ -27,6 +27,14 @@ TEST(NumberText, LeadingNumberRead) {
     EXPECT_TRUE(leadingNumberChecked("1e-999").has_value());
 }
 
+TEST(NumberText, LeadingNumberWithBlanksAnywhere) {
+    const LeadingCase cases[] = {
+        {"1 2", 12}, {"- 3.5\t0", -3.50}, {" 1\n2e 2x", 1200}, {"12.5m", 12.5}, {"", 0}, {" \t\n", 0},
+        {"1\r2", 1}, {"a 1", 0}, {"1,2", 1},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumberBlanksAnywhere(c.text), c.value) << c.text;
+}
+
 TEST(NumberText, ShortestText) {
     EXPECT_EQ(shortestText(1.0 / 3.0), "0.333333333333333");
     EXPECT_EQ(shortestText(1.0f / 3.0f), "0.3333333");

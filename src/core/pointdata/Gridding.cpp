@@ -1,0 +1,297 @@
+#include "core/pointdata/Gridding.h"
+
+#include "core/pointdata/PointIndex.h"
+#include "core/shell/AsciiGridWriter.h"
+#include "core/shell/NumberHelpers.h"
+#include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <optional>
+#include <ranges>
+
+namespace vorda {
+
+GriddingStopped::GriddingStopped() : UserError("The interpolation was stopped.") {}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kProgressEvery = std::chrono::milliseconds(50);
+// A point at the cell centre weighs 1 / kZeroWeight.
+constexpr double kZeroWeight = 1e-7;
+
+bool isCellMethod(int method) { return method == NearestNeighbour || method == DistanceMap || method == InverseDistance; }
+
+// Calls the caller's progress no more often than kProgressEvery (the end always), stops on its false.
+class Progress {
+public:
+    explicit Progress(const std::function<bool(double)>& report) : report_(report) {}
+    void operator()(double percent, bool always = false) {
+        if (!report_) return;
+        const auto now = Clock::now();
+        if (!always && now - last_ < kProgressEvery) return;
+        last_ = now;
+        if (!report_(percent)) throw GriddingStopped();
+    }
+
+private:
+    const std::function<bool(double)>& report_;
+    Clock::time_point last_ = Clock::now();
+};
+
+struct Points {
+    std::vector<double> x, y, v;
+    std::size_t size() const { return x.size(); }
+};
+
+Points readPoints(const GriddingRequest& request) {
+    Points p;
+    const std::size_t n = request.x.size();
+    p.x.resize(n);
+    p.y.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        p.x[k] = leadingNumberBlanksAnywhere(request.x[k]);
+        p.y[k] = leadingNumberBlanksAnywhere(request.y[k]);
+    }
+    if (request.method != CountHits) {
+        p.v.resize(n);
+        for (std::size_t k = 0; k < n; ++k) p.v[k] = leadingNumberBlanksAnywhere(request.values[k]);
+    }
+    return p;
+}
+
+void check(const GriddingRequest& request) {
+    const GridLayout& g = request.layout;
+    checkGridLayout(g, request.nodata);
+    if (request.constraint && (request.constraint->ncols() != g.ncols || request.constraint->nrows() != g.nrows))
+        throw UserError(kGridConstraintSizeMessage);
+    const std::size_t n = request.x.size();
+    if (request.y.size() != n || (request.method != CountHits && request.values.size() != n))
+        throw UserError(kGridListsMessage);
+}
+
+// The searches of the cell methods, by walking every point in list order (the definition) or through
+// the index (the same answers).
+class CellValues {
+public:
+    CellValues(const GriddingRequest& request, const Points& points, double maxDist)
+        : points_(points), method_(request.method), exponent_(request.exponent), maxDist_(maxDist) {
+        brute_ = request.search == PointSearch::BruteForce;
+        if (!brute_) index_.emplace(points.x, points.y);
+    }
+
+    double operator()(double cx, double cy, std::vector<PointIndex::Near>& scratch) const {
+        switch (method_) {
+            case NearestNeighbour: return points_.v[nearest(cx, cy).index];
+            case DistanceMap: return nearest(cx, cy).distance;
+            default: return inverseDistance(cx, cy, scratch);
+        }
+    }
+
+private:
+    PointIndex::Nearest nearest(double cx, double cy) const {
+        if (!brute_) return index_->nearest(cx, cy);
+        const double* x = points_.x.data();
+        const double* y = points_.y.data();
+        PointIndex::Nearest best{0, PointDistance(cx, cy, x[0], y[0])};
+        // Only a point inside the box of the best distance can be nearer; ties keep the earlier point.
+        for (std::size_t k = 0; k < points_.size(); ++k) {
+            if (std::fabs(x[k] - cx) < best.distance && std::fabs(y[k] - cy) < best.distance) {
+                const double d = PointDistance(cx, cy, x[k], y[k]);
+                if (d < best.distance) best = {k, d};
+            }
+        }
+        return best;
+    }
+
+    void add(double& sumW, double& sumWV, double d, double value) const {
+        double w = std::pow(d, exponent_);
+        if (w == 0) w = kZeroWeight;
+        sumW += 1 / w;
+        sumWV += value * (1 / w);
+    }
+
+    double inverseDistance(double cx, double cy, std::vector<PointIndex::Near>& scratch) const {
+        double sumW = 0, sumWV = 0;
+        const bool unlimited = maxDist_ == -1;
+        if (brute_ || unlimited) {
+            for (std::size_t k = 0; k < points_.size(); ++k) {
+                const double d = PointDistance(cx, cy, points_.x[k], points_.y[k]);
+                if (unlimited || d <= maxDist_) add(sumW, sumWV, d, points_.v[k]);
+            }
+        } else {
+            index_->within(cx, cy, maxDist_, scratch);
+            for (const auto& near : scratch) add(sumW, sumWV, near.distance, points_.v[near.index]);
+        }
+        if (sumW != 0) return sumWV / sumW;
+        return points_.v[nearest(cx, cy).index];
+    }
+
+    const Points& points_;
+    int method_;
+    double exponent_;
+    double maxDist_;
+    bool brute_ = false;
+    std::optional<PointIndex> index_;
+};
+
+struct Range {
+    bool any = false;
+    double min = 0, max = 0;
+    void add(double v) {
+        if (!any || v < min) min = v;
+        if (!any || v > max) max = v;
+        any = true;
+    }
+};
+
+}  // namespace
+
+void checkGridLayout(const GridLayout& g, std::string_view nodata) {
+    if (g.ncols < 1 || g.ncols > kMaxGridDimension) throw UserError(kGridColumnsMessage);
+    if (g.nrows < 1 || g.nrows > kMaxGridDimension) throw UserError(kGridRowsMessage);
+    if (!(g.cellsize > 0) || !std::isfinite(g.cellsize)) throw UserError(kGridCellSizeMessage);
+    if (!std::isfinite(g.xllcorner) || !std::isfinite(g.yllcorner)) throw UserError(kGridCornerMessage);
+    // The text is written as given into every excluded cell, so it stays short.
+    if (!isNumber(nodata) || nodata.size() > 64) throw UserError(kGridNoDataMessage);
+}
+
+GriddingResult InterpolateToGrid(const GriddingRequest& request) {
+    check(request);
+    GriddingResult result;
+    result.maxDist = request.maxDist == 0 ? -1 : request.maxDist;
+    Progress progress(request.progress);
+    progress(0, true);
+    const std::size_t n = request.x.size();
+    if (n == 0 && !request.writeEmpty) return result;
+
+    const GridLayout& g = request.layout;
+    const auto ncols = static_cast<std::size_t>(g.ncols);
+    const auto nrows = static_cast<std::size_t>(g.nrows);
+    const ConstraintMask* mask = request.constraint;
+    std::vector<double> cells;
+    Points points;
+    try {
+        cells.assign(ncols * nrows, 0.0);
+        points = readPoints(request);
+    } catch (const std::bad_alloc&) {
+        throw UserError("There is not enough memory for a grid of " + std::to_string(g.ncols) + " x " +
+                        std::to_string(g.nrows) + " cells!");
+    }
+    const bool cellMethod = isCellMethod(request.method);
+    // Cells outside the constraint hold NODATA in the cell methods; the count leaves them empty.
+    auto isNoData = [&](std::size_t col, std::size_t row) {
+        return cellMethod && mask && mask->at(static_cast<int>(col + 1), static_cast<int>(row + 1)) != 1;
+    };
+
+    // Small grids are not worth the threads.
+    const unsigned threads = request.threads != 0
+                                 ? request.threads
+                                 : static_cast<unsigned>(std::clamp<std::size_t>(ncols * nrows / 16384, 1, allCores()));
+    WorkerPool pool(threads);
+    Range range;
+    if (request.method == CountHits) {
+        range.add(0);  // counts are rescaled as 255 x count / largest count
+        const double cs = g.cellsize;
+        for (std::size_t k = 0; k < n; ++k) {
+            // Points outside the grid count in the nearest border cell.
+            const double c = std::clamp(std::floor((points.x[k] - g.xllcorner) / cs) + 1, 1.0, static_cast<double>(g.ncols));
+            const double r = std::clamp(static_cast<double>(g.nrows) - std::floor((points.y[k] - g.yllcorner) / cs), 1.0,
+                                        static_cast<double>(g.nrows));
+            const int col = static_cast<int>(c), row = static_cast<int>(r);
+            if (mask && mask->at(col, row) != 1) continue;
+            double& count = cells[static_cast<std::size_t>(row - 1) * ncols + static_cast<std::size_t>(col - 1)];
+            count += 1;
+            range.add(count);
+            if (k % 4096 == 0) progress(100.0 * static_cast<double>(k + 1) / static_cast<double>(n));
+        }
+    } else if (cellMethod && n > 0) {
+        const CellValues value(request, points, result.maxDist);
+        // Rows are computed in rounds of several rows, one row per call, so that the progress (on this
+        // thread) comes often enough while every thread has work.
+        const bool slow = request.search == PointSearch::BruteForce ||
+                          (request.method == InverseDistance && result.maxDist == -1);
+        const double costPerRow = static_cast<double>(ncols) * (slow ? static_cast<double>(n) : 64.0);
+        const std::size_t perRound = std::max<std::size_t>(
+            pool.threads(), static_cast<std::size_t>(std::min(1e6, 2e7 * pool.threads() / costPerRow)));
+        std::vector<Range> rowRanges(nrows);
+        const double cs = g.cellsize;
+        for (std::size_t first = 0; first < nrows; first += perRound) {
+            const std::size_t count = std::min(perRound, nrows - first);
+            pool.parallelFor(count, [&](std::size_t i) {
+                const std::size_t row = first + i;
+                const int r = static_cast<int>(row) + 1;
+                const double cy = g.yllcorner + static_cast<double>(g.nrows - r) * cs + cs / 2;
+                std::vector<PointIndex::Near> scratch;
+                double* out = cells.data() + row * ncols;
+                Range& rowRange = rowRanges[row];
+                for (std::size_t col = 0; col < ncols; ++col) {
+                    if (isNoData(col, row)) continue;
+                    const double cx = g.xllcorner + static_cast<double>(col + 1) * cs - cs / 2;
+                    out[col] = value(cx, cy, scratch);
+                    rowRange.add(out[col]);
+                }
+            });
+            progress(std::floor(100.0 * static_cast<double>(first + count) / static_cast<double>(nrows)));
+        }
+        for (const Range& r : rowRanges)
+            if (r.any) {
+                range.add(r.min);
+                range.add(r.max);
+            }
+    }
+
+    if (request.scale && range.any && range.max - range.min != 0) {
+        const double lowest = range.min, span = range.max - range.min;
+        for (std::size_t row = 0; row < nrows; ++row)
+            for (std::size_t col = 0; col < ncols; ++col)
+                if (!isNoData(col, row)) {
+                    double& v = cells[row * ncols + col];
+                    v = 255 * (v - lowest) / span;
+                }
+    }
+
+    const bool zeroNoData = leadingNumber(request.nodata) == 0;
+    std::vector<std::string> header = {
+        "ncols           " + shortestText(static_cast<double>(g.ncols)),
+        "nrows           " + shortestText(static_cast<double>(g.nrows)),
+        "xllcorner       " + shortestText(g.xllcorner),
+        "yllcorner       " + shortestText(g.yllcorner),
+        "cellsize        " + shortestText(g.cellsize),
+    };
+    if (!zeroNoData || mask) header.push_back("nodata          " + request.nodata);
+    const std::string noDataCell = zeroNoData ? "0" : request.nodata;
+
+    AsciiGridWriter writer(request.outPath, header);
+    const int decimals = request.decimals;
+    const std::size_t perRound = std::max<std::size_t>(64, pool.threads() * 16);
+    std::vector<std::string> lines(std::min(perRound, nrows));
+    for (std::size_t first = 0; first < nrows; first += perRound) {
+        const std::size_t count = std::min(perRound, nrows - first);
+        pool.parallelFor(count, [&](std::size_t i) {
+            const std::size_t row = first + i;
+            const double* values = cells.data() + row * ncols;
+            lines[i].clear();
+            AsciiGridWriter::appendRow(lines[i], std::views::iota(std::size_t{0}, ncols),
+                                       [&](char* out, std::size_t col) {
+                                           if (isNoData(col, row)) {
+                                               std::copy(noDataCell.begin(), noDataCell.end(), out);
+                                               return out + noDataCell.size();
+                                           }
+                                           return writeRoundedText(out, values[col], decimals);
+                                       });
+        });
+        for (std::size_t i = 0; i < count; ++i) writer.writeLines(lines[i]);
+    }
+    writer.commit();
+    result.written = true;
+    progress(100, true);
+    return result;
+}
+
+}  // namespace vorda

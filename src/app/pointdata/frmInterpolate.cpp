@@ -53,17 +53,6 @@ int wholeNumber(const QLineEdit* box) {
     return static_cast<int>(std::clamp<long long>(n, -1, kMaxGridDimension + 1));
 }
 
-template <class F>
-bool showingUserErrors(F&& action) {
-    try {
-        action();
-        return true;
-    } catch (const UserError& e) {
-        platform().messageBox(QString::fromStdString(e.what()));
-    }
-    return false;
-}
-
 }  // namespace
 
 frmInterpolate::frmInterpolate(QWidget* owner) : QWidget(owner) {
@@ -307,8 +296,8 @@ bool frmInterpolate::LoadPointRecords() {
         prog->setValue(static_cast<int>(percent));
         platform().processEvents();
     };
-    PointLists points;
-    if (!showingUserErrors([&] { points = loadPointRecords(request); })) return false;
+    // A filter that cannot work ends the run; the handler shows its text.
+    PointLists points = loadPointRecords(request);
     lstX = std::move(points.x);
     lstY = std::move(points.y);
     lstV = std::move(points.v);
@@ -331,8 +320,8 @@ void frmInterpolate::cmdGenerate_Click() {
         platform().messageBox(QStringLiteral("No Output File Specified!"));
         return;
     }
-    // A grid that cannot be made is refused before the points are read.
-    if (!showingUserErrors([&] { checkGridLayout(layout, text(txtNDV)); })) return;
+    // A grid that cannot be made is refused before the points are read (the handler shows the text).
+    checkGridLayout(layout, text(txtNDV));
 
     bool finished = false;
     {
@@ -382,7 +371,9 @@ void frmInterpolate::cmdGenerate_Click() {
             platform().processEvents();
             return true;
         };
-        finished = showingUserErrors([&] { InterpolateToGrid(request); });
+        // A grid that cannot be written is told by the handler, and the old file stays.
+        InterpolateToGrid(request);
+        finished = true;
     }
     if (finished) platform().messageBox(QStringLiteral("Finished Interpolating Data!"));
 }

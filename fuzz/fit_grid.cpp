@@ -1,5 +1,5 @@
 // The grids of a weight fit: factor and true-map reads, a constraint over them and the header kept for
-// the exports. The map specification is the grid's own when it is small, else a small one the grid
+// the exports. The map shape is the grid's own when it is small, else a small one the grid
 // then does not fit.
 #include "FuzzInput.h"
 

@@ -1,6 +1,6 @@
 // The raster tools' readers: the range and rescaling of data preparation, the trim bounds and the
 // trimmed copy, the class scan and class export, the step table with the time-step factor files, and
-// the insolation grid's specification. The step table and the map are the same bytes. Outputs go to a
+// the insolation grid's header values. The step table and the map are the same bytes. Outputs go to a
 // scratch folder that is removed again; only small grids are written, as a large one would just write.
 #include "FuzzInput.h"
 

@@ -261,7 +261,7 @@ void frmOptimize::Form_Load() {
     Dir1_Change();
 }
 
-// --- Map specification and layers ----------------------------------------------------------------------
+// --- Map shape and layers --------------------------------------------------------------------------------
 
 double frmOptimize::MapSpec(int k) const { return leadingNumber(mapSpec_.at(static_cast<std::size_t>(k))); }
 
@@ -281,7 +281,7 @@ bool frmOptimize::CheckFitLayer(const QString& path, bool showMessages, bool asT
     } catch (const FileReadError&) {
         return false;  // unreadable, or fewer than five lines: refused without a word
     }
-    // The specification is taken whole from the first layer, never in part.
+    // The map shape is taken whole from the first layer, never in part.
     if (!mapSpecSet()) {
         mapSpec_ = spec;
         return true;

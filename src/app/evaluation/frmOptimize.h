@@ -1,7 +1,7 @@
 #pragma once
 // "Optimum Solution Finder": fits the weights of a linear model to a known ("true") suitability map.
 // The user lists factor grids, optional constraint grids and the true map, all of one grid shape (the
-// window's own map specification, set by the first layer accepted); "Go" reads them all, zeroes the
+// window's own map shape, set by the first layer accepted); "Go" reads them all, zeroes the
 // cells a constraint excludes, solves the least-squares problem and lists the weights as percentages of
 // the largest, draws the true, best-fit and difference maps, and the three "Export" buttons write the
 // weights and the two maps.
@@ -63,10 +63,10 @@ public:
 
     // --- Operations ---------------------------------------------------------------------------------
     // Whether the grid may join the window: not listed as a factor yet (unless asTrueMap), and its
-    // first five header values equal the map specification in number (the first layer sets it). A
+    // first five header values equal the map shape in number (the first layer sets it). A
     // file that cannot be read, or has fewer than five lines, fails without a message.
     bool CheckFitLayer(const QString& path, bool showMessages, bool asTrueMap = false);
-    // Forgets the map specification when no factor, constraint or true map is listed.
+    // Forgets the map shape when no factor, constraint or true map is listed.
     void ResetMapSpec();
     // Reads the default palette into the drawing colours.
     void LoadFitPalette();

@@ -11,7 +11,7 @@
 
 namespace vorda {
 
-// --- Map specifications -----------------------------------------------------------------------------
+// --- Map shapes -----------------------------------------------------------------------------------
 
 // The five values of a grid's first five lines (each the text after the line's last blank), as written.
 using MapSpec = std::array<std::string, 5>;

@@ -238,7 +238,7 @@ TEST_F(FitWindowTest, MapSpecFollowsTheListsAndTheTrueMap) {
     chooseTrueMap(other, other + kMisfit);
     EXPECT_EQ(w.txtTrue->text(), t);
 
-    // The true map keeps the specification when the last factor and constraint go.
+    // The true map keeps the map shape when the last factor and constraint go.
     w.lstFactors->item(0)->setSelected(true);
     click(w, QStringLiteral("cmdRemoveSel"));
     ui.expectMessage(kClearAll, Answer::Yes, kRemoveTitle);

@@ -19,6 +19,7 @@
 
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
+#include "app/shell/DataConstraintRows.h"
 #include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/ModelLifecycle.h"
@@ -27,6 +28,7 @@
 #include "app/shell/frmMain.h"
 #include "core/evaluation/EventCount.h"
 #include "core/evaluation/RandomSubset.h"
+#include "core/pointdata/DataConstraintFilter.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/RecordFilter.h"
@@ -209,18 +211,24 @@ void frmAnalyze1::buildControls() {
     }
 
     frConstraintC = named(new QGroupBox(QStringLiteral("Data Constraints"), this), "frConstraintC");
-    place(frConstraintC, 120, 4260, 3600, 2400);
+    place(frConstraintC, 120, 4260, 3615, 3075);
     progC = named(new QProgressBar(frConstraintC), "progC");
     progC->setRange(0, 100);
     progC->setValue(0);
     progC->setTextVisible(false);
-    place(progC, 120, 2100, 3360, 195);
+    place(progC, 120, 2880, 3375, 135);
+    DataConstraintRowsOptions rowOptions;
+    rowOptions.pickerProgress = progC;
+    rowOptions.progC = progC;
+    rowOptions.files = [this] { return files_ ? files_->files() : QStringList(); };
+    rowOptions.afterAdd = [this] { FillFilterFields(); };
+    constraintRows = new DataConstraintRows(*this, *frConstraintC, std::move(rowOptions));
 
     prog = named(new QProgressBar(this), "prog");
     prog->setRange(0, 100);
     prog->setValue(0);
     prog->setTextVisible(false);
-    place(prog, 120, 6780, 3600, 255);
+    place(prog, 120, 7440, 3600, 255);
 
     frButtons = named(new QGroupBox(this), "frButtons");
     place(frButtons, 3840, 60, 9000, 1320);
@@ -606,10 +614,18 @@ void frmAnalyze1::LoadFieldNames() {
     if (!files_->files().isEmpty()) FillFilterFields();
 }
 
-// The data constraint rows take the column names of the first file; the window has none of them yet.
-void frmAnalyze1::FillFilterFields() {}
+// Every constraint row, the template included, offers the names of the X field box.
+void frmAnalyze1::FillFilterFields() {
+    QStringList names;
+    for (int i = 0; i < CList[0]->count(); ++i) names << CList[0]->itemText(i);
+    constraintRows->setColumnNames(names);
+}
 
-RecordFilter* frmAnalyze1::dataFilter() { return nullptr; }
+RecordFilter* frmAnalyze1::dataFilter() {
+    runFilter_.reset();
+    runFilter_ = constraintRows->startRun();
+    return runFilter_.get();
+}
 
 // --- Counting ---------------------------------------------------------------------------------------
 
@@ -629,6 +645,9 @@ void frmAnalyze1::cmdGenerate_Click() {
         platform().messageBox(problem);
         return;
     }
+    // An incomplete constraint row refuses the run before anything is cleared or counted.
+    RecordFilter* filter = nullptr;
+    if (!showingUserErrors([&] { filter = dataFilter(); })) return;
 
     cmdClear_Click();
     picPoints_ = blankPicture();
@@ -640,7 +659,7 @@ void frmAnalyze1::cmdGenerate_Click() {
     request.xName = CList[0]->currentText().toStdString();
     request.yName = CList[1]->currentText().toStdString();
     request.mask = useConstraint_ ? analysisMask() : nullptr;
-    request.filter = dataFilter();
+    request.filter = filter;
     request.plot = pixels(picPoints_);
     request.plotStride = stride(picPoints_);
     request.pointColor = pointColor;
@@ -650,9 +669,16 @@ void frmAnalyze1::cmdGenerate_Click() {
         platform().processEvents();
     };
     EventCountResult result;
+    bool counted = false;
     {
         const BusyScope busy(*this);
-        result = countEvents(request);
+        // A constraint row that cannot compare a file's values stops the whole count.
+        counted = showingUserErrors([&] { result = countEvents(request); });
+    }
+    runFilter_.reset();
+    if (!counted) {
+        prog->setValue(0);
+        return;
     }
 
     cellCounts_ = std::move(result.CellCounts);
@@ -694,10 +720,12 @@ void frmAnalyze1::cmdExtractRandom_Click() {
         platform().messageBox(QStringLiteral("No Data Files Specified!"));
         return;
     }
+    RecordFilter* filter = nullptr;
+    if (!showingUserErrors([&] { filter = dataFilter(); })) return;
     lstTemp->clear();
     SubsetRequest request;
     for (const auto& f : files_->files()) request.files.push_back(f.toStdString());
-    request.filter = dataFilter();
+    request.filter = filter;
     if (useConstraint_) {
         request.mask = analysisMask();
         request.map = map_.header;
@@ -715,6 +743,7 @@ void frmAnalyze1::cmdExtractRandom_Click() {
         const BusyScope busy(*this);
         collected = showingUserErrors([&] { candidates = collectSubsetCandidates(request); });
     }
+    runFilter_.reset();
     prog->setValue(100);
     if (!collected) return;
     if (candidates.size() == 0) {

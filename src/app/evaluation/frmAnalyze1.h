@@ -37,6 +37,8 @@ class QRadioButton;
 namespace vorda {
 
 class ColorBox;
+class DataConstraintFilter;
+class DataConstraintRows;
 class FileListEditor;
 class RecordFilter;
 class frmMain;
@@ -161,6 +163,7 @@ public:
     QPushButton* cmdRemove;
     std::array<QComboBox*, 2> CList{};  // 0 the X column, 1 the Y column
     QGroupBox* frConstraintC;
+    DataConstraintRows* constraintRows;  // the rows of frConstraintC with scrlC, cmdAddC, cmdRemoveC
     QProgressBar* progC;
     QProgressBar* prog;
     QGroupBox* Frame4;
@@ -208,12 +211,14 @@ private:
     void setResultButtons(bool enabled);
     void LoadFieldNames();
     void FillFilterFields();
-    // The data constraints' test of a record; nullptr while the window has no constraint rows.
+    // The data constraints' test of the records of a run starting now, over a copy of the rows. Throws
+    // FilterStopsRun naming an incomplete row.
     RecordFilter* dataFilter();
     QImage blankPicture() const;
     void repaintMapImage();
 
     std::unique_ptr<FileListEditor> files_;
+    std::unique_ptr<DataConstraintFilter> runFilter_;
     AnalysisMap map_;
     bool mapLoaded_ = false;
     Grid<std::int16_t> cellCounts_;

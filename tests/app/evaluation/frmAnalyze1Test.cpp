@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "app/evaluation/frmAnalyze1.h"
+#include "app/shell/DataConstraintRows.h"
+#include "app/shell/PickOnlyCombo.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
@@ -164,6 +166,64 @@ TEST_F(AnalyzeTest, GenerateChecksItsInputsInOrder) {
     expectRefusal("You must specify the column headers for the X and Y coordinates!");
     chooseColumns("X", "");
     expectRefusal("You must specify the column headers for the X and Y coordinates!");
+}
+
+TEST_F(AnalyzeTest, ConstraintRowsFilterTheCountAndIncompleteRowsRefuseIt) {
+    open();
+    loadMap(file("map.asc", kSmallMap));
+    const QString a = file("a.csv", "X,Y,Age,Kind\n5,5,5,fox\n15,5,20,owl\n25,5,30,fox\n5,15,50,fox\n");
+    addFiles({a});
+    chooseColumns("X", "Y");
+    DataConstraintRows& rows = *window->constraintRows;
+    click(*window, "cmdAddC");
+    // The new row offers the columns of the X field box.
+    EXPECT_EQ(items(rows.row(1).FC), (QStringList{"X", "Y", "Age", "Kind"}));
+    typeText(*window, "FC1", "Age");
+    auto choose = [&](int i, const QString& test) {
+        PickOnlyComboBox* box = rows.row(i).lstType;
+        box->setCurrentIndex(box->findText(test));
+        Q_EMIT box->activated(box->currentIndex());
+    };
+    choose(1, "Between");
+    typeText(*window, "txtLBound1", "50");
+    typeText(*window, "txtUBound1", "10");
+    click(*window, "cmdGenerate");
+    EXPECT_EQ(rows.row(1).txtLBound->text(), "10");  // the bounds show in order
+    EXPECT_EQ(rows.row(1).txtUBound->text(), "50");
+    EXPECT_EQ(window->lblDP->text(), "2 of 4 data points");
+    EXPECT_EQ(window->CellCounts().at(2, 2), 1);
+    EXPECT_EQ(window->CellCounts().at(3, 2), 1);
+
+    // An incomplete row refuses the run: nothing is cleared, nothing counted.
+    click(*window, "cmdAddC");
+    const struct {
+        QString column;
+        QString test;
+        QString message;
+    } cases[] = {
+        {"", "At Most", "Data constraint 2 has no column header to filter!"},
+        {"Kind", "", "Data constraint 2 (Kind) has no test chosen!"},
+        {"Kind", "One of", "Data constraint 2 (Kind) has no values: choose them with Define and confirm with OK!"},
+    };
+    for (const auto& c : cases) {
+        rows.row(2).FC->setEditText(c.column);
+        rows.row(2).lstType->setText(c.test);
+        ui.expectMessage(c.message);
+        click(*window, "cmdGenerate");
+        ui.verifyAllAnswered();
+        EXPECT_EQ(window->lblDP->text(), "2 of 4 data points") << c.message.toStdString();
+        EXPECT_TRUE(window->HasResults());
+    }
+    // A date row whose bound is no date stops the count once the file shows dates.
+    const QString dated = file("dated.csv", "X,Y,Age,Kind\n5,5,20,1/5/2004\n");
+    addFiles({dated});
+    rows.row(2).lstType->setText("At Least");
+    rows.row(2).txtMM->setText("soon");
+    ui.expectMessage("Data constraint 2 (Kind): the bound \"soon\" is not a date, but the values in " + dated +
+                     " are dates!");
+    click(*window, "cmdGenerate");
+    EXPECT_FALSE(window->HasResults());
+    EXPECT_TRUE(window->CellCounts().empty());
 }
 
 TEST_F(AnalyzeTest, FilesLackingAColumnAreReportedAndTheOthersCounted) {

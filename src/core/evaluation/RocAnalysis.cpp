@@ -3,10 +3,18 @@
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
 namespace vorda {
+
+std::optional<int> rocBinCount(std::string_view text) {
+    if (!isNumber(text)) return std::nullopt;
+    const double v = leadingNumber(text);
+    if (v != std::floor(v) || v < 1 || v > kMaxRocBins) return std::nullopt;
+    return static_cast<int>(v);
+}
 
 std::vector<std::size_t> rocBinSizes(std::size_t n, int nBins) {
     if (nBins < 1) throw std::invalid_argument("rocBinSizes: no bins");

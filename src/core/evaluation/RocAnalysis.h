@@ -17,12 +17,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorda {
 
 // The largest bin count.
 inline constexpr int kMaxRocBins = 30000;
+
+// The bin count a text gives: a number (as IsNumber takes it) that is a whole number from 1 to
+// kMaxRocBins; nullopt otherwise ("Not a Valid Number of Bins!").
+std::optional<int> rocBinCount(std::string_view text);
 
 // The sizes of nBins bins over n cells: Round(n / nBins), then each next size Round(cells left / bins
 // left), halves to even; the last bin takes what is left.

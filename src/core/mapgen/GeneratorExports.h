@@ -2,6 +2,7 @@
 // What the generator windows export: the composite and the factors as ASCII grids in the suitability
 // map's header layout, and the map pictures as bitmaps. Every file goes through the atomic file writer.
 #include "core/mapgen/SuitabilityMap.h"
+#include "core/shell/BitmapFile.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
 
@@ -26,9 +27,5 @@ void writeCompositeExport(const std::string& path, const SuitabilityMapHeader& h
 void writeFactorExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values,
                        const ConstraintMask& mask, std::optional<double> nodata, std::span<const double> weightTable,
                        int decimals);
-
-// A picture as an uncompressed 24-bit bitmap, rows top-down in pixels (0xRRGGBB in the low bytes, as
-// Qt's RGB32 holds them), width x height of them. Throws FileWriteError.
-void writeBitmap(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels);
 
 }  // namespace vorda

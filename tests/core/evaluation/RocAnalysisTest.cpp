@@ -171,3 +171,13 @@ TEST(RocAnalysis, ConsideredCells) {
     EXPECT_THROW(rankRocCells(values, std::nullopt, nullptr, 0), std::invalid_argument);
     EXPECT_THROW(rankRocCells(values, std::nullopt, nullptr, kMaxRocBins + 1), std::invalid_argument);
 }
+
+TEST(RocAnalysis, BinCountIsAWholeNumberFromOneTo30000) {
+    const struct {
+        const char* text;
+        std::optional<int> bins;
+    } cases[] = {{"256", 256}, {"9999", 9999}, {"1", 1}, {"30000", 30000}, {" 12 ", 12}, {"0", std::nullopt},
+                 {"-3", std::nullopt}, {"abc", std::nullopt}, {"2.5", std::nullopt}, {"30001", std::nullopt},
+                 {"", std::nullopt}, {"12x", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(rocBinCount(c.text), c.bins) << c.text;
+}

@@ -245,12 +245,15 @@ TEST_F(RowsTest, RemovingAMiddleRowMovesTheLaterRowsUpWithTheirValuesAndPickerLi
     fill(2, QStringLiteral("Age"), QStringLiteral("One of"));
     define(2, {QStringLiteral("4")});
     fill(3, QStringLiteral("Kind"), QStringLiteral("None of"));
+    rows->scrlC->setValue(2);  // the third row comes into view
     define(3, {QStringLiteral("cat")});
     rows->row(3).txtLBound->setText(QStringLiteral("kept"));  // hidden texts move too
     rows->row(2).ckRemove->setChecked(true);
     click(window, QStringLiteral("cmdRemoveC"));
 
     ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->scrlC->value(), 1);  // the maximum fell back to 1: the two rows show
+    EXPECT_TRUE(shown(1) && shown(2));
     const FilterRowControls& second = rows->row(2);
     EXPECT_EQ(second.FC->currentText(), QStringLiteral("Kind"));
     EXPECT_EQ(second.lstType->text(), QStringLiteral("None of"));

@@ -450,7 +450,7 @@ ModelFile ModelBuilder::modelFile() const {
 }
 
 void ModelBuilder::loadModelFile(const QString& fname) {
-    if (fname.isEmpty() && ModelChanged &&
+    if (fname.isEmpty() && asksBeforeLoad() &&
         platform().messageBox(QString::fromLatin1(kClearForLoadQuestion), MessageButtons::YesNoCancel,
                               MessageIcon::None, QString::fromLatin1(kModelLoadTitle)) != Answer::Yes)
         return;

@@ -263,6 +263,9 @@ protected:
     // The builders ask before a load replaces unsaved changes and before they close; a window that
     // does not track changes (the time-step wizard's, saved as a whole through the main window) does not.
     virtual bool tracksUnsavedChanges() const { return true; }
+    // Whether a load asks "This will clear existing data!" first: the builders when they hold unsaved
+    // changes.
+    virtual bool asksBeforeLoad() const { return ModelChanged; }
     // The model file the builder writes and reads: ".mif" (linear) or ".cmf" (non-linear).
     virtual ModelKind modelKind() const = 0;
     // Row i's own fields of its factor record: weight and direction, or colour and weighting function.

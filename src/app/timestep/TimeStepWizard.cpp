@@ -4,6 +4,7 @@
 #include "app/shell/frmMain.h"
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"
+#include "app/timestep/frmTS2C.h"
 #include "app/timestep/frmTS4.h"
 #include "app/timestep/frmTSClass.h"
 #include "app/weighting/frmTS3.h"
@@ -112,6 +113,12 @@ void plugInTimeStepWizard(frmMain& main) {
     m.TimeStepWindows.plug(WizardWindow::frmTS2, [](QWidget* owner) -> QWidget* {
         auto* window = new frmTS2(owner);
         window->Form_Load();
+        return window;
+    });
+    m.TimeStepWindows.plug(WizardWindow::frmTS2C, [](QWidget* owner) -> QWidget* {
+        auto* window = new frmTS2C(owner);
+        window->Form_Load();
+        window->centreOnScreen();
         return window;
     });
     m.TimeStepWindows.plug(WizardWindow::frmTSClass, [](QWidget* owner) -> QWidget* {

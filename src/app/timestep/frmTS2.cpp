@@ -12,16 +12,11 @@
 #include <QPushButton>
 
 #include "app/builder/BuilderWidgets.h"
-#include "app/builder/ModelFileDialogs.h"
-#include "app/builder/frmRA.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
-#include "app/timestep/FactorBehaviourStep.h"
-#include "app/timestep/Step2HandOver.h"
+#include "app/timestep/Step2Common.h"
 #include "app/timestep/TimeStepWizard.h"
-#include "core/builder/ModelFile.h"
-#include "core/builder/ReadAll.h"
 #include "core/shell/UserError.h"
 #include "platform/Handlers.h"
 #include "platform/Platform.h"
@@ -131,85 +126,37 @@ void frmTS2::Form_Load() {
     ModelBuilder::Form_Load();
     F = 0;
     filelist2Path = workingDirectory();
-    knownCount_ = FactorRowCount;
+    step2_.loaded();
 }
 
 // --- Steps ----------------------------------------------------------------------------------------------
 
 void frmTS2::cmdOK_Click() { handOverFactors(*this, true); }
 
-void frmTS2::cmdBack_Click() {
-    hide();
-    module1().TimeStepWindows.show(WizardWindow::frmTS1);
-}
+void frmTS2::cmdBack_Click() { step2_.back(); }
 
 void frmTS2::showEvent(QShowEvent* event) {
     LinearModelWindow::showEvent(event);
     cmdOK->setEnabled(module1().TimeStepWindows.isPlugged(WizardWindow::frmTSClass));
 }
 
-void frmTS2::closeEvent(QCloseEvent* event) {
-    if (module1().ProgrammaticUnload || ExitTimeStepModel() != QStringLiteral("CANCEL"))
-        event->accept();
-    else
-        event->ignore();
-}
+void frmTS2::closeEvent(QCloseEvent* event) { Step2Common::close(event); }
 
 // --- Rows and the later steps ------------------------------------------------------------------------------
 
-void frmTS2::afterCountChanged(int n) {
-    if (deleting_) return;  // told once when "Delete Checked" ends
-    Module1& m = module1();
-    if (m.TimeStepStage > 2 && n != knownCount_)
-        if (auto* step3 = dynamic_cast<FactorBehaviourStep*>(m.TimeStepWindows.window(WizardWindow::frmTSClass)))
-            step3->ChngTSF(knownCount_, n);
-    knownCount_ = n;
-}
+void frmTS2::afterCountChanged(int n) { step2_.countChanged(n); }
 
 bool frmTS2::beforeDeleteChecked() {
-    keptRows_.clear();
-    for (int i = 1; i <= FactorRowCount; ++i)
-        if (hasRow(i) && !row(i).FCkBox->isChecked()) keptRows_.push_back(i);
-    deleting_ = true;
+    step2_.deleteStarting();
     return true;
 }
 
-void frmTS2::afterDeleteChecked(bool) {
-    deleting_ = false;
-    Module1& m = module1();
-    // Each remaining factor keeps its own step-3 settings and time-step function, whatever moved.
-    if (m.TimeStepStage > 2)
-        if (auto* step3 = dynamic_cast<FactorBehaviourStep*>(m.TimeStepWindows.window(WizardWindow::frmTSClass)))
-            step3->keepFactors(keptRows_);
-    if (m.TimeStepStage > 3) keepStepFunctions(m.StepFunctions, keptRows_, m.TimeStepCount);
-    knownCount_ = FactorRowCount;
-}
+void frmTS2::afterDeleteChecked(bool) { step2_.deleteEnded(); }
 
 // --- Model file and read-all --------------------------------------------------------------------------------
 
-bool frmTS2::saveModel() {
-    ModelFile model = modelFile();
-    model.title.clear();
-    model.outputFile = std::string();
-    return saveModelFile(model);
-}
+bool frmTS2::saveModel() { return step2_.saveModel(); }
 
-void frmTS2::showReadAll() {
-    if (!readAllDialog_)
-        readAllDialog_ = std::make_unique<frmRA>(
-            [this](const ReadAllSelection& selection) { return readAllIntoStep2(selection); }, workingDirectory());
-    readAllDialog_->showModalOver(this);
-    // Cancelled at the reference question: the dialog stays, hidden, with its choices for the next time.
-    if (!readAllDialog_->result().cancelled) readAllDialog_.reset();
-}
-
-ReadAllResult frmTS2::readAllIntoStep2(const ReadAllSelection& selection) {
-    // A window holding one empty row starts from no row, so that the grids read form rows 1, 2, ...
-    if (FactorRowCount == 1 && hasRow(1) && FList(1).isEmpty()) {
-        clrFrm();
-        unloadfac(1);
-    }
-    return readAll(selection, ReadAllStart::AddToModel);
-}
+void frmTS2::showReadAll() { step2_.showReadAll(); }
 
 }  // namespace vorda

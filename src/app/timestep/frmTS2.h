@@ -8,14 +8,10 @@
 // later steps and the time-step information file reach its rows by name. Closing it runs the
 // time-step exit, which may refuse. It has no title, palette or constraint colour, and never asks
 // about unsaved changes: the model is saved as a whole through the main window.
-#include <memory>
-#include <vector>
-
 #include "app/builder/LinearModelWindow.h"
+#include "app/timestep/Step2Common.h"
 
 namespace vorda {
-
-class frmRA;
 
 class frmTS2 : public LinearModelWindow {
     Q_OBJECT
@@ -59,16 +55,7 @@ protected:
     void afterCountChanged(int n) override;
 
 private:
-    ReadAllResult readAllIntoStep2(const ReadAllSelection& selection);
-
-    // The number of factors step 3's data was last sized to, as the rows last told it.
-    int knownCount_ = 0;
-    // While "Delete Checked" runs: the rows kept, by their old numbers; the later steps are told
-    // once, at the end.
-    std::vector<int> keptRows_;
-    bool deleting_ = false;
-    // A read-all dialog whose reference question was cancelled comes back with its choices.
-    std::unique_ptr<frmRA> readAllDialog_;
+    Step2Common step2_{*this};
 };
 
 }  // namespace vorda

@@ -3,6 +3,7 @@
 // "Delete Checked" carrying each row's function and colour, and the close.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -363,6 +364,25 @@ TEST_F(NonLinearBuilderTest, CloseForgetsTheFunctionsButKeepsTheEditor) {
     for (const WeightingFunction& f : w().WeightFunctions) EXPECT_EQ(f.type, GraphType::Unassigned);
     ASSERT_FALSE(editor.isNull());
     EXPECT_EQ(editor->parentWidget(), nullptr);
+}
+
+TEST_F(NonLinearBuilderTest, AFileOfTheTimeStepWizardLoads) {
+    // The wizard's step 2 writes no title and an output field the builder has no use for.
+    const QString file = path("step2.cmf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const QString identity = QString::fromStdString(weightEditor().Wri(1));
+    out.write(QStringLiteral("\"FRD$%1#FF$*.asc#FAC$%2slope.asc#65280#%3#CST$%2roads.asc#TITLE$#OUTIM$#\"\r\n")
+                  .arg(work.path(), folder(), identity)
+                  .toUtf8());
+    out.close();
+    b.loadCMF(file);
+    ASSERT_EQ(b.lblfnum(), 1);
+    EXPECT_EQ(b.FList(1), QStringLiteral("slope.asc"));
+    EXPECT_EQ(b.row(1).FrFac->foreColor(), 65280);
+    EXPECT_EQ(b.CFL(), QStringList{path("roads.asc")});
+    EXPECT_EQ(b.txtTitle->text(), QString());
+    EXPECT_EQ(tmax(1), 255);
 }
 
 TEST_F(NonLinearBuilderTest, ScreenshotWithThreeFactors) {

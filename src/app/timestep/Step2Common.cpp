@@ -1,14 +1,19 @@
-#include "app/timestep/Step2HandOver.h"
+#include "app/timestep/Step2Common.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QStringList>
 
 #include "app/builder/ModelBuilder.h"
+#include "app/builder/ModelFileDialogs.h"
+#include "app/builder/frmRA.h"
+#include "app/shell/ModelLifecycle.h"
 #include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/Module1.h"
 #include "app/timestep/FactorBehaviourStep.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "core/builder/LinearWeights.h"
+#include "core/builder/ModelFile.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/UserError.h"
 #include "core/timestep/FactorGridFacts.h"
@@ -77,6 +82,82 @@ bool handOverFactors(ModelBuilder& step2, bool linearWeights) {
         step3->updateMe();
     }
     return true;
+}
+
+// --- Step2Common ------------------------------------------------------------------------------------
+
+namespace {
+
+FactorBehaviourStep* step3() {
+    return dynamic_cast<FactorBehaviourStep*>(module1().TimeStepWindows.window(WizardWindow::frmTSClass));
+}
+
+}  // namespace
+
+Step2Common::Step2Common(ModelBuilder& window) : window_(window) {}
+
+Step2Common::~Step2Common() = default;
+
+void Step2Common::loaded() { knownCount_ = window_.FactorRowCount; }
+
+void Step2Common::countChanged(int n) {
+    if (deleting_) return;
+    if (module1().TimeStepStage > 2 && n != knownCount_)
+        if (FactorBehaviourStep* s = step3()) s->ChngTSF(knownCount_, n);
+    knownCount_ = n;
+}
+
+void Step2Common::deleteStarting() {
+    keptRows_.clear();
+    for (int i = 1; i <= window_.FactorRowCount; ++i)
+        if (window_.hasRow(i) && !window_.row(i).FCkBox->isChecked()) keptRows_.push_back(i);
+    deleting_ = true;
+}
+
+void Step2Common::deleteEnded() {
+    deleting_ = false;
+    Module1& m = module1();
+    if (m.TimeStepStage > 2)
+        if (FactorBehaviourStep* s = step3()) s->keepFactors(keptRows_);
+    if (m.TimeStepStage > 3) keepStepFunctions(m.StepFunctions, keptRows_, m.TimeStepCount);
+    knownCount_ = window_.FactorRowCount;
+}
+
+void Step2Common::back() {
+    window_.window()->hide();
+    module1().TimeStepWindows.show(WizardWindow::frmTS1);
+}
+
+bool Step2Common::close(QCloseEvent* event) {
+    const bool closes = module1().ProgrammaticUnload || ExitTimeStepModel() != QStringLiteral("CANCEL");
+    if (closes)
+        event->accept();
+    else
+        event->ignore();
+    return closes;
+}
+
+void Step2Common::showReadAll() {
+    if (!readAllDialog_)
+        readAllDialog_ = std::make_unique<frmRA>(
+            [this](const ReadAllSelection& selection) { return readAllIntoStep(selection); }, workingDirectory());
+    readAllDialog_->showModalOver(window_.window());
+    if (!readAllDialog_->result().cancelled) readAllDialog_.reset();
+}
+
+ReadAllResult Step2Common::readAllIntoStep(const ReadAllSelection& selection) {
+    if (window_.FactorRowCount == 1 && window_.hasRow(1) && window_.FList(1).isEmpty()) {
+        window_.clrFrm();
+        window_.unloadfac(1);
+    }
+    return window_.readAll(selection, ReadAllStart::AddToModel);
+}
+
+bool Step2Common::saveModel() {
+    ModelFile model = window_.modelFile();
+    model.title.clear();
+    model.outputFile = std::string();
+    return saveModelFile(model);
 }
 
 }  // namespace vorda

@@ -1,0 +1,54 @@
+#include "core/vector/PreviewBounds.h"
+
+#include "core/shell/NumberText.h"
+
+namespace vorda {
+
+std::optional<GlobBounds> SetGlobBounds(std::span<const std::optional<ShapeExtent>> extents) {
+    GlobBounds b;
+    for (const auto& e : extents) {
+        if (!e) continue;
+        if (b.Xmax == 0) {
+            b = {e->xMin, e->yMin, e->xMax, e->yMax};
+            continue;
+        }
+        if (e->xMin < b.Xmin) b.Xmin = e->xMin;
+        if (e->yMin < b.Ymin) b.Ymin = e->yMin;
+        if (e->xMax > b.Xmax) b.Xmax = e->xMax;
+        if (e->yMax > b.Ymax) b.Ymax = e->yMax;
+    }
+    if (b.Xmax == 0) return std::nullopt;
+    if (b.Xmax == b.Xmin) {
+        b.Xmin -= 1;
+        b.Xmax += 1;
+    }
+    if (b.Ymax == b.Ymin) {
+        b.Ymin -= 1;
+        b.Ymax += 1;
+    }
+    const double w = b.width();
+    const double h = b.height();
+    return GlobBounds{b.Xmin - 0.05 * w, b.Ymin - 0.05 * h, b.Xmax + 0.05 * w, b.Ymax + 0.05 * h};
+}
+
+GlobBounds rasterBounds(int ncols, int nrows, double xllcorner, double yllcorner, double cellsize) {
+    return {xllcorner, yllcorner, xllcorner + ncols * cellsize, yllcorner + nrows * cellsize};
+}
+
+PreviewBox previewBox(const GlobBounds& bounds, double fullSide) {
+    const double ratio = bounds.width() / bounds.height();
+    if (ratio < 1) return {fullSide * ratio, fullSide};
+    return {fullSide, fullSide * bounds.height() / bounds.width()};
+}
+
+PackedColor rasterBackgroundColor(double value, std::optional<double> nodata, const RasterBackgroundScale& scale,
+                                  const Palette& palette, PackedColor constraintColor) {
+    if (nodata && value == *nodata) return constraintColor;
+    // Unscaled values outside the palette have no colour of their own.
+    if (!scale.scaled && !(value >= 0 && value <= 255)) return constraintColor;
+    const long long k = roundToInteger(scale.scaled ? 255 * (value - scale.min) / scale.range : value);
+    if (k < 0 || k > 255) return constraintColor;
+    return palette[static_cast<std::size_t>(k)];
+}
+
+}  // namespace vorda

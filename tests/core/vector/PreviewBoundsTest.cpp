@@ -1,0 +1,73 @@
+#include "core/vector/PreviewBounds.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vorda {
+namespace {
+
+using Extents = std::vector<std::optional<ShapeExtent>>;
+
+TEST(PreviewBoundsTest, BoundsOfExtents) {
+    struct Case {
+        const char* what;
+        Extents extents;
+        std::optional<GlobBounds> bounds;
+    } cases[] = {
+        {"one point", {ShapeExtent{500000, 4000000, 500000, 4000000}},
+         GlobBounds{499998.9, 3999998.9, 500001.1, 4000001.1}},
+        {"two boxes", {ShapeExtent{0, 0, 100, 50}, ShapeExtent{50, 25, 300, 75}}, GlobBounds{-15, -3.75, 315, 78.75}},
+        {"failed extents skipped", {std::nullopt, ShapeExtent{0, 0, 100, 50}, std::nullopt},
+         GlobBounds{-5, -2.5, 105, 52.5}},
+        {"none", {std::nullopt}, std::nullopt},
+        {"an east edge of 0 counts as nothing found", {ShapeExtent{-10, -10, 0, 0}}, std::nullopt},
+        {"an east edge of 0 is replaced by the next", {ShapeExtent{-10, -10, 0, 0}, ShapeExtent{0, 0, 10, 10}},
+         GlobBounds{-0.5, -0.5, 10.5, 10.5}},
+    };
+    for (const Case& c : cases) {
+        const auto got = SetGlobBounds(c.extents);
+        ASSERT_EQ(got.has_value(), c.bounds.has_value()) << c.what;
+        if (!got) continue;
+        EXPECT_NEAR(got->Xmin, c.bounds->Xmin, 1e-6) << c.what;
+        EXPECT_NEAR(got->Ymin, c.bounds->Ymin, 1e-6) << c.what;
+        EXPECT_NEAR(got->Xmax, c.bounds->Xmax, 1e-6) << c.what;
+        EXPECT_NEAR(got->Ymax, c.bounds->Ymax, 1e-6) << c.what;
+    }
+}
+
+TEST(PreviewBoundsTest, PreviewBoxFollowsTheExtent) {
+    const PreviewBox wide = previewBox({-15, -3.75, 315, 78.75});
+    EXPECT_DOUBLE_EQ(wide.width, 7575);
+    EXPECT_DOUBLE_EQ(wide.height, 1893.75);
+    const PreviewBox tall = previewBox({0, 0, 50, 100});
+    EXPECT_DOUBLE_EQ(tall.width, 3787.5);
+    EXPECT_DOUBLE_EQ(tall.height, 7575);
+    const PreviewBox square = previewBox({499998.9, 3999998.9, 500001.1, 4000001.1});
+    EXPECT_NEAR(square.width, square.height, 1e-3);  // the edges round differently at 4000000 and 500000
+    EXPECT_EQ(rasterBounds(200, 100, 1000, 2000, 30), (GlobBounds{1000, 2000, 7000, 5000}));
+}
+
+TEST(PreviewBoundsTest, RasterBackgroundColours) {
+    Palette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<PackedColor>(1000 + i);
+    const PackedColor constraint = 0xFF00FF;
+    const RasterBackgroundScale off{};
+    const RasterBackgroundScale on{true, 0, 100};
+    struct Case {
+        double value;
+        std::optional<double> nodata;
+        RasterBackgroundScale scale;
+        PackedColor colour;
+    } cases[] = {
+        {100, std::nullopt, off, 1100}, {100, std::nullopt, on, 1255}, {50, std::nullopt, on, 1128},
+        {-3, std::nullopt, off, constraint}, {300, std::nullopt, off, constraint}, {2.5, std::nullopt, off, 1002},
+        {255, std::nullopt, off, 1255}, {-9999, -9999.0, on, constraint}, {-9999, -9999.0, off, constraint},
+        {0, std::nullopt, on, 1000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rasterBackgroundColor(c.value, c.nodata, c.scale, palette, constraint), c.colour) << c.value;
+}
+
+}  // namespace
+}  // namespace vorda

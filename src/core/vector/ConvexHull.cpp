@@ -1,6 +1,7 @@
 #include "core/vector/ConvexHull.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace vorda {
@@ -11,20 +12,38 @@ int turn(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) {
     return TurnDirection(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
-// Drops the points strictly inside the quadrilateral of the four extreme points: none of them can be a
-// hull vertex, and for spread-out sets they are nearly all of them, so the sort works on a few.
+// Drops the points strictly inside the polygon of the extreme points in eight directions (along the
+// axes and the diagonals): none of them can be a hull vertex, and for spread-out sets they are most of
+// them, so the sort works on a few.
 std::vector<PlanePoint> hullCandidates(std::span<const PlanePoint> points) {
-    PlanePoint left = points[0], right = points[0], bottom = points[0], top = points[0];
+    // In counter-clockwise order of their directions: bottom, bottom right, right, top right, top, top
+    // left, left, bottom left.
+    std::array<PlanePoint, 8> extreme;
+    extreme.fill(points[0]);
     for (const PlanePoint& p : points) {
-        if (p.x < left.x) left = p;
-        if (p.x > right.x) right = p;
-        if (p.y < bottom.y) bottom = p;
-        if (p.y > top.y) top = p;
+        if (p.y < extreme[0].y) extreme[0] = p;
+        if (p.x - p.y > extreme[1].x - extreme[1].y) extreme[1] = p;
+        if (p.x > extreme[2].x) extreme[2] = p;
+        if (p.x + p.y > extreme[3].x + extreme[3].y) extreme[3] = p;
+        if (p.y > extreme[4].y) extreme[4] = p;
+        if (p.x - p.y < extreme[5].x - extreme[5].y) extreme[5] = p;
+        if (p.x < extreme[6].x) extreme[6] = p;
+        if (p.x + p.y < extreme[7].x + extreme[7].y) extreme[7] = p;
     }
+    std::vector<PlanePoint> corners;
+    for (const PlanePoint& c : extreme)
+        if (corners.empty() || !(c == corners.back())) corners.push_back(c);
+    while (corners.size() > 1 && corners.back() == corners.front()) corners.pop_back();
     std::vector<PlanePoint> kept;
+    kept.reserve(points.size());
+    if (corners.size() < 3) {
+        kept.assign(points.begin(), points.end());
+        return kept;
+    }
     for (const PlanePoint& p : points) {
-        const bool inside = turn(left, bottom, p) > 0 && turn(bottom, right, p) > 0 && turn(right, top, p) > 0 &&
-                            turn(top, left, p) > 0;
+        bool inside = true;
+        for (std::size_t i = 0; inside && i < corners.size(); ++i)
+            inside = turn(corners[i], corners[(i + 1) % corners.size()], p) > 0;
         if (!inside) kept.push_back(p);
     }
     return kept;

@@ -19,6 +19,7 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/timestep/TimeStepWizard.h"
+#include "app/vector/frmVectorAnalysis.h"
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmPEdit.h"
 #include "platform/FormFont.h"
@@ -46,6 +47,7 @@ void plugInWindows(vorda::frmMain& main) {
     vorda::plugEvaluationInto(main);
     main.setOpener(MainWindowTool::PointMonitor, vorda::singleToolWindow<vorda::frmPointMonitor>(main));
     main.setOpener(MainWindowTool::ProximityFilter, vorda::singleToolWindow<vorda::frmFilter>(main));
+    main.setOpener(MainWindowTool::VectorAnalysis, vorda::singleToolWindow<vorda::frmVectorAnalysis>(main));
 }
 
 }  // namespace

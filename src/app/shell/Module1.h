@@ -11,6 +11,7 @@
 #include "core/shell/Grid.h"
 #include "core/shell/Settings.h"
 #include "core/timestep/FactorBehaviour.h"
+#include "core/vector/PreviewBounds.h"
 #include "core/weighting/WeightingState.h"
 
 #include <QPointer>
@@ -162,6 +163,12 @@ struct Module1 {
     std::string SharedDialogFileName;
     // The filter last chosen in it (from 1), kept in the same way.
     int SharedDialogFilter = 1;
+
+    // --- Vector analysis ----------------------------------------------------------------------------
+    // The extent of the vector analysis preview and the zone text of its last web background; they keep
+    // their values when the window closes, until they are next set.
+    GlobBounds VectorGlobBounds;
+    std::string VectorWebZone;
 
     // --- Colour tables ----------------------------------------------------------------------------
     // Row colours of the non-linear model windows: row i uses entry (i - 1) mod 10.

@@ -2,6 +2,7 @@
 // it is open, then calls the service.
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -9,11 +10,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/AviCompressorDialog.h"
 #include "platform/EventLoop.h"
 #include "platform/PackedColor.h"
 #include "platform/QtDialogs.h"
@@ -288,6 +291,35 @@ TEST(QtEventLoopTest, ShowModalReturnsWhenTheWindowDeletesItselfOnClose) {
     loop.showModal(*window);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+TEST(AviCompressorDialogTest, OffersTheCompressorsWithAQualityForLossyOnes) {
+    const std::vector<AviCompressor> offered{{"", QStringLiteral("Full Frames (Uncompressed)"), false},
+                                             {"mjpeg", QStringLiteral("Motion JPEG"), true}};
+    AviCompressorDialog chooser;
+    QString title;
+    QStringList names;
+    bool qualityAtFirst = true;
+    whenOpen<QDialog>([&](QDialog& d) {
+        title = d.windowTitle();
+        auto* list = d.findChild<QComboBox*>(QStringLiteral("cboCompressor"));
+        auto* quality = d.findChild<QSpinBox*>(QStringLiteral("txtQuality"));
+        for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+        qualityAtFirst = quality->isEnabled();
+        list->setCurrentIndex(1);
+        quality->setValue(40);
+        d.accept();
+    });
+    const std::optional<AviCompression> chosen = chooser.choose(offered, nullptr);
+    EXPECT_EQ(title, QStringLiteral("Video Compression"));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Full Frames (Uncompressed)"), QStringLiteral("Motion JPEG")}));
+    EXPECT_FALSE(qualityAtFirst);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->encoder, "mjpeg");
+    EXPECT_EQ(chosen->quality, 40);
+
+    whenOpen<QDialog>([](QDialog& d) { d.reject(); });
+    EXPECT_EQ(chooser.choose(offered, nullptr), std::nullopt);
 }
 
 }  // namespace

@@ -118,6 +118,18 @@ void FileWriter::line(std::string_view text) {
     append(CRLF);
 }
 
+std::uint64_t FileWriter::position() const {
+    if (!file_) return 0;
+    const off_t at = ::ftello(file_);
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at) + buffer_.size();
+}
+
+void FileWriter::seek(std::uint64_t offset) {
+    if (finished_ || !file_) throw FileWriteError("Cannot write \"" + path_ + "\": the file is closed");
+    flushBuffer();
+    if (::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) fail(errno);
+}
+
 void FileWriter::finish() {
     if (finished_) return;
     flushBuffer();

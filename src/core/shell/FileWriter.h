@@ -3,6 +3,7 @@
 // A failure leaves the old file as it was and is reported by FileWriteError.
 #include "core/shell/UserError.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <stdexcept>
@@ -36,6 +37,10 @@ public:
     void write(std::string_view text);
     void write(char c);
     void line(std::string_view text);
+    // Bytes written so far, and a move to an earlier place (for formats whose headers are completed at
+    // the end, such as video containers). Later writes overwrite from there. Throws FileWriteError.
+    std::uint64_t position() const;
+    void seek(std::uint64_t offset);
     // Writes out and closes the temporary file without putting it in place yet, so that a set of
     // files can all be written before any of them replaces its target. Throws FileWriteError.
     void finish();

@@ -40,6 +40,21 @@ TEST_F(FileWriterTest, AbandonedWriteLeavesTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(FileWriterTest, SeekPatchesEarlierBytesAndCountsTheBuffer) {
+    auto target = dir / "a.bin";
+    FileWriter w(target.string());
+    w.write("HEAD????");
+    w.write("body");
+    EXPECT_EQ(w.position(), 12u);
+    w.seek(4);
+    w.write("size");
+    EXPECT_EQ(w.position(), 8u);
+    w.seek(12);
+    w.write("tail");
+    w.commit();
+    EXPECT_EQ(slurp(target), "HEADsizebodytail");
+}
+
 TEST_F(FileWriterTest, UnwritableFolderIsReported) {
     try {
         writeFileAtomically((dir / "missing" / "a.txt").string(), "x");

@@ -1,0 +1,361 @@
+#include "platform/FfmpegAviEncoder.h"
+
+#include "core/shell/FileWriter.h"
+#include "core/shell/UserError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vorda {
+
+namespace {
+
+constexpr int kIoBufferSize = 1 << 16;
+// The frame size the encoders are tried with: those that refuse odd sizes take only particular ones.
+constexpr int kProbeWidth = 67;
+constexpr int kProbeHeight = 51;
+
+std::string errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+[[noreturn]] void fail(const std::string& what, int code) { throw UserError(what + ": " + errorText(code)); }
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct FormatFree {
+    void operator()(AVFormatContext* f) const { avformat_free_context(f); }
+};
+struct IoFree {
+    void operator()(AVIOContext* io) const {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
+
+AVPixelFormat sourceFormat(int bitCount) { return bitCount == 32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24; }
+
+// The encoder's pixel format nearest to the bitmaps' that the converter can produce.
+AVPixelFormat targetFormat(const AVCodec* codec, AVPixelFormat source) {
+    if (!codec->pix_fmts) return AV_PIX_FMT_NONE;
+    std::vector<AVPixelFormat> usable;
+    for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
+        if (sws_isSupportedOutput(*f)) usable.push_back(*f);
+    usable.push_back(AV_PIX_FMT_NONE);
+    return avcodec_find_best_pix_fmt_of_list(usable.data(), source, 0, nullptr);
+}
+
+// 1 (smallest) to 100 (best) onto the MPEG-style quantiser 31 to 2.
+int quantiser(int quality) {
+    const int q = std::clamp(quality, 1, 100);
+    return 2 + ((100 - q) * 29 + 49) / 99;
+}
+
+CodecContextPtr openEncoder(const AVCodec* codec, int width, int height, int rate, int quality, bool lossy,
+                            bool globalHeader, int& error) {
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context) {
+        error = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    context->width = width;
+    context->height = height;
+    context->time_base = AVRational{1, rate};
+    context->framerate = AVRational{rate, 1};
+    context->pix_fmt = targetFormat(codec, AV_PIX_FMT_BGR24);
+    context->gop_size = 0;  // intra only: every frame a key frame
+    context->thread_count = 1;
+    if (lossy) {
+        context->flags |= AV_CODEC_FLAG_QSCALE;
+        context->global_quality = FF_QP2LAMBDA * quantiser(quality);
+    }
+    if (globalHeader) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    error = context->pix_fmt == AV_PIX_FMT_NONE ? AVERROR(EINVAL) : avcodec_open2(context.get(), codec, nullptr);
+    if (error < 0) return nullptr;
+    return context;
+}
+
+class FfmpegAviStream final : public AviStream {
+public:
+    FfmpegAviStream(const std::string& path, const AviFrameFormat& format, int rate, const AviCompression& compression)
+        : file_(path), format_(format), height_(format.height < 0 ? -format.height : format.height) {
+        AVFormatContext* raw = nullptr;
+        if (const int e = avformat_alloc_output_context2(&raw, nullptr, "avi", nullptr); e < 0)
+            fail("Cannot start the video", e);
+        container_.reset(raw);
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+        if (!buffer) fail("Cannot start the video", AVERROR(ENOMEM));
+        io_.reset(avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &FfmpegAviStream::writeBytes,
+                                     &FfmpegAviStream::seekBytes));
+        if (!io_) {
+            av_free(buffer);
+            fail("Cannot start the video", AVERROR(ENOMEM));
+        }
+        container_->pb = io_.get();
+        container_->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+        stream_ = avformat_new_stream(container_.get(), nullptr);
+        if (!stream_) fail("Cannot start the video", AVERROR(ENOMEM));
+        stream_->time_base = AVRational{1, rate};
+        stream_->avg_frame_rate = AVRational{rate, 1};
+        AVDictionary* options = nullptr;
+        if (compression.encoder.empty()) {
+            AVCodecParameters* par = stream_->codecpar;
+            par->codec_type = AVMEDIA_TYPE_VIDEO;
+            par->codec_id = AV_CODEC_ID_RAWVIDEO;
+            par->codec_tag = 0;
+            par->format = sourceFormat(format.bitCount);
+            par->width = format.width;
+            par->height = height_;
+            par->bits_per_coded_sample = format.bitCount;
+            // The rows go in as the bitmap holds them; the header says which way up they are.
+            if (format.height > 0) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+        } else {
+            const AVCodec* codec = avcodec_find_encoder_by_name(compression.encoder.c_str());
+            if (!codec) throw UserError("No encoder " + compression.encoder);
+            const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
+            const bool lossy = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSY);
+            int error = 0;
+            encoder_ = openEncoder(codec, format.width, height_, rate, compression.quality, lossy,
+                                   (container_->oformat->flags & AVFMT_GLOBALHEADER) != 0, error);
+            if (!encoder_) fail("Cannot open the encoder " + compression.encoder, error);
+            if (const int e = avcodec_parameters_from_context(stream_->codecpar, encoder_.get()); e < 0)
+                fail("Cannot start the video", e);
+            scaler_.reset(sws_getContext(format.width, height_, sourceFormat(format.bitCount), format.width, height_,
+                                         encoder_->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                         nullptr, nullptr, nullptr));
+            picture_.reset(av_frame_alloc());
+            if (!scaler_ || !picture_) fail("Cannot start the video", AVERROR(ENOMEM));
+            picture_->format = encoder_->pix_fmt;
+            picture_->width = format.width;
+            picture_->height = height_;
+            if (const int e = av_frame_get_buffer(picture_.get(), 0); e < 0) fail("Cannot start the video", e);
+        }
+        packet_.reset(av_packet_alloc());
+        if (!packet_) fail("Cannot start the video", AVERROR(ENOMEM));
+        const int e = avformat_write_header(container_.get(), &options);
+        av_dict_free(&options);
+        check("Cannot write the video header", e);
+    }
+
+    void writeFrame(std::span<const std::uint8_t> pixels) override {
+        if (pixels.size() != format_.sizeImage) throw std::invalid_argument("frame of another size than the stream's");
+        if (!encoder_) {
+            check("Cannot write a frame", av_new_packet(packet_.get(), static_cast<int>(pixels.size())));
+            std::memcpy(packet_->data, pixels.data(), pixels.size());
+            packet_->pts = packet_->dts = av_rescale_q(next_, AVRational{1, rateOf()}, stream_->time_base);
+            packet_->duration = av_rescale_q(1, AVRational{1, rateOf()}, stream_->time_base);
+            put(packet_.get());
+        } else {
+            check("Cannot write a frame", av_frame_make_writable(picture_.get()));
+            // Bitmap rows are padded to 4 bytes; bottom-up rows are read from the last with a negative stride.
+            const int stride = static_cast<int>(format_.sizeImage / static_cast<std::size_t>(height_));
+            const std::uint8_t* first = pixels.data();
+            int step = stride;
+            if (format_.height > 0) {
+                first += static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_ - 1);
+                step = -stride;
+            }
+            const std::uint8_t* const planes[1] = {first};
+            const int strides[1] = {step};
+            sws_scale(scaler_.get(), planes, strides, 0, height_, picture_->data, picture_->linesize);
+            picture_->pts = next_;
+            picture_->pict_type = AV_PICTURE_TYPE_I;
+            encode(picture_.get());
+        }
+        ++next_;
+    }
+
+    void finish() override {
+        if (encoder_) encode(nullptr);
+        check("Cannot finish the video", av_write_trailer(container_.get()));
+        avio_flush(io_.get());
+        rethrowIoError();
+        check("Cannot finish the video", io_->error);
+        file_.commit();
+    }
+
+private:
+    static int writeBytes(void* opaque, std::uint8_t* bytes, int size) {
+        auto* self = static_cast<FfmpegAviStream*>(opaque);
+        try {
+            self->file_.write(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+            return size;
+        } catch (const FileWriteError& e) {
+            if (!self->ioError_) self->ioError_ = std::current_exception();
+            return e.diskFull() ? AVERROR(ENOSPC) : AVERROR(EIO);
+        }
+    }
+
+    static std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence) {
+        auto* self = static_cast<FfmpegAviStream*>(opaque);
+        try {
+            switch (whence & ~AVSEEK_FORCE) {
+            case SEEK_SET: break;
+            case SEEK_CUR: offset += static_cast<std::int64_t>(self->file_.position()); break;
+            default: return AVERROR(ENOSYS);  // the size (AVSEEK_SIZE) and the end are not known while writing
+            }
+            if (offset < 0) return AVERROR(EINVAL);
+            self->file_.seek(static_cast<std::uint64_t>(offset));
+            return offset;
+        } catch (const FileWriteError& e) {
+            if (!self->ioError_) self->ioError_ = std::current_exception();
+            return e.diskFull() ? AVERROR(ENOSPC) : AVERROR(EIO);
+        }
+    }
+
+    void rethrowIoError() const {
+        if (ioError_) std::rethrow_exception(ioError_);
+    }
+
+    // A failure of the file itself is reported as the file writer saw it (full disk, ...).
+    void check(const char* what, int code) const {
+        if (code >= 0) return;
+        rethrowIoError();
+        fail(what, code);
+    }
+
+    int rateOf() const { return stream_->avg_frame_rate.num; }
+
+    void put(AVPacket* packet) {
+        packet->stream_index = stream_->index;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        const int e = av_write_frame(container_.get(), packet);
+        av_packet_unref(packet);
+        check("Cannot write a frame", e);
+    }
+
+    void encode(AVFrame* frame) {
+        check("Cannot encode a frame", avcodec_send_frame(encoder_.get(), frame));
+        for (;;) {
+            const int e = avcodec_receive_packet(encoder_.get(), packet_.get());
+            if (e == AVERROR(EAGAIN) || e == AVERROR_EOF) return;
+            check("Cannot encode a frame", e);
+            av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
+            put(packet_.get());
+        }
+    }
+
+    FileWriter file_;  // destroyed last: an unfinished file is removed, an old one stays
+    AviFrameFormat format_;
+    int height_;
+    std::exception_ptr ioError_;
+    std::unique_ptr<AVIOContext, IoFree> io_;
+    std::unique_ptr<AVFormatContext, FormatFree> container_;
+    AVStream* stream_ = nullptr;
+    CodecContextPtr encoder_;
+    std::unique_ptr<SwsContext, SwsFree> scaler_;
+    std::unique_ptr<AVFrame, FrameFree> picture_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    std::int64_t next_ = 0;
+};
+
+// Whether a frame of the probe size goes through the encoder and comes back through its decoder as a
+// reader of the AVI file would set it up (the file's codec tag, the encoder's extra data). Some encoders
+// refuse sizes only when the first frame comes; some write frames that the tag cannot describe.
+bool roundTripsProbeFrame(const AVCodec* codec, bool lossy, const AVOutputFormat& avi) {
+    int error = 0;
+    CodecContextPtr encoder = openEncoder(codec, kProbeWidth, kProbeHeight, 10, 75, lossy, false, error);
+    const AVCodec* decoding = avcodec_find_decoder(codec->id);
+    if (!encoder || !decoding) return false;
+    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    if (!frame || !packet) return false;
+    frame->format = encoder->pix_fmt;
+    frame->width = kProbeWidth;
+    frame->height = kProbeHeight;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && frame->buf[plane]; ++plane)
+        std::memset(frame->buf[plane]->data, 128, frame->buf[plane]->size);
+    frame->pts = 0;
+    if (avcodec_send_frame(encoder.get(), frame.get()) < 0 || avcodec_send_frame(encoder.get(), nullptr) < 0 ||
+        avcodec_receive_packet(encoder.get(), packet.get()) < 0)
+        return false;
+
+    CodecContextPtr decoder(avcodec_alloc_context3(decoding));
+    if (!decoder) return false;
+    std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> par(
+        avcodec_parameters_alloc(), [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
+    if (!par || avcodec_parameters_from_context(par.get(), encoder.get()) < 0) return false;
+    par->codec_tag = av_codec_get_tag(avi.codec_tag, codec->id);
+    if (avcodec_parameters_to_context(decoder.get(), par.get()) < 0) return false;
+    decoder->thread_count = 1;
+    if (avcodec_open2(decoder.get(), decoding, nullptr) < 0) return false;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    if (avcodec_send_packet(decoder.get(), packet.get()) < 0) return false;
+    avcodec_send_packet(decoder.get(), nullptr);
+    av_frame_unref(frame.get());
+    return avcodec_receive_frame(decoder.get(), frame.get()) == 0 && frame->width == kProbeWidth &&
+           frame->height == kProbeHeight;
+}
+
+}  // namespace
+
+FfmpegAviEncoder::FfmpegAviEncoder() {
+    // The libraries' notes (deprecated pixel formats, encoders refusing a size while the list of them is
+    // made) would only clutter the terminal; what fails reaches the user as a message.
+    av_log_set_level(AV_LOG_QUIET);
+}
+
+std::vector<AviCompressor> FfmpegAviEncoder::compressors() {
+    if (!compressors_.empty()) return compressors_;
+    std::vector<AviCompressor> found;
+    const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
+    void* at = nullptr;
+    while (const AVCodec* codec = av_codec_iterate(&at)) {
+        if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO || codec->id == AV_CODEC_ID_RAWVIDEO)
+            continue;
+        // Hardware encoders and their wrappers may be listed without the hardware being there.
+        if (codec->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE | AV_CODEC_CAP_HYBRID) ||
+            codec->wrapper_name)
+            continue;
+        const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
+        if (!descriptor || !(descriptor->props & AV_CODEC_PROP_INTRA_ONLY)) continue;
+        if (!avi || avformat_query_codec(avi, codec->id, FF_COMPLIANCE_NORMAL) != 1) continue;
+        const bool lossy = (descriptor->props & AV_CODEC_PROP_LOSSY) != 0;
+        if (!roundTripsProbeFrame(codec, lossy, *avi)) continue;
+        const char* name = codec->long_name ? codec->long_name : codec->name;
+        found.push_back({codec->name, QString::fromUtf8(name), lossy});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const AviCompressor& a, const AviCompressor& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+    compressors_.push_back({std::string(), QStringLiteral("Full Frames (Uncompressed)"), false});
+    compressors_.insert(compressors_.end(), found.begin(), found.end());
+    return compressors_;
+}
+
+bool FfmpegAviEncoder::canWrite(int width, int height) const {
+    // The AVI headers hold sizes in 32 bits; the libraries' own limit on an image is far lower.
+    return width > 0 && height > 0 && av_image_check_size(static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                                          nullptr) == 0;
+}
+
+std::unique_ptr<AviStream> FfmpegAviEncoder::open(const std::string& path, const AviFrameFormat& format, int rate,
+                                                  const AviCompression& compression) {
+    return std::make_unique<FfmpegAviStream>(path, format, rate, compression);
+}
+
+}  // namespace vorda

@@ -1,0 +1,25 @@
+#pragma once
+// AVI files through FFmpeg's libraries (libavformat's AVI muxer, libavcodec's encoders, libswscale for
+// pixel formats). The file is written through the core's FileWriter, so it appears only when complete.
+//
+// Uncompressed frames keep the bitmaps' pixel rows as they are (24-bit or 32-bit, rows padded to 4 bytes,
+// bottom-up unless the bitmap says otherwise), as the video-for-windows DIB format stores them. The
+// encoders offered besides are the intra-only ones of the linked libavcodec that the AVI muxer takes and
+// that accept arbitrary frame sizes; every frame is written as a key frame.
+#include "platform/AviWriter.h"
+
+namespace vorda {
+
+class FfmpegAviEncoder final : public AviEncoder {
+public:
+    FfmpegAviEncoder();
+    std::vector<AviCompressor> compressors() override;
+    bool canWrite(int width, int height) const override;
+    std::unique_ptr<AviStream> open(const std::string& path, const AviFrameFormat& format, int rate,
+                                    const AviCompression& compression) override;
+
+private:
+    std::vector<AviCompressor> compressors_;  // found on first use
+};
+
+}  // namespace vorda

@@ -1,0 +1,426 @@
+// The AVI writer: real files written through FFmpeg and read back with libavformat and libavcodec, its
+// messages and failure paths, the full disk, and its recording twin.
+#include <QTemporaryDir>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "core/mapgen/GeneratorExports.h"
+#include "core/shell/WriteFaultScope.h"
+#include "core/shell/cDIB.h"
+#include "platform/AviWriter.h"
+#include "platform/FfmpegAviEncoder.h"
+#include "support/ScriptedAviWriter.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TestFiles.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vorda {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Cancelled;
+using test::ScriptedAviWriter;
+using test::ScriptedPlatform;
+using testing_support::slurp;
+
+// The colour of pixel (x, y) of frame f: every frame and every pixel differs.
+std::uint32_t colourAt(int x, int y, int f) {
+    return static_cast<std::uint32_t>(((x * 23 + f * 40) & 0xFF) << 16 | ((y * 31 + f * 7) & 0xFF) << 8 |
+                                      ((x * 5 + y * 9 + f * 60) & 0xFF));
+}
+
+// A smooth picture, for lossy encoders.
+std::uint32_t smoothColourAt(int x, int y, int f) {
+    return static_cast<std::uint32_t>(((x * 4 + f * 20) & 0xFF) << 16 | ((y * 4) & 0xFF) << 8 | ((128 + f * 10) & 0xFF));
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;  // rows top-down, 3 bytes a pixel, unpadded
+};
+
+Picture expected(int width, int height, int f, std::uint32_t (*colour)(int, int, int)) {
+    Picture p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colour(x, y, f);
+            p.bgr.push_back(static_cast<std::uint8_t>(c));
+            p.bgr.push_back(static_cast<std::uint8_t>(c >> 8));
+            p.bgr.push_back(static_cast<std::uint8_t>(c >> 16));
+        }
+    return p;
+}
+
+struct ReadBack {
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int width = 0;
+    int height = 0;
+    AVRational rate{0, 1};
+    int packets = 0;
+    int keyPackets = 0;
+    std::vector<std::vector<std::uint8_t>> packetBytes;
+    std::vector<Picture> frames;
+};
+
+// Reads the video as any other program would: demuxed by libavformat, decoded by libavcodec.
+ReadBack readBack(const std::string& path) {
+    ReadBack out;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) {
+        ADD_FAILURE() << "cannot open " << path;
+        return out;
+    }
+    avformat_find_stream_info(input, nullptr);
+    EXPECT_EQ(input->nb_streams, 1u);
+    AVStream* stream = input->streams[0];
+    out.codec = stream->codecpar->codec_id;
+    out.width = stream->codecpar->width;
+    out.height = stream->codecpar->height;
+    out.rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+    const AVCodec* decoder = avcodec_find_decoder(out.codec);
+    AVCodecContext* context = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(context, stream->codecpar);
+    EXPECT_EQ(avcodec_open2(context, decoder, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_frame(context, frame) == 0) {
+            Picture p{frame->width, frame->height, std::vector<std::uint8_t>(std::size_t(frame->width) * frame->height * 3)};
+            SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                             frame->width, frame->height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr,
+                                             nullptr);
+            std::uint8_t* planes[1] = {p.bgr.data()};
+            const int strides[1] = {frame->width * 3};
+            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            sws_freeContext(sws);
+            out.frames.push_back(std::move(p));
+        }
+    };
+    while (av_read_frame(input, packet) >= 0) {
+        ++out.packets;
+        if (packet->flags & AV_PKT_FLAG_KEY) ++out.keyPackets;
+        out.packetBytes.emplace_back(packet->data, packet->data + packet->size);
+        avcodec_send_packet(context, packet);
+        drain();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(context, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&input);
+    return out;
+}
+
+int largestDifference(const Picture& a, const Picture& b) {
+    if (a.bgr.size() != b.bgr.size()) return 256;
+    int worst = 0;
+    for (std::size_t i = 0; i < a.bgr.size(); ++i) worst = std::max(worst, std::abs(int(a.bgr[i]) - int(b.bgr[i])));
+    return worst;
+}
+
+// Answers the compressor dialog with a fixed choice, or cancels.
+class FixedChoice final : public AviCompressorChooser {
+public:
+    explicit FixedChoice(std::optional<AviCompression> answer) : answer_(std::move(answer)) {}
+    std::optional<AviCompression> choose(const std::vector<AviCompressor>& offered, QWidget*) override {
+        offered_ = offered;
+        ++asked;
+        return answer_;
+    }
+    std::vector<AviCompressor> offered_;
+    int asked = 0;
+
+private:
+    std::optional<AviCompression> answer_;
+};
+
+class AviWriterTest : public testing_support::ScratchDirTest {
+protected:
+    // Frames 1..count as bitmaps "step_k.bmp"; frame k drawn as colour(x, y, k).
+    QStringList frames(int count, int width, int height, std::uint32_t (*colour)(int, int, int) = colourAt) {
+        QStringList list;
+        for (int f = 1; f <= count; ++f) {
+            std::vector<std::uint32_t> pixels;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) pixels.push_back(colour(x, y, f));
+            const std::string p = path("step_" + std::to_string(f) + ".bmp");
+            writeBitmap(p, width, height, pixels);
+            list << QString::fromStdString(p);
+        }
+        return list;
+    }
+
+    AviJob job(const QStringList& list, int first, int last, double rate) {
+        AviJob j;
+        j.path = QString::fromStdString(path("out.avi"));
+        j.frames = list;
+        j.first = first;
+        j.last = last;
+        j.rate = rate;
+        j.progress = [this](int percent) { progress.push_back(percent); };
+        return j;
+    }
+
+    std::size_t filesIn() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+
+    ScriptedPlatform ui;
+    FfmpegAviEncoder encoder;
+    std::vector<int> progress;
+};
+
+TEST(AviFrameRate, RoundedHalfToEvenAndHeldWithinOneToThirty) {
+    const struct {
+        double typed;
+        int rate;
+    } cases[] = {{10, 10}, {12.5, 12}, {13.5, 14}, {0.4, 1}, {0, 1}, {-3, 1}, {45, 30}, {30.4, 30}, {1.5, 2}, {NAN, 1}};
+    for (const auto& c : cases) EXPECT_EQ(aviFrameRate(c.typed), c.rate) << c.typed;
+}
+
+TEST(AviFrameProgress, EvenStepsAndOneFrameAtOnce) {
+    EXPECT_EQ(aviFrameProgress(0, 1), 100);
+    EXPECT_EQ(aviFrameProgress(1, 5), 25);
+    EXPECT_EQ(aviFrameProgress(1, 9), 12);  // 12.5, half to even
+    EXPECT_EQ(aviFrameProgress(3, 9), 38);  // 37.5
+    EXPECT_EQ(aviFrameProgress(2, 4), 67);
+}
+
+TEST_F(AviWriterTest, UncompressedFramesKeepTheBitmapRowsAndReadBackExactly) {
+    const QStringList list = frames(10, 7, 5);  // 7 pixels: 21 bytes a row, padded to 24
+    FixedChoice choice(AviCompression{});
+    AviWriter writer(encoder, choice);
+    ASSERT_EQ(writer.write(job(list, 2, 6, 10)), AviOutcome::Written);
+
+    EXPECT_EQ(progress, (std::vector<int>{0, 25, 50, 75, 100, 100}));
+    EXPECT_EQ(choice.offered_.front().encoder, "");
+    const ReadBack avi = readBack(path("out.avi"));
+    EXPECT_EQ(avi.codec, AV_CODEC_ID_RAWVIDEO);
+    EXPECT_EQ(avi.width, 7);
+    EXPECT_EQ(avi.height, 5);
+    EXPECT_EQ(av_q2d(avi.rate), 10);
+    EXPECT_EQ(avi.packets, 5);
+    EXPECT_EQ(avi.keyPackets, 5);
+    ASSERT_EQ(avi.frames.size(), 5u);
+    for (int j = 0; j < 5; ++j) {
+        cDIB step;
+        ASSERT_TRUE(step.CreateFromFile(list[j + 2].toStdString()));
+        EXPECT_EQ(avi.packetBytes[std::size_t(j)],
+                  std::vector<std::uint8_t>(step.PointerToBits(), step.PointerToBits() + step.SizeImage()))
+            << "frame " << j;
+        EXPECT_EQ(largestDifference(avi.frames[std::size_t(j)], expected(7, 5, j + 3, colourAt)), 0) << "frame " << j;
+    }
+    EXPECT_EQ(filesIn(), 11u) << "no scratch file beside the video";
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(AviWriterTest, OneFrameAndTheRateAsTheStreamHoldsIt) {
+    const QStringList list = frames(3, 4, 3);
+    FixedChoice choice(AviCompression{});
+    AviWriter writer(encoder, choice);
+    for (const auto& [typed, rate] : {std::pair{12.5, 12}, std::pair{13.5, 14}, std::pair{0.4, 1}, std::pair{45.0, 30}}) {
+        progress.clear();
+        ASSERT_EQ(writer.write(job(list, 1, 1, typed)), AviOutcome::Written);
+        EXPECT_EQ(progress, (std::vector<int>{100, 100}));
+        const ReadBack avi = readBack(path("out.avi"));
+        EXPECT_EQ(avi.packets, 1);
+        EXPECT_EQ(av_q2d(avi.rate), rate) << typed;
+    }
+}
+
+TEST_F(AviWriterTest, MotionJpegFramesAreKeyFramesCloseToTheBitmaps) {
+    const QStringList list = frames(4, 33, 17, smoothColourAt);
+    FixedChoice choice(AviCompression{"mjpeg", 95});
+    AviWriter writer(encoder, choice);
+    ASSERT_EQ(writer.write(job(list, 0, 3, 5)), AviOutcome::Written);
+    const ReadBack avi = readBack(path("out.avi"));
+    EXPECT_EQ(avi.codec, AV_CODEC_ID_MJPEG);
+    EXPECT_EQ(avi.width, 33);
+    EXPECT_EQ(avi.height, 17);
+    EXPECT_EQ(avi.keyPackets, 4);
+    ASSERT_EQ(avi.frames.size(), 4u);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_LE(largestDifference(avi.frames[std::size_t(j)], expected(33, 17, j + 1, smoothColourAt)), 24) << j;
+}
+
+TEST_F(AviWriterTest, EveryCompressorOfferedWritesAVideoThatReadsBack) {
+    const std::vector<AviCompressor> offered = encoder.compressors();
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(offered.front().encoder, "");
+    EXPECT_FALSE(offered.front().lossy);
+    bool mjpeg = false;
+    const QStringList list = frames(3, 40, 30, smoothColourAt);
+    for (const AviCompressor& c : offered) {
+        mjpeg = mjpeg || c.encoder == "mjpeg";
+        FixedChoice choice(AviCompression{c.encoder, 90});
+        AviWriter writer(encoder, choice);
+        ASSERT_EQ(writer.write(job(list, 0, 2, 3)), AviOutcome::Written) << c.encoder;
+        const ReadBack avi = readBack(path("out.avi"));
+        EXPECT_EQ(avi.keyPackets, 3) << c.encoder;
+        ASSERT_EQ(avi.frames.size(), 3u) << c.encoder;
+        // Lossless encoders may still store YUV: the colour conversion rounds.
+        if (!c.lossy) {
+            EXPECT_LE(largestDifference(avi.frames[2], expected(40, 30, 3, smoothColourAt)), 6) << c.encoder;
+        }
+    }
+    EXPECT_TRUE(mjpeg);
+}
+
+TEST_F(AviWriterTest, UnusableFirstFramesWriteNothing) {
+    const QStringList list = frames(2, 4, 4);
+    const std::string missing = path("gone.bmp");
+    const std::string text = file("notes.bmp", "not a bitmap at all, but long enough to hold the headers.....");
+    const struct {
+        std::string frame;
+        QString readerMessage;
+    } cases[] = {
+        {missing, QString::fromStdString("File does not exist:\r\n" + missing)},
+        {text, QString::fromStdString("File is not a supported bitmap format:\r\n" + text)},
+    };
+    for (const auto& c : cases) {
+        ui.expectMessage(c.readerMessage).expectMessage("Could not load first frame!", Answer::OK, "VORDA");
+        FixedChoice choice(AviCompression{});
+        AviWriter writer(encoder, choice);
+        EXPECT_EQ(writer.write(job({QString::fromStdString(c.frame), list[1]}, 0, 1, 10)), AviOutcome::Failed);
+        ui.verifyAllAnswered();
+        EXPECT_EQ(choice.asked, 0);
+        EXPECT_FALSE(fs::exists(path("out.avi")));
+    }
+}
+
+TEST_F(AviWriterTest, CancelledCompressorLeavesTheOldFileAndSaysNothing) {
+    const QStringList list = frames(2, 4, 4);
+    const std::string old = file("out.avi", "old video");
+    FixedChoice choice(Cancelled);
+    AviWriter writer(encoder, choice);
+    EXPECT_EQ(writer.write(job(list, 0, 1, 10)), AviOutcome::Cancelled);
+    EXPECT_EQ(slurp(old), "old video");
+    EXPECT_EQ(filesIn(), 3u);
+    EXPECT_TRUE(progress.empty());
+}
+
+TEST_F(AviWriterTest, ALaterFrameThatCannotBeReadRepeatsThePreviousOne) {
+    const QStringList list = frames(3, 5, 4);
+    fs::remove(list[1].toStdString());
+    ui.expectMessage("File does not exist:\r\n" + list[1]);
+    FixedChoice choice(AviCompression{});
+    AviWriter writer(encoder, choice);
+    ASSERT_EQ(writer.write(job(list, 0, 2, 10)), AviOutcome::Written);
+    const ReadBack avi = readBack(path("out.avi"));
+    ASSERT_EQ(avi.frames.size(), 3u);
+    EXPECT_EQ(largestDifference(avi.frames[1], expected(5, 4, 1, colourAt)), 0);
+    EXPECT_EQ(largestDifference(avi.frames[2], expected(5, 4, 3, colourAt)), 0);
+}
+
+TEST_F(AviWriterTest, ALaterFrameOfAnotherSizeEndsTheExportAndKeepsTheOldFile) {
+    QStringList list = frames(2, 5, 4);
+    const std::string other = path("other.bmp");
+    writeBitmap(other, 6, 4, std::vector<std::uint32_t>(24, 0x123456));
+    list << QString::fromStdString(other);
+    const std::string old = file("out.avi", "old video");
+    ui.expectMessage("This frame differs in size or format from the first frame:\r\n" + QString::fromStdString(other) +
+                     "\r\nNo video was written.");
+    FixedChoice choice(AviCompression{});
+    AviWriter writer(encoder, choice);
+    EXPECT_EQ(writer.write(job(list, 0, 2, 10)), AviOutcome::Failed);
+    EXPECT_EQ(slurp(old), "old video");
+    EXPECT_EQ(filesIn(), 4u);
+}
+
+TEST_F(AviWriterTest, AFolderThatCannotBeWrittenIsReported) {
+    const QStringList list = frames(1, 4, 4);
+    ui.expectMessage("There was an error writing the file.", Answer::OK, "VORDA");
+    FixedChoice choice(AviCompression{});
+    AviWriter writer(encoder, choice);
+    AviJob j = job(list, 0, 0, 10);
+    j.path = QString::fromStdString(path("missing/out.avi"));
+    EXPECT_EQ(writer.write(j), AviOutcome::Failed);
+}
+
+TEST_F(AviWriterTest, AFullDiskAnywhereLeavesTheOldFileAndTellsTheUser) {
+    const QStringList list = frames(3, 9, 7);
+    const std::string old = file("out.avi", "old video");
+    for (const char* encoderName : {"", "mjpeg"}) {
+        FixedChoice choice(AviCompression{encoderName, 80});
+        AviWriter writer(encoder, choice);
+        int writes = 0;
+        {
+            auto counting = WriteFaultScope::counting();
+            ASSERT_EQ(writer.write(job(list, 0, 2, 10)), AviOutcome::Written);
+            writes = counting.writes();
+        }
+        file("out.avi", "old video");
+        ASSERT_GT(writes, 0);
+        for (int n = 1; n <= writes + 1; ++n) {
+            auto fault = n <= writes ? WriteFaultScope::failingWrite(n) : WriteFaultScope::failingCommit(1);
+            ui.expectMessage("There was an error writing the file.");
+            EXPECT_EQ(writer.write(job(list, 0, 2, 10)), AviOutcome::Failed) << encoderName << " write " << n;
+            ui.verifyAllAnswered();
+            EXPECT_TRUE(fault.fired());
+            EXPECT_EQ(slurp(old), "old video");
+            EXPECT_EQ(filesIn(), 4u) << "no temporary file left";
+        }
+    }
+}
+
+TEST_F(AviWriterTest, ARangeOutsideTheListIsAProgrammingError) {
+    const QStringList list = frames(2, 4, 4);
+    FixedChoice choice(AviCompression{});
+    AviWriter writer(encoder, choice);
+    for (auto [first, last] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, 2}})
+        EXPECT_THROW(writer.write(job(list, first, last, 10)), std::invalid_argument);
+}
+
+TEST_F(AviWriterTest, TheLibraryLimitsTheFrameSize) {
+    FixedChoice choice(AviCompression{});
+    AviWriter writer(encoder, choice);
+    EXPECT_FALSE(writer.canWrite(0, 5));
+    EXPECT_TRUE(writer.canWrite(8000, 8000));
+    const int side = writer.largestSquareFrame();
+    EXPECT_GE(side, 8000);
+    EXPECT_TRUE(writer.canWrite(side, side));
+    EXPECT_FALSE(writer.canWrite(side + 1, side + 1));
+    EXPECT_FALSE(writer.canWrite(2 * 32767 + 20, 2 * 32767 + 20));
+}
+
+TEST_F(AviWriterTest, TheTwinRecordsWhatItWasGivenAndHonoursTheLimits) {
+    const QStringList list = frames(4, 3, 2);
+    ScriptedAviWriter twin;
+    twin.expectCompressor(AviCompression{"mjpeg", 60}).expectCompressor(Cancelled);
+    EXPECT_EQ(aviWriter().write(job(list, 1, 3, 7.5)), AviOutcome::Written);
+    EXPECT_EQ(aviWriter().write(job(list, 0, 0, 7.5)), AviOutcome::Cancelled);
+    ASSERT_EQ(twin.calls().size(), 2u);
+    EXPECT_EQ(twin.calls()[0].frames, list);
+    EXPECT_EQ(twin.calls()[0].first, 1);
+    EXPECT_EQ(twin.calls()[0].last, 3);
+    EXPECT_EQ(twin.calls()[0].rate, 7.5);
+    ASSERT_EQ(twin.exports().size(), 1u);
+    const auto& e = twin.exports()[0];
+    EXPECT_EQ(e.rate, 8);
+    EXPECT_EQ(e.compression.encoder, "mjpeg");
+    EXPECT_EQ(e.format.width, 3);
+    EXPECT_EQ(e.format.height, 2);
+    ASSERT_EQ(e.frames.size(), 3u);
+    cDIB last;
+    ASSERT_TRUE(last.CreateFromFile(list[3].toStdString()));
+    EXPECT_EQ(e.frames[2], std::vector<std::uint8_t>(last.PointerToBits(), last.PointerToBits() + last.SizeImage()));
+    EXPECT_TRUE(e.finished);
+    EXPECT_TRUE(fs::exists(path("out.avi")));
+
+    twin.setLargestSide(2);
+    ui.expectMessage("Frames of 3 x 2 pixels are too large for a video (at most about 2 x 2 pixels):\r\n" + list[0]);
+    EXPECT_EQ(aviWriter().write(job(list, 0, 0, 1)), AviOutcome::Failed);
+    EXPECT_EQ(twin.compressorDialogs(), 2);
+}
+
+}  // namespace
+}  // namespace vorda

@@ -5,6 +5,7 @@
 #include "app/evaluation/frmAnalyze1.h"
 #include "app/evaluation/frmOptimize.h"
 #include "app/pointdata/frmFilter.h"
+#include "app/pointdata/frmInterpolate.h"
 #include "app/pointdata/frmPointMonitor.h"
 #include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmClass.h"
@@ -45,6 +46,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
     main.setOpener(MainWindowTool::Insolation, vorda::singleToolWindow<vorda::Frmdirectradiation>(main));
     vorda::plugEvaluationInto(main);
+    vorda::plugInterpolationInto(main);
     main.setOpener(MainWindowTool::PointMonitor, vorda::singleToolWindow<vorda::frmPointMonitor>(main));
     main.setOpener(MainWindowTool::ProximityFilter, vorda::singleToolWindow<vorda::frmFilter>(main));
     main.setOpener(MainWindowTool::VectorAnalysis, vorda::singleToolWindow<vorda::frmVectorAnalysis>(main));

@@ -23,6 +23,10 @@ AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& ma
     GridReadOptions options;
     options.strictNumbers = !nonLinear;
     options.unreadableAsNaN = !nonLinear;
+    return openFactorGrid(path, mask, options);
+}
+
+AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& mask, GridReadOptions options) {
     AsciiGridReader reader(path, options);
     const RasterHeader& h = reader.header();
     if (h.ncols != mask.ncols() || h.nrows != mask.nrows())

@@ -118,6 +118,8 @@ inline constexpr const char* kOutOfRangeWarning =
 // is not wholly a number as NaN (out of range), a non-linear one its leading number. Throws
 // FileReadError when the grid cannot be read or its size is not the mask's.
 AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& mask, bool nonLinear);
+// As above with the reader's own options.
+AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& mask, GridReadOptions options);
 
 // Accumulates the factors, in order, over a composite of the mask's size (which is the model grid's:
 // the mask holds 1 everywhere when the model has no constraint). Linear factors take an item that is

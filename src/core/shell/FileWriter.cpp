@@ -30,17 +30,22 @@ std::string makeTempPath(const std::string& path) {
 }
 }  // namespace
 
-WriteFaultScope::WriteFaultScope(int failWrite, int failCommit)
-    : failWrite_(failWrite), failCommit_(failCommit), outer_(currentFaultScope) {
+WriteFaultScope::WriteFaultScope(int failWrite, int failCommit, std::string suffix)
+    : failWrite_(failWrite), failCommit_(failCommit), suffix_(std::move(suffix)), outer_(currentFaultScope) {
     currentFaultScope = this;
 }
 
 WriteFaultScope::~WriteFaultScope() { currentFaultScope = outer_; }
 
-bool WriteFaultScope::failThisWrite() {
+bool WriteFaultScope::failThisWrite(const std::string& path) {
     WriteFaultScope* s = currentFaultScope;
     if (!s) return false;
-    const bool fail = ++s->writes_ == s->failWrite_;
+    ++s->writes_;
+    bool fail = false;
+    if (s->suffix_.empty())
+        fail = s->writes_ == s->failWrite_;
+    else if (path.size() >= s->suffix_.size() && path.compare(path.size() - s->suffix_.size(), s->suffix_.size(), s->suffix_) == 0)
+        fail = ++s->suffixWrites_ == s->failWrite_;
     s->fired_ = s->fired_ || fail;
     return fail;
 }
@@ -86,7 +91,7 @@ void FileWriter::flushBuffer() {
 
 void FileWriter::beforeWrite() {
     if (finished_ || !file_) throw FileWriteError("Cannot write \"" + path_ + "\": the file is closed");
-    if (WriteFaultScope::failThisWrite()) fail(ENOSPC);
+    if (WriteFaultScope::failThisWrite(path_)) fail(ENOSPC);
 }
 
 void FileWriter::append(std::string_view text) {

@@ -3,12 +3,20 @@
 // writes (each write() or line() call) and commits, and fails the chosen one as a full disk would: the
 // temporary file is removed and FileWriteError is thrown with diskFull() set. When the scope ends the
 // writers are left as they were, so no test leaves it set for the next.
+#include <string>
+#include <utility>
+
 namespace vorda {
 
 class WriteFaultScope {
 public:
     // Fails the n-th write (from 1) of all writers in the scope.
     static WriteFaultScope failingWrite(int n) { return WriteFaultScope(n, 0); }
+    // Fails the n-th write (from 1) to a file whose path ends with suffix, whatever is written before:
+    // for a run that writes many files, the one to fill the disk is named.
+    static WriteFaultScope failingWriteTo(std::string suffix, int n = 1) {
+        return WriteFaultScope(n, 0, std::move(suffix));
+    }
     // Fails the n-th commit (from 1): the data were written, the flush to the disk fails.
     static WriteFaultScope failingCommit(int n = 1) { return WriteFaultScope(0, n); }
     // Fails nothing; counts, so that a test can then fail every write in turn.
@@ -22,15 +30,17 @@ public:
     int commits() const { return commits_; }
     bool fired() const { return fired_; }
 
-    // Called by FileWriter: true when this write or commit is the one to fail.
-    static bool failThisWrite();
+    // Called by FileWriter: true when this write (to the file at path) or commit is the one to fail.
+    static bool failThisWrite(const std::string& path);
     static bool failThisCommit();
 
 private:
-    WriteFaultScope(int failWrite, int failCommit);
+    WriteFaultScope(int failWrite, int failCommit, std::string suffix = {});
 
     int failWrite_;
     int failCommit_;
+    std::string suffix_;  // only writes to a path ending so count towards failWrite_
+    int suffixWrites_ = 0;
     int writes_ = 0;
     int commits_ = 0;
     bool fired_ = false;

@@ -143,5 +143,17 @@ TEST_F(FullDiskTest, TheSeamEndsWithItsScope) {
     EXPECT_EQ(slurp(target), "one2three\r\n");
 }
 
+TEST_F(FullDiskTest, TheSeamCanNameTheFileToFill) {
+    const fs::path other = dir / "b.txt";
+    const auto full = WriteFaultScope::failingWriteTo("a.txt", 2);
+    saveThree(other);  // writes to another file do not count
+    EXPECT_FALSE(full.fired());
+    EXPECT_THROW(saveThree(target), FileWriteError);
+    EXPECT_TRUE(full.fired());
+    EXPECT_EQ(full.writes(), 5);
+    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(slurp(other), "one2three\r\n");
+}
+
 }  // namespace
 }  // namespace vorda

@@ -35,6 +35,8 @@ QString ExitTimeStepModel() {
         m.SkipTimeStepSavePrompt = false;
         return {};
     }
+    // A run yields to the event loop while it writes its maps; the model stays until it has ended.
+    if (m.TimeStepRunning) return QStringLiteral("CANCEL");
     m.ProgrammaticUnload = false;
     if (m.SkipTimeStepSavePrompt) {
         m.SkipTimeStepSavePrompt = false;

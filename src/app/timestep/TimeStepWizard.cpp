@@ -7,6 +7,8 @@
 #include "app/timestep/frmTS2C.h"
 #include "app/timestep/frmTS4.h"
 #include "app/timestep/frmTSClass.h"
+#include "app/timestep/frmTSF.h"
+#include "app/timestep/frmTSFC.h"
 #include "app/weighting/frmTS3.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
@@ -136,6 +138,15 @@ void plugInTimeStepWizard(frmMain& main) {
         window->Form_Load();
         return window;
     });
+    // Showing a viewing utility runs the model; a run that failed has handled its failure and shows
+    // nothing.
+    auto viewer = [](auto* window) -> QWidget* {
+        if (window->Form_Load()) return window;
+        window->deleteLater();
+        return nullptr;
+    };
+    m.TimeStepWindows.plug(WizardWindow::frmTSF, [viewer](QWidget* owner) { return viewer(new frmTSF(owner)); });
+    m.TimeStepWindows.plug(WizardWindow::frmTSFC, [viewer](QWidget* owner) { return viewer(new frmTSFC(owner)); });
     main.setOpener(MainWindowTool::TimeStepModel, [] { module1().TimeStepWindows.show(WizardWindow::frmTS1); });
 }
 

@@ -89,8 +89,8 @@ private:
 // viewing utilities unloaded.
 void unloadTimeStepWindows();
 
-// Puts unloadTimeStepWindows in force and plugs the wizard's own windows (steps 1 to 5) in; the
-// time-step menu entries of the main window open step 1.
+// Puts unloadTimeStepWindows in force and plugs the wizard's own windows (steps 1 to 5 and the
+// viewing utilities) in; the time-step menu entries of the main window open step 1.
 class frmMain;
 void plugInTimeStepWizard(frmMain& main);
 

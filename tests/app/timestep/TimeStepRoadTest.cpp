@@ -1,8 +1,12 @@
 // The time-step wizard driven from the main window as a user goes through it: F4, the calendar, the
-// factors, step 3 (a stand-in here), the time-step functions with an edited custom point, the output
-// options and back to the functions.
+// factors, how they change, the time-step functions with an edited custom point, the output options
+// and back to the functions; and on to "Finish >", which runs the model into its maps.
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,32 +15,23 @@
 
 #include "app/builder/BuilderTestSupport.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/DrivePickers.h"
+#include "app/shell/PickOnlyCombo.h"
 #include "app/timestep/FactorBehaviourStep.h"
+#include "app/timestep/StepViewingWindow.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"
 #include "app/timestep/frmTS4.h"
+#include "app/timestep/frmTSClass.h"
 #include "app/weighting/GraphPicture.h"
 #include "app/weighting/frmTS3.h"
+#include "core/timestep/TimeStepRun.h"
 #include "core/weighting/WeightingFunction.h"
+#include "support/QtTestFiles.h"
 
 namespace vorda {
 namespace {
-
-// Step 3 with nothing of its own to set: its "Next >" only leads on to step 4.
-class PassingStep3 : public QWidget, public FactorBehaviourStep {
-public:
-    explicit PassingStep3(QWidget* owner) : QWidget(owner, Qt::Window) { setObjectName(QStringLiteral("frmTSClass")); }
-    void setFactorList(const QStringList& n) override { names = n; }
-    QStringList lstFactors() const override { return names; }
-    void updateMe() override {}
-    void keepFactors(const std::vector<int>&) override {}
-    void next() {
-        hide();
-        module1().TimeStepWindows.show(WizardWindow::frmTS3);
-    }
-    QStringList names;
-};
 
 class TimeStepRoadTest : public test::BuilderTest {
 protected:
@@ -44,10 +39,7 @@ protected:
         main = std::make_unique<frmMain>();
         main->setProgramEnd([] {});
         plugInTimeStepWizard(*main);
-        wizard().plug(WizardWindow::frmTSClass, [](QWidget* owner) -> QWidget* {
-            module1().TimeStepStage = std::max(module1().TimeStepStage, 3);
-            return new PassingStep3(owner);
-        });
+        module1().MainForm = main.get();
     }
     ~TimeStepRoadTest() override {
         main.reset();
@@ -60,30 +52,33 @@ protected:
     }
     static const WeightingFunction& fn(int f) { return module1().StepFunctions.Functions.at(static_cast<size_t>(f)); }
 
+    // F4, the calendar as it opens, and the factors slope.asc and water.asc handed over to step 3.
+    frmTSClass* throughSteps1And2() {
+        main->mTimeStep_Click();
+        frmTS1* step1 = step<frmTS1>(WizardWindow::frmTS1);
+        if (!step1) return nullptr;
+        step1->cmdOK_Click();
+        frmTS2* step2 = step<frmTS2>(WizardWindow::frmTS2);
+        if (!step2) return nullptr;
+        while (step2->FactorRowCount < 2) step2->fchng_SpinUp();
+        for (int row = 1; row <= 2; ++row) {
+            ui.expectOpenFile(QStringLiteral("Load Factor"), path(row == 1 ? "slope.asc" : "water.asc"));
+            step2->FileOpen_Click(row);
+        }
+        step2->cmdOK->setEnabled(true);
+        test::click(*step2, QStringLiteral("cmdOK"));
+        return step<frmTSClass>(WizardWindow::frmTSClass);
+    }
+
     std::unique_ptr<frmMain> main;
 };
 
 TEST_F(TimeStepRoadTest, AnEditedPointSurvivesStepFiveAndBack) {
     Module1& m = module1();
-    main->mTimeStep_Click();
-    frmTS1* step1 = step<frmTS1>(WizardWindow::frmTS1);
-    ASSERT_NE(step1, nullptr);
-    step1->cmdOK_Click();
-
-    frmTS2* step2 = step<frmTS2>(WizardWindow::frmTS2);
-    ASSERT_NE(step2, nullptr);
-    while (step2->FactorRowCount < 2) step2->fchng_SpinUp();
-    for (int row = 1; row <= 2; ++row) {
-        ui.expectOpenFile(QStringLiteral("Load Factor"), path(row == 1 ? "slope.asc" : "water.asc"));
-        step2->FileOpen_Click(row);
-    }
-    step2->cmdOK->setEnabled(true);
-    test::click(*step2, QStringLiteral("cmdOK"));
-
-    PassingStep3* step3 = step<PassingStep3>(WizardWindow::frmTSClass);
+    frmTSClass* step3 = throughSteps1And2();
     ASSERT_NE(step3, nullptr);
     ASSERT_TRUE(step3->isVisible());
-    step3->next();
+    step3->cmdNext_Click();
 
     frmTS3* step4 = step<frmTS3>(WizardWindow::frmTS3);
     ASSERT_NE(step4, nullptr);
@@ -126,6 +121,62 @@ TEST_F(TimeStepRoadTest, AnEditedPointSurvivesStepFiveAndBack) {
     EXPECT_EQ(step4->CurFactor, 2);
     EXPECT_FALSE(step4->fraPoints->isHidden());
     EXPECT_EQ(step4->picGraph->handles().size(), static_cast<size_t>(count));
+}
+
+TEST_F(TimeStepRoadTest, ALinearModelRunsIntoItsMaps) {
+    Module1& m = module1();
+    frmTSClass* step3 = throughSteps1And2();
+    ASSERT_NE(step3, nullptr);
+    const int steps = m.TimeStepCount;
+    ASSERT_GE(steps, 2);
+
+    // Factor 1 from a product table, one multiplier per step; factor 2 from one grid per step.
+    QString row = QStringLiteral("wheat");
+    for (int k = 1; k <= steps; ++k) row += QStringLiteral(",%1").arg(k);
+    test::writeFileBytes(path("table.csv"), (row + QStringLiteral("\r\n")).toUtf8());
+    step3->optMethod_Click(3);
+    step3->txtCSV->setText(path("table.csv"));
+    step3->RoW->setText(QStringLiteral("wheat"));
+    step3->RoW_Click();
+    step3->lstFactorsList->setCurrentRow(1);
+    step3->lstFactors_Click();
+    step3->optMethod_Click(1);
+    StepList& files = m.Behaviour.stepList(2);
+    for (int k = 1; k <= steps; ++k) {
+        test::GridSpec spec;
+        spec.cells.assign(6, 10.0 * k);
+        files[static_cast<size_t>(k - 1)] = path("water.asc").toStdString();
+        if (k > 1) files[static_cast<size_t>(k - 1)] = test::writeGrid(folder() + QStringLiteral("ndvi_%1.asc").arg(k), spec).toStdString();
+    }
+    step3->cmdNext_Click();
+    frmTS3* step4 = step<frmTS3>(WizardWindow::frmTS3);
+    ASSERT_NE(step4, nullptr);
+    ASSERT_TRUE(step4->isVisible());
+    test::click(*step4, QStringLiteral("cmdNext"));
+
+    frmTS4* step5 = step<frmTS4>(WizardWindow::frmTS4);
+    ASSERT_NE(step5, nullptr);
+    const QString out = subfolder("maps");
+    step5->Dir->setPath(out.chopped(1));
+    step5->txtoutname->setText(QStringLiteral("road"));
+    step5->ckRaster->setChecked(true);
+    test::click(*step5, QStringLiteral("cmdFinish"));
+
+    auto* viewer = dynamic_cast<StepViewingWindow*>(wizard().window(WizardWindow::frmTSF));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(step5->isVisible());
+    EXPECT_EQ(viewer->RasterList->count(), steps);
+    EXPECT_EQ(viewer->LTF().size(), steps);  // the bitmaps, not asked for
+    // Step 1: every cell of factor 1 times 1 plus water; the last step: the slope grid times the last
+    // multiplier plus grid values of 10 x steps, a uniform map again only where the grids agree.
+    const QByteArray first = test::fileBytes(out + QStringLiteral("road%1.asc").arg(QString::fromStdString(stepNumberText(1, steps))));
+    EXPECT_TRUE(first.startsWith("ncols         3\r\nnrows         2\r\n"));
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("road%1.asc").arg(QString::fromStdString(stepNumberText(steps, steps)))));
+    const QByteArray info = test::fileBytes(out + QStringLiteral("road.inf"));
+    EXPECT_TRUE(info.contains(("Product Database: " + path("table.csv").toStdString() + ", Row: wheat").c_str()));
+    EXPECT_TRUE(info.contains("\tMethod of Change: Existing Files:\r\n"));
+    EXPECT_EQ(m.TimeStepStage, 6);
 }
 
 }  // namespace

@@ -1,0 +1,497 @@
+#include "app/timestep/StepViewingWindow.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <optional>
+
+#include "app/mapgen/GeneratorHandOff.h"
+#include "app/mapgen/GeneratorPictures.h"
+#include "app/shell/ControlHelpers.h"
+#include "app/shell/DisabledWhileRunning.h"
+#include "app/shell/ModelLifecycle.h"
+#include "app/shell/Module1.h"
+#include "app/shell/frmMain.h"
+#include "app/timestep/frmTS4.h"
+#include "core/shell/FileNames.h"
+#include "core/shell/FileWriter.h"
+#include "core/shell/NumberText.h"
+#include "core/shell/UserError.h"
+#include "core/shell/cDIB.h"
+#include "core/timestep/TimeStepRun.h"
+#include "platform/AvailableMemory.h"
+#include "platform/FileSystem.h"
+#include "platform/Handlers.h"
+#include "platform/Platform.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+
+namespace vorda {
+
+namespace {
+
+// The map image's designed box; the run fits it to the grid's proportions.
+struct MapBox {
+    int left, top, width, height;
+};
+
+// A factor's file name without its extension's four characters; a name too short for that whole.
+QString withoutExtension(const QString& name) { return name.size() < 4 ? name : name.chopped(4); }
+
+QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width = 1215, int height = 255,
+              const char* name = nullptr) {
+    auto* l = plain(new QLabel(caption, parent));
+    if (name) l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(twipsRect(left, top, width, height));
+    return l;
+}
+
+QPushButton* boldButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* b = named(new QPushButton(caption, parent), name, place);
+    QFont bold = b->font();
+    bold.setBold(true);
+    b->setFont(bold);
+    return b;
+}
+
+QListWidget* hiddenList(QWidget* parent, const char* name) {
+    auto* list = named(new QListWidget(parent), name);
+    list->hide();
+    return list;
+}
+
+QStringList itemsOf(const QListWidget& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
+    return items;
+}
+
+}  // namespace
+
+StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), nonLinear_(nonLinear) {
+    setObjectName(nonLinear ? QStringLiteral("frmTSFC") : QStringLiteral("frmTSF"));
+    setWindowTitle(QStringLiteral("Time Step Viewing Utility"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setFixedSize(twipsToPixels(13650), twipsToPixels(9840));
+
+    frFileInfo = named(boldFrame(nonLinear ? QStringLiteral("File Information") : QStringLiteral("File Information:"), this),
+                       "frFileInfo", twipsRect(120, 120, 2655, 1215));
+    label(frFileInfo, QStringLiteral("Columns:"), 120, 240, 735, 255, "Label1");
+    lblColN = label(frFileInfo, QString(), 840, 240, 1695, 255, "lblColN");
+    label(frFileInfo, QStringLiteral(" Rows:"), 240, 480, 615, 255, "Label2");
+    lblRowN = label(frFileInfo, QString(), 840, 480, 1695, 255, "lblRowN");
+    label(frFileInfo, QStringLiteral("Cell Size:"), 120, 720, 735, 255, "Label5");
+    lblCSize = label(frFileInfo, QString(), 840, 720, 1695, 255, "lblCSize");
+    label(frFileInfo, QStringLiteral("Palette:"), 240, 960, 615, 255, "Label10");
+    lblPal = label(frFileInfo, QString(), 840, 960, 1695, 255, "lblPal");
+
+    Frame3 = named(boldFrame(nonLinear ? QStringLiteral("Factor Time Step Weights:") : QStringLiteral("Factor Weights:"), this),
+                   "Frame3", twipsRect(120, 1440, 2655, 2295));
+    lblFW.assign(1, nullptr);
+    FWDisp.assign(1, nullptr);
+    scrlFWT = named(new QScrollBar(Qt::Vertical, Frame3), "scrlFWT", twipsRect(2280, 240, 255, 1935));
+    scrlFWT->setRange(1, 1);
+    scrlFWT->setValue(1);
+
+    // Playback and the AVI export come with the viewing part of the window; the run needs the frame
+    // boxes and the progress bar.
+    Frame2 = named(boldFrame(nonLinear ? QStringLiteral("Animated Viewer") : QStringLiteral("Animated Viewer:"), this),
+                   "Frame2", twipsRect(120, 3840, 2655, 1815));
+    label(Frame2, QStringLiteral("Start:"), 120, 240, 615, 255, "Label7");
+    txtSF = plain(named(new QLineEdit(QStringLiteral("1"), Frame2), "txtSF", twipsRect(120, 480, 495, 285)));
+    label(Frame2, QStringLiteral("End:"), 840, 240, 615, 255, "Label8");
+    txtEF = plain(named(new QLineEdit(Frame2), "txtEF", twipsRect(840, 480, 495, 285)));
+    label(Frame2, QStringLiteral("Frames/Sec."), 1680, 240, 855, 255, "Label4");
+    prog = named(new QProgressBar(Frame2), "prog", twipsRect(120, 1500, 2415, 255));
+    prog->setRange(0, 100);
+    prog->setValue(0);
+    prog->setTextVisible(false);
+
+    Frame4 = named(new QGroupBox(this), "Frame4", twipsRect(120, 8880, 2655, 735));
+    cmdReturn = boldButton(Frame4, "cmdReturn", QStringLiteral("< Back"), twipsRect(120, 240, 1095, 375));
+    cmdExit = boldButton(Frame4, "cmdExit", QStringLiteral("E&xit"), twipsRect(1440, 240, 1095, 375));
+
+    const int mapLeft = nonLinear ? 3000 : 2880;
+    mapdisp = named(new QLabel(this), "mapdisp", twipsRect(mapLeft, 240, nonLinear ? 9255 : 9135, 8295));
+    mapdisp->setFrameShape(QFrame::Box);
+    mapdisp->setScaledContents(true);
+    mapdisp->setCursor(Qt::CrossCursor);
+    mapdisp->hide();
+    lblcur = named(new QLabel(nonLinear ? QStringLiteral("5555j") : QStringLiteral("5555"), this), "lblcur",
+                   twipsRect(mapLeft, nonLinear ? 9000 : 9120, 8655, 210));
+    lblcur->setAlignment(Qt::AlignCenter);
+    QFont bold = lblcur->font();
+    bold.setBold(true);
+    lblcur->setFont(bold);
+    pscrl = named(new QSlider(Qt::Horizontal, this), "pscrl", twipsRect(mapLeft, 9360, 9255, 495));
+    pscrl->setRange(1, 1);
+    PSclP = new ColorScale(this);
+    PSclP->setGeometry(twipsRect(12360, 240, 375, 8535));
+    lblL[0] = label(this, QStringLiteral("255 - High"), 12840, 120, 1095, 255, "lblL0");
+    lblL[1] = label(this, QStringLiteral("0 - Low"), 12840, 8640, 1095, 255, "lblL1");
+
+    RasterList = hiddenList(this, "RasterList");
+    lstDIBList = hiddenList(this, "lstDIBList");
+    LTFList = hiddenList(this, "LTF");
+
+    connect(cmdReturn, &QPushButton::clicked, this, handlerSlot("cmdReturn_Click", [this] { cmdReturn_Click(); }));
+    connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
+    centreOnScreen(*this);
+}
+
+QStringList StepViewingWindow::LTF() const { return itemsOf(*LTFList); }
+
+void StepViewingWindow::setProg(int percent) { prog->setValue(std::clamp(percent, 0, 100)); }
+
+// --- The run -------------------------------------------------------------------------------------------
+
+bool StepViewingWindow::Form_Load() {
+    Module1& m = module1();
+    if (m.ProgrammaticUnload) return true;
+    Failure failure;
+    try {
+        run();
+        layOut();
+        return true;
+    } catch (const FileWriteError& e) {
+        failure = {e.what(), e.diskFull()};
+    } catch (const UserError& e) {
+        failure = {e.what(), false};
+    } catch (const std::bad_alloc&) {
+        failure = {"There is not enough memory for the time-step run.", false};
+    }
+    handleFailure(failure);
+    return false;
+}
+
+TimeStepRunRequest StepViewingWindow::buildRequest(const TimeStepOutputSettings& settings) {
+    Module1& m = module1();
+    ModelWindow* model = m.CurrentModelForm;
+    if (!model) throw UserError("No time-step model is open.");
+    const int n = nonLinear_ ? m.FactorCount : static_cast<int>(m.FactorWeights.size()) - 1;
+    const int steps = m.TimeStepCount;
+    const TimeStepFunctionState& functions = m.StepFunctions;
+
+    TimeStepRunRequest r;
+    r.nonLinear = nonLinear_;
+    r.modelGridHeader = m.ModelGridHeader;
+    r.stepCount = steps;
+    for (int i = 1; i <= n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        TimeStepRunFactor f;
+        f.method = m.Behaviour.method(i);
+        f.path = (at < m.FactorFolders.size() ? m.FactorFolders[at] : std::string()) + model->FList(i).toStdString();
+        if (f.method == ChangeMethod::ExistingFiles) f.stepPaths = m.Behaviour.listOf(i);
+        for (int k = 1; k <= steps; ++k) {
+            const Array2D<float>& multipliers = m.Behaviour.ProductMultipliers;
+            if (f.method == ChangeMethod::ProductDatabase)
+                f.multipliers.push_back(multipliers.contains(i, k) ? multipliers(i, k) : 0.0F);
+            f.stepWeights.push_back(functions.TimeStepWeights.contains(k, i) ? functions.TimeStepWeights(k, i) : 1.0F);
+        }
+        if (nonLinear_) {
+            const auto& tables = m.Weighting.WeightTable;
+            f.weightTable.assign(256, 0.0);
+            if (at < tables.size()) std::copy(tables[at].begin(), tables[at].end(), f.weightTable.begin());
+        } else {
+            f.weight = m.FactorWeights[at];
+            f.highValuesGood = model->OptValHigh(i);
+        }
+        r.factors.push_back(std::move(f));
+    }
+    for (const QString& c : model->CFL()) r.constraints.push_back(c.toStdString());
+
+    r.outputFolder = settings.folder;
+    r.prefix = settings.prefix;
+    r.rasterOutput = settings.exportRaster;
+    r.bitmapOutput = settings.exportBitmaps;
+    r.groupScale = m.GroupFrameScale;
+    r.palette = PaletteTable;
+    r.constraintColor = static_cast<PackedColor>(settings.constraintColor);
+    r.decimals = m.Settings.DecimalPlaces;
+    r.scratchFolder = m.TempFilePrefix;
+    if (settings.writeInformation) {
+        TimeStepInfo info;
+        info.nonLinear = nonLinear_;
+        info.createdAt = generatorClock();
+        for (int i = 1; i <= n; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            TimeStepInfoFactor f;
+            f.fileName = model->FList(i).toStdString();
+            f.weight = nonLinear_ ? 0 : m.FactorWeights[at];
+            f.behaviour = m.Behaviour.WriteInfo(i, steps);
+            if (at < functions.Functions.size()) f.stepFunction = functions.Functions[at];
+            if (nonLinear_ && at < m.Weighting.WeightFunctions.size()) f.weighting = m.Weighting.WeightFunctions[at];
+            info.factors.push_back(std::move(f));
+        }
+        info.constraints = r.constraints;
+        for (int k = 1; k <= steps && static_cast<std::size_t>(k) < m.TimeStepDates.size(); ++k)
+            info.dates.push_back(m.TimeStepDates[static_cast<std::size_t>(k)]);
+        r.info = std::move(info);
+    }
+    return r;
+}
+
+void StepViewingWindow::addWeightRows(int n) {
+    Module1& m = module1();
+    ModelWindow* model = m.CurrentModelForm;
+    for (int i = 1; i <= n; ++i) {
+        QString caption = withoutExtension(model->FList(i));
+        if (i > 1 && m.Behaviour.method(i) == ChangeMethod::ExistingFiles) {
+            const StepList& list = m.Behaviour.listOf(i);
+            const QString first = list.empty() ? QString() : QString::fromStdString(list.front());
+            caption = withoutExtension(first.mid(first.lastIndexOf(QLatin1Char('/')) + 1));
+        }
+        const int top = 240 + (i - 1) * 225;
+        auto* name = named(new QLabel(caption, Frame3), QStringLiteral("lblFW%1").arg(i));
+        name->setGeometry(twipsRect(120, top, 2055, nonLinear_ ? 245 : 240));
+        name->setFrameShape(QFrame::Box);
+        name->setAlignment(Qt::AlignCenter);
+        name->setToolTip(caption);
+        name->setStyleSheet(QStringLiteral("color: rgb(0, 192, 192); background: transparent;"));
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        auto* bar = named(new QFrame(Frame3), QStringLiteral("FWDisp%1").arg(i));
+        bar->setGeometry(twipsRect(120, top + (nonLinear_ ? 10 : 15), nonLinear_ ? 735 : 615, nonLinear_ ? 215 : 210));
+        bar->setFrameShape(QFrame::Box);
+        bar->setStyleSheet(QStringLiteral("background: rgb(0, 0, 128);"));
+        bar->lower();  // under the name, whose background lets it show
+        name->setVisible(i < 9);
+        bar->setVisible(i < 9);
+        lblFW.push_back(name);
+        FWDisp.push_back(bar);
+    }
+    if (n > 8) scrlFWT->setMaximum(n - 7);
+}
+
+void StepViewingWindow::advance(double units, double total) {
+    ProgValue += 100.0 * units / total;
+    if (frmTS4* step5 = module1().TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4))
+        step5->prog->setValue(static_cast<int>(std::clamp<long long>(roundToInteger(ProgValue), 0, 100)));
+    platform().processEvents();
+}
+
+void StepViewingWindow::run() {
+    Module1& m = module1();
+    frmTS4* step5 = m.TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
+    if (!step5) throw UserError("The output options of step 5 are not open.");
+    // Nothing the user reaches while the run yields may close the model or start another run.
+    std::optional<DisabledWhileRunning> mainDisabled;
+    if (m.MainForm) mainDisabled.emplace(*m.MainForm);
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m.TimeStepRunning);
+
+    const int steps = m.TimeStepCount;
+    FrameNumberMask = ZeroPattern(steps);
+    m.TimeStepStage = 6;
+
+    FileSystem& files = platform().fileSystem();
+    ProgramFolder& folder = platform().programFolder();
+    m.TempFolderCreated = !files.folderExists(folder.tempFolder());
+    try {
+        m.TempFilePrefix = folder.scratchFolder().toStdString();
+    } catch (const FileSystemError& e) {
+        throw UserError(e.what());
+    }
+    WeightMin.reset();
+    WeightMax.reset();
+
+    const TimeStepOutputSettings settings = step5->outputSettings();
+    BitmapOutput = settings.exportBitmaps;
+    RasterOutput = settings.exportRaster;
+    InfoOutput = settings.writeInformation;
+    prog->setValue(100);
+    std::string base = joinFolder(settings.folder, safeFileNameComponent(settings.prefix));
+    FixPath(base);
+    OutputBase = base;
+    StepConstraintColor = settings.constraintColor;
+    ShownStep = 1;
+    pscrl->setMaximum(std::max(steps, 1));
+    ScoreMin.reset();
+    ScoreMax.reset();
+
+    lblPal->setText(QString::fromStdString(FileTitle(settings.palettePath)));
+    if (CheckPaletteFile(settings.palettePath) != "GOOD")
+        throw UserError("The palette file \"" + settings.palettePath + "\" does not hold 256 colours.");
+    PaletteTable = readPaletteFile(settings.palettePath);
+
+    lblColN->setText(QString::fromStdString(m.ModelGridHeader[1]));
+    lblRowN->setText(QString::fromStdString(m.ModelGridHeader[2]));
+    lblCSize->setText(QString::fromStdString(m.ModelGridHeader[5]));
+    XllCorner = leadingNumber(m.ModelGridHeader[3]);
+    YllCorner = leadingNumber(m.ModelGridHeader[4]);
+
+    TimeStepRunRequest request = buildRequest(settings);
+    const double constraintUnits = static_cast<double>(request.constraints.size()) / 3;
+    const double total = 3.0 * steps + constraintUnits;
+    ProgValue = 0;
+    step5->prog->setValue(0);
+    step5->repaint();
+    addWeightRows(static_cast<int>(request.factors.size()));
+    initialWeights_.assign(1, 0.0F);
+    for (const TimeStepRunFactor& f : request.factors) initialWeights_.push_back(effectiveWeight(f, 1, nonLinear_));
+
+    if (timeStepRunMemory(request) > availableMemoryBytes())
+        throw UserError("There is not enough memory for a time-step run of " + m.ModelGridHeader[1] + " x " +
+                        m.ModelGridHeader[2] + " cells and " + std::to_string(request.factors.size()) + " factors.");
+
+    QImage first;
+    TimeStepRunSink sink;
+    sink.maskBuilt = [&] { advance(constraintUnits, total); };
+    sink.stepComputed = [&](int) { advance(1, total); };
+    sink.fileWritten = [&](const TimeStepFile& file) {
+        const QString path = QString::fromStdString(file.path);
+        (file.kind == TimeStepFile::Kind::Grid ? RasterList : lstDIBList)->addItem(path);
+        if (file.scratch) LTFList->addItem(path);
+        platform().processEvents();
+    };
+    sink.stepWritten = [&](int k) {
+        // The step's picture is read back as the viewer will read it: a bitmap that cannot be read
+        // ends the run here rather than in the playback.
+        const std::string bitmap = lstDIBList->item(lstDIBList->count() - 1)->text().toStdString();
+        cDIB dib;
+        if (const DibLoadResult loaded = dib.CreateFromFile(bitmap); !loaded)
+            throw UserError("The map of time step " + std::to_string(k) + " cannot be read back: " + loaded.message);
+        if (k == 1 && !first.load(QString::fromStdString(bitmap)))
+            throw UserError("The map of time step 1 cannot be read back: " + bitmap);
+        advance(2, total);
+    };
+    sink.yield = [] { platform().processEvents(); };
+    const TimeStepRunResult result = runTimeStepModel(request, sink);
+    WeightMin = result.weightMin;
+    WeightMax = result.weightMax;
+    ScoreMin = result.scoreMin;
+    ScoreMax = result.scoreMax;
+    mapdisp->setPixmap(QPixmap::fromImage(first));
+}
+
+// --- Layout after the run ---------------------------------------------------------------------------
+
+void StepViewingWindow::layOut() {
+    Module1& m = module1();
+    const int steps = m.TimeStepCount;
+    const int ncols = static_cast<int>(leadingNumber(m.ModelGridHeader[1]));
+    const int nrows = static_cast<int>(leadingNumber(m.ModelGridHeader[2]));
+    // The image keeps the map's proportions inside its designed box.
+    MapBox box{nonLinear_ ? 3000 : 2880, 240, nonLinear_ ? 9255 : 9135, 8295};
+    if (ncols > 0 && nrows > 0) {
+        const double wide = static_cast<double>(ncols) / nrows * box.height;
+        if (wide <= box.width)
+            box.width = static_cast<int>(std::lround(wide));
+        else
+            box.height = static_cast<int>(std::lround(static_cast<double>(nrows) / ncols * box.width));
+    }
+    mapdisp->setGeometry(twipsRect(box.left, box.top, box.width, box.height));
+
+    txtEF->setText(QString::number(steps));
+    lblcur->setGeometry(twipsRect(box.left, box.top + box.height + 345, box.width, 210));
+    lblcur->setText(steps >= 1 && m.TimeStepDates.size() > 1 ? QString::fromStdString(m.TimeStepDates[1]) : QString());
+    pscrl->setGeometry(twipsRect(box.left, box.top + box.height + 585, box.width, 495));
+    const int scaleLeft = box.left + box.width + 120;
+    PSclP->setGeometry(twipsRect(scaleLeft, 240, 375, box.height));
+    PSclP->draw(PaletteTable);
+    lblL[0]->move(twipsToPixels(scaleLeft + 480), twipsToPixels(120));
+    lblL[1]->move(twipsToPixels(scaleLeft + 480), twipsToPixels(240 + box.height - 135));
+    setFixedWidth(twipsToPixels(scaleLeft + 480 + 960));
+
+    float lo = WeightMin.value_or(0);
+    const float hi = WeightMax.value_or(0);
+    if (lo == hi) lo = hi - 1;
+    WeightMin = lo;
+    for (std::size_t i = 1; i < FWDisp.size() && i < initialWeights_.size(); ++i) {
+        const double width = 2055.0 * (initialWeights_[i] - lo) / (hi - lo);
+        FWDisp[i]->resize(twipsToPixels(static_cast<int>(std::lround(std::clamp(width, 0.0, 2055.0)))), FWDisp[i]->height());
+    }
+    ShownStep = 1;
+    mapdisp->show();
+    module1().TimeStepWindows.hide(WizardWindow::frmTS4);
+}
+
+// --- Failure ----------------------------------------------------------------------------------------
+
+void StepViewingWindow::handleFailure(const Failure& failure) {
+    Module1& m = module1();
+    FileSystem& files = platform().fileSystem();
+    frmTS4* step5 = m.TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
+    const TimeStepOutputSettings settings = step5 ? step5->outputSettings() : TimeStepOutputSettings{};
+
+    QStringList kept;  // listed files that could not be deleted
+    auto clear = [&](const QListWidget& list) {
+        for (const QString& path : itemsOf(list)) {
+            if (!files.fileExists(path)) continue;
+            try {
+                files.deleteFile(path);
+            } catch (const FileSystemError&) {
+                if (!kept.contains(path)) kept << path;
+            }
+        }
+    };
+    auto deleteCreated = [&] {
+        clear(*lstDIBList);
+        clear(*RasterList);
+    };
+    if (failure.diskFull) {
+        if (!settings.exportBitmaps && !settings.exportRaster) {
+            platform().messageBox(QString::fromLatin1(kOutOfDiskSpaceMessage), MessageButtons::OK, MessageIcon::None,
+                                  QString::fromLatin1(kOutOfSpaceTitle));
+        } else if (platform().messageBox(QString::fromLatin1(kOutOfDiskSpaceDeleteQuestion), MessageButtons::YesNo,
+                                         MessageIcon::None, QString::fromLatin1(kOutOfSpaceTitle)) == Answer::Yes) {
+            deleteCreated();
+        }
+    } else {
+        platform().messageBox(QString::fromStdString(failure.text), MessageButtons::OK, MessageIcon::None,
+                              QString::fromLatin1(kRunErrorTitle));
+        if ((lstDIBList->count() > 0 || RasterList->count() > 0) &&
+            platform().messageBox(QString::fromLatin1(kDeleteCreatedFilesQuestion), MessageButtons::YesNo,
+                                  MessageIcon::None, QString::fromLatin1(kRunErrorTitle)) == Answer::Yes)
+            deleteCreated();
+    }
+    clear(*LTFList);
+    if (!kept.isEmpty())
+        platform().messageBox(QStringLiteral("These files could not be deleted:\n") + kept.join(QLatin1Char('\n')),
+                              MessageButtons::OK, MessageIcon::None, QString::fromLatin1(kRunErrorTitle));
+    hide();
+    if (step5) step5->showAgain();
+}
+
+// --- Leaving --------------------------------------------------------------------------------------------
+
+bool StepViewingWindow::Form_Unload() {
+    if (module1().ProgrammaticUnload) return true;
+    return ExitTimeStepModel() != QStringLiteral("CANCEL");
+}
+
+void StepViewingWindow::closeEvent(QCloseEvent* event) {
+    if (Form_Unload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void StepViewingWindow::cmdReturn_Click() {
+    Module1& m = module1();
+    m.ProgrammaticUnload = true;
+    m.TimeStepWindows.unload(TimeStepWizard::viewerWindow());
+    m.ProgrammaticUnload = false;
+    if (frmTS4* step5 = m.TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4)) step5->showAgain();
+}
+
+void StepViewingWindow::cmdExit_Click() { close(); }
+
+}  // namespace vorda

@@ -35,8 +35,10 @@ QString ExitTimeStepModel() {
         m.SkipTimeStepSavePrompt = false;
         return {};
     }
-    // A run yields to the event loop while it writes its maps; the model stays until it has ended.
-    if (m.TimeStepRunning) return QStringLiteral("CANCEL");
+    // Step 5 stays disabled while its "Finish >" runs the model, which yields to the event loop as it
+    // writes its maps; the model stays until the run has ended.
+    if (const QWidget* step5 = m.TimeStepWindows.window(WizardWindow::frmTS4); step5 && !step5->isEnabled())
+        return QStringLiteral("CANCEL");
     m.ProgrammaticUnload = false;
     if (m.SkipTimeStepSavePrompt) {
         m.SkipTimeStepSavePrompt = false;

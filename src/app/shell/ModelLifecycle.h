@@ -17,7 +17,7 @@ void modelWindowOpened(ModelWindow& window);
 void modelWindowClosed(ModelWindow& window);
 
 // Ends the open model: with no model running it clears SkipTimeStepSavePrompt and returns empty
-// text; while a time-step run is writing its maps it returns "CANCEL" at once. Otherwise it asks "Save Time-Step Information?" (Yes, No, Cancel; "Exit Time-Step") unless SkipTimeStepSavePrompt is
+// text. Otherwise it asks "Save Time-Step Information?" (Yes, No, Cancel; "Exit Time-Step") unless SkipTimeStepSavePrompt is
 // set (which it then clears): Cancel returns "CANCEL" with nothing changed, Yes first saves through the
 // main window's Save. It then lets the wizard unload its windows, resets the constraint mask and the
 // time-step state, makes the main window the current one again and returns empty text.

@@ -111,8 +111,6 @@ struct Module1 {
     TimeStepWizard TimeStepWindows;
     // Set while the program itself unloads the wizard windows.
     bool ProgrammaticUnload = false;
-    // Set while a time-step run computes and writes its maps: the model cannot be closed meanwhile.
-    bool TimeStepRunning = false;
     // Skips the save question of the time-step exit once.
     bool SkipTimeStepSavePrompt = false;
     // Step 3: per factor its method of change (FactorChangeMethods), step lists (lstTSFF), product

@@ -291,11 +291,6 @@ void StepViewingWindow::run() {
     // Nothing the user reaches while the run yields may close the model or start another run.
     std::optional<DisabledWhileRunning> mainDisabled;
     if (m.MainForm) mainDisabled.emplace(*m.MainForm);
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(m.TimeStepRunning);
 
     const int steps = m.TimeStepCount;
     FrameNumberMask = ZeroPattern(steps);

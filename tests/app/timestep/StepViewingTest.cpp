@@ -26,6 +26,7 @@
 #include "core/shell/FileWriter.h"
 #include "core/shell/WriteFaultScope.h"
 #include "core/weighting/WeightingFunction.h"
+#include "platform/AvailableMemory.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -334,6 +335,18 @@ TEST_F(StepViewingTest, OtherFailuresAreToldAndCleanedUp) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isEnabled());
     w->txtPal->setText(QStringLiteral("default"));
+
+    // A model too large for the memory: refused before anything is written.
+    {
+        const ScopedAvailableMemory little(1000);
+        ui.expectMessage(QStringLiteral("There is not enough memory for a time-step run of 3 x 2 cells and 1 factors."),
+                         Answer::OK, QStringLiteral("Error!"));
+        test::click(*w, QStringLiteral("cmdFinish"));
+    }
+    settle();
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(scratchFiles().isEmpty());
 
     // A step bitmap that cannot be read back.
     w->ckBMP->setChecked(true);

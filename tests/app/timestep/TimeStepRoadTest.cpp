@@ -1,6 +1,7 @@
 // The time-step wizard driven from the main window as a user goes through it: F4, the calendar, the
 // factors, how they change, the time-step functions with an edited custom point, the output options
-// and back to the functions; and on to "Finish >", which runs the model into its maps.
+// and back to the functions; and on to "Finish >", which runs the model into its maps, for a linear and
+// a non-linear model.
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,10 +23,12 @@
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"
+#include "app/timestep/frmTS2C.h"
 #include "app/timestep/frmTS4.h"
 #include "app/timestep/frmTSClass.h"
 #include "app/weighting/GraphPicture.h"
 #include "app/weighting/frmTS3.h"
+#include "core/weighting/WeightingState.h"
 #include "core/timestep/TimeStepRun.h"
 #include "core/weighting/WeightingFunction.h"
 #include "support/QtTestFiles.h"
@@ -176,6 +179,68 @@ TEST_F(TimeStepRoadTest, ALinearModelRunsIntoItsMaps) {
     const QByteArray info = test::fileBytes(out + QStringLiteral("road.inf"));
     EXPECT_TRUE(info.contains(("Product Database: " + path("table.csv").toStdString() + ", Row: wheat").c_str()));
     EXPECT_TRUE(info.contains("\tMethod of Change: Existing Files:\r\n"));
+    EXPECT_EQ(m.TimeStepStage, 6);
+}
+
+TEST_F(TimeStepRoadTest, ANonLinearModelRunsThroughItsWeightingCurvesIntoItsMaps) {
+    Module1& m = module1();
+    main->mTimeStepC_Click();
+    frmTS1* step1 = step<frmTS1>(WizardWindow::frmTS1);
+    ASSERT_NE(step1, nullptr);
+    step1->cmdOK_Click();
+    frmTS2C* step2 = step<frmTS2C>(WizardWindow::frmTS2C);
+    ASSERT_NE(step2, nullptr);
+    while (step2->FactorRowCount < 2) step2->fchng_SpinUp();
+    // Flat curves: every value of slope weighs 100, every value of water 50.
+    const double weight[] = {0, 100, 50};
+    for (int row = 1; row <= 2; ++row) {
+        ui.expectOpenFile(QStringLiteral("Load Factor"), path(row == 1 ? "slope.asc" : "water.asc"));
+        step2->FileOpen_Click(row);
+        m.Weighting.WeightTable.at(static_cast<size_t>(row)).fill(weight[row]);
+        step2->scalepic(row);
+    }
+    step2->cmdOK->setEnabled(true);
+    test::click(*step2, QStringLiteral("cmdOK"));
+    frmTSClass* step3 = step<frmTSClass>(WizardWindow::frmTSClass);
+    ASSERT_NE(step3, nullptr);
+    const int steps = m.TimeStepCount;
+    ASSERT_GE(steps, 2);
+
+    // Slope from a product table (multiplier k at step k); water as it is.
+    QString row = QStringLiteral("wheat");
+    for (int k = 1; k <= steps; ++k) row += QStringLiteral(",%1").arg(k);
+    test::writeFileBytes(path("table.csv"), (row + QStringLiteral("\r\n")).toUtf8());
+    step3->optMethod_Click(3);
+    step3->txtCSV->setText(path("table.csv"));
+    step3->RoW->setText(QStringLiteral("wheat"));
+    step3->RoW_Click();
+    step3->cmdNext_Click();
+    frmTS3* step4 = step<frmTS3>(WizardWindow::frmTS3);
+    ASSERT_NE(step4, nullptr);
+    test::click(*step4, QStringLiteral("cmdNext"));
+
+    frmTS4* step5 = step<frmTS4>(WizardWindow::frmTS4);
+    ASSERT_NE(step5, nullptr);
+    const QString out = subfolder("curves");
+    step5->Dir->setPath(out.chopped(1));
+    step5->txtoutname->setText(QStringLiteral("curve"));
+    step5->ckRaster->setChecked(true);
+    step5->optScaletoSet->setChecked(true);
+    test::click(*step5, QStringLiteral("cmdFinish"));
+
+    auto* viewer = dynamic_cast<StepViewingWindow*>(wizard().window(WizardWindow::frmTSFC));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(wizard().window(WizardWindow::frmTSF), nullptr);
+    EXPECT_EQ(viewer->RasterList->count(), steps);
+    // Every cell scores 100 k + 50 at step k: stretched over all steps, step 1 is 0 and the last 255.
+    auto cells = [&](int k) {
+        const QByteArray bytes =
+            test::fileBytes(out + QStringLiteral("curve%1.asc").arg(QString::fromStdString(stepNumberText(k, steps))));
+        return bytes.mid(bytes.indexOf("cellsize")).split('\n').mid(1).join(' ').simplified();
+    };
+    EXPECT_EQ(cells(1), QByteArray("0 0 0 0 0 0"));
+    EXPECT_EQ(cells(steps), QByteArray("255 255 255 255 255 255"));
     EXPECT_EQ(m.TimeStepStage, 6);
 }
 

@@ -26,11 +26,15 @@
 #include "app/vector/OverlayPicture.h"
 #include "app/vector/ShapeRenderers.h"
 #include "app/viewer/FetchWebTileMosaic.h"
+#include "core/viewer/LatLongUtm.h"
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/Calendar.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/PackedColor.h"
+#include "core/vector/AttributeGroupOutputs.h"
+#include "core/vector/AttributeGroups.h"
 #include "core/vector/ConvexHull.h"
 #include "core/vector/CsvOverlays.h"
 #include "core/vector/RipleysK.h"
@@ -145,6 +149,8 @@ frmVectorAnalysis::frmVectorAnalysis(QWidget* owner) : QWidget(owner) {
     caption(Frame3, "meters", twipsRect(1200, 3870, 1000, 255));
     caption(Frame3, "Max # of Groups:", twipsRect(120, 4300, 1400, 255));
     txtMaxNum = textBox(Frame3, "txtMaxNum", QStringLiteral("50"), 4, twipsRect(1560, 4270, 735, 315));
+    cmdAttributeGroups = named(new QPushButton(QStringLiteral("Attribute Groups"), Frame3), "cmdAttributeGroups",
+                               twipsRect(120, 4700, 2175, 435));
     auto* output = new QGroupBox(QStringLiteral("Output Directory"), Frame3);
     output->setGeometry(twipsRect(120, 5280, 2175, 4335));
     Drive = named(new DriveListBox(output), "Drive", twipsRect(120, 300, 1935, 315));
@@ -167,6 +173,8 @@ frmVectorAnalysis::frmVectorAnalysis(QWidget* owner) : QWidget(owner) {
     connect(cmdMinConvexPoly, &QPushButton::clicked, this,
             handlerSlot("cmdMinConvexPoly_Click", [this] { cmdMinConvexPoly_Click(); }));
     connect(cmdRipleyK, &QPushButton::clicked, this, handlerSlot("cmdRipleyK_Click", [this] { cmdRipleyK_Click(); }));
+    connect(cmdAttributeGroups, &QPushButton::clicked, this,
+            handlerSlot("cmdAttributeGroups_Click", [this] { cmdAttributeGroups_Click(); }));
     connect(scrlCT, &QScrollBar::valueChanged, this, handlerSlot("scrlCT_Change", [this] { scrlCT_Change(); }));
     connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
     connect(cmdCreateFold, &QPushButton::clicked, this,
@@ -491,6 +499,89 @@ void frmVectorAnalysis::cmdRipleyK_Click() {
         return void(platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical));
     }
     say("File Successfully Written!");
+}
+
+// --- Attribute groups ---------------------------------------------------------------------------------
+
+void frmVectorAnalysis::cmdAttributeGroups_Click() {
+    const int p = Frame7->listIndex();
+    if (p < 0) return say(kNoOverlaySelectedMessage);
+    const QString trackPath = Frame7->path(p + 1);
+    if (GetShapeType(ss(trackPath)) != CsvOverlayKind) return say("Your Overlay Must be a CSV File!");
+    const std::string maxText = ss(txtMaxNum->text());
+    const double maxGroups = leadingNumber(maxText);
+    // The count drives the progress bar: a count the bar cannot show would stop the run half-way.
+    if (!(maxGroups >= 1 && maxGroups <= 9999 && maxGroups == std::floor(maxGroups)))
+        return say(kBadMaxGroupsMessage);
+
+    bool redraw = true;
+    {
+        DisabledWhileRunning disabled(*this);
+        try {
+            redraw = runAttributeGroups(trackPath, static_cast<int>(maxGroups));
+        } catch (const UserError& e) {
+            platform().messageBox(QStringLiteral("There was an error: ") + qs(e.what()), MessageButtons::OK,
+                                  MessageIcon::Critical, QStringLiteral("Error Attributing Groups"));
+        }
+    }
+    if (redraw) RedrawPreview();
+}
+
+bool frmVectorAnalysis::runAttributeGroups(const QString& trackPath, int maxGroups) {
+    const std::string path = ss(trackPath);
+    const std::string outFolder = folderWithSlash(ss(Dir->path()));
+    const GroupOutputPaths paths = groupOutputPaths(outFolder, FileTitle(path));
+    const OverlayProjection projection = Frame7->projection();
+    const std::string xName = ss(Frame7->XHeading->text()), yName = ss(Frame7->YHeading->text());
+    LoadedTrack track =
+        LoadCsvTrack(path, projection, xName, yName, ss(cmbDate->currentText()), ss(cmbTime->currentText()));
+    const std::string notice = skippedRowsNotice(path, track.skipped);
+    if (!notice.empty()) platform().messageBox(qs(notice), MessageButtons::OK, MessageIcon::Information);
+
+    GroupSettings settings;
+    settings.minGroupTime = leadingNumber(ss(txtMinGT->text()));
+    settings.minGroupSize = leadingNumber(ss(txtMinDP->text()));
+    settings.confidence = scrlCT->value() / 10.0;
+    settings.useMinRadius = ckUMD->isChecked();
+    settings.minRadius = leadingNumber(ss(txtMinRad->text()));
+    settings.maxGroups = maxGroups;
+    const std::vector<TrackGroup> groups = AttributeGroups(track.fixes, settings, [&](int g) {
+        showProgress(100.0 * g / maxGroups);
+    });
+    prog->setValue(100);
+
+    writeFileAtomically(paths.grouped, groupedCsvText(path, track.fixes));
+    std::vector<std::vector<PlanePoint>> rings;
+    try {
+        rings = groupRings(track.fixes, groups);
+    } catch (const UserError& e) {
+        say(qs(e.what()));
+        return false;
+    }
+    for (const auto& ring : rings) PrevPoly(ring);
+
+    // UTM fixes are in the zone of the projection frame; Lat/Long fixes in the zone of their own
+    // longitude, named after the first one.
+    std::string zone = shortestText(leadingNumber(ss(Frame7->txtZone->text())));
+    if (projection.isLatLong && !track.fixes.empty()) {
+        const LoadedTrack raw = LoadCsvTrack(path, OverlayProjection{false, WGS84DatumNumber, ""}, xName, yName,
+                                             ss(cmbDate->currentText()), ss(cmbTime->currentText()));
+        if (!raw.fixes.empty()) {
+            const PlanePoint first = raw.fixes.front().position;
+            zone = LatLongToUTM(WGS84DatumNumber, first.y, first.x).zone;
+        }
+    }
+    GroupRunSettings run;
+    run.minGroupTime = ss(txtMinGT->text());
+    run.minGroupPoints = ss(txtMinDP->text());
+    run.confidenceTenths = scrlCT->value();
+    run.useMinRadius = ckUMD->isChecked();
+    run.minRadius = ss(txtMinRad->text());
+    const QDate today = QDate::currentDate();
+    writeAttributeGroupOutputs(paths, track.fixes, groups, rings, run, zone,
+                               DbfDate{today.year(), today.month(), today.day()}, ShapelibDbfEncoder{});
+    say(QString::number(groups.size()) + QStringLiteral(" groups classified"));
+    return true;
 }
 
 // --- Group attribution settings ------------------------------------------------------------------------

@@ -79,6 +79,8 @@ public:
     void cmdClearBack_Click();
     void cmdMinConvexPoly_Click();
     void cmdRipleyK_Click();
+    // Groups the fixes of the selected CSV overlay and writes the group outputs into the folder of Dir.
+    void cmdAttributeGroups_Click();
     void scrlCT_Change();
     void Drive_Change();
     void cmdCreateFold_Click();
@@ -110,6 +112,7 @@ public:
     DriveListBox* Drive;
     DirListBox* Dir;
     QPushButton* cmdCreateFold;
+    QPushButton* cmdAttributeGroups;
     OverlayPreview* picPrev;
     QProgressBar* prog;
 
@@ -121,6 +124,8 @@ private:
     // are not chosen.
     std::vector<PlanePoint> loadPoints(int index);
     void showProgress(double percent);
+    // The run after its checks; false when it stopped at a group too small for a polygon.
+    bool runAttributeGroups(const QString& trackPath, int maxGroups);
 
     QString rasterPath_;
     QImage picBack_;
@@ -130,5 +135,6 @@ private:
 inline constexpr char kNoOverlaySelectedMessage[] = "No Overlay Selected!";
 inline constexpr char kNotPointOverlayMessage[] = "Your Overlay Must be a Point File!";
 inline constexpr char kBadIncrementMessage[] = "The Increment Must be Greater than 0!";
+inline constexpr char kBadMaxGroupsMessage[] = "The Max # of Groups Must be a Whole Number from 1 to 9999!";
 
 }  // namespace vorda

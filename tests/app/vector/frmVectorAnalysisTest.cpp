@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <shapefil.h>
 #include <memory>
 
 #include "app/builder/BuilderWidgets.h"
@@ -24,6 +25,7 @@
 #include "app/viewer/TileTestServer.h"
 #include "core/vector/ShapefileBytes.h"
 #include "core/shell/WriteFaultScope.h"
+#include "core/vector/AttributeGroupOutputs.h"
 #include "core/vector/ShapefileReader.h"
 #include "platform/TileService.h"
 #include "support/QtTestFiles.h"
@@ -486,6 +488,73 @@ TEST_F(VectorAnalysisTest, RipleysKOfAllPointOverlays) {
     ui.expectMessage(QStringLiteral("No Points to Analyze in %1!").arg(none));
     click(*window, QStringLiteral("cmdRipleyK"));
     EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(VectorAnalysisTest, AttributeGroupsWriteTheirOutputs) {
+    const auto row = [](int i, double x, double y) {
+        const int minutes = 600 + i;
+        return QByteArray::number(i) + ',' + QByteArray::number(x) + ',' + QByteArray::number(y) + ",3/1/2004," +
+               QString::asprintf("%02d:%02d:00\r\n", minutes / 60, minutes % 60).toLatin1();
+    };
+    QByteArray few = "ID,X,Y,Date,Time\r\n";
+    for (int i = 0; i < 4; ++i) few += row(i, i, i);
+    QByteArray two = "ID,X,Y,Date,Time\r\n";
+    const double ax[] = {0, 1, 0, 1, 0, 1}, ay[] = {0, 0, 1, 1, 0, 1};
+    for (int i = 0; i < 6; ++i) two += row(i, ax[i], ay[i]);
+    two += row(6, 500, 500);
+    for (int i = 0; i < 6; ++i) two += row(7 + i, 1000 + 2 * ax[i], 1000 + 2 * ay[i]);
+    const QString fewPath = write(QStringLiteral("few.csv"), few);
+    const QString twoPath = write(QStringLiteral("two.csv"), two);
+    const QString shp = points(QStringLiteral("p"), {{1, 1}});
+    add({fewPath, twoPath, shp});
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("out")));
+    ASSERT_TRUE(window->Dir->setPath(path(QStringLiteral("out"))));
+    const auto out = [&](const char* name) { return path(QStringLiteral("out/") + QString::fromLatin1(name)); };
+
+    list->lstSHP->clearSelection();
+    ui.expectMessage(QStringLiteral("No Overlay Selected!"));
+    click(*window, QStringLiteral("cmdAttributeGroups"));
+    selectOverlay(2);
+    ui.expectMessage(QStringLiteral("Your Overlay Must be a CSV File!"));
+    click(*window, QStringLiteral("cmdAttributeGroups"));
+    chooseFields(0);
+    window->cmbDate->setText(QStringLiteral("Date"));
+    window->cmbTime->setEditText(QStringLiteral("Time"));
+    for (const char* bad : {"0", "-3", "2.5"}) {
+        window->txtMaxNum->setText(QString::fromLatin1(bad));
+        ui.expectMessage(QString::fromLatin1(kBadMaxGroupsMessage));
+        click(*window, QStringLiteral("cmdAttributeGroups"));
+    }
+    window->txtMaxNum->setText(QStringLiteral("50"));
+
+    // No group: every output all the same, with group 0 everywhere.
+    ui.expectMessage(QStringLiteral("0 groups classified"));
+    click(*window, QStringLiteral("cmdAttributeGroups"));
+    EXPECT_EQ(fileBytes(out("Information.txt")),
+              "Minimum Group Time: 300\r\nMinimum Group Points: 4\r\nConfidence Threshhold: 1 Standard Deviations\r\n"
+              "No Minimum Group Radius\r\nTotal Groups: 0\r\n");
+    EXPECT_EQ(fileBytes(out("few_grouped.csv")),
+              "ID,X,Y,Date,Time,Group Number\r\n0,0,0,3/1/2004,10:00:00,0\r\n1,1,1,3/1/2004,10:01:00,0\r\n"
+              "2,2,2,3/1/2004,10:02:00,0\r\n3,3,3,3/1/2004,10:03:00,0\r\n");
+    EXPECT_EQ(fileBytes(out("few_groupinfo.csv")), QByteArray(kGroupInfoHeader) + "\r\n");
+    EXPECT_EQ(fileBytes(out("few_groups.shp")).size(), 100);
+    EXPECT_TRUE(window->isEnabled());
+
+    // Two groups: their hulls with the twelve fields, read back as another program would.
+    selectOverlay(1);
+    ui.expectMessage(QStringLiteral("2 groups classified"));
+    click(*window, QStringLiteral("cmdAttributeGroups"));
+    EXPECT_TRUE(fileBytes(out("two_grouped.csv")).contains("6,500,500,3/1/2004,10:06:00,0\r\n"));
+    const QList<QByteArray> info = fileBytes(out("two_groupinfo.csv")).split('\n');
+    ASSERT_EQ(info.size(), 4);
+    EXPECT_TRUE(info[1].startsWith("1,3/1/2004 10:00:00 AM,3/1/2004 10:05:00 AM,300,6,0.5,0.5,"));
+    std::unique_ptr<DBFInfo, void (*)(DBFInfo*)> dbf(DBFOpen(out("two_groups.dbf").toStdString().c_str(), "rb"),
+                                                    [](DBFInfo* d) { if (d) DBFClose(d); });
+    ASSERT_TRUE(dbf);
+    EXPECT_EQ(DBFGetFieldCount(dbf.get()), 12);
+    EXPECT_EQ(DBFGetRecordCount(dbf.get()), 2);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf.get(), 1, 11), "4");
+    EXPECT_EQ(fileBytes(out("two_groups.prj")).split('\n')[4], "zone 10\r");
 }
 
 }  // namespace

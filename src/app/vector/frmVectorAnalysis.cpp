@@ -560,15 +560,15 @@ bool frmVectorAnalysis::runAttributeGroups(const QString& trackPath, int maxGrou
     }
     for (const auto& ring : rings) PrevPoly(ring);
 
-    // UTM fixes are in the zone of the projection frame; Lat/Long fixes in the zone of their own
-    // longitude, named after the first one.
+    // UTM fixes are in the zone of the projection frame; Lat/Long fixes were converted each into its own
+    // zone, and the set is named after the first fix's.
     std::string zone = shortestText(leadingNumber(ss(Frame7->txtZone->text())));
     if (projection.isLatLong && !track.fixes.empty()) {
         const LoadedTrack raw = LoadCsvTrack(path, OverlayProjection{false, WGS84DatumNumber, ""}, xName, yName,
                                              ss(cmbDate->currentText()), ss(cmbTime->currentText()));
         if (!raw.fixes.empty()) {
             const PlanePoint first = raw.fixes.front().position;
-            zone = LatLongToUTM(WGS84DatumNumber, first.y, first.x).zone;
+            zone = std::to_string(utmZoneNumber(first.y, first.x));
         }
     }
     GroupRunSettings run;

@@ -126,7 +126,8 @@ TEST(AttributeGroupsTest, SeedsGrowthAndLimits) {
     set = {};
     set.minGroupTime = 240;
     set.maxGroups = 1;
-    t = track({{0, 0}, {0, 1}, {0, 0}, {0, 1}, {0, 0}, {100, 100}, {100, 101}, {100, 100}, {100, 101}, {100, 100}});
+    // (the second run moves along X only, so both spreads are computed from the same Y values)
+    t = track({{0, 0}, {0, 1}, {0, 0}, {0, 1}, {0, 0}, {100, 0}, {100, 1}, {100, 0}, {100, 1}, {100, 0}});
     AttributeGroups(t, set);
     EXPECT_EQ(groupsOf(t), (std::vector<int>{1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/builder/BuilderWidgets.h"
+#include "app/shell/DrivePickers.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
@@ -541,7 +542,9 @@ TEST_F(VectorAnalysisTest, AttributeGroupsWriteTheirOutputs) {
     EXPECT_TRUE(window->isEnabled());
 
     // Two groups: their hulls with the twelve fields, read back as another program would.
-    selectOverlay(1);
+    chooseFields(1);
+    window->cmbDate->setText(QStringLiteral("Date"));
+    window->cmbTime->setEditText(QStringLiteral("Time"));
     ui.expectMessage(QStringLiteral("2 groups classified"));
     click(*window, QStringLiteral("cmdAttributeGroups"));
     EXPECT_TRUE(fileBytes(out("two_grouped.csv")).contains("6,500,500,3/1/2004,10:06:00,0\r\n"));
@@ -555,6 +558,27 @@ TEST_F(VectorAnalysisTest, AttributeGroupsWriteTheirOutputs) {
     EXPECT_EQ(DBFGetRecordCount(dbf.get()), 2);
     EXPECT_STREQ(DBFReadStringAttribute(dbf.get(), 1, 11), "4");
     EXPECT_EQ(fileBytes(out("two_groups.prj")).split('\n')[4], "zone 10\r");
+    const QByteArray information = fileBytes(out("Information.txt"));
+
+    // A column the track lacks ends the run through the error path; the outputs stay as they were.
+    window->cmbTime->setEditText(QStringLiteral("Clock"));
+    ui.expectMessage(QStringLiteral("There was an error: Not All Column Headings in ") + twoPath +
+                         QStringLiteral(" Have Been Specified!"),
+                     Answer::OK, QStringLiteral("Error Attributing Groups"));
+    click(*window, QStringLiteral("cmdAttributeGroups"));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(fileBytes(out("Information.txt")), information);
+
+    // Seeds of two fixes that do not grow make a group too small for a polygon: the track with its
+    // groups is written, nothing after it.
+    window->cmbTime->setEditText(QStringLiteral("Time"));
+    window->txtMinDP->setText(QStringLiteral("1"));
+    window->txtMinGT->setText(QStringLiteral("60"));
+    ui.expectMessage(QStringLiteral("You must have at least 3 points for a polygon!"));
+    click(*window, QStringLiteral("cmdAttributeGroups"));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(fileBytes(out("two_grouped.csv")).contains("0,0,0,3/1/2004,10:00:00,1\r\n"));
+    EXPECT_EQ(fileBytes(out("Information.txt")), information);
 }
 
 }  // namespace

@@ -10,16 +10,8 @@
 namespace vorda {
 namespace {
 
+using testing_support::RecordingEncoder;
 using testing_support::slurp;
-
-class RecordingEncoder final : public DbfEncoder {
-public:
-    std::string encode(const DbfTable& table) const override {
-        last = table;
-        return "DBF";
-    }
-    mutable DbfTable last;
-};
 
 std::vector<TrackFix> fixesAt(const std::vector<PlanePoint>& points) {
     std::vector<TrackFix> fixes;

@@ -1,11 +1,23 @@
 #pragma once
-// Hand-assembled shapefile bytes for reader and writer tests.
+// Hand-assembled shapefile bytes for reader and writer tests, and a stand-in for the table encoder.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "core/vector/DbfTable.h"
+
 namespace vorda::testing_support {
+
+// Stands in for the dBASE library: records the table it was given.
+class RecordingEncoder final : public DbfEncoder {
+public:
+    std::string encode(const DbfTable& table) const override {
+        last = table;
+        return "DBF";
+    }
+    mutable DbfTable last;
+};
 
 // "00 00 27 0A ..." -> bytes; blanks and line breaks are ignored.
 inline std::string hexBytes(std::string_view hex) {

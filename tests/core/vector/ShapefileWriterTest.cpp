@@ -16,17 +16,8 @@ namespace vorda {
 namespace {
 
 using testing_support::hexBytes;
+using testing_support::RecordingEncoder;
 using testing_support::slurp;
-
-// Stands in for the dBASE library: records the table it was given.
-class RecordingEncoder final : public DbfEncoder {
-public:
-    std::string encode(const DbfTable& table) const override {
-        last = table;
-        return "DBF";
-    }
-    mutable DbfTable last;
-};
 
 TEST(ShapefileFormat, SwapBytes32) {
     EXPECT_EQ(SwapBytes32(9994), 170328064);

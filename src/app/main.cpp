@@ -20,6 +20,7 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/timestep/TimeStepWizard.h"
+#include "app/vector/frmAssociation.h"
 #include "app/vector/frmVectorAnalysis.h"
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmPEdit.h"
@@ -50,6 +51,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::PointMonitor, vorda::singleToolWindow<vorda::frmPointMonitor>(main));
     main.setOpener(MainWindowTool::ProximityFilter, vorda::singleToolWindow<vorda::frmFilter>(main));
     main.setOpener(MainWindowTool::VectorAnalysis, vorda::singleToolWindow<vorda::frmVectorAnalysis>(main));
+    main.setOpener(MainWindowTool::Association, vorda::singleToolWindow<vorda::frmAssociation>(main));
 }
 
 }  // namespace

@@ -244,9 +244,9 @@ void frmAssociation::run() {
     const auto individuals = static_cast<std::size_t>(lstFiles->count());
     const std::uint64_t bytes = PositionTable::bytesFor(individuals, grid.steps());
     if (bytes > availableMemoryBytes())
-        throw UserError("The positions of " + std::to_string(individuals) + " individuals at " +
-                        std::to_string(grid.steps()) + " steps need " + std::to_string(bytes / (1024 * 1024)) +
-                        " MB, more memory than is available!");
+        throw UserError("Not enough memory: the positions of " + std::to_string(individuals) + " individuals at " +
+                        std::to_string(grid.steps()) + " steps need " +
+                        std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB.");
 
     std::optional<AssociationMatrices> matrices;
     AssociationGroups groups;

@@ -21,6 +21,7 @@
 #include "app/timestep/DateRangePanel.h"
 #include "core/timestep/DateIntervals.h"
 #include "core/vector/Association.h"
+#include "platform/AvailableMemory.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -259,6 +260,14 @@ TEST_F(AssociationWindowTest, IncompleteDataAndFailuresAreTold) {
         .expectMessage(QString::fromLatin1(kAssociationDoneMessage));
     click(*window, QStringLiteral("cmdGo"));
     EXPECT_TRUE(fileBytes(out).endsWith(c.toUtf8() + ",10,10,4\r\n"));
+
+    // The positions are not taken beyond the memory available.
+    {
+        ScopedAvailableMemory little(100);
+        ui.expectMessage(QStringLiteral("Not enough memory: the positions of 3 individuals at 10 steps need 1 MB."));
+        click(*window, QStringLiteral("cmdGo"));
+        EXPECT_EQ(window->lblProg->text(), kIdle);
+    }
 
     // A file out of order, and a file that cannot be read, are named.
     ui.expectMessage(QStringLiteral("No Files Selected. Remove all files?"), Answer::Yes);

@@ -3,7 +3,7 @@
 // all cores. Grids are made once per run in $VORDA_BENCH_DIR (kept there) or a scratch folder (removed).
 #include "core/rastertools/Horizons.h"
 #include "core/rastertools/InsolationRun.h"
-#include "core/rastertools/SlopeAspect.h"
+#include "core/rastertools/TerrainSlope.h"
 #include "core/shell/AsciiGridWriter.h"
 #include "core/shell/ParallelFor.h"
 

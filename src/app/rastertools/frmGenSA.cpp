@@ -3,7 +3,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
-#include "core/rastertools/SlopeAspect.h"
+#include "core/rastertools/TerrainSlope.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"

@@ -1,6 +1,6 @@
 #pragma once
 // "Generate Slope and Aspect from DEM": picks a DEM and the two output grids, the gradient method and
-// the slope format, and writes the slope and the aspect grid (core/rastertools/SlopeAspect.h).
+// the slope format, and writes the slope and the aspect grid (core/rastertools/TerrainSlope.h).
 //
 // The main window opens it modeless (Tools and the "Raster Tools" drop-down):
 //     main.setOpener(MainWindowTool::SlopeAspect, singleToolWindow<frmGenSA>(main));

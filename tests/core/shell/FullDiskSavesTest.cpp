@@ -10,7 +10,7 @@
 #include "core/rastertools/ClassMap.h"
 #include "core/rastertools/GridRescale.h"
 #include "core/rastertools/GridTrim.h"
-#include "core/rastertools/SlopeAspect.h"
+#include "core/rastertools/TerrainSlope.h"
 #include "core/rastertools/TimeStepMaps.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/Settings.h"

@@ -1,4 +1,4 @@
-#include "core/rastertools/SlopeAspect.h"
+#include "core/rastertools/TerrainSlope.h"
 
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/AsciiGridWriter.h"

@@ -1,4 +1,4 @@
-#include "core/rastertools/SlopeAspect.h"
+#include "core/rastertools/TerrainSlope.h"
 
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
@@ -102,7 +102,7 @@ TEST_F(SlopeAspectRunTest, FilesMatchTheExpectedBytesForEachMethodAndFormat) {
             SCOPED_TRACE(std::string(name) + " " + formatNames[f]);
             auto [slope, aspect] = run(dem, method, static_cast<SlopeFormat>(f));
             EXPECT_EQ(slope, slurp(kData + "slope_" + name + "_" + formatNames[f] + ".asc"));
-            EXPECT_EQ(aspect, slurp(kData + "aspect_" + name + ".asc"));
+            EXPECT_EQ(aspect, slurp(kData + "facing_" + name + ".asc"));
         }
     }
 }

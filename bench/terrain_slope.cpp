@@ -1,7 +1,7 @@
 // The whole slope and aspect run on a 4000 x 4000 DEM (about 110 MB of text): read, Queen's gradients,
 // slope in degrees and aspect with two decimals, both grids written. The DEM is made once per run in
 // $VORDA_BENCH_DIR (kept there, and left for bench/compare-gdaldem) or in a scratch folder (removed).
-#include "core/rastertools/SlopeAspect.h"
+#include "core/rastertools/TerrainSlope.h"
 #include "core/shell/AsciiGridWriter.h"
 
 #include "BenchSupport.h"

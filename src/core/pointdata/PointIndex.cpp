@@ -30,14 +30,17 @@ PointIndex::PointIndex(std::span<const double> x, std::span<const double> y) : x
         maxY = *maxYi;
     }
     const double w = maxX - x0_, h = maxY - y0_;
-    const double buckets = std::max(1.0, static_cast<double>(n) / kPointsPerBucket);
-    size_ = w > 0 && h > 0 ? std::sqrt(w * h / buckets) : std::max(w, h) / buckets;
-    if (!(size_ > 0) || !std::isfinite(size_)) size_ = 1;
-    // A thin strip of points could ask for more buckets than points along its long side.
-    const double limit = 4 * buckets + 16;
-    while ((std::floor(w / size_) + 1) * (std::floor(h / size_) + 1) > limit) size_ *= 2;
-    nx_ = static_cast<int>(std::floor(w / size_)) + 1;
-    ny_ = static_cast<int>(std::floor(h / size_)) + 1;
+    if (std::isfinite(w) && std::isfinite(h)) {
+        const double buckets = std::max(1.0, static_cast<double>(n) / kPointsPerBucket);
+        size_ = w > 0 && h > 0 ? std::sqrt(w * h / buckets) : std::max(w, h) / buckets;
+        if (!(size_ > 0) || !std::isfinite(size_)) size_ = 1;
+        // A thin strip of points could ask for more buckets than points along its long side.
+        const double limit = 4 * buckets + 16;
+        while ((std::floor(w / size_) + 1) * (std::floor(h / size_) + 1) > limit) size_ *= 2;
+        nx_ = static_cast<int>(std::floor(w / size_)) + 1;
+        ny_ = static_cast<int>(std::floor(h / size_)) + 1;
+    }
+    // Otherwise the points spread wider than a double can measure: one bucket holds them all.
 
     const std::size_t count = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
     start_.assign(count + 1, 0);
@@ -99,21 +102,38 @@ PointIndex::Nearest PointIndex::nearest(double cx, double cy) const {
     return best;
 }
 
+PointIndex::BucketRange PointIndex::bucketsAround(double cx, double cy, double radius) const {
+    const double slack = 1e-9 * (std::fabs(cx) + std::fabs(cy) + radius + size_);
+    return {bucketX(cx - radius - slack), bucketX(cx + radius + slack), bucketY(cy - radius - slack),
+            bucketY(cy + radius + slack)};
+}
+
 void PointIndex::within(double cx, double cy, double radius, std::vector<Near>& out) const {
     out.clear();
     if (x_.empty() || !(radius >= 0)) return;
-    const double slack = 1e-9 * (std::fabs(cx) + std::fabs(cy) + radius + size_);
-    const int x1 = bucketX(cx - radius - slack), x2 = bucketX(cx + radius + slack);
-    const int y1 = bucketY(cy - radius - slack), y2 = bucketY(cy + radius + slack);
-    for (int by = y1; by <= y2; ++by) {
+    const BucketRange b = bucketsAround(cx, cy, radius);
+    for (int by = b.y1; by <= b.y2; ++by) {
         const std::size_t row = static_cast<std::size_t>(by) * static_cast<std::size_t>(nx_);
-        for (std::uint32_t i = start_[row + static_cast<std::size_t>(x1)]; i < start_[row + static_cast<std::size_t>(x2) + 1]; ++i) {
+        for (std::uint32_t i = start_[row + static_cast<std::size_t>(b.x1)]; i < start_[row + static_cast<std::size_t>(b.x2) + 1]; ++i) {
             const std::uint32_t k = order_[i];
             const double d = PointDistance(cx, cy, x_[k], y_[k]);
             if (d <= radius) out.push_back({k, d});
         }
     }
     std::sort(out.begin(), out.end(), [](const Near& a, const Near& b) { return a.index < b.index; });
+}
+
+bool PointIndex::anyWithin(double cx, double cy, double radius) const {
+    if (x_.empty() || !(radius >= 0)) return false;
+    const BucketRange b = bucketsAround(cx, cy, radius);
+    for (int by = b.y1; by <= b.y2; ++by) {
+        const std::size_t row = static_cast<std::size_t>(by) * static_cast<std::size_t>(nx_);
+        for (std::uint32_t i = start_[row + static_cast<std::size_t>(b.x1)]; i < start_[row + static_cast<std::size_t>(b.x2) + 1]; ++i) {
+            const std::uint32_t k = order_[i];
+            if (PointDistance(cx, cy, x_[k], y_[k]) <= radius) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace vorda

@@ -1,8 +1,9 @@
 #pragma once
-// A bucket index over a fixed set of points for the searches of the gridding routine: the nearest point
-// to a place and the points within a distance of it. Every answer equals that of a walk over all points
-// in list order, measured with PointDistance: among equally near points the first in the list wins, and
-// the points within a distance come out in list order, so sums over them add up in the same order.
+// A bucket index over a fixed set of points for the searches of the gridding routine and the proximity
+// filter: the nearest point to a place, the points within a distance of it, and whether there is any.
+// Every answer equals that of a walk over all points in list order, measured with PointDistance: among
+// equally near points the first in the list wins, and the points within a distance come out in list
+// order, so sums over them add up in the same order.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,7 +31,16 @@ public:
     // The points whose PointDistance from (cx, cy) is at most radius, in list order, into out (emptied).
     void within(double cx, double cy, double radius, std::vector<Near>& out) const;
 
+    // Some point lies at a PointDistance of at most radius from (cx, cy).
+    bool anyWithin(double cx, double cy, double radius) const;
+
 private:
+    struct BucketRange {
+        int x1, x2, y1, y2;
+    };
+    // The buckets a circle of radius around (cx, cy) can reach, with a margin for rounding at the edges.
+    BucketRange bucketsAround(double cx, double cy, double radius) const;
+
     int bucketX(double x) const;
     int bucketY(double y) const;
 

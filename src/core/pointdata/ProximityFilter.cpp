@@ -1,5 +1,6 @@
 #include "core/pointdata/ProximityFilter.h"
 
+#include "core/pointdata/PointIndex.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
@@ -8,80 +9,10 @@
 #include "core/shell/PointFile.h"
 #include "core/shell/UserError.h"
 
-#include <algorithm>
-#include <cmath>
+#include <string>
+#include <vector>
 
 namespace vorda {
-
-FilterPointIndex::FilterPointIndex(std::vector<double> xs, std::vector<double> ys, double radius) : radius_(radius) {
-    const std::size_t n = xs.size();
-    if (n == 0) return;
-    const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
-    const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
-    minX_ = *minX;
-    minY_ = *minY;
-    const double w = *maxX - minX_;
-    const double h = *maxY - minY_;
-    const double count = static_cast<double>(n);
-    // At least the radius, so a query needs only the cells next to its own; large enough that the cells
-    // number O(n) whatever the spread.
-    cell_ = std::max({radius, std::sqrt(w * h / count), std::max(w, h) / count});
-    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(cell_)) {
-        cell_ = 0;  // coordinates too far apart for cells: one cell holds all
-    } else {
-        if (!(cell_ > 0)) cell_ = 1;
-        nx_ = static_cast<std::size_t>(std::floor(w / cell_)) + 1;
-        ny_ = static_cast<std::size_t>(std::floor(h / cell_)) + 1;
-    }
-    std::vector<std::size_t> cellOf(n);
-    start_.assign(nx_ * ny_ + 1, 0);
-    for (std::size_t k = 0; k < n; ++k) {
-        std::size_t i = 0, j = 0;
-        if (cell_ > 0) {
-            i = std::min(nx_ - 1, static_cast<std::size_t>((xs[k] - minX_) / cell_));
-            j = std::min(ny_ - 1, static_cast<std::size_t>((ys[k] - minY_) / cell_));
-        }
-        cellOf[k] = j * nx_ + i;
-        ++start_[cellOf[k] + 1];
-    }
-    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-    xs_.resize(n);
-    ys_.resize(n);
-    std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t at = next[cellOf[k]]++;
-        xs_[at] = xs[k];
-        ys_[at] = ys[k];
-    }
-}
-
-bool FilterPointIndex::anyWithin(double x, double y) const {
-    if (xs_.empty()) return false;
-    const auto within = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k) {
-            const double dx = x - xs_[k];
-            const double dy = y - ys_[k];
-            if (std::sqrt(dx * dx + dy * dy) <= radius_) return true;
-        }
-        return false;
-    };
-    if (cell_ == 0) return within(0, xs_.size());
-    // The cells the circle can reach, one more on each side against rounding at cell edges.
-    const auto range = [&](double v, double origin, std::size_t cells, std::size_t& lo, std::size_t& hi) {
-        const double a = std::floor((v - radius_ - origin) / cell_) - 1;
-        const double b = std::floor((v + radius_ - origin) / cell_) + 1;
-        const double last = static_cast<double>(cells - 1);
-        if (!(b >= 0 && a <= last)) return false;
-        lo = static_cast<std::size_t>(std::max(a, 0.0));
-        hi = static_cast<std::size_t>(std::min(b, last));
-        return true;
-    };
-    std::size_t i0, i1, j0, j1;
-    if (!range(x, minX_, nx_, i0, i1) || !range(y, minY_, ny_, j0, j1)) return false;
-    for (std::size_t j = j0; j <= j1; ++j)
-        if (within(start_[j * nx_ + i0], start_[j * nx_ + i1 + 1])) return true;
-    return false;
-}
 
 std::string proximityMissingColumnMessage(const std::string& name, const std::string& path) {
     return "The Column Header " + name + " was not found in " + path;
@@ -134,7 +65,7 @@ void runProximityFilter(const ProximityFilterRequest& request, const MonitorProg
             ys.push_back(leadingNumber(y));
         }
     }
-    const FilterPointIndex index(std::move(xs), std::move(ys), request.radius);
+    const PointIndex index(xs, ys);
 
     FileWriter out(request.output);
     const double fileCount = static_cast<double>(request.dataFiles.size());
@@ -145,7 +76,7 @@ void runProximityFilter(const ProximityFilterRequest& request, const MonitorProg
         while (in.nextRecord(line)) {
             const double x = leadingNumber(fieldOr(line, dataColumns[d].x), BlankRule::Anywhere);
             const double y = leadingNumber(fieldOr(line, dataColumns[d].y), BlankRule::Anywhere);
-            if (index.anyWithin(x, y)) out.line(line);
+            if (index.anyWithin(x, y, request.radius)) out.line(line);
             if (progress && in.recordsRead() % 1024 == 0 && in.fileSize() > 0)
                 progress(static_cast<int>(100 * (static_cast<double>(d) + static_cast<double>(in.position()) /
                                                                        static_cast<double>(in.fileSize())) /

@@ -1,5 +1,7 @@
 #include "core/pointdata/ProximityFilter.h"
 
+#include "core/pointdata/PointIndex.h"
+
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
@@ -19,7 +21,7 @@ namespace {
 using testing_support::failureText;
 using testing_support::slurp;
 
-TEST(FilterPointIndex, AgreesWithTestingEveryPoint) {
+TEST(PointIndexAnyWithin, AgreesWithTestingEveryPoint) {
     std::mt19937 random(7);
     for (const double radius : {0.0, 0.5, 3.0, 50.0, 1000.0}) {
         std::uniform_real_distribution<double> coordinate(-100, 100);
@@ -30,7 +32,7 @@ TEST(FilterPointIndex, AgreesWithTestingEveryPoint) {
             xs.push_back(whole ? std::round(coordinate(random)) : coordinate(random));
             ys.push_back(whole ? std::round(coordinate(random)) : coordinate(random));
         }
-        const FilterPointIndex index(xs, ys, radius);
+        const PointIndex index(xs, ys);
         for (int q = 0; q < 2000; ++q) {
             const bool whole = q % 2 == 0;
             const double x = whole ? std::round(coordinate(random) * 1.2) : coordinate(random) * 1.2;
@@ -38,22 +40,30 @@ TEST(FilterPointIndex, AgreesWithTestingEveryPoint) {
             bool expected = false;
             for (std::size_t k = 0; k < xs.size() && !expected; ++k)
                 expected = std::sqrt((x - xs[k]) * (x - xs[k]) + (y - ys[k]) * (y - ys[k])) <= radius;
-            ASSERT_EQ(index.anyWithin(x, y), expected) << radius << " " << x << " " << y;
+            ASSERT_EQ(index.anyWithin(x, y, radius), expected) << radius << " " << x << " " << y;
         }
     }
 }
 
-TEST(FilterPointIndex, DegenerateSets) {
-    EXPECT_FALSE(FilterPointIndex({}, {}, 10).anyWithin(0, 0));
-    const FilterPointIndex one({5}, {5}, 0);
-    EXPECT_TRUE(one.anyWithin(5, 5));
-    EXPECT_FALSE(one.anyWithin(5, 5.000001));
-    const FilterPointIndex line({0, 1, 2, 3}, {7, 7, 7, 7}, 0.5);  // no height
-    EXPECT_TRUE(line.anyWithin(2.5, 7));
-    EXPECT_FALSE(line.anyWithin(2.5, 7.5));
-    const FilterPointIndex far({-1e308, 1e308}, {0, 0}, 1);  // too wide for cells
-    EXPECT_TRUE(far.anyWithin(1e308, 0.5));
-    EXPECT_FALSE(far.anyWithin(0, 0));
+TEST(PointIndexAnyWithin, DegenerateSets) {
+    EXPECT_FALSE(PointIndex({}, {}).anyWithin(0, 0, 10));
+    const std::vector<double> oneX{5}, oneY{5};
+    const PointIndex one(oneX, oneY);
+    EXPECT_TRUE(one.anyWithin(5, 5, 0));
+    EXPECT_FALSE(one.anyWithin(5, 5.000001, 0));
+    const std::vector<double> lineX{0, 1, 2, 3}, lineY{7, 7, 7, 7};  // no height
+    const PointIndex line(lineX, lineY);
+    EXPECT_TRUE(line.anyWithin(2.5, 7, 0.5));
+    EXPECT_FALSE(line.anyWithin(2.5, 7.5, 0.5));
+    const std::vector<double> farX{-1e308, 1e308}, farY{0, 0};  // too wide for buckets
+    const PointIndex far(farX, farY);
+    EXPECT_TRUE(far.anyWithin(1e308, 0.5, 1));
+    EXPECT_FALSE(far.anyWithin(0, 0, 1));
+    EXPECT_EQ(far.nearest(1e308, 3).index, 1u);
+    std::vector<PointIndex::Near> near;
+    far.within(-1e308, 0, 1, near);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0].index, 0u);
 }
 
 class ProximityFilterTest : public testing_support::ScratchDirTest {

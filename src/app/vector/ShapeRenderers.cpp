@@ -19,11 +19,25 @@ void DrawPointShapefile(const QString& path, OverlayPicture& picture, int color,
                         const OverlayProjection& projection, const std::optional<PlacementBox>& box) {
     const auto placement = overlayPlacement(view, box);
     if (!placement) return;
-    const auto centres = pointShapefilePixels(path.toStdString(), projection, *placement, picture.size());
+    paintPointOverlay(picture, pointShapefilePixels(path.toStdString(), projection, *placement, picture.size()), color,
+                      size, false);
+}
+
+void paintPointOverlay(OverlayPicture& picture, const std::vector<PixelPoint>& centres, int color, float size,
+                       bool csvPoints) {
     picture.FillStyle = 0;
     picture.FillColor = color;
     picture.ForeColor = color;
+    if (csvPoints) picture.DrawWidth = 1;
     picture.drawCircles(centres, size);
+}
+
+void paintPolyOverlay(OverlayPicture& picture, const std::vector<std::vector<PixelPoint>>& lines, int color, int width) {
+    picture.FillStyle = 0;
+    picture.FillColor = color;
+    picture.ForeColor = color;
+    picture.DrawWidth = width;
+    picture.drawLines(lines);
 }
 
 void DrawCsvPoints(const QString& path, OverlayPicture& picture, int color, float size, const frmView* view,
@@ -33,12 +47,7 @@ void DrawCsvPoints(const QString& path, OverlayPicture& picture, int color, floa
     if (!placement) return;
     const auto centres = csvPointPixels(path.toStdString(), xName.toStdString(), yName.toStdString(), projection,
                                         *placement, picture.size());
-    if (!centres) return;
-    picture.FillStyle = 0;
-    picture.FillColor = color;
-    picture.ForeColor = color;
-    picture.DrawWidth = 1;
-    picture.drawCircles(*centres, size);
+    if (centres) paintPointOverlay(picture, *centres, color, size, true);
 }
 
 namespace {
@@ -47,12 +56,9 @@ namespace {
 void drawPolyOverlay(const QString& path, OverlayPicture& picture, int color, int width, const frmView* view,
                      const OverlayProjection& projection, const std::optional<PlacementBox>& box) {
     const auto placement = overlayPlacement(view, box);
-    if (!placement) return;
-    picture.FillStyle = 0;
-    picture.FillColor = color;
-    picture.ForeColor = color;
-    picture.DrawWidth = width;
-    picture.drawLines(polyShapefilePixels(path.toStdString(), projection, *placement, picture.size()));
+    if (placement)
+        paintPolyOverlay(picture, polyShapefilePixels(path.toStdString(), projection, *placement, picture.size()), color,
+                         width);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // nothing and show nothing.
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "core/vector/OverlayPlacement.h"
 #include "core/vector/OverlayProjection.h"
@@ -34,6 +35,13 @@ void DrawLineShapefile(const QString& path, OverlayPicture& picture, int color, 
 void DrawPolygonShapefile(const QString& path, OverlayPicture& picture, int fillColor, bool drawBorder,
                           int borderColor, int borderWidth, const frmView* view, const OverlayProjection& projection,
                           const std::optional<PlacementBox>& box = std::nullopt);
+
+// The renderers' painting of shapes already placed on the picture, for callers that keep the shapes
+// (OverlayCache): points as filled circles (csvPoints also sets the drawing width to 1, as DrawCsvPoints
+// does), lines and rings as connected segments.
+void paintPointOverlay(OverlayPicture& picture, const std::vector<PixelPoint>& centres, int color, float size,
+                       bool csvPoints);
+void paintPolyOverlay(OverlayPicture& picture, const std::vector<std::vector<PixelPoint>>& lines, int color, int width);
 
 // The box a renderer places by: the given one, else the whole map of view; none without either.
 std::optional<PlacementBox> overlayPlacement(const frmView* view, const std::optional<PlacementBox>& box);

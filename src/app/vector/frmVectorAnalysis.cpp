@@ -245,28 +245,36 @@ void frmVectorAnalysis::RedrawPreview() {
     OverlayPicture picture(std::move(base));
     const PlacementBox place{b.Xmin, b.Ymin, b.width(), b.height()};
     const OverlayProjection projection = Frame7->projection();
+    const PictureSize size = picture.size();
     for (int i = 1; i <= Frame7->count(); ++i) {
-        const QString path = Frame7->path(i);
+        const std::string path = ss(Frame7->path(i));
         const OverlayStyle& s = Frame7->style(i);
         switch (s.ShapeKind) {
         case PointShapeType:
-            DrawPointShapefile(path, picture, s.PointColor, static_cast<float>(s.PointSize), nullptr, projection, place);
+            if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::PointShapes, path, projection))
+                paintPointOverlay(picture, placePoints(*shapes, place, size), s.PointColor,
+                                  static_cast<float>(s.PointSize), false);
             break;
         case PolylineShapeType:
-            DrawLineShapefile(path, picture, s.LineColor, s.LineWidth, nullptr, projection, place);
+            if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::PolyShapes, path, projection))
+                paintPolyOverlay(picture, placeLines(*shapes, place, size), s.LineColor, s.LineWidth);
             break;
         case PolygonShapeType:
-            DrawPolygonShapefile(path, picture, s.FillColor, s.DrawBorder, s.BorderColor, s.BorderWidth, nullptr,
-                                 projection, place);
+            // Polygons are drawn as their outlines, as everywhere else.
+            if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::PolyShapes, path, projection))
+                paintPolyOverlay(picture, placeLines(*shapes, place, size), s.BorderColor, s.BorderWidth);
             break;
         case CsvOverlayKind:
-            DrawCsvPoints(path, picture, s.PointColor, static_cast<float>(s.PointSize), nullptr, s.XField, s.YField,
-                          projection, place);
+            if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::CsvPoints, path, projection,
+                                                          ss(s.XField), ss(s.YField)))
+                paintPointOverlay(picture, placePoints(*shapes, place, size), s.PointColor,
+                                  static_cast<float>(s.PointSize), true);
             break;
         default:
             break;
         }
     }
+    overlayCache_.prune();
     picPrev->setImage(picture.image());
 }
 

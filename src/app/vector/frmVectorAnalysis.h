@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/shell/PaletteFile.h"
+#include "core/vector/OverlayCache.h"
 #include "core/vector/PreviewBounds.h"
 #include "core/vector/ShapefileFormat.h"
 
@@ -59,6 +60,7 @@ public:
     // The raster background's path (the Tag of cmdLoad); empty when there is none.
     const QString& rasterBackground() const { return rasterPath_; }
     const QImage& picBack() const { return picBack_; }
+    const OverlayCache& overlayCache() const { return overlayCache_; }
     const Palette& BackgroundPalette() const { return palette_; }
 
     // --- Procedures -----------------------------------------------------------------------------------
@@ -129,6 +131,8 @@ private:
 
     QString rasterPath_;
     QImage picBack_;
+    // The overlays' shapes between redraws: only files that changed are read again.
+    OverlayCache overlayCache_;
     Palette palette_{};
 };
 

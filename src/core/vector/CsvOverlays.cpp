@@ -132,21 +132,27 @@ std::optional<ShapeExtent> GetCsvPointExtent(const std::string& path, std::strin
     return ShapeExtent{lower->x, lower->y, upper->x, upper->y};
 }
 
-std::optional<std::vector<PixelPoint>> csvPointPixels(const std::string& path, std::string_view xName,
-                                                      std::string_view yName, const OverlayProjection& projection,
-                                                      const PlacementBox& box, const PictureSize& picture) {
-    std::vector<PixelPoint> out;
+std::optional<ProjectedShapes> projectedCsvPoints(const std::string& path, std::string_view xName,
+                                                  std::string_view yName, const OverlayProjection& projection) {
+    ProjectedShapes out;
     const ProjectionStep project(projection);
     std::vector<int> col;
     const bool read = forEachRecordQuietly(path, {xName, yName}, col, [&](std::string_view line, std::uint64_t) {
         const auto x = numericField(line, col[0]);
         const auto y = numericField(line, col[1]);
         if (!x || !y) return;
-        if (auto p = project(*x, *y))
-            if (auto px = placeOnPicture(box, picture, *p)) out.push_back(*px);
+        if (auto p = project(*x, *y)) out.points.push_back(*p);
     });
     if (!read) return std::nullopt;
     return out;
+}
+
+std::optional<std::vector<PixelPoint>> csvPointPixels(const std::string& path, std::string_view xName,
+                                                      std::string_view yName, const OverlayProjection& projection,
+                                                      const PlacementBox& box, const PictureSize& picture) {
+    const auto shapes = projectedCsvPoints(path, xName, yName, projection);
+    if (!shapes) return std::nullopt;
+    return placePoints(*shapes, box, picture);
 }
 
 }  // namespace vorda

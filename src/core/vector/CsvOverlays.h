@@ -55,6 +55,11 @@ LoadedTrack LoadCsvTrack(const std::string& path, const OverlayProjection& proje
 std::optional<ShapeExtent> GetCsvPointExtent(const std::string& path, std::string_view xName, std::string_view yName,
                                              const OverlayProjection& projection);
 
+// The rows of a point file as shapes, one point per row whose X and Y read and convert; nullopt when the
+// file cannot be read or lacks a column.
+std::optional<ProjectedShapes> projectedCsvPoints(const std::string& path, std::string_view xName,
+                                                  std::string_view yName, const OverlayProjection& projection);
+
 // The circle centres of a point file's rows on a picture; nullopt when the file cannot be read or lacks
 // a column (then nothing is drawn and the picture is left as it was).
 std::optional<std::vector<PixelPoint>> csvPointPixels(const std::string& path, std::string_view xName,

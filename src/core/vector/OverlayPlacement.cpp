@@ -16,23 +16,20 @@ std::optional<PixelPoint> placeOnPicture(const PlacementBox& box, const PictureS
     return PixelPoint{fx, fy};
 }
 
-std::vector<PixelPoint> pointShapefilePixels(const std::string& path, const OverlayProjection& projection,
-                                             const PlacementBox& box, const PictureSize& picture) {
-    std::vector<PixelPoint> out;
+ProjectedShapes projectedPointShapefile(const std::string& path, const OverlayProjection& projection) {
+    ProjectedShapes out;
     ShapefileRecordReader reader(path);
     if (reader.shapeType() != PointShapeType) return out;
     const ProjectionStep project(projection);
     while (reader.next()) {
         const PlanePoint raw = reader.points().front();
-        if (auto p = project(raw.x, raw.y))
-            if (auto px = placeOnPicture(box, picture, *p)) out.push_back(*px);
+        if (auto p = project(raw.x, raw.y)) out.points.push_back(*p);
     }
     return out;
 }
 
-std::vector<std::vector<PixelPoint>> polyShapefilePixels(const std::string& path, const OverlayProjection& projection,
-                                                         const PlacementBox& box, const PictureSize& picture) {
-    std::vector<std::vector<PixelPoint>> out;
+ProjectedShapes projectedPolyShapefile(const std::string& path, const OverlayProjection& projection) {
+    ProjectedShapes out;
     ShapefileRecordReader reader(path);
     if (reader.shapeType() != PolylineShapeType && reader.shapeType() != PolygonShapeType) return out;
     const ProjectionStep project(projection);
@@ -42,15 +39,45 @@ std::vector<std::vector<PixelPoint>> polyShapefilePixels(const std::string& path
         for (std::size_t k = 0; k < starts.size(); ++k) {
             const std::size_t first = static_cast<std::size_t>(starts[k]);
             const std::size_t end = k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : points.size();
-            std::vector<PixelPoint> line;
-            line.reserve(end - first);
+            out.partStarts.push_back(out.points.size());
             for (std::size_t i = first; i < end; ++i)
-                if (auto p = project(points[i].x, points[i].y))
-                    if (auto px = placeOnPicture(box, picture, *p)) line.push_back(*px);
-            if (line.size() >= 2) out.push_back(std::move(line));
+                if (auto p = project(points[i].x, points[i].y)) out.points.push_back(*p);
         }
     }
     return out;
+}
+
+std::vector<PixelPoint> placePoints(const ProjectedShapes& shapes, const PlacementBox& box, const PictureSize& picture) {
+    std::vector<PixelPoint> out;
+    out.reserve(shapes.points.size());
+    for (const PlanePoint& p : shapes.points)
+        if (auto px = placeOnPicture(box, picture, p)) out.push_back(*px);
+    return out;
+}
+
+std::vector<std::vector<PixelPoint>> placeLines(const ProjectedShapes& shapes, const PlacementBox& box,
+                                                const PictureSize& picture) {
+    std::vector<std::vector<PixelPoint>> out;
+    const std::vector<std::size_t>& starts = shapes.partStarts;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : shapes.points.size();
+        std::vector<PixelPoint> line;
+        line.reserve(end - starts[k]);
+        for (std::size_t i = starts[k]; i < end; ++i)
+            if (auto px = placeOnPicture(box, picture, shapes.points[i])) line.push_back(*px);
+        if (line.size() >= 2) out.push_back(std::move(line));
+    }
+    return out;
+}
+
+std::vector<PixelPoint> pointShapefilePixels(const std::string& path, const OverlayProjection& projection,
+                                             const PlacementBox& box, const PictureSize& picture) {
+    return placePoints(projectedPointShapefile(path, projection), box, picture);
+}
+
+std::vector<std::vector<PixelPoint>> polyShapefilePixels(const std::string& path, const OverlayProjection& projection,
+                                                         const PlacementBox& box, const PictureSize& picture) {
+    return placeLines(projectedPolyShapefile(path, projection), box, picture);
 }
 
 }  // namespace vorda

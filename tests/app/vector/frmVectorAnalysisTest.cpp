@@ -251,6 +251,28 @@ TEST_F(VectorAnalysisTest, MovesRemovesAndStyleEdits) {
     EXPECT_EQ(bounds(), before);
 }
 
+TEST_F(VectorAnalysisTest, RedrawsReadOnlyTheOverlaysThatChanged) {
+    const QString p = points(QStringLiteral("p"), {{0, 0}, {100, 50}});
+    const QString q = polyline(QStringLiteral("q"), 50, 25, 300, 75);
+    add({p, q});
+    const std::size_t afterAdd = window->overlayCache().reads();
+    EXPECT_EQ(afterAdd, 2u);
+
+    // Style edits and moves redraw from the shapes kept.
+    selectOverlay(0);
+    list->spPS->setValue(9);
+    selectOverlay(1);
+    list->spLW->setValue(7);
+    list->spSHP_SpinUp();
+    EXPECT_EQ(window->overlayCache().reads(), afterAdd);
+
+    // A file written anew is read again at the next redraw, and only that one.
+    points(QStringLiteral("p"), {{0, 0}, {100, 50}, {60, 40}});
+    selectOverlay(1);
+    list->spPS->setValue(4);
+    EXPECT_EQ(window->overlayCache().reads(), afterAdd + 1);
+}
+
 TEST_F(VectorAnalysisTest, UnrecognisedOverlaysAndZones) {
     const QString odd = write(QStringLiteral("odd.txt"), "nothing");
     add({odd});

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/animation/frmAVI.h"
 #include "app/builder/BuilderOpeners.h"
 #include "app/evaluation/frmAnalyze1.h"
 #include "app/evaluation/frmOptimize.h"
@@ -46,6 +47,7 @@ void plugInWindows(vorda::frmMain& main) {
     vorda::plugOptimizeInto(main);
     main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
     main.setOpener(MainWindowTool::Insolation, vorda::singleToolWindow<vorda::Frmdirectradiation>(main));
+    main.setOpener(MainWindowTool::WriteAvi, vorda::singleToolWindow<vorda::frmAVI>(main));
     vorda::plugEvaluationInto(main);
     vorda::plugInterpolationInto(main);
     main.setOpener(MainWindowTool::PointMonitor, vorda::singleToolWindow<vorda::frmPointMonitor>(main));

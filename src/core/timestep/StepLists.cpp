@@ -21,6 +21,10 @@ void setSelected(StepSelection& selection, std::size_t i, bool on) {
 
 }  // namespace
 
+bool holdsFile(const StepList& list, StepLabels labels, std::size_t i) {
+    return i < list.size() && !isUnassigned(list, labels, i) && !isDate(list[i]);
+}
+
 StepList dateLabelList(StepLabels labels) { return StepList(labels.begin(), labels.end()); }
 
 const std::string& stepLabel(StepLabels labels, std::size_t k) {
@@ -72,7 +76,7 @@ void flipSteps(StepList& list, StepLabels labels) {
 void moveStepsEarlier(StepList& list, StepLabels labels, StepSelection& selection) {
     for (std::size_t i = 2; i <= list.size(); ++i) {
         const std::size_t at = i - 1;
-        if (!selected(selection, at) || isDate(list[at])) continue;
+        if (!selected(selection, at) || !holdsFile(list, labels, at)) continue;
         std::string above = std::move(list[at - 1]);
         list[at - 1] = std::move(list[at]);
         list[at] = above != stepLabel(labels, i - 1) ? std::move(above) : stepLabel(labels, i);
@@ -84,7 +88,7 @@ void moveStepsEarlier(StepList& list, StepLabels labels, StepSelection& selectio
 void moveStepsLater(StepList& list, StepLabels labels, StepSelection& selection) {
     for (std::size_t i = list.size(); i >= 1; --i) {
         const std::size_t at = i - 1;
-        if (i == list.size() || !selected(selection, at) || isDate(list[at])) continue;
+        if (i == list.size() || !selected(selection, at) || !holdsFile(list, labels, at)) continue;
         std::string below = std::move(list[at + 1]);
         list[at + 1] = std::move(list[at]);
         list[at] = below != stepLabel(labels, i + 1) ? std::move(below) : stepLabel(labels, i);

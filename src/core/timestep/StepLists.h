@@ -31,6 +31,10 @@ const std::string& stepLabel(StepLabels labels, std::size_t k);
 // The entry at index i still shows the date label of its own step.
 bool isUnassigned(const StepList& list, StepLabels labels, std::size_t i);
 
+// The entry at index i holds a file: neither its own step's label nor a date (the labels of a step list
+// are dates or step numbers).
+bool holdsFile(const StepList& list, StepLabels labels, std::size_t i);
+
 // Filling steps from a position with files in order. Before each file the capacity is tested: a file
 // met when no step is left ends the fill (exceeded), whether or not it would pass; a file that
 // accept refuses is skipped. nextPosition is the position after the last step filled when that is a
@@ -51,7 +55,7 @@ void clearSteps(StepList& list, StepLabels labels, const StepSelection& selectio
 // entry of an odd count stays.
 void flipSteps(StepList& list, StepLabels labels);
 
-// Moves every selected entry that holds a file (an entry that reads as a date does not move) one step
+// Moves every selected entry that holds a file (holdsFile: a label does not move) one step
 // earlier or later, swapping with a file in the way or leaving the vacated step unassigned; the
 // selection moves with the files, so a selected block moves as a whole.
 void moveStepsEarlier(StepList& list, StepLabels labels, StepSelection& selection);

@@ -721,7 +721,7 @@ void frmAVI::cmdWriteAVI_Click() {
         return;
     }
     if (MapSpecs[0] <= 0 || MapSpecs[1] <= 0) {
-        platform().messageBox(QStringLiteral("No sequence holds a map: there is nothing to draw!"));
+        platform().messageBox(QString::fromLatin1(kNoMapsToWriteMessage));
         return;
     }
     const double gap = val(*txtFW);

@@ -31,6 +31,7 @@ class SpinButton;
 
 inline constexpr char kSelectedMapsExceedMessage[] = "Filling in the selected files has exceeded the number of steps!";
 inline constexpr char kDirectoryMapsExceedMessage[] = "Filling in the directory's files has exceeded the number of steps!";
+inline constexpr char kNoMapsToWriteMessage[] = "No sequence holds a map: there is nothing to write!";
 
 class frmAVI : public QWidget {
     Q_OBJECT

@@ -523,13 +523,7 @@ void frmAVI::ClearListSelection(int s) {
 int frmAVI::position() const { return static_cast<int>(roundToInteger(val(*txtAddPos))); }
 
 void frmAVI::echoPosition() {
-    const std::vector<bool> selected = stepSelection();
-    int k = static_cast<int>(selected.size()) + 1;
-    for (std::size_t i = 0; i < selected.size(); ++i)
-        if (selected[i]) {
-            k = static_cast<int>(i) + 1;
-            break;
-        }
+    const int k = echoedPosition(stepSelection());
     PositionEcho = true;
     txtAddPos->setText(labelText(k));
     PositionEcho = false;  // also when the box already showed k and raised no change

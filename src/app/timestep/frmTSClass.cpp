@@ -476,13 +476,7 @@ void frmTSClass::lstTSFF_DblClick() {
 }
 
 void frmTSClass::lstTSFF_Click() {
-    const std::vector<bool> selected = stepSelection();
-    int k = static_cast<int>(selected.size()) + 1;
-    for (std::size_t i = 0; i < selected.size(); ++i)
-        if (selected[i]) {
-            k = static_cast<int>(i) + 1;
-            break;
-        }
+    const int k = echoedPosition(stepSelection());
     const QString text = QString::number(k);
     // Only a text that changes raises the change the flag is meant to swallow.
     if (txtAddPos->text() == text) return;

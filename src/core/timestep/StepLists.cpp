@@ -97,6 +97,12 @@ void moveStepsLater(StepList& list, StepLabels labels, StepSelection& selection)
     }
 }
 
+int echoedPosition(const StepSelection& selection) {
+    for (std::size_t i = 0; i < selection.size(); ++i)
+        if (selection[i]) return static_cast<int>(i) + 1;
+    return static_cast<int>(selection.size()) + 1;
+}
+
 std::string clampedPositionText(std::string_view text, int n) {
     const double value = leadingNumber(text);
     if (value > n) return plainText(static_cast<double>(n));

@@ -61,6 +61,10 @@ void flipSteps(StepList& list, StepLabels labels);
 void moveStepsEarlier(StepList& list, StepLabels labels, StepSelection& selection);
 void moveStepsLater(StepList& list, StepLabels labels, StepSelection& selection);
 
+// The position a click in a step list echoes into the position box: the first selected step (from 1),
+// or the step count + 1 when none is selected.
+int echoedPosition(const StepSelection& selection);
+
 // The position box while it is typed in: a value above the step count n becomes n written with a
 // leading blank, a value below 1 (text that is no number included) becomes "1"; else the text stays.
 std::string clampedPositionText(std::string_view text, int n);

@@ -119,6 +119,8 @@ TEST(StepLists, PositionBox) {
     EXPECT_EQ(positionIndex(" 10", 10), 9);
     EXPECT_EQ(positionIndex("1", 10), 0);
     EXPECT_EQ(positionIndex("11", 10), std::nullopt);
+    EXPECT_EQ(echoedPosition({false, true, true}), 2);
+    EXPECT_EQ(echoedPosition({false, false}), 3) << "none selected: one past the last";
 
     for (const char* bad : {"2.5", "0", "abc", "11", ""}) EXPECT_FALSE(isValidAddPosition(bad, 10)) << bad;
     for (const char* good : {"1", "10", " 10"}) EXPECT_TRUE(isValidAddPosition(good, 10)) << good;

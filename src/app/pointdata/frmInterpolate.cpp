@@ -12,12 +12,14 @@
 #include <cmath>
 
 #include "app/shell/ControlHelpers.h"
+#include "app/shell/DataConstraintRows.h"
 #include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/frmMain.h"
+#include "core/pointdata/DataConstraintFilter.h"
 #include "core/pointdata/Gridding.h"
 #include "core/pointdata/PointLoading.h"
 #include "core/shell/AsciiGrid.h"
@@ -100,8 +102,20 @@ void frmInterpolate::buildControls() {
         CList[static_cast<std::size_t>(i)] = box;
     }
 
+    prog = named(new QProgressBar(this), "prog");
+    prog->setRange(0, 100);
+    prog->setValue(0);
+    prog->setTextVisible(false);
+    place(prog, 120, 4260, 3840, 255);
+
     frConstraintC = named(new QGroupBox(QStringLiteral("Data Constraints"), this), "frConstraintC");
     place(frConstraintC, 4080, 60, 3600, 2940);
+    // No bar of its own: the picker shows its collection on the window's bar.
+    DataConstraintRowsOptions rowOptions;
+    rowOptions.pickerProgress = prog;
+    rowOptions.files = [this] { return files_ ? files_->files() : QStringList(); };
+    rowOptions.afterAdd = [this] { RefillColumnCombos(); };
+    constraintRows = new DataConstraintRows(*this, *frConstraintC, std::move(rowOptions));
 
     frMapInfo = named(new QGroupBox(QStringLiteral("Additional Map Information"), this), "frMapInfo");
     place(frMapInfo, 7800, 60, 3120, 2940);
@@ -171,11 +185,6 @@ void frmInterpolate::buildControls() {
     cmdExit = named(new QPushButton(QStringLiteral("Exit"), this), "cmdExit");
     place(cmdExit, 8640, 4260, 2160, 435);
 
-    prog = named(new QProgressBar(this), "prog");
-    prog->setRange(0, 100);
-    prog->setValue(0);
-    prog->setTextVisible(false);
-    place(prog, 120, 4260, 3840, 255);
 
     connect(ckUC, &QCheckBox::clicked, this, handlerSlot("ckUC_Click", [this] { ckUC_Click(); }));
     connect(cmdLoadC, &QPushButton::clicked, this, handlerSlot("cmdLoadC_Click", [this] { cmdLoadC_Click(); }));
@@ -200,6 +209,7 @@ void frmInterpolate::RefillColumnCombos() {
     QStringList names;
     for (int i = 0; i < CList[0]->count(); ++i) names.push_back(CList[0]->itemText(i));
     CList[2]->setItemsKeepingText(names);
+    constraintRows->setColumnNames(names);
 }
 
 // --- Map information ---------------------------------------------------------------------------------
@@ -282,10 +292,13 @@ bool frmInterpolate::LoadPointRecords() {
         platform().messageBox(QStringLiteral("You must specify the column headers for the X and Y coordinates!"));
         return false;
     }
+    // An incomplete row ends the run before anything is read; the handler shows its text.
+    const std::unique_ptr<DataConstraintFilter> filter = constraintRows->startRun();
     lstX.clear();
     lstY.clear();
     lstV.clear();
     PointLoadRequest request;
+    request.filter = filter.get();
     for (const QString& f : files_->files()) request.files.push_back(f.toStdString());
     request.xName = CList[0]->text().toStdString();
     request.yName = CList[1]->text().toStdString();

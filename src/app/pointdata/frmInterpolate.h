@@ -24,6 +24,7 @@ class QRadioButton;
 
 namespace vorda {
 
+class DataConstraintRows;
 class FileListEditor;
 class PickOnlyComboBox;
 class frmMain;
@@ -62,6 +63,7 @@ public:
     QRadioButton* optValueField;
     QRadioButton* Option2;  // "Count Hits"
     QGroupBox* frConstraintC;
+    DataConstraintRows* constraintRows;  // the rows of frConstraintC with scrlC, cmdAddC, cmdRemoveC
     QGroupBox* frMapInfo;
     std::array<QLineEdit*, 5> txtMapInfo{};
     QLineEdit* txtOutFile;

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "app/pointdata/frmInterpolate.h"
+#include "app/shell/DataConstraintRows.h"
+#include "app/shell/frmLstSelect.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/frmMain.h"
@@ -73,6 +75,23 @@ protected:
         typeText(*window, "CList2", "V");
         mapInfo({"2", "1", "0", "0", "10"});
         return output();
+    }
+    // Chooses a test from row i's list, as the user would.
+    void choose(int i, const QString& test) {
+        PickOnlyComboBox* box = window->constraintRows->row(i).lstType;
+        box->setCurrentIndex(box->findText(test));
+        Q_EMIT box->activated(box->currentIndex());
+    }
+    // "Define" on row i: the values are collected, those given are selected and confirmed.
+    void define(int i, const QStringList& values) {
+        ui.expectModal(QStringLiteral("frmLstSelect"), [&](QWidget& dialog) {
+            QListWidget* list = frmLstSelect::defaultInstance().lstSelect(*window->constraintRows, i);
+            ASSERT_NE(list, nullptr);
+            for (int k = 0; k < list->count(); ++k) list->item(k)->setSelected(values.contains(list->item(k)->text()));
+            click(dialog, QStringLiteral("cmdOK"));
+        });
+        click(*window, QStringLiteral("cmdDefine%1").arg(i));
+        ui.verifyAllAnswered();
     }
     static QStringList items(const QComboBox* box) {
         QStringList out;
@@ -294,6 +313,73 @@ TEST_F(InterpolateTest, AFailedWriteIsReportedAndKeepsTheOldGrid) {
     EXPECT_TRUE(fault.fired());
     EXPECT_EQ(test::fileBytes(out), "old");
     EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(InterpolateTest, ConstraintRowsFilterThePoints) {
+    const QString a = file("a.csv", "Id,X,Y,V,Kind\r\n1,5,5,10,fox\r\n2,5,5,15,owl\r\n3,15,5,12,fox\r\n");
+    const QString b = file("b.csv", "Kind,V,Y,X\nowl,30,5,16\nfox,18,5,14\n");
+    addFiles({a, b});
+    typeText(*window, "CList0", "X");
+    typeText(*window, "CList1", "Y");
+    click(*window, "Option2");
+    mapInfo({"2", "1", "0", "0", "10"});
+    const QString out = output();
+    DataConstraintRows& rows = *window->constraintRows;
+
+    // A new row offers the columns of the first file.
+    click(*window, "cmdAddC");
+    EXPECT_EQ(items(rows.row(1).FC), items(window->CList[0]));
+    typeText(*window, "FC1", "V");
+    choose(1, "Between");
+    typeText(*window, "txtLBound1", "20");
+    typeText(*window, "txtUBound1", "10");
+    ui.expectMessage(kFinished);
+    click(*window, "cmdGenerate");
+    // The bounds now show in order; both limits are excluded (10 and 30 drop). Each file's own column
+    // position is tested.
+    EXPECT_EQ(rows.row(1).txtLBound->text(), "10");
+    EXPECT_EQ(rows.row(1).txtUBound->text(), "20");
+    EXPECT_EQ(window->lstX, (std::vector<std::string>{"5", "15", "14"}));
+    EXPECT_EQ(test::fileBytes(out), kHeader2x1 + "nodata          -9999\r\n 1 2\r\n");
+
+    // A second row picks values; their collection shows on the window's bar.
+    click(*window, "cmdAddC");
+    choose(2, "One of");
+    ui.expectMessage("You must specify a column header to filter!");
+    click(*window, "cmdDefine2");
+    ui.verifyAllAnswered();
+    typeText(*window, "FC2", "Kind");
+    window->prog->setValue(0);
+    define(2, {"fox"});
+    EXPECT_EQ(window->prog->value(), 100);
+    ui.expectMessage(kFinished);
+    click(*window, "cmdGenerate");
+    EXPECT_EQ(test::fileBytes(out), kHeader2x1 + "nodata          -9999\r\n 0 2\r\n");
+
+    choose(1, "At Least");
+    typeText(*window, "txtMM1", "15");
+    ui.expectMessage(kFinished);
+    click(*window, "cmdGenerate");
+    EXPECT_EQ(window->lstX, (std::vector<std::string>{"14"}));
+
+    // An incomplete row refuses the run before anything is read: the grid and the points stay.
+    click(*window, "cmdAddC");
+    ui.expectMessage("Data constraint 3 has no column header to filter!");
+    click(*window, "cmdGenerate");
+    ui.verifyAllAnswered();
+    EXPECT_EQ(window->lstX, (std::vector<std::string>{"14"}));
+    EXPECT_TRUE(window->isEnabled());
+    rows.row(3).ckRemove->setChecked(true);
+    click(*window, "cmdRemoveC");
+    EXPECT_EQ(rows.rowCount(), 2);
+
+    // Removing files refills the column lists; the rows keep their columns.
+    window->lstFiles->item(0)->setSelected(true);
+    click(*window, "cmdRemove");
+    EXPECT_EQ(items(rows.row(1).FC), (QStringList{"Kind", "V", "Y", "X"}));
+    EXPECT_EQ(items(rows.row(0).FC), items(rows.row(1).FC));
+    EXPECT_EQ(rows.row(1).FC->currentText(), "V");
+    EXPECT_EQ(rows.row(2).FC->currentText(), "Kind");
 }
 
 TEST_F(InterpolateTest, RemovingFilesRefillsTheColumns) {

@@ -6,9 +6,9 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
 #include "core/shell/PointNumberText.h"
+#include "core/shell/ThrottledProgress.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -21,49 +21,57 @@ GriddingStopped::GriddingStopped() : UserError("The interpolation was stopped.")
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 // A point at the cell centre weighs 1 / kZeroWeight.
 constexpr double kZeroWeight = 1e-7;
 
 bool isCellMethod(int method) { return method == NearestNeighbour || method == DistanceMap || method == InverseDistance; }
 
-// Calls the caller's progress no more often than kProgressEvery (the end always), stops on its false.
+// Stops the run when the caller's progress answers false.
 class Progress {
 public:
-    explicit Progress(const std::function<bool(double)>& report) : report_(report) {}
+    explicit Progress(const std::function<bool(double)>& report) : throttled_(report) {}
     void operator()(double percent, bool always = false) {
-        if (!report_) return;
-        const auto now = Clock::now();
-        if (!always && now - last_ < kProgressEvery) return;
-        last_ = now;
-        if (!report_(percent)) throw GriddingStopped();
+        if (!throttled_(percent, always)) throw GriddingStopped();
     }
+    // The grid is written: a stop asked for now is the caller's to see.
+    void finish() { throttled_(100, true); }
 
 private:
-    const std::function<bool(double)>& report_;
-    Clock::time_point last_ = Clock::now();
+    ThrottledProgress throttled_;
 };
 
+std::size_t pointCount(const GriddingRequest& request) {
+    return request.numbers ? request.numbers->x.size() : request.x.size();
+}
+
+// The points as numbers: read from the text lists, or the caller's numbers as they are.
 struct Points {
-    std::vector<double> x, y, v;
+    std::vector<double> readX, readY, readV;
+    std::span<const double> x, y, v;
     std::size_t size() const { return x.size(); }
 };
 
-Points readPoints(const GriddingRequest& request) {
-    Points p;
+void readPoints(const GriddingRequest& request, Points& p) {
+    if (const GridPoints* numbers = request.numbers) {
+        p.x = numbers->x;
+        p.y = numbers->y;
+        if (request.method != CountHits) p.v = numbers->values;
+        return;
+    }
     const std::size_t n = request.x.size();
-    p.x.resize(n);
-    p.y.resize(n);
+    p.readX.resize(n);
+    p.readY.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        p.x[k] = leadingNumber(request.x[k], BlankRule::Anywhere);
-        p.y[k] = leadingNumber(request.y[k], BlankRule::Anywhere);
+        p.readX[k] = leadingNumber(request.x[k], BlankRule::Anywhere);
+        p.readY[k] = leadingNumber(request.y[k], BlankRule::Anywhere);
     }
     if (request.method != CountHits) {
-        p.v.resize(n);
-        for (std::size_t k = 0; k < n; ++k) p.v[k] = leadingNumber(request.values[k], BlankRule::Anywhere);
+        p.readV.resize(n);
+        for (std::size_t k = 0; k < n; ++k) p.readV[k] = leadingNumber(request.values[k], BlankRule::Anywhere);
     }
-    return p;
+    p.x = p.readX;
+    p.y = p.readY;
+    p.v = p.readV;
 }
 
 void check(const GriddingRequest& request) {
@@ -71,9 +79,12 @@ void check(const GriddingRequest& request) {
     checkGridLayout(g, request.nodata);
     if (request.constraint && (request.constraint->ncols() != g.ncols || request.constraint->nrows() != g.nrows))
         throw UserError(kGridConstraintSizeMessage);
-    const std::size_t n = request.x.size();
-    if (request.y.size() != n || (request.method != CountHits && request.values.size() != n))
-        throw UserError(kGridListsMessage);
+    const std::size_t n = pointCount(request);
+    const bool sameLength =
+        request.numbers
+            ? request.numbers->y.size() == n && (request.method == CountHits || request.numbers->values.size() == n)
+            : request.y.size() == n && (request.method == CountHits || request.values.size() == n);
+    if (!sameLength) throw UserError(kGridListsMessage);
 }
 
 // The searches of the cell methods, by walking every point in list order (the definition) or through
@@ -168,7 +179,7 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
     result.maxDist = request.maxDist == 0 ? -1 : request.maxDist;
     Progress progress(request.progress);
     progress(0, true);
-    const std::size_t n = request.x.size();
+    const std::size_t n = pointCount(request);
     if (n == 0 && !request.writeEmpty) return result;
 
     const GridLayout& g = request.layout;
@@ -179,7 +190,7 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
     Points points;
     try {
         cells.assign(ncols * nrows, 0.0);
-        points = readPoints(request);
+        readPoints(request, points);
     } catch (const std::bad_alloc&) {
         throw UserError("There is not enough memory for a grid of " + std::to_string(g.ncols) + " x " +
                         std::to_string(g.nrows) + " cells!");
@@ -291,7 +302,7 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
     }
     writer.commit();
     result.written = true;
-    progress(100, true);
+    progress.finish();
     return result;
 }
 

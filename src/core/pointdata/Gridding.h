@@ -34,11 +34,19 @@ struct GridLayout {
 // How the cell methods look for the points they use; both give the same file byte for byte.
 enum class PointSearch { Index, BruteForce };
 
+// Points already read as numbers (X, Y and value of point k at k); values may be empty for the count
+// of hits.
+struct GridPoints {
+    std::span<const double> x, y, values;
+};
+
 struct GriddingRequest {
     // Point k is (x[k], y[k]) with the value values[k]; the lists are read as leading numbers with
     // BlankRule::Anywhere (blanks, tabs and line feeds count nowhere; no number reads 0). values may
     // be empty for the count of hits.
     std::span<const std::string> x, y, values;
+    // When given, the points as numbers in place of the three text lists.
+    const GridPoints* numbers = nullptr;
     GridLayout layout;
     // The no-data text, written as given; it must read as a number. A zero no-data value ("0") writes
     // the header without its sixth line (unless a constraint is given) and excluded cells as 0.

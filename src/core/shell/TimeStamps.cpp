@@ -101,6 +101,27 @@ std::string NormalizeTimeStamp(std::string_view value, int resolution) {
     }
 }
 
+std::optional<DateTime> parseTimeStamp(std::string_view value) {
+    if (value.find('.') == std::string_view::npos) return parseDateTime(value);
+    return parseDateTime(withoutFraction(value));
+}
+
+DateTime foldTimeStamp(const DateTime& value, int resolution) {
+    std::optional<DateTime> folded;
+    switch (resolution) {
+        case 0:
+            folded = DateTime::fromParts(2000, value.month(), value.day(), value.hour(), value.minute(), value.second());
+            break;
+        case 1: folded = DateTime::fromParts(2000, 1, value.day(), value.hour(), value.minute(), value.second()); break;
+        case 2: folded = DateTime::fromTime(value.hour(), value.minute(), value.second()); break;
+        case 3: folded = DateTime::fromTime(0, value.minute(), value.second()); break;
+        case 4: folded = DateTime::fromTime(0, 0, value.second()); break;
+        default: return value;
+    }
+    // Every month and day exists in 2000 (a leap year), and every time of day on the zero date.
+    return *folded;
+}
+
 std::string FormatTimeStamp(const DateTime& value, int resolution) {
     switch (resolution) {
         case -1: return formatGeneralDate(value);

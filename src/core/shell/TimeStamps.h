@@ -44,6 +44,13 @@ int findDateInterval(const DateTime& value, std::span<const std::optional<DateTi
 //   as it stands (after the fraction is removed).
 std::string NormalizeTimeStamp(std::string_view value, int resolution);
 
+// The moment of a time stamp as NormalizeTimeStamp reads it (fractional seconds dropped); nullopt when
+// it is no date. With foldTimeStamp it gives what NormalizeTimeStamp's text reads back as, with one
+// date read, for runs that sort many records.
+std::optional<DateTime> parseTimeStamp(std::string_view value);
+// The moment folded by the resolution as NormalizeTimeStamp folds it (0 to 4); any other leaves it.
+DateTime foldTimeStamp(const DateTime& value, int resolution);
+
 // A caption for a time stamp: resolution 0 "mmm/dd hh:nn:ss", 1 "dd hh:nn:ss", 2 "hh:nn:ss",
 // 3 "nn:ss", 4 "ss", any other the general date form; -1 and a text that is no date give the text
 // as it stands.

@@ -120,6 +120,19 @@ TEST(NormalizeTimeStamp, EveryFoldedStampReadsAsADate) {
         for (int r = 0; r <= 4; ++r) EXPECT_TRUE(isDate(NormalizeTimeStamp(value, r))) << value << " " << r;
 }
 
+TEST(NormalizeTimeStamp, TheMomentFoldedEqualsTheFoldedTextReadBack) {
+    for (const char* value : {"2/29/2004 6:07:08 PM", "12/31/1999", "2004-01-31 00:00:59", "12:30:45.25 PM",
+                              "7:05:09 AM", "1/1/0100 11:59:59 PM"})
+        for (int r = -1; r <= 5; ++r) {
+            const auto moment = parseTimeStamp(value);
+            ASSERT_TRUE(moment) << value;
+            EXPECT_EQ(foldTimeStamp(*moment, r), parseDateTime(NormalizeTimeStamp(value, r)).value())
+                << value << " " << r;
+        }
+    EXPECT_FALSE(parseTimeStamp("Deer"));
+    EXPECT_FALSE(parseTimeStamp("1.5"));
+}
+
 TEST(NormalizeTimeStamp, RemovesOnlyTheFractionOfSeconds) {
     const std::pair<const char*, const char*> cases[] = {
         {"12:30:45.25 PM", "12:30:45 PM"},

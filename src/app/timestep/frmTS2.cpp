@@ -1,6 +1,7 @@
 #include "app/timestep/frmTS2.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

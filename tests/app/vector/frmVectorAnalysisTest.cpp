@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QCheckBox>
 #include <QComboBox>

@@ -106,7 +106,7 @@ TimeStepRunRequest benchRequest(int steps, bool group, bool nonLinear) {
     r.constraintColor = 255;
     r.decimals = 2;
     r.scratchFolder = d + "/scratch/";
-    r.info = TimeStepInfo{};
+    r.info = RunInfo{};
     for (int k = 1; k <= steps; ++k) r.info->dates.push_back("step " + std::to_string(k));
     return r;
 }

@@ -223,12 +223,12 @@ TimeStepRunRequest StepViewingWindow::buildRequest(const TimeStepOutputSettings&
     r.decimals = m.Settings.DecimalPlaces;
     r.scratchFolder = m.TempFilePrefix;
     if (settings.writeInformation) {
-        TimeStepInfo info;
+        RunInfo info;
         info.nonLinear = nonLinear_;
         info.createdAt = generatorClock();
         for (int i = 1; i <= n; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            TimeStepInfoFactor f;
+            RunInfoFactor f;
             f.fileName = model->FList(i).toStdString();
             f.weight = nonLinear_ ? 0 : m.FactorWeights[at];
             f.behaviour = m.Behaviour.WriteInfo(i, steps);

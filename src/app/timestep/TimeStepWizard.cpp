@@ -4,6 +4,7 @@
 #include "app/shell/frmMain.h"
 #include "app/timestep/frmTS1.h"
 #include "app/timestep/frmTS2.h"
+#include "app/timestep/TimeStepModelFile.h"
 #include "app/timestep/frmTS2C.h"
 #include "app/timestep/frmTS4.h"
 #include "app/timestep/frmTSClass.h"
@@ -107,6 +108,8 @@ void unloadTimeStepWindows() {
 void plugInTimeStepWizard(frmMain& main) {
     Module1& m = module1();
     m.TimeStep.UnloadTimeStepWindows = [] { unloadTimeStepWindows(); };
+    m.TimeStep.SaveTimeStepModel = [](const std::string& path, int stage) { SaveTimeStepModel(path, stage); };
+    m.TimeStep.LoadTimeStepModel = [](const std::string& path) { LoadTimeStepModel(path); };
     m.TimeStepWindows.plug(WizardWindow::frmTS1, [](QWidget* owner) -> QWidget* {
         auto* window = new frmTS1(owner);
         window->Form_Load();

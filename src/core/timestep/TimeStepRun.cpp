@@ -149,8 +149,8 @@ public:
         else
             runIndividual();
         if (r_.info) {
-            result_.infoPath = timeStepInfoPath(r_.outputFolder, r_.prefix);
-            writeFileAtomically(result_.infoPath, timeStepInfoText(*r_.info));
+            result_.infoPath = runInfoPath(r_.outputFolder, r_.prefix);
+            writeFileAtomically(result_.infoPath, runInfoText(*r_.info));
         }
         result_.weightMin = weights_.min;
         result_.weightMax = weights_.max;

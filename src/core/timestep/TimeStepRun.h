@@ -30,7 +30,7 @@
 
 #include "core/shell/PaletteFile.h"
 #include "core/timestep/FactorBehaviour.h"
-#include "core/timestep/TimeStepInfoFile.h"
+#include "core/timestep/RunInfoFile.h"
 
 namespace vorda {
 
@@ -62,7 +62,7 @@ struct TimeStepRunRequest {
     PackedColor constraintColor = 0;
     int decimals = 2;
     std::string scratchFolder;   // the program's scratch folder
-    std::optional<TimeStepInfo> info;  // written when given, after the last step
+    std::optional<RunInfo> info;  // written when given, after the last step
     unsigned threads = 0;        // 0: all cores
 };
 

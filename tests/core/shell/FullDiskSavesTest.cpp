@@ -15,6 +15,7 @@
 #include "core/shell/FileWriter.h"
 #include "core/shell/Settings.h"
 #include "core/shell/WriteFaultScope.h"
+#include "core/timestep/TimeStepInfoFile.h"
 #include "core/vector/ShapefileWriter.h"
 #include "core/viewer/PaletteWriter.h"
 #include "core/viewer/RegionExport.h"
@@ -55,6 +56,11 @@ TEST_F(FullDiskSavesTest, EverySaveKeepsTheOldFileWhenTheDiskFills) {
     const std::vector<std::uint32_t> pixels(4, 0xFF336699u);
     const PixelRows picture{pixels.data(), 2, 2, 2};
     const CellSampling sampling{{0, 1}, {0, 1}};
+    TimeStepInfo timeStepModel;
+    timeStepModel.stage = 2;
+    timeStepModel.calendar = {"2004", "January", "1", "0", "0", "0", "2004", "January", "10", "0", "0", "0", "1", "Day", "0"};
+    timeStepModel.step2.rootFolder = "/data";
+    timeStepModel.step2.factors = model.factors;
 
     struct Save {
         const char* name;
@@ -78,6 +84,7 @@ TEST_F(FullDiskSavesTest, EverySaveKeepsTheOldFileWhenTheDiskFills) {
          [&](const std::string& p) {
              writeWebLayerGrid(p, {"ncols 2", "nrows 2"}, picture, sampling, WebLayerCellKind::PackedColour);
          }},
+        {"time-step model (.tsi)", [&](const std::string& p) { writeTimeStepInfoFile(p, timeStepModel); }},
     };
 
     const std::string target = path("saved.file");

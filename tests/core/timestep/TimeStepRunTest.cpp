@@ -12,7 +12,7 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/WriteFaultScope.h"
-#include "core/timestep/TimeStepInfoFile.h"
+#include "core/timestep/RunInfoFile.h"
 #include "core/timestep/TimeStepRun.h"
 #include "support/TestFiles.h"
 
@@ -308,8 +308,8 @@ WeightingFunction points(int n) {
     return f;
 }
 
-TEST(TimeStepInfoFileTest, LinearAndNonLinearByteForByte) {
-    TimeStepInfo info;
+TEST(RunInfoFileTest, LinearAndNonLinearByteForByte) {
+    RunInfo info;
     info.createdAt = *DateTime::fromParts(2024, 3, 7, 14, 5, 9);
     info.factors = {{"a.asc", -3, "\tMethod of Change: Static", points(3), std::nullopt},
                     {"slope_12.asc", 10, "\tMethod of Change: Existing Files:\r\n\t\t\t\t/d/1.asc\r\n\t\t\t\t/d/2.asc",
@@ -319,7 +319,7 @@ TEST(TimeStepInfoFileTest, LinearAndNonLinearByteForByte) {
     const std::string stepFn2 = "\r\n\tTime step function: \r\n\t    Type: Custom Graph Containing 2 points\r\n";
     const std::string tail = "\r\n\r\n\r\nNo Constraints Used\r\n\r\n\r\n\r\nFrame Numbers and Associated Dates:\r\n"
                              "\t1: 1/1/2004\r\n\t2: 1/2/2004\r\n";
-    EXPECT_EQ(timeStepInfoText(info),
+    EXPECT_EQ(runInfoText(info),
               "Created on 3/7/2024 at 2:05:09 PM\r\n\r\n"
               "Factor: a.asc              Weight: -3\r\n\tMethod of Change: Static\r\n" + stepFn3 +
                   "\r\n\r\n"
@@ -331,7 +331,7 @@ TEST(TimeStepInfoFileTest, LinearAndNonLinearByteForByte) {
     info.factors.resize(1);
     info.factors[0].weighting = points(4);
     info.constraints = {"/c/roads.asc", "/c/water.asc"};
-    EXPECT_EQ(timeStepInfoText(info),
+    EXPECT_EQ(runInfoText(info),
               "Created on 3/7/2024 at 2:05:09 PM\r\n\r\n"
               "Factor: a.asc       \r\n\tMethod of Change: Static\r\n"
               "\r\n\tSingle factor weighting function: \r\n\t    Type: Custom graph containing 4 points\r\n" +
@@ -340,12 +340,12 @@ TEST(TimeStepInfoFileTest, LinearAndNonLinearByteForByte) {
                   "Frame Numbers and Associated Dates:\r\n\t1: 1/1/2004\r\n\t2: 1/2/2004\r\n");
 }
 
-TEST(TimeStepInfoFileTest, RecordsBetweenFactorsAndFrames) {
-    TimeStepInfo info;
+TEST(RunInfoFileTest, RecordsBetweenFactorsAndFrames) {
+    RunInfo info;
     info.createdAt = *DateTime::fromParts(2024, 3, 7);
-    info.factors.assign(3, TimeStepInfoFactor{"f.asc", 1, "b", points(2), std::nullopt});
+    info.factors.assign(3, RunInfoFactor{"f.asc", 1, "b", points(2), std::nullopt});
     for (int k = 1; k <= 12; ++k) info.dates.push_back("d" + std::to_string(k));
-    const std::string text = timeStepInfoText(info);
+    const std::string text = runInfoText(info);
     // Two empty lines before the second and third factor blocks, none before the first.
     EXPECT_TRUE(text.starts_with("Created on 3/7/2024 at 12:00:00 AM\r\n\r\nFactor: f.asc"));
     std::size_t blocks = 0;
@@ -356,9 +356,9 @@ TEST(TimeStepInfoFileTest, RecordsBetweenFactorsAndFrames) {
     EXPECT_NE(text.find("\t1: d1\r\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\t9: d9\r\n\t10: d10\r\n\t11: d11\r\n\t12: d12\r\n"));
 
-    EXPECT_EQ(timeStepInfoPath("/maps", "run"), "/maps/run.inf");
-    EXPECT_EQ(timeStepInfoPath("/maps", ""), "/maps/Information.inf");
-    EXPECT_EQ(timeStepInfoPath("/", "a/b"), "/a_b.inf");
+    EXPECT_EQ(runInfoPath("/maps", "run"), "/maps/run.inf");
+    EXPECT_EQ(runInfoPath("/maps", ""), "/maps/Information.inf");
+    EXPECT_EQ(runInfoPath("/", "a/b"), "/a_b.inf");
 }
 
 TEST_F(TimeStepRunTest, TheInformationFileIsWrittenOnlyWhenAsked) {
@@ -368,10 +368,10 @@ TEST_F(TimeStepRunTest, TheInformationFileIsWrittenOnlyWhenAsked) {
     const std::string older = file("out/Information.inf", "older");
     EXPECT_EQ(runTimeStepModel(r).infoPath, "");
     EXPECT_EQ(slurp(older), "older");
-    r.info = TimeStepInfo{};
+    r.info = RunInfo{};
     r.info->dates = {"1/1/2004"};
     EXPECT_EQ(runTimeStepModel(r).infoPath, older);
-    EXPECT_EQ(slurp(older), timeStepInfoText(*r.info));
+    EXPECT_EQ(slurp(older), runInfoText(*r.info));
 }
 
 // --- Failures --------------------------------------------------------------------------------------------

@@ -165,3 +165,32 @@ write_model("valley_nonlinear.cmf",
              "road_suit.asc#%d#%s" % (BLUE, graph_record(3, [0, 255, 0.6, 0.2])),
              "landcover_suit.asc#%d#%s" % (GREEN, graph_record(1, [0, 255, 0, 0]))],
             "Valley deer habitat (non-linear)")
+
+
+# A time-step model over four days of snow melt: snow cover (255 = deep snow) shrinking from the valley
+# floor upwards, one grid per day, and a linear time-step model of slope, roads and the day's snow
+# ("Low Values Good") under the constraint, kept at its output options (step 5) with no output files
+# asked for. A time-step information file is one line ended by CR LF; its paths too are relative.
+for day in range(1, 5):
+    snow = []
+    for r in range(NROWS):
+        row = []
+        for c in range(NCOLS):
+            z = dem[r][c] if dem[r][c] != NODATA else 900
+            row.append(max(0, min(255, int(round((z - 840 - 45 * day) * 1.6)))))
+        snow.append(row)
+    write_grid("snow_%d.asc" % day, snow, nodata=False)
+
+DAYS = 4
+# The default time-step function of step 4 over four steps: its curve parameters, then display maximum,
+# minimum, type and one point of weight 1 per step.
+step_function = ("* %d*" % DAYS + " 1* 1* 0* 0* 0.5* 1.5* 0.5* 0* 0.5* 1.5* 0.5* 0.2* 0.5* 1.5* 0.5* 0* 0.5* 1.5* 10* 0*"
+                 + " 1*" * (3 + DAYS))
+tsi = ("5TS1$2004 January 1 0 0 0 2004 January %d 0 0 0 1 Day 0 #" % DAYS
+       + "TS2S$FRD$.#FF$*.asc#CRD$.#CF$*.*#"
+       + "FAC$slope_suit.asc#50#True#FAC$road_suit.asc#30#True#FAC$snow_1.asc#20#False#CST$constraint.asc#"
+       + "TSNS$CI#0#CI#0#CI#1#" + "".join("snow_%d.asc#" % d for d in range(1, DAYS + 1))
+       + "TS3$3#" + (step_function + "#") * 3
+       + "TS4$.#valley#Default#0#False#False#False#True#")
+with open(os.path.join(HERE, "valley_timestep.tsi"), "w", newline="") as f:
+    f.write(tsi + "\r\n")

@@ -1,5 +1,6 @@
 #include "app/timestep/StepViewingWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -106,8 +108,6 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     scrlFWT->setRange(1, 1);
     scrlFWT->setValue(1);
 
-    // Playback and the AVI export come with the viewing part of the window; the run needs the frame
-    // boxes and the progress bar.
     Frame2 = named(boldFrame(nonLinear ? QStringLiteral("Animated Viewer") : QStringLiteral("Animated Viewer:"), this),
                    "Frame2", twipsRect(120, 3840, 2655, 1815));
     label(Frame2, QStringLiteral("Start:"), 120, 240, 615, 255, "Label7");
@@ -115,6 +115,7 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     label(Frame2, QStringLiteral("End:"), 840, 240, 615, 255, "Label8");
     txtEF = plain(named(new QLineEdit(Frame2), "txtEF", twipsRect(840, 480, 495, 285)));
     label(Frame2, QStringLiteral("Frames/Sec."), 1680, 240, 855, 255, "Label4");
+    txtfps = plain(named(new QLineEdit(Frame2), "txtfps", twipsRect(1680, 480, 855, 285)));
     prog = named(new QProgressBar(Frame2), "prog", twipsRect(120, 1500, 2415, 255));
     prog->setRange(0, 100);
     prog->setValue(0);
@@ -143,6 +144,8 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     lblL[0] = label(this, QStringLiteral("255 - High"), 12840, 120, 1095, 255, "lblL0");
     lblL[1] = label(this, QStringLiteral("0 - Low"), 12840, 8640, 1095, 255, "lblL1");
 
+    buildViewingControls();
+
     RasterList = hiddenList(this, "RasterList");
     lstDIBList = hiddenList(this, "lstDIBList");
     LTFList = hiddenList(this, "LTF");
@@ -150,6 +153,62 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     connect(cmdReturn, &QPushButton::clicked, this, handlerSlot("cmdReturn_Click", [this] { cmdReturn_Click(); }));
     connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
     centreOnScreen(*this);
+}
+
+// Playback, the AVI export, the zoom window and the read-out row.
+void StepViewingWindow::buildViewingControls() {
+    const bool nonLinear = nonLinear_;
+    const QString symbols[] = {QStringLiteral("\u25B6"), QStringLiteral("\u25B6"), QStringLiteral("\u275A\u275A"),
+                               QStringLiteral("\u275A\u275A"), QStringLiteral("\u25A0"), QStringLiteral("\u25A0")};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = named(new QPushButton(symbols[i], Frame2), QStringLiteral("MVC%1").arg(i).toLatin1().constData(),
+                        twipsRect(120 + 480 * (i / 2), 960, 495, 495));
+        b->setFlat(true);
+        // The odd members are the greyed pictures of the same symbol.
+        if (i % 2 == 1) b->setStyleSheet(QStringLiteral("color: gray;"));
+        b->setVisible(i == 0 || i == 3 || i == 5);
+        connect(b, &QPushButton::clicked, this, handlerSlot("MVC_Click", [this, i] { MVC_Click(i); }));
+        MVC[static_cast<std::size_t>(i)] = b;
+    }
+    cmdExpAVI = named(new QPushButton(QStringLiteral("Write AVI"), Frame2), "cmdExpAVI", twipsRect(1680, 960, 855, 495));
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+
+    FrZoom = named(boldFrame(QStringLiteral("Zoom Window"), this), "FrZoom", twipsRect(120, 5760, 2655, 2655));
+    picZoom = named(new QLabel(FrZoom), "picZoom", twipsRect(120, 240, 2415, 1935));
+    picZoom->setAutoFillBackground(true);
+    picZoom->setFrameShape(QFrame::Box);
+    ckActive = named(new QCheckBox(QStringLiteral("Active (slower)"), FrZoom), "ckActive", twipsRect(600, 2280, 1335, 255));
+    ckLoadData = named(new QCheckBox(QStringLiteral("Load Map Data (slower)"), this), "ckLoadData",
+                       twipsRect(240, 8520, 2175, 255));
+
+    lblXL = label(this, QStringLiteral("X:"), 3120, 8820, 315, 255, "lblXL");
+    lblX = label(this, QString(), nonLinear ? 3360 : 3480, 8760, 1095, 255, "lblX");
+    lblYL = label(this, QStringLiteral("Y:"), 4680, 8820, 255, 255, "lblYL");
+    lblY = label(this, QString(), 4920, 8760, 1095, 255, "lblY");
+    lblValueL = label(this, QStringLiteral("Value:"), nonLinear ? 6240 : 6000, 8820, 615, 255, "lblValueL");
+    lblvalue = label(this, QStringLiteral("0"), nonLinear ? 6840 : 6600, 8820, 1455, 255, "lblvalue");
+    lblValueL->setVisible(!nonLinear);
+    lblvalue->setVisible(!nonLinear);
+
+    for (int i = 0; i < 4; ++i) {
+        auto* line = named(new QFrame(this), QStringLiteral("LB%1").arg(i).toLatin1().constData());
+        line->setStyleSheet(QStringLiteral("background: white;"));
+        line->hide();
+        LB[static_cast<std::size_t>(i)] = line;
+    }
+    mapdisp->installEventFilter(this);
+    mapdisp->setMouseTracking(true);
+
+    connect(pscrl, &QSlider::valueChanged, this, handlerSlot("pscrl_Change", [this] { pscrl_Change(); }));
+    connect(scrlFWT, &QScrollBar::valueChanged, this, handlerSlot("scrlFWT_Change", [this] { scrlFWT_Change(); }));
+    connect(Timer, &QTimer::timeout, this, handlerSlot("Timer_Timer", [this] { Timer_Timer(); }));
+    connect(txtSF, &QLineEdit::textChanged, this, handlerSlot("txtSF_Change", [this] { txtSF_Change(); }));
+    connect(txtEF, &QLineEdit::textChanged, this, handlerSlot("txtEF_Change", [this] { txtEF_Change(); }));
+    connect(txtfps, &QLineEdit::textChanged, this, handlerSlot("txtfps_Change", [this] { txtfps_Change(); }));
+    connect(cmdExpAVI, &QPushButton::clicked, this, handlerSlot("cmdExpAVI_Click", [this] { cmdExpAVI_Click(); }));
+    connect(ckActive, &QCheckBox::clicked, this, handlerSlot("ckActive_Click", [this] { ckActive_Click(); }));
+    connect(ckLoadData, &QCheckBox::clicked, this, handlerSlot("ckLoadData_Click", [this] { ckLoadData_Click(); }));
 }
 
 QStringList StepViewingWindow::LTF() const { return itemsOf(*LTFList); }
@@ -339,8 +398,13 @@ void StepViewingWindow::run() {
     step5->prog->setValue(0);
     step5->repaint();
     addWeightRows(static_cast<int>(request.factors.size()));
-    initialWeights_.assign(1, 0.0F);
-    for (const TimeStepRunFactor& f : request.factors) initialWeights_.push_back(effectiveWeight(f, 1, nonLinear_));
+    stepWeights_.assign(1, {});
+    for (const TimeStepRunFactor& f : request.factors) {
+        std::vector<float> weights;
+        weights.reserve(static_cast<std::size_t>(steps));
+        for (int k = 1; k <= steps; ++k) weights.push_back(effectiveWeight(f, k, nonLinear_));
+        stepWeights_.push_back(std::move(weights));
+    }
 
     if (timeStepRunMemory(request) > availableMemoryBytes())
         throw UserError("There is not enough memory for a time-step run of " + m.ModelGridHeader[1] + " x " +
@@ -373,6 +437,10 @@ void StepViewingWindow::run() {
     WeightMax = result.weightMax;
     ScoreMin = result.scoreMin;
     ScoreMax = result.scoreMax;
+    imageCache_.clear();
+    cacheOrder_.clear();
+    imageCache_[1] = first;
+    cacheOrder_.push_back(1);
     mapdisp->setPixmap(QPixmap::fromImage(first));
 }
 
@@ -393,8 +461,14 @@ void StepViewingWindow::layOut() {
             box.height = static_cast<int>(std::lround(static_cast<double>(nrows) / ncols * box.width));
     }
     mapdisp->setGeometry(twipsRect(box.left, box.top, box.width, box.height));
+    imageLeft_ = box.left;
+    imageTop_ = box.top;
+    imageWidth_ = std::max(box.width, 1);
+    imageHeight_ = std::max(box.height, 1);
 
     txtEF->setText(QString::number(steps));
+    const int readOutTop = box.top + box.height + 105;
+    for (QLabel* l : {lblXL, lblX, lblYL, lblY, lblValueL, lblvalue}) l->move(l->x(), twipsToPixels(readOutTop));
     lblcur->setGeometry(twipsRect(box.left, box.top + box.height + 345, box.width, 210));
     lblcur->setText(steps >= 1 && m.TimeStepDates.size() > 1 ? QString::fromStdString(m.TimeStepDates[1]) : QString());
     pscrl->setGeometry(twipsRect(box.left, box.top + box.height + 585, box.width, 495));
@@ -409,12 +483,12 @@ void StepViewingWindow::layOut() {
     const float hi = WeightMax.value_or(0);
     if (lo == hi) lo = hi - 1;
     WeightMin = lo;
-    for (std::size_t i = 1; i < FWDisp.size() && i < initialWeights_.size(); ++i) {
-        const double width = 2055.0 * (initialWeights_[i] - lo) / (hi - lo);
-        FWDisp[i]->resize(twipsToPixels(static_cast<int>(std::lround(std::clamp(width, 0.0, 2055.0)))), FWDisp[i]->height());
-    }
+    for (std::size_t i = 1; i < FWDisp.size(); ++i) setBarWidth(i, 1);
     ShownStep = 1;
     mapdisp->show();
+    // Stopped: Play, greyed Pause, greyed Stop; "Write AVI" enabled.
+    for (int i = 0; i < 6; ++i) MVC[static_cast<std::size_t>(i)]->setVisible(i == 0 || i == 3 || i == 5);
+    cmdExpAVI->setEnabled(true);
     module1().TimeStepWindows.hide(WizardWindow::frmTS4);
 }
 
@@ -469,6 +543,7 @@ void StepViewingWindow::handleFailure(const Failure& failure) {
 
 bool StepViewingWindow::Form_Unload() {
     if (module1().ProgrammaticUnload) return true;
+    if (exporting_) return false;  // the export ends first
     return ExitTimeStepModel() != QStringLiteral("CANCEL");
 }
 
@@ -480,7 +555,19 @@ void StepViewingWindow::closeEvent(QCloseEvent* event) {
 }
 
 void StepViewingWindow::cmdReturn_Click() {
+    if (exporting_) return;
     Module1& m = module1();
+    // The scratch files would outlive the list that names them: nothing else could delete them.
+    FileSystem& files = platform().fileSystem();
+    for (const QString& path : LTF()) {
+        try {
+            if (files.fileExists(path)) files.deleteFile(path);
+        } catch (const FileSystemError&) {
+            // one that cannot be deleted stays, as the exit leaves it
+        }
+        platform().processEvents();
+    }
+    LTFList->clear();
     m.ProgrammaticUnload = true;
     m.TimeStepWindows.unload(TimeStepWizard::viewerWindow());
     m.ProgrammaticUnload = false;

@@ -7,6 +7,12 @@
 // offers to delete the step files written so far, always deletes its scratch files, and leaves the
 // window unloaded with step 5 shown and enabled again.
 //
+// Viewing: the slider and the playback buttons show one step at a time (its bitmap is read when shown,
+// through a small cache, the next ones read ahead while playing), with its date and the factors' weight
+// bars; the pointer over the map reads out map coordinates and, with "Load Map Data (slower)", the
+// cell value; a rectangle dragged over the map fills the zoom window; "Write AVI" hands the steps'
+// bitmaps to the AVI writer. "< Back" deletes the run's scratch files, keeping what was asked for.
+//
 // The window reaches the model through the open model window (CurrentModelForm: frmTS2 or frmTS2C, by
 // the members of ModelWindow), step 3's state in Module1 (Behaviour), step 4's functions
 // (StepFunctions) and step 5 (frmTS4::outputSettings and its prog).
@@ -18,9 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "app/timestep/TimeStepWizard.h"
-#include "core/shell/PaletteFile.h"
+#include <QImage>
+#include <map>
 
+#include "app/timestep/TimeStepWizard.h"
+#include "core/shell/ConstraintMask.h"
+#include "core/shell/Grid.h"
+#include "core/shell/PaletteFile.h"
+#include "core/timestep/StepViewing.h"
+
+class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -30,6 +43,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class QSlider;
+class QTimer;
 
 namespace vorda {
 
@@ -42,6 +56,7 @@ inline constexpr char kOutOfDiskSpaceMessage[] = "Out of Disk Space!";
 inline constexpr char kOutOfDiskSpaceDeleteQuestion[] = "Out of Disk Space! Delete Created Files?";
 inline constexpr char kRunErrorTitle[] = "Error!";
 inline constexpr char kDeleteCreatedFilesQuestion[] = "Delete Created Files?";
+inline constexpr char kFramesPerSecondMessage[] = "You must enter a valid number of frames/second!";
 
 class StepViewingWindow : public QWidget, public TimeStepViewer {
     Q_OBJECT
@@ -55,6 +70,39 @@ public:
 
     void cmdReturn_Click();
     void cmdExit_Click();
+
+    // --- Playback -----------------------------------------------------------------------------------
+    // Change and Scroll of the slider: the step display.
+    void pscrl_Change();
+    // Play (0), Pause (2), Stop (4); the odd ones are the greyed pictures.
+    void MVC_Click(int index);
+    // One tick of the playback clock.
+    void Timer_Timer();
+    void scrlFWT_Change();
+    void txtSF_Change();
+    void txtEF_Change();
+    void txtfps_Change();
+
+    // --- Read-out and zoom: x and y in twips from the step image's top-left corner; button 1 left,
+    // 2 right, 0 none --------------------------------------------------------------------------------
+    void mapdisp_MouseDown(int button, double x, double y);
+    void mapdisp_MouseMove(int button, double x, double y);
+    void mapdisp_MouseUp(int button, double x, double y);
+    void ckActive_Click();
+    void ckLoadData_Click();
+    void picZoom_Paint();
+    double PointerToMapX(double x) const;
+    double PointerToMapY(double y) const;
+    // Fills StepGrid from the step's grid; a grid that cannot be read leaves the value read-out empty
+    // until a readable step is shown.
+    void LoadStepRaster(int step);
+    void DrawZoom();
+    // True while a zoom rectangle is drawn.
+    bool zoomShown() const;
+
+    // --- AVI ----------------------------------------------------------------------------------------
+    void cmdExpAVI_Click();
+    bool exporting() const { return exporting_; }
 
     // --- TimeStepViewer ---------------------------------------------------------------------------
     QStringList LTF() const override;
@@ -75,6 +123,15 @@ public:
     int ShownStep = 1;
     // The share of the run done, 0 to 100, as step 5's progress bar shows it rounded.
     double ProgValue = 0;
+    // "0": the next Play starts at step 1; "1": it resumes at the slider.
+    QString PlayResume = QStringLiteral("0");
+    int ZoomStep = 0;
+    float PressX = 0;
+    float PressY = 0;
+    // The zoom rectangle's signed size in twips (LB(0)'s and LB(3)'s extent).
+    ZoomDrag ZoomRect;
+    // The shown step's cells while "Load Map Data (slower)" is checked.
+    std::optional<Grid<double>> StepGrid;
 
     // --- Controls -----------------------------------------------------------------------------------
     QGroupBox* frFileInfo = nullptr;
@@ -90,7 +147,23 @@ public:
     QGroupBox* Frame2 = nullptr;
     QLineEdit* txtSF = nullptr;
     QLineEdit* txtEF = nullptr;
+    QLineEdit* txtfps = nullptr;
+    std::array<QPushButton*, 6> MVC{};
+    QPushButton* cmdExpAVI = nullptr;
     QProgressBar* prog = nullptr;
+    QTimer* Timer = nullptr;
+    QGroupBox* FrZoom = nullptr;
+    QLabel* picZoom = nullptr;
+    QCheckBox* ckActive = nullptr;
+    QCheckBox* ckLoadData = nullptr;
+    QLabel* lblXL = nullptr;
+    QLabel* lblX = nullptr;
+    QLabel* lblYL = nullptr;
+    QLabel* lblY = nullptr;
+    QLabel* lblValueL = nullptr;
+    QLabel* lblvalue = nullptr;
+    // The zoom rectangle's sides.
+    std::array<QFrame*, 4> LB{};
     QGroupBox* Frame4 = nullptr;
     QPushButton* cmdReturn = nullptr;
     QPushButton* cmdExit = nullptr;
@@ -103,9 +176,13 @@ public:
     QListWidget* lstDIBList = nullptr;
     QListWidget* LTFList = nullptr;  // objectName "LTF"
 
+    // The bitmap of a step (from 1), through the cache; a null image when it cannot be read.
+    QImage stepImage(int step);
+
 protected:
     StepViewingWindow(bool nonLinear, QWidget* owner);
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Failure {
@@ -118,9 +195,25 @@ private:
     void advance(double units, double total);
     void handleFailure(const Failure& failure);
     void layOut();
+    void buildViewingControls();
+    void showStepImage(int step);
+    void setBarWidth(std::size_t factor, int step);
+    void endPlayback();
+    void placeZoomLines(bool shown);
+    StepMapGeometry geometry() const;
+    bool framesPerSecondOk();
 
     bool nonLinear_;
-    std::vector<float> initialWeights_;  // per factor from 1: the effective weight at step 1
+    // Per factor from 1, the effective weight at every step from 1 (index step - 1).
+    std::vector<std::vector<float>> stepWeights_;
+    // The step image's box in twips, as the layout fitted it to the grid.
+    int imageLeft_ = 0, imageTop_ = 0, imageWidth_ = 1, imageHeight_ = 1;
+    std::map<int, QImage> imageCache_;
+    std::vector<int> cacheOrder_;  // most recently used last
+    QImage zoomSource_;            // the last bitmap the zoom was drawn from
+    ConstraintMask stepMask_;
+    bool stepGridReadable_ = false;
+    bool exporting_ = false;
 };
 
 }  // namespace vorda

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSlider>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -17,9 +19,11 @@
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/ModelLifecycle.h"
+#include "app/shell/OpenByExtension.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/DateRangePanel.h"
+#include "app/timestep/StepViewingWindow.h"
 #include "app/timestep/TimeStepModelFile.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS1.h"
@@ -452,6 +456,38 @@ TEST_F(TimeStepModelFileTest, SavesTheFileCannotHoldOrTheDiskRefusesLeaveTheOldF
     EXPECT_TRUE(full.fired());
     EXPECT_EQ(fileBytes(file), old);
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.tsi*")}, QDir::Files), QStringList{"kept.tsi"});
+}
+
+TEST_F(TimeStepModelFileTest, TheExampleModelOpensRunsAndSteps) {
+    const QString example = QDir::cleanPath(QString::fromLatin1(VORDA_TEST_DATA_DIR) +
+                                            QStringLiteral("/../../examples/valley_timestep.tsi"));
+    module1().MainForm = main.get();
+    OpenByExtension(example);
+    Module1& m = module1();
+    ASSERT_TRUE(shown(WizardWindow::frmTS4));
+    EXPECT_EQ(m.TimeStepStage, 5);
+    EXPECT_EQ(m.TimeStepCount, 4);
+    EXPECT_EQ(m.FactorCount, 3);
+    // The model names its grids relative to its own folder.
+    EXPECT_EQ(m.FactorFolders.at(1), QFileInfo(example).absolutePath().toStdString() + "/");
+    auto* step5 = step<frmTS4>(WizardWindow::frmTS4);
+    ASSERT_NE(step5, nullptr);
+    step5->Dir->setPath(out.chopped(1));
+    test::click(*step5, QStringLiteral("cmdFinish"));
+    auto* viewer = wizard().windowAs<StepViewingWindow>(WizardWindow::frmTSF);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->lblColN->text(), QStringLiteral("80"));
+    EXPECT_EQ(viewer->lblFW.at(3)->text(), QStringLiteral("snow_1"));
+    for (int k = 2; k <= 4; ++k) {
+        viewer->pscrl->setValue(k);
+        EXPECT_EQ(viewer->lblFW.at(3)->text(), QStringLiteral("snow_%1").arg(k));
+        EXPECT_EQ(viewer->lblcur->text(), QString::fromStdString(m.TimeStepDates.at(static_cast<std::size_t>(k))));
+    }
+    ui.expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::No, QStringLiteral("Exit Time-Step"));
+    viewer->close();
+    settle();
+    expectNoModel();
 }
 
 }  // namespace

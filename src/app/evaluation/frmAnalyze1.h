@@ -10,6 +10,7 @@
 // The main window opens it (Model, "Analyze", and the toolbar button "Model Evaluation") through
 // plugEvaluationInto; it exists at most once and closing it brings the main window forward.
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/evaluation/AnalysisConstraint.h"
 #include "core/evaluation/AnalysisMap.h"
@@ -37,6 +39,9 @@ class QRadioButton;
 namespace vorda {
 
 class ColorBox;
+class ResultChart;
+class frmFreq;
+class frmROCA;
 class DataConstraintFilter;
 class DataConstraintRows;
 class FileListEditor;
@@ -110,6 +115,10 @@ public:
     void cmdAddConstraint_Click();
     void picCC_DblClick();
     void cmdExtractRandom_Click();
+    void cmdPlotHistogram_Click();
+    void cmdROC_Click();
+    void txtNBins_LostFocus();
+    void cmdExport_Click();
     void picPrev_MouseMove(int Index, double X, double Y);  // twips of the picture
     void Form_MouseMove();                                  // over the window outside the previews
 
@@ -129,6 +138,19 @@ public:
     // The mask of the accepted constraint grid (the window's own: map generators never replace it);
     // nullptr while none is accepted.
     const ConstraintMask* analysisMask() const { return constraint_ ? &constraint_->mask : nullptr; }
+
+    // --- Result windows ------------------------------------------------------------------------------
+    // Appends the frequency table of fvs to frm's export text.
+    void WriteFreqData(ResultChart& frm, const vorda::FrequencyTable& fvs);
+    // Replaces frm's export text by the ROC table of Bins (bin 1 the highest class); their sum is not 0.
+    void WriteROCExport(ResultChart& frm, const std::vector<std::int64_t>& Bins);
+    // Saves frm's export text (and a CR LF) to a file chosen in the shared dialog, replacing it without a
+    // question; a failed write is reported and leaves the old file.
+    void ExportInfo(ResultChart& frm);
+    // The histogram and ROC windows of the buttons; nullptr while closed.
+    frmFreq* freqWindow() const;
+    frmROCA* rocWindow() const;
+    const std::vector<std::int64_t>& RocBinEvents() const { return rocBinEvents_; }
 
     // --- State of the window (read by the result windows and exports) -------------------------------
     bool mapLoaded() const { return mapLoaded_; }
@@ -198,6 +220,7 @@ public:
     static constexpr int kPreviewSizeTwips = 4455;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -219,6 +242,9 @@ private:
 
     std::unique_ptr<FileListEditor> files_;
     std::unique_ptr<DataConstraintFilter> runFilter_;
+    QPointer<frmFreq> freq_;
+    QPointer<frmROCA> roc_;
+    std::vector<std::int64_t> rocBinEvents_;
     AnalysisMap map_;
     bool mapLoaded_ = false;
     Grid<std::int16_t> cellCounts_;

@@ -1,12 +1,17 @@
 // Evaluation of a suitability map against point events: 100,000 events (a CSV file of five columns) are
 // counted onto a 4000 x 4000 map of whole values 0 to 255 with no-data cells, then the count range and the
 // frequency table are taken, as a press of "Generate" does after the map is loaded.
+// The ROC analysis ranks the cells of a 4000 x 4000 map, (a) whole values 0 to 255 (heavy ties) or (b)
+// distinct floats, bins them (256 or 9999 bins) and sums 100,000 events per bin, from the values and
+// counts in memory to the table text. With $VORDA_BENCH_DIR set it leaves the values, counts and bin
+// events there as raw little-endian files for the numpy comparison.
 // The files are made once per run in $VORDA_BENCH_DIR (kept there, so bench/compare-numpy-evaluation can
 // do the same work on the same files) or in a scratch folder (removed). The frequency table of the last
 // run is written beside them as "frequency_vorda.csv" for that comparison.
 #include "core/evaluation/AnalysisMap.h"
 #include "core/evaluation/CellFrequency.h"
 #include "core/evaluation/EventCount.h"
+#include "core/evaluation/RocAnalysis.h"
 #include "core/shell/AsciiGridWriter.h"
 
 #include "BenchSupport.h"
@@ -14,10 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -106,5 +113,76 @@ void BM_CountEvents(benchmark::State& state) {
     writeTable(table);
 }
 BENCHMARK(BM_CountEvents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The two maps of the ROC benchmark and their 100,000 events, made in memory.
+struct RocInput {
+    Grid<float> values{kSide, kSide};
+    Grid<std::int16_t> counts{kSide, kSide};
+};
+
+RocInput makeRocInput(bool distinct) {
+    RocInput in;
+    std::uint64_t seed = distinct ? 991 : 313;
+    std::vector<float>& v = in.values.cells();
+    if (distinct) {
+        // A shuffled ramp: every value differs, so any correct ranking gives the same bins.
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i) * 0.5f;
+        for (std::size_t i = v.size() - 1; i > 0; --i) std::swap(v[i], v[nextRandom(seed) % (i + 1)]);
+    } else {
+        for (float& x : v) x = static_cast<float>(nextRandom(seed) % 256);
+    }
+    // Events lean towards high values, as a useful map's would.
+    std::vector<std::int16_t>& c = in.counts.cells();
+    for (int placed = 0; placed < kEvents;) {
+        const std::size_t cell = nextRandom(seed) % c.size();
+        if (nextRandom(seed) % 1024 > 256 + static_cast<std::uint64_t>(v[cell] / (distinct ? 8e6f : 256.0f) * 768))
+            continue;
+        ++c[cell];
+        ++placed;
+    }
+    return in;
+}
+
+const RocInput& rocInput(bool distinct) {
+    static const RocInput ties = makeRocInput(false);
+    static const RocInput floats = makeRocInput(true);
+    return distinct ? floats : ties;
+}
+
+template <typename T>
+void writeRaw(const std::string& name, const std::vector<T>& data) {
+    std::ofstream out(fs::path(std::getenv("VORDA_BENCH_DIR")) / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() * sizeof(T)));
+}
+
+// Arguments: map (0 whole values, 1 distinct floats), bin count.
+void BM_Roc(benchmark::State& state) {
+    const bool distinct = state.range(0) == 1;
+    const int nBins = static_cast<int>(state.range(1));
+    const RocInput& in = rocInput(distinct);
+    std::vector<std::int64_t> events;
+    std::string table;
+    double area = 0;
+    for (auto _ : state) {
+        const RocRanking ranking = rankRocCells(in.values, std::nullopt, nullptr, nBins);
+        events = rocBinEvents(ranking, in.counts);
+        const RocCurve curve = rocCurve(events);
+        table = rocTableCsv(events);
+        area = curve.area;
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["area"] = area;
+    if (std::getenv("VORDA_BENCH_DIR")) {
+        const std::string tag = std::string(distinct ? "floats" : "ties") + "_" + std::to_string(nBins);
+        writeRaw("roc_values_" + std::string(distinct ? "floats" : "ties") + ".f32", in.values.cells());
+        writeRaw("roc_counts_" + std::string(distinct ? "floats" : "ties") + ".i16", in.counts.cells());
+        writeRaw("roc_bins_" + tag + "_vorda.i64", events);
+    }
+}
+BENCHMARK(BM_Roc)
+    ->ArgsProduct({{0, 1}, {256, 9999}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -803,8 +804,12 @@ frmFreq* frmAnalyze1::freqWindow() const { return freq_.data(); }
 frmROCA* frmAnalyze1::rocWindow() const { return roc_.data(); }
 
 bool frmAnalyze1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtNBins && event->type() == QEvent::FocusOut)
-        runHandler("txtNBins_LostFocus", [this] { txtNBins_LostFocus(); });
+    if (watched == txtNBins && event->type() == QEvent::FocusOut) {
+        // Leaving for another window, a menu or the message itself is not leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+            runHandler("txtNBins_LostFocus", [this] { txtNBins_LostFocus(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -863,7 +868,10 @@ void frmAnalyze1::WriteFreqData(ResultChart& frm, const vorda::FrequencyTable& f
 }
 
 void frmAnalyze1::WriteROCExport(ResultChart& frm, const std::vector<std::int64_t>& Bins) {
-    frm.setExportText(rocTableCsv(Bins));
+    std::int64_t total = 0;
+    for (std::int64_t e : Bins) total += e;
+    // Without events there are no shares to write: the header alone.
+    frm.setExportText(total == 0 ? std::string(kRocTableHeader) : rocTableCsv(Bins));
 }
 
 void frmAnalyze1::ExportInfo(ResultChart& frm) {

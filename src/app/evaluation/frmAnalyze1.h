@@ -142,7 +142,8 @@ public:
     // --- Result windows ------------------------------------------------------------------------------
     // Appends the frequency table of fvs to frm's export text.
     void WriteFreqData(ResultChart& frm, const vorda::FrequencyTable& fvs);
-    // Replaces frm's export text by the ROC table of Bins (bin 1 the highest class); their sum is not 0.
+    // Replaces frm's export text by the ROC table of Bins (bin 1 the highest class); the header alone when
+    // they hold no events.
     void WriteROCExport(ResultChart& frm, const std::vector<std::int64_t>& Bins);
     // Saves frm's export text (and a CR LF) to a file chosen in the shared dialog, replacing it without a
     // question; a failed write is reported and leaves the old file.

@@ -144,7 +144,7 @@ std::string rocTableCsv(const std::vector<std::int64_t>& binEvents) {
     for (std::int64_t e : binEvents) total += e;
     if (total == 0) throw std::invalid_argument("rocTableCsv: no events");
     const float s = static_cast<float>(total);
-    std::string text = "Suitability Class,Number of Events,Ratio,Cumulative Ratio";
+    std::string text = kRocTableHeader;
     text.reserve(text.size() + binEvents.size() * 48);
     const std::size_t n = binEvents.size();
     double c = 0;

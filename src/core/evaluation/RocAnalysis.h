@@ -66,6 +66,8 @@ RocCurve rocCurve(const std::vector<std::int64_t>& binEvents);
 // The list lines, bin 1 first: "<class>: <events>", the class running from the bin count down to 1.
 std::vector<std::string> rocListLines(const std::vector<std::int64_t>& binEvents);
 
+inline constexpr char kRocTableHeader[] = "Suitability Class,Number of Events,Ratio,Cumulative Ratio";
+
 // The ROC table: the header "Suitability Class,Number of Events,Ratio,Cumulative Ratio" and a line per
 // bin, bin 1 first: class, events, the 32-bit ratio to the total and the 64-bit running sum of those
 // ratios, in their shortest forms; CR LF between lines, none after the last. Throws

@@ -154,6 +154,10 @@ TEST_F(ResultWindowsTest, RocWithoutEventsInTheConsideredCells) {
     EXPECT_FALSE(window->rocWindow()->isVisible());
     EXPECT_TRUE(window->cmdROC->isEnabled());
 
+    // A table without events is its header alone.
+    window->WriteROCExport(*window->rocWindow(), {0, 0});
+    EXPECT_EQ(window->rocWindow()->txtExport(), "Suitability Class,Number of Events,Ratio,Cumulative Ratio");
+
     // "Use Constraint" without a constraint refuses the analysis.
     window->ckUseConstraint->setChecked(true);
     ui.expectMessage("You have chosen to use a constraint without specifying one!");

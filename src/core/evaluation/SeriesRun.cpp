@@ -1,0 +1,245 @@
+#include "core/evaluation/SeriesRun.h"
+
+#include "core/evaluation/EventCount.h"
+#include "core/evaluation/RocAnalysis.h"
+#include "core/shell/FileNames.h"
+#include "core/shell/FileReadError.h"
+#include "core/shell/NumberText.h"
+#include "core/shell/PointCsv.h"
+#include "core/shell/PointFile.h"
+#include "core/shell/RecordFilter.h"
+#include "core/shell/TimeStamps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+namespace vorda {
+
+namespace {
+
+constexpr int kProgressLines = 30;
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// The step (from 0) of an event's key, or -1: a hashed category, or an interval found by binary search.
+class StepLookup {
+public:
+    explicit StepLookup(const SeriesCountRequest& r) : kind_(r.kind), fold_(r.foldLevel) {
+        if (kind_ == SeriesKind::Unique) {
+            for (std::size_t i = 0; i < r.categories.size(); ++i)
+                unique_.try_emplace(r.categories[i], static_cast<int>(i));  // the first of equal lines
+            steps_ = r.categories.size();
+        } else {
+            bounds_.reserve(r.categories.size());
+            for (const std::string& text : r.categories) {
+                const std::optional<DateTime> b = parseDateTime(text);
+                if (!b || (!bounds_.empty() && *b <= bounds_.back()))
+                    throw std::invalid_argument("countSeriesEvents: date bounds that do not ascend");
+                bounds_.push_back(*b);
+            }
+            steps_ = bounds_.empty() ? 0 : bounds_.size() - 1;
+        }
+    }
+    std::size_t steps() const { return steps_; }
+
+    int operator()(std::string_view key) const {
+        if (kind_ == SeriesKind::Unique) {
+            const auto it = unique_.find(key);
+            return it == unique_.end() ? -1 : it->second;
+        }
+        const std::optional<DateTime> t = parseDateTime(NormalizeTimeStamp(key, fold_));
+        if (!t || bounds_.size() < 2) return -1;
+        // Step k holds bound k <= t < bound k + 1; the last bound itself starts no step.
+        const auto above = std::upper_bound(bounds_.begin(), bounds_.end(), *t);
+        if (above == bounds_.begin() || above == bounds_.end()) return -1;
+        return static_cast<int>(above - bounds_.begin()) - 1;
+    }
+
+private:
+    SeriesKind kind_;
+    int fold_;
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> unique_;
+    std::vector<DateTime> bounds_;
+    std::size_t steps_ = 0;
+};
+
+}  // namespace
+
+std::span<const StepCell> SeriesEvents::step(std::size_t k) const {
+    if (k + 1 >= starts_.size()) throw std::out_of_range("SeriesEvents::step");
+    return std::span<const StepCell>(cells_.data() + starts_[k], starts_[k + 1] - starts_[k]);
+}
+
+SeriesEvents countSeriesEvents(const SeriesCountRequest& request) {
+    const RasterHeader& map = request.map;
+    if (map.ncols < 1 || map.nrows < 1) throw std::invalid_argument("countSeriesEvents: a map without cells");
+    const StepLookup lookup(request);
+    PassAllRecords passAll;
+    RecordFilter& filter = request.filter ? *request.filter : passAll;
+    const ConstraintMask* mask = request.mask;
+    const bool maskFits = mask && mask->ncols() == map.ncols && mask->nrows() == map.nrows;
+    auto report = [&](const std::string& message) {
+        if (request.report) request.report(message);
+    };
+    const double files = static_cast<double>(request.files.size());
+
+    // Every counted event as (step, cell) in one 64-bit key; sorted, equal keys become one cell's count.
+    std::vector<std::uint64_t> keys;
+    for (std::size_t f = 0; f < request.files.size(); ++f) {
+        const std::string& path = request.files[f];
+        try {
+            PointFileReader in(path);
+            const CoordinateColumns xy = findCoordinateColumns(in.header(), request.xName, request.yName);
+            filter.prepare(in.header(), path);
+            if (!in.hasHeader() || !xy.complete()) {
+                report(missingCoordinatesMessage(in.hasHeader() ? xy : CoordinateColumns{}, request.xName,
+                                                 request.yName, path));
+                continue;
+            }
+            const int fieldColumn = CsvFieldIndex(in.header(), request.field);
+            if (fieldColumn < 1) {
+                report(missingColumnsMessage({request.field}, path));
+                continue;
+            }
+            const double length = static_cast<double>(in.fileSize());
+            std::string_view line;
+            std::uint64_t lines = 0;
+            while (in.nextRecord(line)) {
+                if (++lines == 1) filter.firstRecord(line);
+                if (filter.passes(line)) {
+                    const auto x = numericField(line, xy.x);
+                    const auto y = numericField(line, xy.y);
+                    const auto cell = x && y ? eventCell(map, *x, *y) : std::nullopt;
+                    if (cell && (!mask || (maskFits && mask->at(cell->col, cell->row) == 1))) {
+                        std::string_view key = "-1";
+                        try {
+                            key = CsvFieldView(line, fieldColumn).value_or("-1");
+                        } catch (const CsvLineTooLong&) {
+                        }
+                        const int k = lookup(key);
+                        if (k >= 0) {
+                            const std::uint64_t index = static_cast<std::uint64_t>(cell->row - 1) *
+                                                            static_cast<std::uint64_t>(map.ncols) +
+                                                        static_cast<std::uint64_t>(cell->col - 1);
+                            keys.push_back(static_cast<std::uint64_t>(k) << 32 | index);
+                        }
+                    }
+                }
+                if (lines % kProgressLines == 0 && request.progress && length > 0) {
+                    const double done = static_cast<double>(in.position() / 128 * 128) / length;
+                    request.progress(100.0 * done / files + 100.0 * static_cast<double>(f) / files);
+                }
+            }
+        } catch (const FilterStopsRun&) {
+            throw;
+        } catch (const UserError& e) {  // FileReadError included
+            report(e.what());
+        }
+    }
+
+    std::sort(keys.begin(), keys.end());
+    SeriesEvents events;
+    events.counted_ = keys.size();
+    events.starts_.assign(lookup.steps() + 1, 0);
+    std::size_t step = 0;
+    for (std::size_t i = 0; i < keys.size();) {
+        const std::uint64_t key = keys[i];
+        std::size_t j = i + 1;
+        while (j < keys.size() && keys[j] == key) ++j;
+        const std::size_t k = static_cast<std::size_t>(key >> 32);
+        while (step < k) events.starts_[++step] = events.cells_.size();
+        const std::size_t n = std::min<std::size_t>(j - i, static_cast<std::size_t>(kMaxCellCount));
+        events.cells_.push_back({static_cast<std::uint32_t>(key & 0xFFFFFFFFu), static_cast<std::int16_t>(n)});
+        i = j;
+    }
+    while (step < lookup.steps()) events.starts_[++step] = events.cells_.size();
+    if (lookup.steps() == 0) events.starts_.clear();
+    return events;
+}
+
+SeriesRanking rankSeriesCells(const Grid<float>& values, std::optional<double> noData, const ConstraintMask* mask,
+                              int nBins) {
+    SeriesRanking ranking;
+    ranking.bins = nBins;
+    ranking.binOfCell.assign(values.cells().size(), SeriesRanking::kNoBin);
+    const RocRanking rocRanking = rankRocCells(values, noData, mask, nBins);
+    for (int b = 0; b < rocRanking.bins(); ++b)
+        for (std::size_t p = rocRanking.binStarts[static_cast<std::size_t>(b)];
+             p < rocRanking.binStarts[static_cast<std::size_t>(b) + 1]; ++p)
+            ranking.binOfCell[rocRanking.cells[p].cell] = static_cast<std::uint16_t>(b);
+    return ranking;
+}
+
+SeriesStepResult evaluateSeriesStep(std::span<const StepCell> cells, const Grid<float>& values,
+                                    const SeriesRanking& ranking) {
+    const std::vector<float>& v = values.cells();
+    if (ranking.binOfCell.size() != v.size()) throw std::invalid_argument("evaluateSeriesStep: a ranking of another map");
+    SeriesStepResult result;
+    result.binEvents.assign(static_cast<std::size_t>(ranking.bins), 0);
+    for (const StepCell& c : cells) {
+        if (c.cell >= v.size()) throw std::invalid_argument("evaluateSeriesStep: a cell outside the map");
+        if (c.count != 0) result.nonEmpty = true;
+        const float value = v[c.cell];
+        if (value >= -0.5f && value <= 255.5f) {
+            const long r = std::lrint(value);  // halves to even
+            if (r >= 0 && r <= 255) result.frequencies[static_cast<std::size_t>(r)] += c.count;
+        }
+        const std::uint16_t bin = ranking.binOfCell[c.cell];
+        if (bin != SeriesRanking::kNoBin) {
+            result.binEvents[bin] += c.count;
+            result.total += c.count;
+        }
+    }
+    result.cumulative.assign(result.binEvents.size(), 0.0);
+    if (result.total != 0) {
+        const double t = static_cast<double>(result.total);
+        const double n = static_cast<double>(result.binEvents.size());
+        double running = 0;
+        for (std::size_t b = 0; b < result.binEvents.size(); ++b) {
+            running = static_cast<double>(result.binEvents[b]) / t + running;
+            result.cumulative[b] = running;
+            result.area += running / n;
+        }
+    }
+    return result;
+}
+
+std::string seriesRocTableCsv(const std::vector<std::int64_t>& binEvents) {
+    double sum = 0;
+    for (std::int64_t e : binEvents) sum += static_cast<double>(e);
+    std::string text = std::string(kRocTableHeader) + "\r\n";
+    text.reserve(text.size() + binEvents.size() * 48);
+    const std::size_t n = binEvents.size();
+    double c = 0;
+    for (std::size_t b = 0; b < n; ++b) {
+        const double r = sum == 0 ? 0.0 : static_cast<double>(binEvents[b]) / sum;
+        text += std::to_string(n - b);
+        text += ',';
+        text += std::to_string(binEvents[b]);
+        text += ',';
+        text += shortestText(r);
+        text += ',';
+        text += shortestText(c + r);
+        text += "\r\n";
+        c += r;
+    }
+    return text;
+}
+
+std::string seriesFileStem(const std::string& label, std::set<std::string>& used) {
+    std::string name = label;
+    SanitizeFileName(name, true);
+    const std::string stem = safeFileNameComponent(name);
+    std::string chosen = stem;
+    for (int repeat = 2; used.contains(chosen); ++repeat) chosen = stem + "_" + std::to_string(repeat);
+    used.insert(chosen);
+    return chosen;
+}
+
+}  // namespace vorda

@@ -340,6 +340,7 @@ void frmAnalyze1::buildControls() {
             handlerSlot("cmdPlotHistogram_Click", [this] { cmdPlotHistogram_Click(); }));
     connect(cmdROC, &QPushButton::clicked, this, handlerSlot("cmdROC_Click", [this] { cmdROC_Click(); }));
     connect(cmdExport, &QPushButton::clicked, this, handlerSlot("cmdExport_Click", [this] { cmdExport_Click(); }));
+    connect(cmdSeries, &QPushButton::clicked, this, handlerSlot("cmdSeries_Click", [this] { cmdSeries_Click(); }));
     txtNBins->installEventFilter(this);
 }
 

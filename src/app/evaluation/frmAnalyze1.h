@@ -42,6 +42,7 @@ class ColorBox;
 class ResultChart;
 class frmFreq;
 class frmROCA;
+class frmSeries;
 class DataConstraintFilter;
 class DataConstraintRows;
 class FileListEditor;
@@ -119,6 +120,8 @@ public:
     void cmdROC_Click();
     void txtNBins_LostFocus();
     void cmdExport_Click();
+    // Shows the series options (modal), their analysis field list refilled from the X field's list.
+    void cmdSeries_Click();
     void picPrev_MouseMove(int Index, double X, double Y);  // twips of the picture
     void Form_MouseMove();                                  // over the window outside the previews
 
@@ -152,6 +155,17 @@ public:
     frmFreq* freqWindow() const;
     frmROCA* rocWindow() const;
     const std::vector<std::int64_t>& RocBinEvents() const { return rocBinEvents_; }
+
+    // --- Series analysis -----------------------------------------------------------------------------
+    // Lists the categories of cattype (0 the distinct values of the field af over the event files, 1 the
+    // date bounds of the series window's panel) into lbox, moving progress; with go the series runs over
+    // them once they are listed. A listing that fails is named and starts nothing; another cattype lists
+    // nothing.
+    void GetN(int cattype, const QString& af, QListWidget& lbox, QProgressBar& progress, bool go);
+    // The series options window; nullptr until first opened and after its close box.
+    frmSeries* seriesWindow() const;
+    // The result windows the series runs opened that are still open, oldest first.
+    std::vector<ResultChart*> seriesResultWindows() const;
 
     // --- State of the window (read by the result windows and exports) -------------------------------
     bool mapLoaded() const { return mapLoaded_; }
@@ -245,6 +259,11 @@ private:
     std::unique_ptr<DataConstraintFilter> runFilter_;
     QPointer<frmFreq> freq_;
     QPointer<frmROCA> roc_;
+    QPointer<frmSeries> series_;
+    std::vector<QPointer<ResultChart>> seriesWindows_;
+    // Counts the events of every category listed in lstInts and evaluates each as a step: result
+    // windows or files as the series window's output options say, then "Done!".
+    void RunSeries(int cattype, const QString& af);
     std::vector<std::int64_t> rocBinEvents_;
     AnalysisMap map_;
     bool mapLoaded_ = false;

@@ -406,7 +406,7 @@ PreparedSeriesRun prepareSeriesRun(SeriesRunSettings settings) {
             if (field.empty()) refuse(kIncompleteAssociationMessage);
     }
     if (s.useConstraint) {
-        if (s.constraintPath.empty()) refuse(kNoConstraintMessage);
+        if (s.constraintPath.empty()) refuse(kSeriesNoConstraintMessage);
         GridHeaderLines header;
         try {
             header = readGridHeaderLines(s.constraintPath, 5);
@@ -415,7 +415,7 @@ PreparedSeriesRun prepareSeriesRun(SeriesRunSettings settings) {
         }
         // Compared as texts: a header value 30 and a box holding 30.0 differ.
         for (std::size_t i = 0; i < 5; ++i)
-            if (header.value(i) != s.mapInfo[i]) refuse(kConstraintMismatchMessage);
+            if (header.value(i) != s.mapInfo[i]) refuse(kSeriesConstraintMismatchMessage);
     }
     if (s.mode == DateIntervalMode && s.ignoreField && s.ignoredField >= 0 &&
         unitIndex(s.intervals.unitName) <= s.ignoredField)

@@ -65,8 +65,8 @@ inline constexpr char kNoEastingNorthingMessage[] = "You Have Not Specified the 
 inline constexpr char kNoAssociationFileMessage[] = "You have not specified the association file for filenames!";
 inline constexpr char kIncompleteAssociationMessage[] =
     "You have not specified all the information for your filename association file!";
-inline constexpr char kNoConstraintMessage[] = "You have chosen to use a constraint without specifying one!";
-inline constexpr char kConstraintMismatchMessage[] = "Your constraint does not fit the output map specifications!";
+inline constexpr char kSeriesNoConstraintMessage[] = "You have chosen to use a constraint without specifying one!";
+inline constexpr char kSeriesConstraintMismatchMessage[] = "Your constraint does not fit the output map specifications!";
 inline constexpr char kIntervalNotBelowIgnoredMessage[] = "Your interval must be smaller than your lowest ignored field!";
 inline constexpr char kSeriesBadConstraintMessage[] = "Bad Constraint!";
 inline constexpr char kNoOutputFolderMessage[] = "Choose an output folder!";

@@ -214,8 +214,8 @@ TEST_F(SeriesRun, ChecksComeInOrderEachAlone) {
         {kNoEastingNorthingMessage, [](auto& t) { t.fileNameMode = true; }},
         {kNoAssociationFileMessage, [](auto& t) { t.associationFile = "names.csv"; }},
         {kIncompleteAssociationMessage, [](auto& t) { t.associationFields = {"n", "x", "y"}; }},
-        {kNoConstraintMessage, [&](auto& t) { t.constraintPath = constraint; }},
-        {kConstraintMismatchMessage, [](auto& t) { t.mapInfo[4] = "30"; }},
+        {kSeriesNoConstraintMessage, [&](auto& t) { t.constraintPath = constraint; }},
+        {kSeriesConstraintMismatchMessage, [](auto& t) { t.mapInfo[4] = "30"; }},
         {kIntervalNotBelowIgnoredMessage,
          [](auto& t) {
              t.intervals.unitName = "Hour";

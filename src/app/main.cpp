@@ -8,6 +8,7 @@
 #include "app/pointdata/frmFilter.h"
 #include "app/pointdata/frmInterpolate.h"
 #include "app/pointdata/frmPointMonitor.h"
+#include "app/pointdata/frmVector.h"
 #include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
@@ -50,6 +51,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::WriteAvi, vorda::singleToolWindow<vorda::frmAVI>(main));
     vorda::plugEvaluationInto(main);
     vorda::plugInterpolationInto(main);
+    vorda::plugSeriesInterpolationInto(main);
     main.setOpener(MainWindowTool::PointMonitor, vorda::singleToolWindow<vorda::frmPointMonitor>(main));
     main.setOpener(MainWindowTool::ProximityFilter, vorda::singleToolWindow<vorda::frmFilter>(main));
     main.setOpener(MainWindowTool::VectorAnalysis, vorda::singleToolWindow<vorda::frmVectorAnalysis>(main));

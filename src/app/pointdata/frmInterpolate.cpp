@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "app/pointdata/MapInfoBoxes.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DataConstraintRows.h"
 #include "app/shell/DisabledWhileRunning.h"
@@ -37,7 +38,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Single Map Vector Interpolation");
 const QString kBadConstraint = QStringLiteral("Bad Constraint!");
-const QString kGridFilter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
 
 void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
 
@@ -222,48 +222,11 @@ void frmInterpolate::ckUC_Click() {
     txtNDV->setEnabled(use);
 }
 
-void frmInterpolate::fillMapInfo(const std::string& path) {
-    const GridHeaderLines header = readGridHeaderLines(path, 5);
-    for (std::size_t i = 0; i < txtMapInfo.size(); ++i)
-        txtMapInfo[i]->setText(QString::fromStdString(std::string(header.value(i))));
-}
-
 void frmInterpolate::cmdLoadC_Click() {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Load Constraint");
-    request.filter = kGridFilter;
-    request.fileName = workingDirectory() + QStringLiteral("*.asc");
-    const auto chosen = platform().openFile(request);
-    if (!chosen) return;
-    const std::string path = chosen->toStdString();
-    bool constraint = false;
-    try {
-        constraint = IsConstraintFile(path);
-    } catch (const FileReadError&) {
-    }
-    if (!constraint) {
-        platform().messageBox(kBadConstraint);
-        return;
-    }
-    try {
-        fillMapInfo(path);
-    } catch (const FileReadError&) {
-        return;
-    }
-    txtC->setText(*chosen);
+    if (const auto path = loadConstraintMapInfo(txtMapInfo)) txtC->setText(*path);
 }
 
-void frmInterpolate::cmdLoadMapInfo_Click() {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Load Map Info");
-    request.filter = kGridFilter;
-    const auto chosen = platform().openFile(request);
-    if (!chosen) return;
-    try {
-        fillMapInfo(chosen->toStdString());
-    } catch (const FileReadError&) {
-    }
-}
+void frmInterpolate::cmdLoadMapInfo_Click() { loadMapInfo(txtMapInfo); }
 
 void frmInterpolate::txtMapInfo_Change(int Index) {
     QLineEdit* box = txtMapInfo[static_cast<std::size_t>(Index)];

@@ -91,8 +91,6 @@ protected:
 
 private:
     void buildControls();
-    // Puts the first five header values of the grid at path into the map information boxes.
-    void fillMapInfo(const std::string& path);
 
     std::unique_ptr<FileListEditor> files_;
     bool busy_ = false;

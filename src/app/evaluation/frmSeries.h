@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// kNoCategorizationMessage: the series interpolation asks for the categorization type in the same words.
+#include "core/pointdata/SeriesRun.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -33,7 +36,6 @@ class PickOnlyComboBox;
 class SpinButton;
 class frmAnalyze1;
 
-inline constexpr char kNoCategorizationMessage[] = "You Must Specify the Categorization Type!";
 inline constexpr char kNothingToDoMessage[] = "You Have Chosen not to Display or Export Anything!";
 inline constexpr char kIntervalTooCoarseMessage[] = "Your interval must be smaller than your lowest ignored field!";
 inline constexpr char kStepFilesNotCurrentMessage[] =

@@ -43,12 +43,12 @@ Ring insertionAndScan(const std::vector<PlanePoint>& p) {
     }
     std::vector<PlanePoint> stack{cand[0], cand[1]};
     for (std::size_t k = 2; k < cand.size(); ++k) {
-        for (;;) {
+        // Pop while the new point does not turn left of the top edge; the anchor always stays.
+        while (stack.size() > 1) {
             const PlanePoint& below = stack[stack.size() - 2];
             const PlanePoint& top = stack.back();
             if (TurnDirection(cand[k].x, cand[k].y, below.x, below.y, top.x, top.y) > 0) break;
             stack.pop_back();
-            if (stack.size() == 1) break;
         }
         stack.push_back(cand[k]);
     }

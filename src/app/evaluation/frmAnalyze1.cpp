@@ -28,6 +28,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/PaletteChoice.h"
 #include "app/shell/Module1.h"
+#include "app/shell/ReturnToMainWindow.h"
 #include "app/shell/frmMain.h"
 #include "core/evaluation/EventCount.h"
 #include "core/evaluation/RandomSubset.h"
@@ -453,11 +454,7 @@ void frmAnalyze1::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-    if (frmMain* main = module1().MainForm) {
-        main->show();
-        main->raise();
-        main->activateWindow();
-    }
+    returnToMainWindow();
 }
 
 // --- The map -----------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
+#include "app/shell/ReturnToMainWindow.h"
 #include "app/shell/frmMain.h"
 #include "core/pointdata/DataConstraintFilter.h"
 #include "core/pointdata/Gridding.h"
@@ -364,11 +365,7 @@ void frmInterpolate::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-    if (frmMain* main = module1().MainForm) {
-        main->show();
-        main->raise();
-        main->activateWindow();
-    }
+    returnToMainWindow();
 }
 
 void plugInterpolationInto(frmMain& main) {

@@ -20,6 +20,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
+#include "app/shell/ReturnToMainWindow.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/DateRangePanel.h"
 #include "core/pointdata/Categories.h"
@@ -445,11 +446,7 @@ void frmVector::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-    if (frmMain* main = module1().MainForm) {
-        main->show();
-        main->raise();
-        main->activateWindow();
-    }
+    returnToMainWindow();
 }
 
 void plugSeriesInterpolationInto(frmMain& main) {

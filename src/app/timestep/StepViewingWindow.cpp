@@ -20,13 +20,13 @@
 #include <optional>
 
 #include "app/mapgen/GeneratorHandOff.h"
-#include "app/mapgen/GeneratorPictures.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/frmTS4.h"
+#include "app/viewer/MapWidgets.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
@@ -139,7 +139,8 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     lblcur->setFont(bold);
     pscrl = named(new QSlider(Qt::Horizontal, this), "pscrl", twipsRect(mapLeft, 9360, 9255, 495));
     pscrl->setRange(1, 1);
-    PSclP = new ColorScale(this);
+    PSclP = new ScaleBar(this);
+    PSclP->setObjectName(QStringLiteral("PSclP"));
     PSclP->setGeometry(twipsRect(12360, 240, 375, 8535));
     lblL[0] = label(this, QStringLiteral("255 - High"), 12840, 120, 1095, 255, "lblL0");
     lblL[1] = label(this, QStringLiteral("0 - Low"), 12840, 8640, 1095, 255, "lblL1");
@@ -474,7 +475,8 @@ void StepViewingWindow::layOut() {
     pscrl->setGeometry(twipsRect(box.left, box.top + box.height + 585, box.width, 495));
     const int scaleLeft = box.left + box.width + 120;
     PSclP->setGeometry(twipsRect(scaleLeft, 240, 375, box.height));
-    PSclP->draw(PaletteTable);
+    // The pen follows the strip's height in pixels; both ends of the palette show however short it is.
+    PSclP->draw(PaletteTable, PSclP->height(), ScaleBarEnds::Shown);
     lblL[0]->move(twipsToPixels(scaleLeft + 480), twipsToPixels(120));
     lblL[1]->move(twipsToPixels(scaleLeft + 480), twipsToPixels(240 + box.height - 135));
     setFixedWidth(twipsToPixels(scaleLeft + 480 + 960));

@@ -47,7 +47,7 @@ class QTimer;
 
 namespace vorda {
 
-class ColorScale;
+class ScaleBar;
 struct TimeStepOutputSettings;
 struct TimeStepRunRequest;
 
@@ -170,7 +170,7 @@ public:
     QLabel* mapdisp = nullptr;  // the shown step's map
     QLabel* lblcur = nullptr;
     QSlider* pscrl = nullptr;
-    ColorScale* PSclP = nullptr;
+    ScaleBar* PSclP = nullptr;
     std::array<QLabel*, 2> lblL{};
     QListWidget* RasterList = nullptr;
     QListWidget* lstDIBList = nullptr;

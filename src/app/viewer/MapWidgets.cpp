@@ -81,6 +81,17 @@ void MapPicture::keyPressEvent(QKeyEvent* event) {
 
 ScaleBar::ScaleBar(QWidget* parent) : QWidget(parent) {}
 
+void ScaleBar::draw(const Palette& palette, double penHeight, ScaleBarEnds ends) {
+    if (width() <= 0 || height() <= 0) return;
+    QImage image(size(), QImage::Format_RGB32);
+    if (image.isNull()) return;
+    image.fill(Qt::white);
+    drawScaleBar(pixelPalette(palette, 0), reinterpret_cast<Pixel*>(image.bits()), image.width(), image.height(),
+                 image.bytesPerLine() / static_cast<int>(sizeof(Pixel)), penHeight, ends);
+    image_ = std::move(image);
+    update();
+}
+
 void ScaleBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);

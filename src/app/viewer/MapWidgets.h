@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include "core/shell/PaletteFile.h"
+#include "core/viewer/MapImage.h"
+
 namespace vorda {
 
 class frmView;
@@ -42,6 +45,8 @@ class ScaleBar : public QWidget {
     Q_OBJECT
 public:
     explicit ScaleBar(QWidget* parent);
+    // Draws the palette's scale over the whole bar as drawScaleBar does, the pen taken from penHeight.
+    void draw(const Palette& palette, double penHeight, ScaleBarEnds ends = ScaleBarEnds::AsPainted);
     // What is drawn stays until the next drawing; a larger bar shows the background beyond it.
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }

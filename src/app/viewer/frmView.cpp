@@ -535,15 +535,8 @@ void frmView::LoadPalette(const QString& path, int n) {
 
 void frmView::DrawScaleBar(int n) {
     ScaleBar* bar = PSclP(n);
-    if (!bar || bar->width() <= 0 || bar->height() <= 0) return;
-    QImage image(bar->size(), QImage::Format_RGB32);
-    if (image.isNull()) return;
-    image.fill(Qt::white);
-    drawScaleBar(pixelPalette(palettes_[static_cast<std::size_t>(clampSlot(n))], 0),
-                 reinterpret_cast<Pixel*>(image.bits()), image.width(), image.height(), image.bytesPerLine() / 4,
-                 bar->height() * double(kTwipsPerPixel));
-    bar->image() = std::move(image);
-    bar->update();
+    if (!bar) return;
+    bar->draw(palettes_[static_cast<std::size_t>(clampSlot(n))], bar->height() * double(kTwipsPerPixel));
 }
 
 void frmView::mChngPal_Click() {

@@ -107,20 +107,23 @@ void drawRecolourRow(std::span<const double> values, Pixel* pixels, const MapCol
     }
 }
 
-int scaleBarPenWidth(double heightTwips) {
-    if (!(heightTwips > 0) || !std::isfinite(heightTwips)) return 1;
-    return static_cast<int>(std::min(std::floor(heightTwips / 255), 1e6)) + 1;
+int scaleBarPenWidth(double penHeight) {
+    if (!(penHeight > 0) || !std::isfinite(penHeight)) return 1;
+    return static_cast<int>(std::min(std::floor(penHeight / 255), 1e6)) + 1;
 }
 
 void drawScaleBar(const PixelPalette& palette, Pixel* image, int widthPx, int heightPx, std::ptrdiff_t stride,
-                  double heightTwips) {
+                  double penHeight, ScaleBarEnds ends) {
     if (widthPx <= 0 || heightPx <= 0) return;
-    const double half = scaleBarPenWidth(heightTwips) / 2.0;
+    const bool shown = ends == ScaleBarEnds::Shown;
+    const double half = scaleBarPenWidth(penHeight) / 2.0;
     for (int k = 0; k <= 255; ++k) {
         const double centre = (256 - k) * static_cast<double>(heightPx) / 256;
         // Pixel rows whose centre lies within the pen.
-        const int first = std::max(0, static_cast<int>(std::ceil(centre - half - 0.5)));
-        const int last = std::min(heightPx - 1, static_cast<int>(std::ceil(centre + half - 0.5)) - 1);
+        int first = std::max(0, static_cast<int>(std::ceil(centre - half - 0.5)));
+        int last = std::min(heightPx - 1, static_cast<int>(std::ceil(centre + half - 0.5)) - 1);
+        if (shown && k > 0) last = std::min(last, heightPx - 2);
+        if (shown && k == 255) first = 0;
         const Pixel colour = palette.entries[static_cast<std::size_t>(k)];
         for (int y = first; y <= last; ++y) std::fill_n(image + y * stride, widthPx, colour);
     }

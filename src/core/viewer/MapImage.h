@@ -55,13 +55,17 @@ void drawReadRow(std::span<const double> values, Pixel* pixels, const MapColouri
 void drawRecolourRow(std::span<const double> values, Pixel* pixels, const MapColouring& colouring,
                      const PixelPalette& palette);
 
-// The scale bar of a palette on a bar of widthPx x heightPx pixels whose outer height is heightTwips:
-// for entries 0 to 255 in turn a horizontal line across the bar at 256 - k of 256 units down, with a
-// pen Int(heightTwips / 255) + 1 pixels thick, each line painting over the earlier ones. Rows no line
-// reaches keep their pixels. stride is the number of pixels from one row to the next.
-int scaleBarPenWidth(double heightTwips);
+// The scale bar of a palette on a bar of widthPx x heightPx pixels: for entries 0 to 255 in turn a
+// horizontal line across the bar at 256 - k of 256 units down, with a pen Int(penHeight / 255) + 1 pixels
+// thick, each line painting over the earlier ones. penHeight is the height the pen is taken from: the map
+// viewer gives its bar's outer height in twips, the time-step viewers their strip's height in pixels.
+// As painted, rows no line reaches keep their pixels, and on a bar shorter than its pen needs the later
+// lines cover entry 0. With ScaleBarEnds::Shown both ends always show: no line after entry 0's paints the
+// bottom row, and entry 255 reaches the top edge. stride is the number of pixels from one row to the next.
+enum class ScaleBarEnds { AsPainted, Shown };
+int scaleBarPenWidth(double penHeight);
 void drawScaleBar(const PixelPalette& palette, Pixel* image, int widthPx, int heightPx, std::ptrdiff_t stride,
-                  double heightTwips);
+                  double penHeight, ScaleBarEnds ends = ScaleBarEnds::AsPainted);
 
 // The status panel's text while a map is drawn: the percentage, rounded to one decimal, and "%".
 std::string progressText(double percent);

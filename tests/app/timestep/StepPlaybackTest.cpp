@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "StepViewingFixture.h"
-#include "app/mapgen/GeneratorPictures.h"
+#include "app/viewer/MapWidgets.h"
 #include "platform/AvailableMemory.h"
 #include "platform/PackedColor.h"
 #include "platform/Twips.h"
@@ -86,10 +86,14 @@ TEST_F(StepPlaybackTest, TheWindowIsLaidOutAroundTheMap) {
         EXPECT_EQ(buttons(v), stopped);
         EXPECT_TRUE(v.cmdExpAVI->isEnabled());
         const QImage shot = test::takeScreenshot(v, c.nonLinear ? QStringLiteral("frmTSFC.png") : QStringLiteral("frmTSF.png"));
-        // The scale's top is the palette's entry 255.
+        // The scale's top is the palette's entry 255 and its bottom entry 0, on the full-height strip and
+        // on the flat one alike.
         const QPoint scale = v.PSclP->geometry().topLeft();
         EXPECT_EQ(shot.pixelColor(scale + QPoint(v.PSclP->width() / 2, 0)).rgb(),
                   colorFromPacked(v.PaletteTable[255]).rgb());
+        EXPECT_EQ(shot.pixelColor(scale + QPoint(v.PSclP->width() / 2, v.PSclP->height() - 1)).rgb(),
+                  colorFromPacked(v.PaletteTable[0]).rgb());
+        EXPECT_NE(v.PaletteTable[0], v.PaletteTable[2]);  // so a covered entry 0 would show
         v.cmdReturn_Click();
         settle();
     }
@@ -183,9 +187,16 @@ TEST_F(StepPlaybackTest, TheStepDisplayFollowsTheSlider) {
         rain.push_back(name.toStdString());
     }
     m.Behaviour.stepList(4) = rain;
+    // Factor 5 takes its multipliers from a product table: 3 at step 1, 1 afterwards.
+    m.Behaviour.FactorChangeMethods[5] = static_cast<std::uint8_t>(ChangeMethod::ProductDatabase);
+    for (int k = 1; k <= 4; ++k) m.Behaviour.ProductMultipliers(5, k) = k == 1 ? 3.0F : 1.0F;
     test::click(*openStep5(false, false, false), QStringLiteral("cmdFinish"));
     StepViewingWindow& v = *viewer();
     ASSERT_EQ(v.FWDisp.size(), 11U);
+    // Step 1, weights from 10 to 40 over the run: 2055 x (e - 10) / 30 for e = 10, 10, 20, 10, 3 x 10.
+    for (const auto& [factor, width] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 685}, std::pair{4, 0},
+                                        std::pair{5, 1370}})
+        EXPECT_EQ(v.FWDisp[static_cast<std::size_t>(factor)]->width(), twipsToPixels(width)) << factor;
     const int constant = v.FWDisp[3]->width();
     v.pscrl->setValue(3);
     EXPECT_EQ(v.ShownStep, 3);
@@ -197,6 +208,7 @@ TEST_F(StepPlaybackTest, TheStepDisplayFollowsTheSlider) {
     EXPECT_EQ(v.FWDisp[2]->width(), twipsToPixels(2055));
     EXPECT_EQ(v.FWDisp[1]->width(), 0);
     EXPECT_EQ(v.FWDisp[3]->width(), twipsToPixels(685));
+    EXPECT_EQ(v.FWDisp[5]->width(), 0);
     // The step's picture is the step's bitmap.
     QImage step4;
     ASSERT_TRUE(step4.load(v.lstDIBList->item(3)->text()));
@@ -343,6 +355,19 @@ TEST_F(StepPlaybackTest, TheZoomRectangleAndWindow) {
     QImage step2Bitmap;
     ASSERT_TRUE(step2Bitmap.load(v.lstDIBList->item(1)->text()));
     expectZoomOf(step2Bitmap);
+    // The slider moved onto the step already shown: no grid load, no zoom redraw.
+    v.ckLoadData->setChecked(true);
+    v.ckLoadData_Click();
+    v.mapdisp_MouseMove(0, 1, 1);
+    const QString value = v.lblvalue->text();
+    ASSERT_FALSE(value.isEmpty());
+    test::writeFileBytes(v.RasterList->item(1)->text(), "broken");
+    v.picZoom->clear();
+    v.pscrl->setValue(2);
+    v.pscrl_Change();
+    EXPECT_TRUE(v.picZoom->pixmap().isNull());
+    v.mapdisp_MouseMove(0, 1, 1);
+    EXPECT_EQ(v.lblvalue->text(), value);
     // A right press clears.
     v.mapdisp_MouseDown(2, 10, 10);
     EXPECT_FALSE(v.zoomShown());

@@ -144,6 +144,47 @@ TEST(ScaleBar, LaterEntriesPaintOverEarlierOnes) {
     EXPECT_EQ(bar[0] >> 16 & 0xFFu, 255u);  // top row
 }
 
+TEST(ScaleBar, ShownEndsKeepEntryZeroAtTheBottomAndEntry255AtTheTop) {
+    Palette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<PackedColor>(i);
+    const PixelPalette p = pixelPalette(palette, 0);
+    // Strips whose pen is taken from their height in pixels, from one row to taller than the pen
+    // keeps up with: as painted, short ones lose entry 0 under the later lines and tall ones leave
+    // their top rows unpainted.
+    struct Case {
+        int height;
+        int bottomAsPainted;  // the entry the bottom row shows without the ends kept; -1 unpainted
+        int topAsPainted;
+    };
+    for (const Case c : {Case{1, 255, 255}, Case{2, 127, 255}, Case{3, 85, 255}, Case{103, 2, 255},
+                         Case{255, 1, 255}, Case{300, 1, 255}, Case{553, 0, -1}, Case{1000, 0, -1}}) {
+        SCOPED_TRACE(c.height);
+        for (const ScaleBarEnds ends : {ScaleBarEnds::AsPainted, ScaleBarEnds::Shown}) {
+            std::vector<Pixel> bar(static_cast<std::size_t>(c.height), kWhitePixel);
+            drawScaleBar(p, bar.data(), 1, c.height, 1, c.height, ends);
+            // The entry a row shows (palette entry k is red k); -1 where nothing painted it.
+            const auto entry = [&](int row) {
+                const Pixel px = bar[static_cast<std::size_t>(row)];
+                return px == kWhitePixel ? -1 : static_cast<int>(px >> 16 & 0xFFu);
+            };
+            if (ends == ScaleBarEnds::AsPainted) {
+                EXPECT_EQ(entry(c.height - 1), c.bottomAsPainted);
+                EXPECT_EQ(entry(0), c.topAsPainted);
+                continue;
+            }
+            EXPECT_EQ(entry(c.height - 1), 0);
+            if (c.height > 1) {
+                EXPECT_EQ(entry(0), 255);
+            }
+            // Every row painted, the entries rising from the bottom up.
+            for (int row = c.height - 2; row >= 0; --row) {
+                ASSERT_NE(entry(row), -1) << row;
+                EXPECT_GE(entry(row), entry(row + 1)) << row;
+            }
+        }
+    }
+}
+
 TEST(ProgressText, OneDecimalHalvesToEven) {
     EXPECT_EQ(progressText(100.0 * 10 / 60), "16.7%");
     EXPECT_EQ(progressText(100), "100%");

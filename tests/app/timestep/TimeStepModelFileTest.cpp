@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "core/shell/WriteFaultScope.h"
 #include "core/weighting/GraphRecord.h"
 #include "support/QtTestFiles.h"
+#include "support/Screenshots.h"
 
 namespace vorda {
 namespace {
@@ -461,32 +463,80 @@ TEST_F(TimeStepModelFileTest, SavesTheFileCannotHoldOrTheDiskRefusesLeaveTheOldF
 TEST_F(TimeStepModelFileTest, TheExampleModelOpensRunsAndSteps) {
     const QString example = QDir::cleanPath(QString::fromLatin1(VORDA_TEST_DATA_DIR) +
                                             QStringLiteral("/../../examples/valley_timestep.tsi"));
+    const QByteArray exampleBytes = fileBytes(example);
     module1().MainForm = main.get();
-    OpenByExtension(example);
     Module1& m = module1();
-    ASSERT_TRUE(shown(WizardWindow::frmTS4));
-    EXPECT_EQ(m.TimeStepStage, 5);
-    EXPECT_EQ(m.TimeStepCount, 4);
-    EXPECT_EQ(m.FactorCount, 3);
-    // The model names its grids relative to its own folder.
-    EXPECT_EQ(m.FactorFolders.at(1), QFileInfo(example).absolutePath().toStdString() + "/");
-    auto* step5 = step<frmTS4>(WizardWindow::frmTS4);
-    ASSERT_NE(step5, nullptr);
-    step5->Dir->setPath(out.chopped(1));
-    test::click(*step5, QStringLiteral("cmdFinish"));
-    auto* viewer = wizard().windowAs<StepViewingWindow>(WizardWindow::frmTSF);
+    // The example opened as the program opens a file given to it, and run from step 5.
+    const auto openAndRun = [&]() -> StepViewingWindow* {
+        OpenByExtension(example);
+        EXPECT_TRUE(shown(WizardWindow::frmTS4));
+        EXPECT_EQ(m.TimeStepStage, 5);
+        EXPECT_EQ(m.TimeStepCount, 4);
+        EXPECT_EQ(m.FactorCount, 3);
+        // The model names its grids relative to its own folder.
+        EXPECT_EQ(m.FactorFolders.at(1), QFileInfo(example).absolutePath().toStdString() + "/");
+        auto* step5 = step<frmTS4>(WizardWindow::frmTS4);
+        if (!step5) return nullptr;
+        step5->Dir->setPath(out.chopped(1));
+        test::click(*step5, QStringLiteral("cmdFinish"));
+        auto* viewer = wizard().windowAs<StepViewingWindow>(WizardWindow::frmTSF);
+        EXPECT_TRUE(viewer && viewer->isVisible());
+        return viewer;
+    };
+
+    StepViewingWindow* viewer = openAndRun();
     ASSERT_NE(viewer, nullptr);
-    ASSERT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->lblColN->text(), QStringLiteral("80"));
     EXPECT_EQ(viewer->lblFW.at(3)->text(), QStringLiteral("snow_1"));
+    test::takeScreenshot(*viewer, QStringLiteral("example_frmTSF.png"));
     for (int k = 2; k <= 4; ++k) {
         viewer->pscrl->setValue(k);
         EXPECT_EQ(viewer->lblFW.at(3)->text(), QStringLiteral("snow_%1").arg(k));
         EXPECT_EQ(viewer->lblcur->text(), QString::fromStdString(m.TimeStepDates.at(static_cast<std::size_t>(k))));
     }
-    ui.expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::No, QStringLiteral("Exit Time-Step"));
-    viewer->close();
+    // Played from step 1 to the end, the clock ticked by hand.
+    viewer->txtfps->setText(QStringLiteral("4"));
+    viewer->MVC_Click(0);
+    EXPECT_EQ(viewer->ShownStep, 1);
+    for (int tick = 0; tick < 10 && viewer->Timer->isActive(); ++tick) viewer->Timer_Timer();
+    EXPECT_FALSE(viewer->Timer->isActive());
+    EXPECT_EQ(viewer->ShownStep, 4);
+    EXPECT_EQ(viewer->lblFW.at(3)->text(), QStringLiteral("snow_4"));
+
+    // "E&xit" and the close box ask to save; Cancel keeps the window and the model.
+    const QString question = QStringLiteral("Save Time-Step Information?");
+    const QString exitTitle = QStringLiteral("Exit Time-Step");
+    ui.expectMessage(question, Answer::Cancel, exitTitle);
+    test::click(*viewer, QStringLiteral("cmdExit"));
+    ui.expectMessage(question, Answer::Cancel, exitTitle);
+    EXPECT_FALSE(viewer->close());
     settle();
+    ASSERT_EQ(wizard().windowAs<StepViewingWindow>(WizardWindow::frmTSF), viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(m.TimeStepModelOpen);
+    // No closes the model without saving.
+    ui.expectMessage(question, Answer::No, exitTitle);
+    viewer->close();
+    expectNoModel();
+    EXPECT_EQ(fileBytes(example), exampleBytes);
+
+    // Yes saves first: the example itself is kept (No to replacing it), the model goes to a new file.
+    viewer = openAndRun();
+    ASSERT_NE(viewer, nullptr);
+    const QString saved = path("valley_saved.tsi");
+    ui.expectMessage(question, Answer::Yes, exitTitle)
+        .expectMessage(QStringLiteral("Overwrite existing file?"), Answer::No, QStringLiteral("Save Model Information"))
+        .expectSaveFile(QStringLiteral("Save Time Step Information"), saved);
+    test::click(*viewer, QStringLiteral("cmdExit"));
+    expectNoModel();
+    EXPECT_EQ(fileBytes(example), exampleBytes);
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    // The saved model opens again with the example's steps and factors.
+    OpenByExtension(saved);
+    EXPECT_EQ(m.TimeStepCount, 4);
+    EXPECT_EQ(m.FactorCount, 3);
+    ui.expectMessage(question, Answer::No, exitTitle);
+    main->mClose_Click();
     expectNoModel();
 }
 

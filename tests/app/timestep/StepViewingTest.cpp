@@ -15,6 +15,7 @@
 #include "app/shell/ModelLifecycle.h"
 #include "core/shell/WriteFaultScope.h"
 #include "platform/AvailableMemory.h"
+#include "platform/Twips.h"
 
 namespace vorda {
 namespace {
@@ -51,7 +52,8 @@ TEST_F(StepViewingTest, ALinearRunWritesEveryStepAndShowsTheFirst) {
     EXPECT_EQ(v->lblPal->text(), QStringLiteral("default"));
     // Equal weights: WeightMin drops by one and every bar is full width.
     EXPECT_EQ(v->WeightMin, 9.0F);
-    EXPECT_EQ(v->FWDisp.at(1)->width(), v->FWDisp.at(2)->width());
+    EXPECT_EQ(v->FWDisp.at(1)->width(), twipsToPixels(2055));
+    EXPECT_EQ(v->FWDisp.at(2)->width(), twipsToPixels(2055));
     EXPECT_EQ(progress(), (std::vector<double>{0, 16.67, 33.33, 66.67, 100}));
     EXPECT_EQ(w->prog->value(), 100);
     EXPECT_TRUE(w->isEnabled());

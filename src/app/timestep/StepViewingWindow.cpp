@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -80,6 +81,21 @@ QStringList itemsOf(const QListWidget& list) {
     return items;
 }
 
+// The step's map stretched to its box cell for cell, as the zoom window draws it: a smoothed
+// enlargement would show blends of neighbouring cells that no palette entry holds.
+class StretchedPicture : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QPixmap picture = pixmap();
+        if (!picture.isNull()) painter.drawPixmap(contentsRect(), picture);
+    }
+};
+
 }  // namespace
 
 StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
@@ -126,9 +142,8 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     cmdExit = boldButton(Frame4, "cmdExit", QStringLiteral("E&xit"), twipsRect(1440, 240, 1095, 375));
 
     const int mapLeft = nonLinear ? 3000 : 2880;
-    mapdisp = named(new QLabel(this), "mapdisp", twipsRect(mapLeft, 240, nonLinear ? 9255 : 9135, 8295));
+    mapdisp = named(new StretchedPicture(this), "mapdisp", twipsRect(mapLeft, 240, nonLinear ? 9255 : 9135, 8295));
     mapdisp->setFrameShape(QFrame::Box);
-    mapdisp->setScaledContents(true);
     mapdisp->setCursor(Qt::CrossCursor);
     mapdisp->hide();
     lblcur = named(new QLabel(nonLinear ? QStringLiteral("5555j") : QStringLiteral("5555"), this), "lblcur",

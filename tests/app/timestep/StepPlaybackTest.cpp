@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -94,6 +95,17 @@ TEST_F(StepPlaybackTest, TheWindowIsLaidOutAroundTheMap) {
         EXPECT_EQ(shot.pixelColor(scale + QPoint(v.PSclP->width() / 2, v.PSclP->height() - 1)).rgb(),
                   colorFromPacked(v.PaletteTable[0]).rgb());
         EXPECT_NE(v.PaletteTable[0], v.PaletteTable[2]);  // so a covered entry 0 would show
+        // The map is step 1's bitmap enlarged cell for cell: no colour in its box that no cell has.
+        QImage bitmap;
+        ASSERT_TRUE(bitmap.load(v.lstDIBList->item(0)->text()));
+        QSet<QRgb> cells;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) cells.insert(bitmap.pixel(x, y));
+        const QRect box = v.mapdisp->contentsRect().translated(v.mapdisp->pos());
+        int blended = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) blended += cells.contains(shot.pixel(x, y)) ? 0 : 1;
+        EXPECT_EQ(blended, 0);
         v.cmdReturn_Click();
         settle();
     }

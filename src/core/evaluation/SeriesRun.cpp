@@ -8,24 +8,19 @@
 #include "core/shell/PointCsv.h"
 #include "core/shell/PointFile.h"
 #include "core/shell/RecordFilter.h"
+#include "core/shell/TextHash.h"
 #include "core/shell/TimeStamps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 
 namespace vorda {
 
 namespace {
 
 constexpr int kProgressLines = 30;
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 // The step (from 0) of an event's key, or -1: a hashed category, or an interval found by binary search.
 class StepLookup {
@@ -64,7 +59,7 @@ public:
 private:
     SeriesKind kind_;
     int fold_;
-    std::unordered_map<std::string, int, TextHash, std::equal_to<>> unique_;
+    TextMap<int> unique_;
     std::vector<DateTime> bounds_;
     std::size_t steps_ = 0;
 };

@@ -3,21 +3,16 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/PointCsv.h"
 #include "core/shell/PointFile.h"
+#include "core/shell/TextHash.h"
 #include "core/shell/TimeStamps.h"
 
 #include <cmath>
-#include <unordered_set>
 
 namespace vorda {
 
 namespace {
 
 constexpr std::uint64_t kProgressRecords = 30;
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 bool isFoldLevel(int level) { return level >= 0 && level <= 4; }
 
@@ -35,7 +30,7 @@ DateTime folded(const DateTime& moment, int level) {
 std::vector<std::string> uniqueCategories(const std::vector<std::string>& files, std::string_view field,
                                           const std::function<void(double)>& progress) {
     std::vector<std::string> categories;
-    std::unordered_set<std::string, TextHash, std::equal_to<>> seen;
+    TextSet seen;
     const double count = static_cast<double>(files.size());
     auto report = [&](double percent) {
         if (progress) progress(percent);

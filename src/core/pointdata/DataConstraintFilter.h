@@ -8,12 +8,12 @@
 // the file's first data record.
 #include "core/shell/Calendar.h"
 #include "core/shell/RecordFilter.h"
+#include "core/shell/TextHash.h"
 #include "core/shell/ValueSelection.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace vorda {
@@ -62,17 +62,13 @@ public:
     std::size_t rowCount() const { return rows_.size(); }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     struct Row {
         std::string column;
         int test = 0;
         double lower = 0, upper = 0, bound = 0;  // leading numbers
         std::optional<DateTime> lowerDate, upperDate, boundDate;
         std::string lowerText, upperText, boundText;
-        std::unordered_set<std::string, Hash, std::equal_to<>> values;
+        TextSet values;
         bool passWhenListed = true;
         int field = 1;        // 1-based position in the current file
         bool isDate = false;  // the current file's values are dates

@@ -8,6 +8,7 @@
 #include "core/shell/PointCsv.h"
 #include "core/shell/PointFile.h"
 #include "core/shell/PointNumberText.h"
+#include "core/shell/TextHash.h"
 #include "core/shell/ThrottledProgress.h"
 #include "core/shell/TimeStamps.h"
 #include "core/timestep/TimeStepRun.h"
@@ -29,11 +30,6 @@ constexpr char kEmptyLabelName[] = "empty_category";
 
 // Unwinds the run from inside a stage when the observer asked to stop.
 struct StopRequested {};
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 // The unit names in the order of the ignored fields ("Year" 0 .. "Second" 5); any other text counts as 0.
 int unitIndex(std::string_view name) {
@@ -371,7 +367,7 @@ private:
     const SeriesRunObserver& observer_;
     ThrottledProgress progress_;
     SeriesRunResult result_;
-    std::unordered_map<std::string, int, TextHash, std::equal_to<>> unique_;
+    TextMap<int> unique_;
     std::vector<std::optional<DateTime>> bounds_;
     std::optional<StepEstimate> estimate_;
     int foldLevel_ = -1;

@@ -1,10 +1,11 @@
 #pragma once
 // The value-selection dialog's work: the distinct values of one column over point files, the
 // choice stored on a "One of" / "None of" filter row, and the Sort of the value list.
+#include "core/shell/TextHash.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace vorda {
@@ -22,12 +23,8 @@ public:
     std::size_t size() const { return values_.size(); }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     std::vector<std::string> values_;
-    std::unordered_set<std::string, Hash, std::equal_to<>> seen_;
+    TextSet seen_;
 };
 
 enum class ColumnRead {

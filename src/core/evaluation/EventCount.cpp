@@ -1,9 +1,6 @@
 #include "core/evaluation/EventCount.h"
 
-#include "core/shell/FileReadError.h"
-#include "core/shell/PointFile.h"
-#include "core/shell/RecordFilter.h"
-#include "core/shell/UserError.h"
+#include "core/evaluation/EventFiles.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -18,8 +15,6 @@ inline std::optional<int> cellIndex(double v, int limit) {
     if (!(f >= -1.0 && f <= static_cast<double>(limit))) return std::nullopt;  // also NaN
     return static_cast<int>(f);
 }
-
-constexpr int kProgressLines = 30;
 
 }  // namespace
 
@@ -39,61 +34,32 @@ EventCountResult countEvents(const EventCountRequest& request) {
     EventCountResult result;
     result.CellCounts.assign(map.ncols, map.nrows, 0);
     PassAllRecords passAll;
-    RecordFilter& filter = request.filter ? *request.filter : passAll;
     const ConstraintMask* mask = request.mask;
     const bool maskFits = mask && mask->ncols() == map.ncols && mask->nrows() == map.nrows;
-    auto report = [&](const std::string& message) {
-        if (request.report) request.report(message);
-    };
-    const double files = static_cast<double>(request.files.size());
-
-    for (std::size_t f = 0; f < request.files.size(); ++f) {
-        const std::string& path = request.files[f];
-        try {
-            PointFileReader in(path);
-            const CoordinateColumns xy = findCoordinateColumns(in.header(), request.xName, request.yName);
-            filter.prepare(in.header(), path);
-            if (!in.hasHeader() || !xy.complete()) {
-                report(missingCoordinatesMessage(in.hasHeader() ? xy : CoordinateColumns{}, request.xName,
-                                                 request.yName, path));
-                continue;
-            }
-            const double length = static_cast<double>(in.fileSize());
-            std::string_view line;
-            std::uint64_t lines = 0;
-            while (in.nextRecord(line)) {
-                if (++lines == 1) filter.firstRecord(line);
-                if (filter.passes(line)) {
-                    const auto x = numericField(line, xy.x);
-                    const auto y = numericField(line, xy.y);
-                    if (x && y) {
-                        if (const auto cell = eventCell(map, *x, *y)) {
-                            if (request.plot)
-                                request.plot[static_cast<std::ptrdiff_t>(cell->row - 1) * request.plotStride + cell->col - 1] =
-                                    request.pointColor;
-                            if (!mask || (maskFits && mask->at(cell->col, cell->row) == 1)) {
-                                std::int16_t& count = result.CellCounts.at(cell->col, cell->row);
-                                if (count < kMaxCellCount) ++count;
-                                else result.capped = true;
-                            }
+    const EventFiles events{request.files, request.xName, request.yName,
+                            request.filter ? *request.filter : passAll, request.report, request.progress};
+    readEventFiles(
+        events, [](const PointFileReader&, const std::string&) { return true; },
+        [&](std::string_view line, const CoordinateColumns& xy, bool kept) {
+            if (kept) {
+                const auto x = numericField(line, xy.x);
+                const auto y = numericField(line, xy.y);
+                if (x && y) {
+                    if (const auto cell = eventCell(map, *x, *y)) {
+                        if (request.plot)
+                            request.plot[static_cast<std::ptrdiff_t>(cell->row - 1) * request.plotStride + cell->col - 1] =
+                                request.pointColor;
+                        if (!mask || (maskFits && mask->at(cell->col, cell->row) == 1)) {
+                            std::int16_t& count = result.CellCounts.at(cell->col, cell->row);
+                            if (count < kMaxCellCount) ++count;
+                            else result.capped = true;
                         }
                     }
-                    ++result.kept;
                 }
-                ++result.read;
-                if (lines % kProgressLines == 0 && request.progress && length > 0) {
-                    const double done = static_cast<double>(in.position() / 128 * 128) / length;
-                    request.progress(100.0 * done / files + 100.0 * static_cast<double>(f) / files);
-                }
+                ++result.kept;
             }
-        } catch (const FileReadError& e) {
-            report(e.what());
-        } catch (const FilterStopsRun&) {
-            throw;
-        } catch (const UserError& e) {
-            report(e.what());
-        }
-    }
+            ++result.read;
+        });
     return result;
 }
 

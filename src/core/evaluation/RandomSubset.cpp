@@ -33,44 +33,40 @@ SubsetCandidates collectSubsetCandidates(const SubsetRequest& request) {
         const std::string& path = request.files[f];
         const auto fileIndex = static_cast<std::uint32_t>(out.files.size());
         bool used = false;
-        try {
-            PointFileReader in(path);
-            if (!in.hasHeader()) continue;
-            filter.prepare(in.header(), path);
-            CoordinateColumns xy;
-            if (mask) {
-                xy = findCoordinateColumns(in.header(), request.xName, request.yName);
-                if (!xy.complete()) {
-                    report(missingCoordinatesMessage(xy, request.xName, request.yName, path));
-                    continue;
+        readOneOfFiles(
+            [&] {
+                PointFileReader in(path);
+                if (!in.hasHeader()) return;
+                filter.prepare(in.header(), path);
+                CoordinateColumns xy;
+                if (mask) {
+                    xy = findCoordinateColumns(in.header(), request.xName, request.yName);
+                    if (!xy.complete()) {
+                        report(missingCoordinatesMessage(xy, request.xName, request.yName, path));
+                        return;
+                    }
                 }
-            }
-            const double length = static_cast<double>(in.fileSize());
-            std::string_view line;
-            std::uint64_t lines = 0;
-            for (std::uint64_t start = in.position(); in.nextRecord(line); start = in.position()) {
-                if (++lines == 1) filter.firstRecord(line);
-                bool candidate = filter.passes(line);
-                if (candidate && mask) {
-                    const auto x = numericField(line, xy.x);
-                    const auto y = numericField(line, xy.y);
-                    const auto cell = x && y ? eventCell(request.map, *x, *y) : std::nullopt;
-                    candidate = maskFits && cell && mask->at(cell->col, cell->row) == 1;
+                const double length = static_cast<double>(in.fileSize());
+                std::string_view line;
+                std::uint64_t lines = 0;
+                for (std::uint64_t start = in.position(); in.nextRecord(line); start = in.position()) {
+                    if (++lines == 1) filter.firstRecord(line);
+                    bool candidate = filter.passes(line);
+                    if (candidate && mask) {
+                        const auto x = numericField(line, xy.x);
+                        const auto y = numericField(line, xy.y);
+                        const auto cell = x && y ? eventCell(request.map, *x, *y) : std::nullopt;
+                        candidate = maskFits && cell && mask->at(cell->col, cell->row) == 1;
+                    }
+                    if (candidate && line.size() <= std::numeric_limits<std::uint32_t>::max()) {
+                        out.records.push_back({fileIndex, static_cast<std::uint32_t>(line.size()), start});
+                        used = true;
+                    }
+                    if (lines % kProgressLines == 0 && request.progress && length > 0)
+                        request.progress(100.0 * (static_cast<double>(f) + static_cast<double>(in.position()) / length) / files);
                 }
-                if (candidate && line.size() <= std::numeric_limits<std::uint32_t>::max()) {
-                    out.records.push_back({fileIndex, static_cast<std::uint32_t>(line.size()), start});
-                    used = true;
-                }
-                if (lines % kProgressLines == 0 && request.progress && length > 0)
-                    request.progress(100.0 * (static_cast<double>(f) + static_cast<double>(in.position()) / length) / files);
-            }
-        } catch (const FileReadError& e) {
-            report(e.what());
-        } catch (const FilterStopsRun&) {
-            throw;
-        } catch (const UserError& e) {
-            report(e.what());
-        }
+            },
+            report);
         if (used) out.files.push_back(path);
     }
     if (request.progress) request.progress(100.0);

@@ -1,13 +1,11 @@
 #include "core/evaluation/SeriesRun.h"
 
 #include "core/evaluation/EventCount.h"
+#include "core/evaluation/EventFiles.h"
 #include "core/evaluation/RocAnalysis.h"
 #include "core/shell/FileNames.h"
-#include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/PointCsv.h"
-#include "core/shell/PointFile.h"
-#include "core/shell/RecordFilter.h"
 #include "core/shell/TextHash.h"
 #include "core/shell/TimeStamps.h"
 
@@ -19,8 +17,6 @@
 namespace vorda {
 
 namespace {
-
-constexpr int kProgressLines = 30;
 
 // The step (from 0) of an event's key, or -1: a hashed category, or an interval found by binary search.
 class StepLookup {
@@ -76,67 +72,39 @@ SeriesEvents countSeriesEvents(const SeriesCountRequest& request) {
     if (map.ncols < 1 || map.nrows < 1) throw std::invalid_argument("countSeriesEvents: a map without cells");
     const StepLookup lookup(request);
     PassAllRecords passAll;
-    RecordFilter& filter = request.filter ? *request.filter : passAll;
     const ConstraintMask* mask = request.mask;
     const bool maskFits = mask && mask->ncols() == map.ncols && mask->nrows() == map.nrows;
-    auto report = [&](const std::string& message) {
-        if (request.report) request.report(message);
-    };
-    const double files = static_cast<double>(request.files.size());
+    const EventFiles files{request.files, request.xName, request.yName,
+                           request.filter ? *request.filter : passAll, request.report, request.progress};
 
     // Every counted event as (step, cell) in one 64-bit key; sorted, equal keys become one cell's count.
     std::vector<std::uint64_t> keys;
-    for (std::size_t f = 0; f < request.files.size(); ++f) {
-        const std::string& path = request.files[f];
-        try {
-            PointFileReader in(path);
-            const CoordinateColumns xy = findCoordinateColumns(in.header(), request.xName, request.yName);
-            filter.prepare(in.header(), path);
-            if (!in.hasHeader() || !xy.complete()) {
-                report(missingCoordinatesMessage(in.hasHeader() ? xy : CoordinateColumns{}, request.xName,
-                                                 request.yName, path));
-                continue;
+    int fieldColumn = 0;
+    readEventFiles(
+        files,
+        [&](const PointFileReader& in, const std::string& path) {
+            fieldColumn = CsvFieldIndex(in.header(), request.field);
+            if (fieldColumn >= 1) return true;
+            if (request.report) request.report(missingColumnsMessage({request.field}, path));
+            return false;
+        },
+        [&](std::string_view line, const CoordinateColumns& xy, bool kept) {
+            if (!kept) return;
+            const auto x = numericField(line, xy.x);
+            const auto y = numericField(line, xy.y);
+            const auto cell = x && y ? eventCell(map, *x, *y) : std::nullopt;
+            if (!cell || (mask && !(maskFits && mask->at(cell->col, cell->row) == 1))) return;
+            std::string_view key = "-1";
+            try {
+                key = CsvFieldView(line, fieldColumn).value_or("-1");
+            } catch (const CsvLineTooLong&) {
             }
-            const int fieldColumn = CsvFieldIndex(in.header(), request.field);
-            if (fieldColumn < 1) {
-                report(missingColumnsMessage({request.field}, path));
-                continue;
-            }
-            const double length = static_cast<double>(in.fileSize());
-            std::string_view line;
-            std::uint64_t lines = 0;
-            while (in.nextRecord(line)) {
-                if (++lines == 1) filter.firstRecord(line);
-                if (filter.passes(line)) {
-                    const auto x = numericField(line, xy.x);
-                    const auto y = numericField(line, xy.y);
-                    const auto cell = x && y ? eventCell(map, *x, *y) : std::nullopt;
-                    if (cell && (!mask || (maskFits && mask->at(cell->col, cell->row) == 1))) {
-                        std::string_view key = "-1";
-                        try {
-                            key = CsvFieldView(line, fieldColumn).value_or("-1");
-                        } catch (const CsvLineTooLong&) {
-                        }
-                        const int k = lookup(key);
-                        if (k >= 0) {
-                            const std::uint64_t index = static_cast<std::uint64_t>(cell->row - 1) *
-                                                            static_cast<std::uint64_t>(map.ncols) +
-                                                        static_cast<std::uint64_t>(cell->col - 1);
-                            keys.push_back(static_cast<std::uint64_t>(k) << 32 | index);
-                        }
-                    }
-                }
-                if (lines % kProgressLines == 0 && request.progress && length > 0) {
-                    const double done = static_cast<double>(in.position() / 128 * 128) / length;
-                    request.progress(100.0 * done / files + 100.0 * static_cast<double>(f) / files);
-                }
-            }
-        } catch (const FilterStopsRun&) {
-            throw;
-        } catch (const UserError& e) {  // FileReadError included
-            report(e.what());
-        }
-    }
+            const int k = lookup(key);
+            if (k < 0) return;
+            const std::uint64_t index = static_cast<std::uint64_t>(cell->row - 1) * static_cast<std::uint64_t>(map.ncols) +
+                                        static_cast<std::uint64_t>(cell->col - 1);
+            keys.push_back(static_cast<std::uint64_t>(k) << 32 | index);
+        });
 
     std::sort(keys.begin(), keys.end());
     SeriesEvents events;

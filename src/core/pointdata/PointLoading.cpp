@@ -70,43 +70,42 @@ PointLists loadPointRecords(const PointLoadRequest& request) {
     std::uint64_t records = 0;
     for (std::size_t f = 0; f < request.files.size(); ++f) {
         const std::string& path = request.files[f];
-        try {
-            PointFileReader in(path);
-            Columns col = in.hasHeader() ? findColumns(in.header(), request) : Columns{};
-            if (request.countHits) col.v = 1;  // the value is not used
-            if (std::string missing = missingPointColumnsMessage(request, col.x, col.y, col.v, path); !missing.empty()) {
-                report(missing);
-                continue;
-            }
-            filter.prepare(in.header(), path);
-            const double length = static_cast<double>(in.fileSize());
-            std::string_view line;
-            bool first = true;
-            while (in.nextRecord(line)) {
-                if (first) filter.firstRecord(line);
-                first = false;
-                const auto x = coordinate(line, col.x);
-                const auto y = coordinate(line, col.y);
-                if (x && y && filter.passes(line)) {
-                    std::optional<std::string_view> value;
-                    try {
-                        value = CsvFieldView(line, col.v);
-                    } catch (const CsvLineTooLong&) {
+        // A read failure, a header too long, a column the filter lacks: reported, and on to the next file.
+        readOneOfFiles(
+            [&] {
+                PointFileReader in(path);
+                Columns col = in.hasHeader() ? findColumns(in.header(), request) : Columns{};
+                if (request.countHits) col.v = 1;  // the value is not used
+                if (std::string missing = missingPointColumnsMessage(request, col.x, col.y, col.v, path); !missing.empty()) {
+                    report(missing);
+                    return;
+                }
+                filter.prepare(in.header(), path);
+                const double length = static_cast<double>(in.fileSize());
+                std::string_view line;
+                bool first = true;
+                while (in.nextRecord(line)) {
+                    if (first) filter.firstRecord(line);
+                    first = false;
+                    const auto x = coordinate(line, col.x);
+                    const auto y = coordinate(line, col.y);
+                    if (x && y && filter.passes(line)) {
+                        std::optional<std::string_view> value;
+                        try {
+                            value = CsvFieldView(line, col.v);
+                        } catch (const CsvLineTooLong&) {
+                        }
+                        lists.x.push_back(shortestText(*x));
+                        lists.y.push_back(shortestText(*y));
+                        lists.v.emplace_back(value.value_or("-1"));
                     }
-                    lists.x.push_back(shortestText(*x));
-                    lists.y.push_back(shortestText(*y));
-                    lists.v.emplace_back(value.value_or("-1"));
+                    if (++records % kProgressRecords == 0 && request.progress && length > 0) {
+                        const double read = static_cast<double>(in.position() / 128 * 128) / length;
+                        request.progress(100.0 * (static_cast<double>(f) + read) / files);
+                    }
                 }
-                if (++records % kProgressRecords == 0 && request.progress && length > 0) {
-                    const double read = static_cast<double>(in.position() / 128 * 128) / length;
-                    request.progress(100.0 * (static_cast<double>(f) + read) / files);
-                }
-            }
-        } catch (const FilterStopsRun&) {
-            throw;
-        } catch (const UserError& e) {  // FileReadError, a header too long, a column the filter lacks
-            report(e.what());
-        }
+            },
+            report);
     }
     if (request.progress) request.progress(100);
     return lists;

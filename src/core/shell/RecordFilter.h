@@ -36,4 +36,18 @@ public:
     bool passes(std::string_view) override { return true; }
 };
 
+// Reads one file of a run over several files: a UserError from read (the file cannot be read, lacks a
+// column, cannot be filtered) goes to report and the run goes on with the next file; a FilterStopsRun
+// ends the run.
+template <class Read, class Report>
+void readOneOfFiles(Read&& read, Report&& report) {
+    try {
+        read();
+    } catch (const FilterStopsRun&) {
+        throw;
+    } catch (const UserError& e) {
+        report(e.what());
+    }
+}
+
 }  // namespace vorda

@@ -198,11 +198,7 @@ std::string seriesRocTableCsv(const std::vector<std::int64_t>& binEvents) {
 std::string seriesFileStem(const std::string& label, std::set<std::string>& used) {
     std::string name = label;
     SanitizeFileName(name, true);
-    const std::string stem = safeFileNameComponent(name);
-    std::string chosen = stem;
-    for (int repeat = 2; used.contains(chosen); ++repeat) chosen = stem + "_" + std::to_string(repeat);
-    used.insert(chosen);
-    return chosen;
+    return distinctName(safeFileNameComponent(name), used);
 }
 
 }  // namespace vorda

@@ -463,11 +463,7 @@ std::string SeriesFileNames::path(std::size_t k, const std::string& label) {
     std::string name = label.empty() ? std::string(kEmptyLabelName) : label;
     SanitizeFileName(name, true);
     UnderscoreFileName(name);
-    name = safeFileNameComponent(name);
-    std::string candidate = name;
-    for (int repeat = 2; used_.contains(candidate); ++repeat) candidate = name + "_" + std::to_string(repeat);
-    used_.insert(candidate);
-    return joinFolder(folder_, candidate + ".asc");
+    return joinFolder(folder_, distinctName(safeFileNameComponent(name), used_) + ".asc");
 }
 
 std::string seriesFinishedMessage(const SeriesRunResult& result) {

@@ -46,6 +46,16 @@ void SanitizeFileName(std::string& name, bool fromStart = false);
 // "." and ".." become "_" and "__", so a name built from it can never leave its folder.
 std::string safeFileNameComponent(std::string_view text);
 
+// The stem itself, or the stem with "_2", "_3", ... behind when names already holds it; the name
+// returned is added to names, so the names given within one run stay distinct.
+template <class Names>
+std::string distinctName(const std::string& stem, Names& names) {
+    std::string name = stem;
+    for (int repeat = 2; names.contains(name); ++repeat) name = stem + "_" + std::to_string(repeat);
+    names.insert(name);
+    return name;
+}
+
 // The file name after the last "/", without its extension unless keepExt ('/data/grid.asc' -> 'grid').
 std::string FileTitle(std::string_view path, bool keepExt = false);
 

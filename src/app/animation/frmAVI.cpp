@@ -1,6 +1,7 @@
 #include "app/animation/frmAVI.h"
 
 #include "app/builder/BuilderWidgets.h"
+#include "app/rastertools/ToolWindow.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
@@ -870,11 +871,7 @@ bool frmAVI::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAVI::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdWriteAVI->isEnabled()) {
-        cmdWriteAVI->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!rastertools::pressDefaultButton(*event, *cmdWriteAVI)) QWidget::keyPressEvent(event);
 }
 
 void frmAVI::closeEvent(QCloseEvent* event) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/rastertools/ToolWindow.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListBox.h"
 #include "app/shell/ModelLifecycle.h"
@@ -448,11 +449,7 @@ void frmOptimize::closeEvent(QCloseEvent* event) {
 
 void frmOptimize::keyPressEvent(QKeyEvent* event) {
     // Go is the default button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdGo->isEnabled()) {
-        cmdGo->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!rastertools::pressDefaultButton(*event, *cmdGo)) QWidget::keyPressEvent(event);
 }
 
 void frmOptimize::cmdExit_Click() { close(); }

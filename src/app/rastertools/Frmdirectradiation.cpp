@@ -1,5 +1,6 @@
 #include "app/rastertools/Frmdirectradiation.h"
 
+#include "app/rastertools/ToolWindow.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
@@ -399,11 +400,7 @@ void Frmdirectradiation::closeEvent(QCloseEvent* event) {
 }
 
 void Frmdirectradiation::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Cmddirectradiation->isEnabled()) {
-        Cmddirectradiation->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!rastertools::pressDefaultButton(*event, *Cmddirectradiation)) QWidget::keyPressEvent(event);
 }
 
 void Frmdirectradiation::Cmddirectradiation_Click() {

@@ -37,8 +37,6 @@
 
 namespace vorda {
 
-using rastertools::showOwner;
-
 namespace {
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
@@ -195,15 +193,8 @@ void frmDataPrep::Form_Load() {
 
 void frmDataPrep::cmdExit_Click() { close(); }
 
-void frmDataPrep::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        // The run holds the lists; the window goes once it has ended.
-        event->ignore();
-        return;
-    }
-    event->accept();
-    showOwner(*this);
-}
+// The run holds the lists; the window goes once it has ended.
+void frmDataPrep::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
 
 void frmDataPrep::Drive_Change() { DriveFallback(*Drive, *Dir, workingDirectory()); }
 

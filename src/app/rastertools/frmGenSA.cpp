@@ -1,5 +1,6 @@
 #include "app/rastertools/frmGenSA.h"
 
+#include "app/rastertools/ToolWindow.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
@@ -195,11 +196,7 @@ void frmGenSA::cmdExit_Click() {
 
 void frmGenSA::keyPressEvent(QKeyEvent* event) {
     // Exit is the default button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdExit->isEnabled()) {
-        cmdExit->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!rastertools::pressDefaultButton(*event, *cmdExit)) QWidget::keyPressEvent(event);
 }
 
 void frmGenSA::closeEvent(QCloseEvent* event) {

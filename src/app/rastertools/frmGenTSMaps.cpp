@@ -30,8 +30,6 @@
 
 namespace vorda {
 
-using rastertools::showOwner;
-
 namespace {
 
 const QString kWriteErrorTitle = QStringLiteral("Error Writing Files!");
@@ -126,14 +124,8 @@ frmGenTSMaps::frmGenTSMaps(QWidget* owner) : QWidget(owner) {
     connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
 }
 
-void frmGenTSMaps::closeEvent(QCloseEvent* event) {
-    if (!isEnabled()) {
-        event->ignore();  // a run is under way
-        return;
-    }
-    event->accept();
-    showOwner(*this);
-}
+// A disabled window has a run under way.
+void frmGenTSMaps::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, !isEnabled()); }
 
 void frmGenTSMaps::cmdExit_Click() { close(); }
 

@@ -358,12 +358,7 @@ bool ModelBuilder::Form_Unload() {
     return true;
 }
 
-void ModelBuilder::closeEvent(QCloseEvent* event) {
-    if (Form_Unload())
-        event->accept();
-    else
-        event->ignore();
-}
+void ModelBuilder::closeEvent(QCloseEvent* event) { event->setAccepted(Form_Unload()); }
 
 bool ModelBuilder::unloadModel() {
     if (unloaded_) return true;

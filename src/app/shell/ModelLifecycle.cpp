@@ -73,6 +73,10 @@ QString ExitTimeStepModel() {
     return {};
 }
 
+bool timeStepWindowMayClose() {
+    return module1().ProgrammaticUnload || ExitTimeStepModel() != QStringLiteral("CANCEL");
+}
+
 QString defaultPalettePath() {
     const std::string& path = module1().Settings.DefaultPalettePath;
     return path.empty() ? platform().programFolder().defaultPalette() : qs(path);

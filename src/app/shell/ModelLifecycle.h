@@ -23,6 +23,10 @@ void modelWindowClosed(ModelWindow& window);
 // time-step state, makes the main window the current one again and returns empty text.
 QString ExitTimeStepModel();
 
+// Whether a window of the time-step wizard may close: always while the program unloads the wizard
+// itself, otherwise unless ExitTimeStepModel is cancelled.
+bool timeStepWindowMayClose();
+
 // The initial folder of most file dialogs, ending with "/".
 QString workingDirectory();
 

@@ -129,11 +129,8 @@ void Step2Common::back() {
 }
 
 bool Step2Common::close(QCloseEvent* event) {
-    const bool closes = module1().ProgrammaticUnload || ExitTimeStepModel() != QStringLiteral("CANCEL");
-    if (closes)
-        event->accept();
-    else
-        event->ignore();
+    const bool closes = timeStepWindowMayClose();
+    event->setAccepted(closes);
     return closes;
 }
 

@@ -76,17 +76,9 @@ void frmTS1::Form_Load() {
     CalendarRejected = false;
 }
 
-bool frmTS1::Form_Unload() {
-    if (module1().ProgrammaticUnload) return true;
-    return ExitTimeStepModel() != QStringLiteral("CANCEL");
-}
+bool frmTS1::Form_Unload() { return timeStepWindowMayClose(); }
 
-void frmTS1::closeEvent(QCloseEvent* event) {
-    if (Form_Unload())
-        event->accept();
-    else
-        event->ignore();
-}
+void frmTS1::closeEvent(QCloseEvent* event) { event->setAccepted(Form_Unload()); }
 
 bool frmTS1::unloadModel() { return close(); }
 

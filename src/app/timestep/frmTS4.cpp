@@ -128,17 +128,9 @@ void frmTS4::Form_Load() {
     txtPal_Change();
 }
 
-bool frmTS4::Form_Unload() {
-    if (module1().ProgrammaticUnload) return true;
-    return ExitTimeStepModel() != QStringLiteral("CANCEL");
-}
+bool frmTS4::Form_Unload() { return timeStepWindowMayClose(); }
 
-void frmTS4::closeEvent(QCloseEvent* event) {
-    if (Form_Unload())
-        event->accept();
-    else
-        event->ignore();
-}
+void frmTS4::closeEvent(QCloseEvent* event) { event->setAccepted(Form_Unload()); }
 
 void frmTS4::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

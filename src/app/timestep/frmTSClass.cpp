@@ -184,17 +184,9 @@ void frmTSClass::Form_Load() {
     if (!Dir->setPath(folder)) Dir_Change();
 }
 
-bool frmTSClass::Form_Unload() {
-    if (module1().ProgrammaticUnload) return true;
-    return ExitTimeStepModel() != QStringLiteral("CANCEL");
-}
+bool frmTSClass::Form_Unload() { return timeStepWindowMayClose(); }
 
-void frmTSClass::closeEvent(QCloseEvent* event) {
-    if (Form_Unload())
-        event->accept();
-    else
-        event->ignore();
-}
+void frmTSClass::closeEvent(QCloseEvent* event) { event->setAccepted(Form_Unload()); }
 
 void frmTSClass::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

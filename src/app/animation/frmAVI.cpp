@@ -6,6 +6,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListBox.h"
+#include "app/shell/ListSelection.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PaletteChoice.h"
@@ -500,18 +501,14 @@ void frmAVI::showSteps(int s) {
 }
 
 std::vector<bool> frmAVI::stepSelection() const {
-    std::vector<bool> selected;
-    if (CurrentSequence < 1) return selected;
-    const QListWidget* list = lstTSFF[static_cast<std::size_t>(CurrentSequence)];
-    for (int i = 0; i < list->count(); ++i) selected.push_back(list->item(i)->isSelected());
-    return selected;
+    if (CurrentSequence < 1) return {};
+    return rowSelection(*lstTSFF[static_cast<std::size_t>(CurrentSequence)]);
 }
 
 void frmAVI::setStepSelection(const std::vector<bool>& selected) {
     QListWidget* list = lstTSFF[static_cast<std::size_t>(CurrentSequence)];
     const QSignalBlocker quiet(list);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSelected(static_cast<std::size_t>(i) < selected.size() && selected[static_cast<std::size_t>(i)]);
+    setRowSelection(*list, selected);
 }
 
 void frmAVI::ClearListSelection(int s) {
@@ -548,9 +545,7 @@ void frmAVI::txtAddPos_Change() {
     if (const std::optional<int> index = positionIndex(ss(text), n)) {
         QListWidget* list = lstTSFF[static_cast<std::size_t>(CurrentSequence)];
         const QSignalBlocker quiet(list);
-        list->item(*index)->setSelected(true);
-        list->setCurrentItem(list->item(*index), QItemSelectionModel::Current);
-        list->scrollToItem(list->item(*index));
+        selectAndShow(*list, *index);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListBox.h"
+#include "app/shell/ListSelection.h"
 #include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
@@ -304,30 +305,20 @@ void frmSeries::showStepLines(const std::vector<std::string>& lines) {
     }
 }
 
-std::vector<bool> frmSeries::stepSelection() const {
-    std::vector<bool> selected(static_cast<std::size_t>(lstTSFF->count()), false);
-    for (int i = 0; i < lstTSFF->count(); ++i) selected[static_cast<std::size_t>(i)] = lstTSFF->item(i)->isSelected();
-    return selected;
-}
+std::vector<bool> frmSeries::stepSelection() const { return rowSelection(*lstTSFF); }
 
 void frmSeries::setStepSelection(const std::vector<bool>& selected) {
     {
         const QSignalBlocker quiet(lstTSFF);
-        for (int i = 0; i < lstTSFF->count(); ++i)
-            lstTSFF->item(i)->setSelected(static_cast<std::size_t>(i) < selected.size() &&
-                                          selected[static_cast<std::size_t>(i)]);
+        setRowSelection(*lstTSFF, selected);
     }
     // The position box follows the first selected line, as after any change of the selection.
     lstTSFF_Click();
 }
 
 void frmSeries::selectStep(int index) {
-    QListWidgetItem* line = lstTSFF->item(index);
-    if (!line) return;
     const QSignalBlocker quiet(lstTSFF);
-    line->setSelected(true);
-    lstTSFF->setCurrentItem(line, QItemSelectionModel::Current);
-    lstTSFF->scrollToItem(line);
+    selectAndShow(*lstTSFF, index);
 }
 
 void frmSeries::ClearStepSelection() {
@@ -360,13 +351,7 @@ void frmSeries::cmdReset_Click() {
 
 void frmSeries::fillFromFiles(bool selectedOnly) {
     if (lstTSFF->count() == 0) return;
-    std::vector<std::string> paths;
-    for (int i = 0; i < File->count(); ++i) {
-        if (selectedOnly && !File->item(i)->isSelected()) continue;
-        std::string path = ss(File->filePath(i));
-        FixPath(path);
-        paths.push_back(std::move(path));
-    }
+    const std::vector<std::string> paths = fixedFilePaths(*File, selectedOnly);
     const int p = position();
     std::vector<std::string> lines = stepLines();
     const StepFill fill =

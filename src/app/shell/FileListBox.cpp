@@ -37,6 +37,17 @@ QString FileListBox::filePath(int row) const {
     return QString::fromStdString(joinFolder(path_.toStdString(), entry->text().toStdString()));
 }
 
+std::vector<std::string> fixedFilePaths(const FileListBox& list, bool selectedOnly) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < list.count(); ++i) {
+        if (selectedOnly && !list.item(i)->isSelected()) continue;
+        std::string path = list.filePath(i).toStdString();
+        FixPath(path);
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint())) emit DblClick();

@@ -3,6 +3,8 @@
 // that a pattern matches ("*.asc"; several joined by ";"), sorted by name, letter case ignored.
 #include <QListWidget>
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace vorda {
 
@@ -36,5 +38,9 @@ private:
     QString pattern_;
     QString path_;
 };
+
+// The full paths of the listed files (only the selected ones when selectedOnly), in list order, each
+// with FixPath applied.
+std::vector<std::string> fixedFilePaths(const FileListBox& list, bool selectedOnly);
 
 }  // namespace vorda

@@ -16,6 +16,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListBox.h"
+#include "app/shell/ListSelection.h"
 #include "app/shell/LayerChecks.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
@@ -368,26 +369,17 @@ void frmTSClass::showStepList() {
     programSelecting_ = false;
 }
 
-std::vector<bool> frmTSClass::stepSelection() const {
-    std::vector<bool> selected(static_cast<std::size_t>(lstTSFF->count()), false);
-    for (int i = 0; i < lstTSFF->count(); ++i) selected[static_cast<std::size_t>(i)] = lstTSFF->item(i)->isSelected();
-    return selected;
-}
+std::vector<bool> frmTSClass::stepSelection() const { return rowSelection(*lstTSFF); }
 
 void frmTSClass::setStepSelection(const std::vector<bool>& selected) {
     programSelecting_ = true;
-    for (int i = 0; i < lstTSFF->count(); ++i)
-        lstTSFF->item(i)->setSelected(static_cast<std::size_t>(i) < selected.size() && selected[static_cast<std::size_t>(i)]);
+    setRowSelection(*lstTSFF, selected);
     programSelecting_ = false;
 }
 
 void frmTSClass::selectStep(int index) {
-    QListWidgetItem* entry = lstTSFF->item(index);
-    if (!entry) return;
     programSelecting_ = true;
-    entry->setSelected(true);
-    lstTSFF->setCurrentItem(entry, QItemSelectionModel::Current);
-    lstTSFF->scrollToItem(entry);
+    selectAndShow(*lstTSFF, index);
     programSelecting_ = false;
 }
 
@@ -404,13 +396,7 @@ bool frmTSClass::acceptGrid(const std::string& path, bool withMessages) const {
 
 void frmTSClass::fillFromFiles(bool selectedOnly) {
     if (!hasShownFactor()) return;
-    std::vector<std::string> paths;
-    for (int i = 0; i < File->count(); ++i) {
-        if (selectedOnly && !File->item(i)->isSelected()) continue;
-        std::string path = ss(File->filePath(i));
-        FixPath(path);
-        paths.push_back(std::move(path));
-    }
+    const std::vector<std::string> paths = fixedFilePaths(*File, selectedOnly);
     const auto position = static_cast<int>(roundToInteger(leadingNumber(ss(txtAddPos->text()))));
     const StepFill fill =
         fillSteps(currentList(), position, paths, [&](const std::string& p) { return acceptGrid(p, selectedOnly); });

@@ -644,18 +644,20 @@ RecordFilter* frmAnalyze1::dataFilter() {
 
 // --- Counting ---------------------------------------------------------------------------------------
 
+QString frmAnalyze1::missingCountInput(bool constraintMissing) const {
+    if (useConstraint_ && constraintMissing)
+        return QStringLiteral("You have chosen to use a constraint without specifying one!");
+    if (txtMap->text().isEmpty() || !mapLoaded_) return QStringLiteral("You Must First Select a Suitability Map!");
+    if (lstFiles->count() == 0) return QStringLiteral("No Data Files Specified!");
+    if (CList[0]->currentText().isEmpty() || CList[1]->currentText().isEmpty())
+        return QStringLiteral("You must specify the column headers for the X and Y coordinates!");
+    return {};
+}
+
 void frmAnalyze1::cmdGenerate_Click() {
     useConstraint_ = ckUseConstraint->isChecked();
     const Pixel pointColor = pixelFromPacked(static_cast<PackedColor>(picPC->color()));
-    QString problem;
-    if (useConstraint_ && txtConstraint->text().isEmpty())
-        problem = QStringLiteral("You have chosen to use a constraint without specifying one!");
-    else if (txtMap->text().isEmpty() || !mapLoaded_)
-        problem = QStringLiteral("You Must First Select a Suitability Map!");
-    else if (lstFiles->count() == 0)
-        problem = QStringLiteral("No Data Files Specified!");
-    else if (CList[0]->currentText().isEmpty() || CList[1]->currentText().isEmpty())
-        problem = QStringLiteral("You must specify the column headers for the X and Y coordinates!");
+    const QString problem = missingCountInput(txtConstraint->text().isEmpty());
     if (!problem.isEmpty()) {
         platform().messageBox(problem);
         return;

@@ -252,6 +252,9 @@ private:
     // The data constraints' test of the records of a run starting now, over a copy of the rows. Throws
     // FilterStopsRun naming an incomplete row.
     RecordFilter* dataFilter();
+    // The message for the first input a count goes without (a constraint that is to be used but is
+    // missing, the map, the files, the coordinate columns); empty when there is none.
+    QString missingCountInput(bool constraintMissing) const;
     QImage blankPicture() const;
     void repaintMapImage();
 

@@ -111,15 +111,7 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
     const frmSeries& options = *series_;
     const int fold = cattype == 1 ? options.lowestIgnoredField() : -1;
     useConstraint_ = ckUseConstraint->isChecked();
-    QString problem;
-    if (useConstraint_ && (txtConstraint->text().isEmpty() || !analysisMask()))
-        problem = QStringLiteral("You have chosen to use a constraint without specifying one!");
-    else if (txtMap->text().isEmpty() || !mapLoaded_)
-        problem = QStringLiteral("You Must First Select a Suitability Map!");
-    else if (lstFiles->count() == 0)
-        problem = QStringLiteral("No Data Files Specified!");
-    else if (CList[0]->currentText().isEmpty() || CList[1]->currentText().isEmpty())
-        problem = QStringLiteral("You must specify the column headers for the X and Y coordinates!");
+    QString problem = missingCountInput(txtConstraint->text().isEmpty() || !analysisMask());
     const std::optional<int> nBins = rocBinCount(ss(txtNBins->text()));
     if (problem.isEmpty() && !nBins) problem = QStringLiteral("Not a Valid Number of Bins!");
     if (!problem.isEmpty()) {

@@ -760,11 +760,7 @@ void ModelBuilder::FList_Change(int) { markChanged(); }
 // --- Constraints -----------------------------------------------------------------------------------------
 
 void ModelBuilder::CmdSrchC_Click() {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Load Constraint");
-    request.filter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
-    request.fileName = workingDirectory() + constraintFileNamePattern();
-    const std::optional<QString> chosen = platform().openFile(request);
+    const std::optional<QString> chosen = chooseConstraintFile(constraintFileNamePattern());
     if (!chosen) return;
     markChanged();
     if (refusesListedConstraint() && CFL().contains(*chosen)) {

@@ -382,11 +382,7 @@ bool frmOptimize::eventFilter(QObject* watched, QEvent* event) {
 // --- Constraints and the true map ----------------------------------------------------------------------
 
 void frmOptimize::CmdSrchC_Click() {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Load Constraint");
-    request.filter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
-    request.fileName = workingDirectory() + QStringLiteral("*.asc");
-    const std::optional<QString> chosen = platform().openFile(request);
+    const std::optional<QString> chosen = chooseConstraintFile();
     if (!chosen) return;
     rememberDialogName(*chosen);
     // Each listed constraint is compared in turn, the layer check following each comparison.

@@ -24,11 +24,7 @@ void fill(const MapInfoBoxes& boxes, const std::string& path) {
 }  // namespace
 
 std::optional<QString> loadConstraintMapInfo(const MapInfoBoxes& boxes) {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Load Constraint");
-    request.filter = kGridFilter;
-    request.fileName = workingDirectory() + QStringLiteral("*.asc");
-    const auto chosen = platform().openFile(request);
+    const auto chosen = chooseConstraintFile();
     if (!chosen) return std::nullopt;
     const std::string path = chosen->toStdString();
     bool constraint = false;

@@ -164,11 +164,7 @@ void frmMapStats::cmdAdd_Click() { files_->cmdAdd_Click(); }
 void frmMapStats::cmdRemove_Click() { files_->cmdRemove_Click(); }
 
 void frmMapStats::cmdLoadConstraint_Click() {
-    FileDialogRequest request;
-    request.title = QStringLiteral("Load Constraint");
-    request.filter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
-    request.fileName = workingDirectory() + QStringLiteral("*.asc");
-    const std::optional<QString> chosen = platform().openFile(request);
+    const std::optional<QString> chosen = chooseConstraintFile();
     if (!chosen) return;
     module1().SharedDialogFileName = ss(*chosen);
     bool good = false;

@@ -87,4 +87,12 @@ QString workingDirectory() {
     return folder.empty() ? platform().programFolder().path() : qs(folder);
 }
 
+std::optional<QString> chooseConstraintFile(const QString& namePattern) {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Load Constraint");
+    request.filter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.grd");
+    request.fileName = workingDirectory() + namePattern;
+    return platform().openFile(request);
+}
+
 }  // namespace vorda

@@ -3,6 +3,7 @@
 // it: which window is the open model, the main window's Save, Save As and Close items that follow it,
 // and the time-step exit.
 #include <QString>
+#include <optional>
 
 namespace vorda {
 
@@ -29,6 +30,10 @@ bool timeStepWindowMayClose();
 
 // The initial folder of most file dialogs, ending with "/".
 QString workingDirectory();
+
+// The "Load Constraint" file dialog over ASCII rasters, proposing namePattern in the working folder;
+// nullopt when it is cancelled.
+std::optional<QString> chooseConstraintFile(const QString& namePattern = QStringLiteral("*.asc"));
 
 // The default palette file of the settings ("Palettes/default.ptf" beside the program until the
 // settings name one); a palette box reading "default" in any case means it.

@@ -8,10 +8,12 @@ namespace vorda {
 
 class frmMain;
 
-// A new viewer owned by owner and destroyed when it closes (its array entry then reads nullptr). The
-// group's data layer toolbox and value-selection dialog come with those windows; until then their
-// entries stay empty.
+// A new viewer owned by owner and destroyed when it closes (its array entry then reads nullptr), with
+// its data layer toolbox (loaded hidden) and its own value-selection dialog.
 ViewGroup newViewGroup(QWidget* owner);
+
+// A fresh data layer toolbox for a viewer, hidden; closing it destroys it.
+QWidget* newDataToolbox(QWidget* viewer);
 
 // Makes "New View" (menu, Ctrl+V, toolbar) and the opening of ".asc", ".grd" and ".txt" files by
 // extension create viewers.

@@ -1,8 +1,10 @@
 // The viewer's tools: data-layer markers and the map lock, the measurement tool, region export and the
 // data layer toolbox's place beside the view.
+#include "app/shell/DataToolbox.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/viewer/MapWidgets.h"
+#include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmMetric.h"
 #include "app/viewer/frmView.h"
 #include "core/shell/UserError.h"
@@ -108,7 +110,13 @@ void frmView::paintTools(QPainter& painter, int i) {
 void frmView::mDataTB_Click() {
     auto& toolboxes = module1().DataToolboxes;
     const int k = ViewIndex;
-    if (k < 0 || static_cast<std::size_t>(k) >= toolboxes.size() || !toolboxes[static_cast<std::size_t>(k)]) return;
+    if (k < 0 || static_cast<std::size_t>(k) >= toolboxes.size()) return;
+    if (!toolboxes[static_cast<std::size_t>(k)]) {
+        // The group's toolbox was closed: a fresh one serves the same group.
+        QWidget* fresh = newDataToolbox(this);
+        fresh->setProperty("Tag", QString::number(k));
+        toolboxes[static_cast<std::size_t>(k)] = fresh;
+    }
     QWidget* T = toolboxes[static_cast<std::size_t>(k)];
     if (T->parentWidget() != this) T->setParent(this, T->windowFlags() | Qt::Window);
     T->show();
@@ -122,8 +130,7 @@ void frmView::mDataTB_Click() {
     int left = pixelsToTwips(view.left()) - pixelsToTwips(box.width()) - 120;
     if (left < 0) left = 0;
     T->move(twipsToPixels(left), twipsToPixels(top));
-    // The toolbox learns which view it serves through its setMI, called by name.
-    if (T->metaObject()->indexOfMethod("setMI(int)") >= 0) QMetaObject::invokeMethod(T, "setMI", Q_ARG(int, k));
+    if (auto* toolbox = dynamic_cast<DataToolbox*>(T)) toolbox->setMI(k);
 }
 
 // --- Measurement ----------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "app/shell/DataToolbox.h"
 #include "app/viewer/StatusPanels.h"
 #include "app/viewer/frmMetric.h"
 #include "core/shell/WriteFaultScope.h"
@@ -316,12 +317,13 @@ TEST_F(RegionExport, AFullDiskKeepsTheOldFileAndSaysSo) {
     }
 }
 
-class StandInToolbox : public QWidget {
+class StandInToolbox : public QWidget, public DataToolbox {
     Q_OBJECT
 public:
     StandInToolbox() : QWidget(nullptr, Qt::Window) { setFixedSize(200, 300); }
-    Q_INVOKABLE void setMI(int k) { MI = k; }
-    int MI = -1;
+    int MI() const override { return mi; }
+    void setMI(int k) override { mi = k; }
+    int mi = -1;
 };
 
 TEST_F(ViewerTools, ToolboxStandsLeftOfTheView) {
@@ -336,7 +338,7 @@ TEST_F(ViewerTools, ToolboxStandsLeftOfTheView) {
     test::click(v, QStringLiteral("mDataTB"));
     EXPECT_TRUE(toolbox->isVisible());
     EXPECT_EQ(toolbox->parentWidget(), &v);
-    EXPECT_EQ(toolbox->MI, 2);
+    EXPECT_EQ(toolbox->MI(), 2);
     EXPECT_EQ(toolbox->y(), v.frameGeometry().top());
     EXPECT_EQ(toolbox->frameGeometry().right() + 1 + 8, v.frameGeometry().left());
 

@@ -194,3 +194,25 @@ tsi = ("5TS1$2004 January 1 0 0 0 2004 January %d 0 0 0 1 Day 0 #" % DAYS
        + "TS4$.#valley#Default#0#False#False#False#True#")
 with open(os.path.join(HERE, "valley_timestep.tsi"), "w", newline="") as f:
     f.write(tsi + "\r\n")
+
+# A collar track over the valley for the data layer toolbox of a viewer: one elk walking east along the
+# valley floor and climbing the southern slope, a fix every 20 minutes from midnight to midnight. Its own random
+# source, so the files above stay as they are.
+track_rng = random.Random(20261217)
+with open(os.path.join(HERE, "elk_track.csv"), "w", newline="") as f:
+    f.write("Fix,Easting,Northing,Date,Time,Speed\r\n")
+    c, r = 6.0, 30.0
+    for fix in range(72):
+        minutes = 20 * fix
+        if fix < 48:
+            c += 1.3 + track_rng.uniform(-0.4, 0.4)
+            r = 30 + 6 * math.sin(c / 11.0) + track_rng.uniform(-2, 2)
+        else:
+            c += track_rng.uniform(-0.5, 0.8)
+            r += 0.5 + track_rng.uniform(-0.2, 0.6)
+        c = min(max(c, 0.5), NCOLS - 0.5)
+        r = min(max(r, 0.5), NROWS - 0.5)
+        x = XLL + c * CELL
+        y = YLL + (NROWS - r) * CELL
+        f.write("%d,%.1f,%.1f,6/12/2004,%d:%02d:00,%.1f\r\n"
+                % (fix + 1, x, y, minutes // 60, minutes % 60, track_rng.uniform(0.2, 1.6)))

@@ -9,8 +9,8 @@
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/QtText.h"
+#include "app/shell/ReturnToMainWindow.h"
 #include "app/shell/frmLstSelect.h"
-#include "app/shell/frmMain.h"
 #include "app/shell/modLBScrl.h"
 #include "app/viewer/frmPTData.h"
 #include "app/viewer/frmView.h"
@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QPointer>
 #include <QPolygon>
 #include <QSignalBlocker>
 #include <QGroupBox>
@@ -83,16 +84,26 @@ QPixmap buttonPicture(int symbol, bool active) {
     return p;
 }
 
-// Disables re-entry of the load and the marker removal while they yield.
+// The load and the marker removal yield to the event loop: meanwhile the toolbox takes no input, so
+// no click re-enters them or changes what they work on.
 class Busy {
 public:
-    explicit Busy(int& count) : count_(count) { ++count_; }
-    ~Busy() { --count_; }
+    Busy(QWidget& window, int& count) : window_(window), count_(count) {
+        if (count_++ == 0) {
+            wasEnabled_ = window_.isEnabled();
+            window_.setEnabled(false);
+        }
+    }
+    ~Busy() {
+        if (--count_ == 0) window_.setEnabled(wasEnabled_);
+    }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
 private:
+    QWidget& window_;
     int& count_;
+    bool wasEnabled_ = true;
 };
 
 }  // namespace
@@ -287,7 +298,10 @@ frmDataTB::frmDataTB(QWidget* owner)
 
 frmDataTB::~frmDataTB() = default;
 
-void frmDataTB::setMI(int k) { mi_ = static_cast<int>(static_cast<std::int16_t>(k)); }
+void frmDataTB::setMI(int k) {
+    mi_ = static_cast<int>(static_cast<std::int16_t>(k));
+    refreshExportButton();
+}
 
 frmView* frmDataTB::viewer() const {
     const auto& viewers = module1().ViewerWindows;
@@ -423,7 +437,7 @@ void frmDataTB::DrawPalettePreview() {
 
 void frmDataTB::cmdLoadData_Click() {
     if (busy()) return;
-    const Busy guard(busy_);
+    const Busy guard(*this, busy_);
     const Platform& ui = platform();
     const QStringList files = files_->files();
     if (files.isEmpty()) {
@@ -465,25 +479,32 @@ void frmDataTB::cmdLoadData_Click() {
         return;
     }
     data_ = std::move(load);
-    loaded_ = true;
+    // A load in which no file kept a record leaves nothing to play or to export.
+    loaded_ = data_.hasRecords();
     lstLH->clear();
     for (const std::string& h : data_.headers) lstLH->addItem(qs(h));
     ListCursors = data_.startCursors();
 
     txtStepSize->setText(QString::number(data_.calendar.stepSeconds));
-    lblStep->setText(qs(formatGeneralDate(data_.calendar.minTime)));
-    {
-        const QSignalBlocker quiet(scrlStep);
-        scrlStep->setRange(1, data_.calendar.numSteps);
-        scrlStep->setValue(1);
-    }
-    scrlStep_Change();
+    showSteps(data_.calendar.numSteps);
     prog->setValue(100);
-    frControl->setEnabled(true);
+    frControl->setEnabled(loaded_);
     refreshExportButton();
 }
 
-void frmDataTB::refreshExportButton() { cmdExportDLAVI->setEnabled(loaded_ && static_cast<bool>(ExportAvi)); }
+void frmDataTB::showSteps(int steps) {
+    {
+        const QSignalBlocker quiet(scrlStep);
+        scrlStep->setRange(1, loaded_ ? steps : 1);
+        scrlStep->setValue(1);
+    }
+    if (loaded_) scrlStep_Change();
+    else lblStep->setText(QStringLiteral("0/0"));
+}
+
+void frmDataTB::refreshExportButton() {
+    cmdExportDLAVI->setEnabled(loaded_ && static_cast<bool>(module1().DataLayerAvi));
+}
 
 // --- Playback ------------------------------------------------------------------------------------------------
 
@@ -599,6 +620,7 @@ void frmDataTB::stopPlayback() {
 }
 
 void frmDataTB::Timer_Tick() {
+    if (busy()) return;
     if (scrlStep->value() >= scrlStep->maximum()) {
         Timer->stop();
         MVC_Click(2);
@@ -636,18 +658,21 @@ void frmDataTB::spinSize_Change() {
 
 void frmDataTB::ClearMarkers() {
     frmView* view = viewer();
-    if (!view || view->Markers().size() == 0) return;
-    const Busy guard(busy_);
+    const int n = lstXUBound();
+    if (!view || view->Markers().size() == 0 || n == 0) return;
+    const Busy guard(*this, busy_);
     const Platform& ui = platform();
-    for (int p = 1; p <= 4; ++p) {
-        // Every marker of this map goes, also those of trail slots that a playback started past step 1
-        // never filled before them.
-        std::vector<std::string> names;
-        for (const DataMarker* m : view->Markers().paintOrder(p)) names.push_back(MarkerShapeName(m->map, m->layer, m->index));
-        for (const std::string& name : names) view->RemoveMarker(qs(name));
-        prog->setValue(25 * p);
-        ui.processEvents();
-    }
+    for (int p = 1; p <= 4; ++p)
+        for (int k = 1; k <= n; ++k) {
+            // Every marker of the file goes, also those of trail slots that a playback started past
+            // step 1 left empty before them.
+            view->RemoveMarkers(p, k);
+            prog->setValue(static_cast<int>(100.0 * (static_cast<double>(k) / n / 4 + (p - 1) / 4.0)));
+            ui.processEvents();
+            // The viewer may have gone while the event loop ran.
+            view = viewer();
+            if (!view) return;
+        }
 }
 
 // --- Boxes -----------------------------------------------------------------------------------------------------
@@ -671,13 +696,7 @@ bool frmDataTB::txtStepSize_LostFocus() {
     txtStepSize->setText(QString::number(step));
     cal.stepSeconds = step;
     cal.numSteps = steps;
-    lblStep->setText(qs(formatGeneralDate(cal.minTime)));
-    {
-        const QSignalBlocker quiet(scrlStep);
-        scrlStep->setRange(1, steps);
-        scrlStep->setValue(1);
-    }
-    scrlStep_Change();
+    showSteps(steps);
     stopPlayback();
     return true;
 }
@@ -688,15 +707,24 @@ bool frmDataTB::txtSInt_LostFocus() {
 }
 
 void frmDataTB::cmdExportDLAVI_Click() {
-    if (!ExportAvi || !loaded_) return;
-    setProperty("Tag", QString::number(mi_));
-    ExportAvi(*this);
+    const auto& make = module1().DataLayerAvi;
+    DataLayerAviWindow* avi = loaded_ && make ? make() : nullptr;
+    if (!avi) return;
+    avi->setTag(QString::number(mi_));
+    const DataLayerCalendar& cal = data_.calendar;
+    avi->LoadData(cal.minTime, cal.maxTime, cal.stepSeconds, fileColorSettings_);
+    avi->DrawPreview();
+    // Owned by the toolbox while it is shown; the window may unload itself on the way out.
+    const QPointer<QWidget> window = &avi->window();
+    if (window->parentWidget() != this) window->setParent(this, window->windowFlags() | Qt::Window);
+    platform().showModal(*window);
+    if (window && window->parentWidget() == this) window->setParent(nullptr, window->windowFlags() | Qt::Window);
 }
 
 // --- Events ------------------------------------------------------------------------------------------------------
 
 bool frmDataTB::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !validating_ && isVisible()) {
+    if (event->type() == QEvent::FocusOut && !validating_ && !busy() && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == txtStepSize) runHandler("txtStepSize_LostFocus", [this] { txtStepSize_LostFocus(); });
@@ -715,7 +743,7 @@ void frmDataTB::closeEvent(QCloseEvent* event) {
     Timer->stop();
     ClearMarkers();
     if (frmView* view = viewer()) view->setLockedZoom(false);
-    if (frmMain* main = module1().MainForm) main->show();
+    returnToMainWindow();
     event->accept();
 }
 

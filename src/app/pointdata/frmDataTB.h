@@ -45,14 +45,6 @@ struct FileListAdd;
 inline constexpr char kNotAValidStepSizeMessage[] = "Not a Valid Step Size!";
 inline constexpr char kNotAValidIntervalMessage[] = "Not a Valid Interval!";
 
-// The display settings of one data file (one column of the settings table).
-struct FileColorSetting {
-    PackedColor fixed = 0;   // row 1
-    PackedColor first = 0;   // row 2: the colour range
-    PackedColor last = 0;    // row 3
-    QString palette;         // row 4
-};
-
 class frmDataTB : public QWidget, public DataToolbox {
     Q_OBJECT
 public:
@@ -135,10 +127,6 @@ public:
     frmPTData* PTData;
     DataConstraintRows* rows;
 
-    // The data-layer video's hand-off, run by "Export AVI" after a load; while it is empty the button
-    // stays disabled.
-    std::function<void(frmDataTB&)> ExportAvi;
-
     // --- State ----------------------------------------------------------------------------------------
     std::vector<int> ListCursors;
     double ParkX = 0;
@@ -160,6 +148,8 @@ private:
     FileColorSetting& currentSettings();
     bool refuse(QLineEdit& box, const char* message);
     void refreshExportButton();
+    // The step bar from 1 to steps at step 1 and its time; "0/0" while nothing is loaded.
+    void showSteps(int steps);
 
     int mi_ = 0;
     DataLayerLoad data_;

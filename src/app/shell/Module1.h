@@ -28,6 +28,7 @@ namespace vorda {
 class frmMain;
 class frmBuild;
 class frmBuildC;
+class DataLayerAviWindow;
 class frmLstSelect;
 class frmMetric;
 class frmPEdit;
@@ -153,6 +154,10 @@ struct Module1 {
     QPointer<frmLstSelect> SharedListSelector;
     // The weight-fitting window while it is open (at most one).
     QPointer<QWidget> OptimizeWindow;
+    // The data-layer video window that the toolboxes' "Export AVI" hands their playback to (one for the
+    // program, made on first use); empty until the video window plugs itself in, and "Export AVI" stays
+    // disabled until then.
+    std::function<DataLayerAviWindow*()> DataLayerAvi;
 
     // The clock of the generators' information files; empty means the local date and time.
     std::function<DateTime()> GeneratorClock;

@@ -93,6 +93,8 @@ public:
     // The toolbox brings its newest markers to the front and removes its markers by name.
     bool BringMarkerToFront(const QString& name);
     bool RemoveMarker(const QString& name);
+    // Removes every marker of data file layer on map m (as RemoveMarker on each of their names).
+    std::size_t RemoveMarkers(int map, int layer);
 
     // --- Window size in twips (outer size, border and caption included) --------------------------
     double Width() const { return width_; }
@@ -239,6 +241,7 @@ private:
         MapColouring range;
         bool locked = false;
         QPixmap frozen;  // the picture's image while locked
+        QImage markerLayer;  // the data-layer markers drawn so far (a long trail is drawn once)
         ViewerLine CH, CV;
     };
     static int clampSlot(int n) { return n >= 1 && n <= 4 ? n : 0; }

@@ -57,6 +57,12 @@ bool frmView::RemoveMarker(const QString& name) {
     return found;
 }
 
+std::size_t frmView::RemoveMarkers(int map, int layer) {
+    const std::size_t removed = markers_.removeLayer(map, layer);
+    if (removed > 0) repaintPicture(map);
+    return removed;
+}
+
 void frmView::setLockedZoom(bool b) {
     if (b) {
         LockedWidth = width_;
@@ -91,12 +97,34 @@ void frmView::repaintAll() {
 }
 
 void frmView::paintTools(QPainter& painter, int i) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (const DataMarker* m : markers_.paintOrder(i)) {
-        painter.setBrush(colorFromPacked(m->color));
-        painter.drawEllipse(pixelRect(m->left, m->top, m->size, m->size));
+    Slot& slot = slotAt(i);
+    QImage& layer = slot.markerLayer;
+    if (markers_.size() == 0 || !slot.picMap) {
+        layer = QImage();
+    } else {
+        // The markers are kept as a picture of their own: a step of a long trail adds its few new markers
+        // to it instead of drawing the whole trail again.
+        const qreal ratio = slot.picMap->devicePixelRatioF();
+        const QSize size = slot.picMap->size() * ratio;
+        const bool sized = layer.size() != size;
+        if (sized) {
+            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(ratio);
+        }
+        const MarkerLayerUpdate update = markers_.takeLayerUpdate(i, sized);
+        if (update.redraw) layer.fill(Qt::transparent);
+        if (!update.markers.empty()) {
+            QPainter draw(&layer);
+            draw.setRenderHint(QPainter::Antialiasing);
+            draw.setPen(Qt::NoPen);
+            for (const DataMarker* m : update.markers) {
+                draw.setBrush(colorFromPacked(m->color));
+                draw.drawEllipse(pixelRect(m->left, m->top, m->size, m->size));
+            }
+        }
+        painter.drawImage(QPointF(0, 0), layer);
     }
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 3));
     for (const MetricLine& l : measurement_.lines())

@@ -261,8 +261,8 @@ DataLayerLoad loadDataLayer(const DataLayerLoadRequest& request) {
         const DataLayerFile& done = load.files[f];
         if (done.unreadableTimes() > 0)
             report(path + ": " + std::to_string(done.unreadableTimes()) +
-                   (done.unreadableTimes() == 1 ? " record was" : " records were") +
-                   " left out because its date and time could not be read as a date-time.");
+                   (done.unreadableTimes() == 1 ? " record was left out: its" : " records were left out: their") +
+                   " date and time do not read as a date-time.");
         file.sort();
         file.shrink();
         if (done.empty()) continue;

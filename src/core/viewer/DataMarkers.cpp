@@ -29,32 +29,100 @@ const DataMarker* DataMarkers::find(int map, int layer, int index) const {
     return find(MarkerShapeName(map, layer, index));
 }
 
+DataMarkers::Layer* DataMarkers::layer(int map) {
+    return &layers_[map >= 1 && map <= 4 ? static_cast<std::size_t>(map) : 0];
+}
+
+void DataMarkers::changing(const DataMarker& m) {
+    Layer* l = layer(m.map);
+    if (m.order <= l->drawnUpTo) l->stale = true;
+}
+
 DataMarker* DataMarkers::get(int map, int layer, int index) {
     auto it = markers_.find(MarkerShapeName(map, layer, index));
-    return it == markers_.end() ? nullptr : &it->second;
+    if (it == markers_.end()) return nullptr;
+    changing(it->second);
+    return &it->second;
 }
 
 DataMarker& DataMarkers::create(int map, int layer, int index, double size) {
     auto [it, added] = markers_.try_emplace(MarkerShapeName(map, layer, index));
+    DataMarker& m = it->second;
     if (added) {
-        DataMarker& m = it->second;
         m.map = map;
         m.layer = layer;
         m.index = index;
         m.size = size;
         m.order = ++nextOrder_;
+        // A stale picture is redrawn whole: no need to remember what is new.
+        if (Layer* l = this->layer(map); !l->stale) l->fresh.push_back(it->first);
+    } else {
+        changing(m);
     }
-    return it->second;
+    return m;
 }
 
 bool DataMarkers::bringToFront(const std::string& name) {
     auto it = markers_.find(name);
     if (it == markers_.end()) return false;
-    it->second.order = ++nextOrder_;
+    DataMarker& m = it->second;
+    if (m.order <= layer(m.map)->drawnUpTo) {
+        // Drawn already, under what came later: the picture is redrawn; else the marker is still among
+        // the fresh ones and is drawn in its new place in the order.
+        layer(m.map)->stale = true;
+    }
+    m.order = ++nextOrder_;
     return true;
 }
 
-bool DataMarkers::remove(const std::string& name) { return markers_.erase(name) > 0; }
+bool DataMarkers::remove(const std::string& name) {
+    auto it = markers_.find(name);
+    if (it == markers_.end()) return false;
+    layer(it->second.map)->stale = true;
+    markers_.erase(it);
+    return true;
+}
+
+std::size_t DataMarkers::removeLayer(int map, int layer) {
+    // The names of one map and file share their start and lie together in name order; a file number of
+    // four digits can share that start too, so each marker's own numbers decide.
+    std::string prefix = MarkerShapeName(map, layer, 0);
+    prefix.resize(prefix.size() - 5);
+    std::size_t removed = 0;
+    for (auto it = markers_.lower_bound(prefix); it != markers_.end() && it->first.starts_with(prefix);) {
+        if (it->second.map == map && it->second.layer == layer) {
+            it = markers_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    if (removed > 0) this->layer(map)->stale = true;
+    return removed;
+}
+
+void DataMarkers::clear() {
+    markers_.clear();
+    for (Layer& l : layers_) l = Layer{};
+}
+
+MarkerLayerUpdate DataMarkers::takeLayerUpdate(int map, bool forceRedraw) {
+    Layer& l = *layer(map);
+    MarkerLayerUpdate update;
+    update.redraw = l.stale || forceRedraw;
+    if (update.redraw) {
+        update.markers = paintOrder(map);
+    } else {
+        for (const std::string& name : l.fresh)
+            if (const DataMarker* m = find(name); m && m->visible) update.markers.push_back(m);
+        std::sort(update.markers.begin(), update.markers.end(),
+                  [](const DataMarker* a, const DataMarker* b) { return a->order < b->order; });
+    }
+    l.fresh.clear();
+    l.stale = false;
+    l.drawnUpTo = nextOrder_;
+    return update;
+}
 
 std::vector<const DataMarker*> DataMarkers::paintOrder(int map) const {
     std::vector<const DataMarker*> out;

@@ -9,6 +9,7 @@
 #include "core/viewer/MapCells.h"
 #include "core/viewer/ZoomWindow.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,7 +51,18 @@ struct DataMarker {
     std::uint64_t order = 0;  // drawing order: higher lies above
 };
 
+// What a map's painter must draw to bring its picture of the markers up to date since it last asked:
+// every visible marker again (redraw), or only the markers placed above everything it drew before.
+struct MarkerLayerUpdate {
+    bool redraw = true;
+    std::vector<const DataMarker*> markers;  // lowest first
+};
+
 // The markers of one viewer, by name.
+//
+// A long trail is drawn once: a painter keeps its map's markers as a picture and asks takeLayerUpdate
+// for what changed. New markers, and markers brought to the front that were not yet drawn, only add to
+// that picture; a change to a marker already drawn (moved, recoloured, removed, raised) asks for a redraw.
 class DataMarkers {
 public:
     const DataMarker* find(const std::string& name) const;
@@ -59,21 +71,38 @@ public:
     std::size_t size() const { return markers_.size(); }
 
     // A new, hidden marker at the picture's upper-left corner, above every other; the existing one when
-    // the name is taken.
+    // the name is taken (to be changed).
     DataMarker& create(int map, int layer, int index, double size);
+    // A marker to be changed; nullptr when there is none.
     DataMarker* get(int map, int layer, int index);
 
     // False when no marker has the name.
     bool bringToFront(const std::string& name);
     bool remove(const std::string& name);
-    void clear() { markers_.clear(); }
+    // Removes every marker of a data file on map m, hidden ones included; returns how many.
+    std::size_t removeLayer(int map, int layer);
+    void clear();
 
     // The visible markers of map m, lowest first.
     std::vector<const DataMarker*> paintOrder(int map) const;
 
+    // What map m's painter must draw now (see above); what it returns counts as drawn. forceRedraw: the
+    // painter lost its picture (a new size) and needs every marker.
+    MarkerLayerUpdate takeLayerUpdate(int map, bool forceRedraw = false);
+
 private:
+    struct Layer {
+        std::uint64_t drawnUpTo = 0;  // markers of this order and below are in the painter's picture
+        bool stale = true;
+        std::vector<std::string> fresh;  // created since, above every drawn marker
+    };
+    Layer* layer(int map);
+    // A drawn marker changes: its picture is out of date.
+    void changing(const DataMarker& m);
+
     std::map<std::string, DataMarker> markers_;
     std::uint64_t nextOrder_ = 0;
+    std::array<Layer, 5> layers_{};  // maps 1 to 4; 0 for any other map number
 };
 
 // One call of DrawMark: the point (easting, northing) of data file layer at playback step step

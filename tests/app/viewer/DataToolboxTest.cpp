@@ -14,9 +14,11 @@
 #include <memory>
 
 #include "app/pointdata/frmDataTB.h"
+#include "app/shell/DataToolbox.h"
 #include "app/shell/DataConstraintRows.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/frmLstSelect.h"
+#include "app/shell/QtText.h"
 #include "app/shell/frmMain.h"
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmView.h"
@@ -150,7 +152,11 @@ TEST_F(DataToolboxTest, PlayTicksPauseAndStopDriveTheMarkers) {
     toolbox->Timer_Tick();
     EXPECT_EQ(toolbox->scrlStep->value(), 3);
     EXPECT_EQ(markers(), 6u) << "a complete trail keeps every step's marker";
+    // Without a trail the head is the oldest marker, slot 1: the tick brings it to the front.
+    toolbox->optTrail[0]->setChecked(true);
     toolbox->Timer_Tick();
+    EXPECT_EQ(markers(), 6u);
+    for (int map = 1; map <= 2; ++map) EXPECT_EQ(viewer->Markers().paintOrder(map).back()->index, 1) << map;
     toolbox->Timer_Tick();  // at the last step: pauses
     EXPECT_FALSE(toolbox->Timer->isActive());
     EXPECT_EQ(toolbox->scrlStep->value(), 4);
@@ -205,7 +211,7 @@ TEST_F(DataToolboxTest, IntervalAndStepSizeChecks) {
     EXPECT_EQ(visibleImages(), (QStringList{"0", "3", "5"}));
 }
 
-TEST_F(DataToolboxTest, ColoursPalettesAndTheVideoHandOff) {
+TEST_F(DataToolboxTest, ColourPickersAndPalettes) {
     const QString a = track(QStringLiteral("a.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:10"}});
     const QString b = track(QStringLiteral("b.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:10"}});
     add({a, b});
@@ -213,6 +219,7 @@ TEST_F(DataToolboxTest, ColoursPalettesAndTheVideoHandOff) {
     ui.expectColor(QStringLiteral("Point Color"), 255);
     toolbox->picPC_Click();
     EXPECT_EQ(toolbox->FileColorSettings()[2].fixed, 255u);
+    EXPECT_EQ(toolbox->FileColorSettings()[1].fixed, 0u);
     EXPECT_TRUE(toolbox->optPC[0]->isChecked());
     ui.expectColor(QStringLiteral("Point Color"), test::Cancelled);
     toolbox->picCR_Click(1);
@@ -228,36 +235,171 @@ TEST_F(DataToolboxTest, ColoursPalettesAndTheVideoHandOff) {
                        QStringLiteral("Load Palettte"));
     test::click(*toolbox, QStringLiteral("cmdFollowPal"));
     EXPECT_NE(toolbox->FileColorSettings()[2].palette, tenValues);
+    EXPECT_FALSE(toolbox->optPC[1]->isChecked()) << "No keeps everything as it was";
     ui.expectOpenFile(QStringLiteral("Open Palette"), tenValues)
         .expectMessage(QStringLiteral("Bad Palette File, attempt to read anyway?"), Answer::Yes,
                        QStringLiteral("Load Palettte"));
     test::click(*toolbox, QStringLiteral("cmdFollowPal"));
     EXPECT_TRUE(toolbox->optPC[1]->isChecked());
     EXPECT_EQ(toolbox->PaletteTables()[2][9], 10u);
-    EXPECT_EQ(toolbox->PaletteTables()[2][10], 0u);
+    for (std::size_t i = 10; i <= 255; ++i) ASSERT_EQ(toolbox->PaletteTables()[2][i], 0u) << "entry " << i;
+    ui.expectOpenFile(QStringLiteral("Open Palette"), test::Cancelled);
+    toolbox->optPC[0]->setChecked(true);
+    test::click(*toolbox, QStringLiteral("cmdFollowPal"));
+    EXPECT_TRUE(toolbox->optPC[1]->isChecked()) << "a cancelled palette still selects Follow Palette";
+    EXPECT_EQ(toolbox->FileColorSettings()[2].palette, tenValues);
+}
 
-    frmDataTB* handedOver = nullptr;
-    toolbox->ExportAvi = [&](frmDataTB& t) { handedOver = &t; };
+TEST_F(DataToolboxTest, StepColoursFollowTheTrailAndColourOptions) {
+    const QString a = track(QStringLiteral("a.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:10"},
+                                                      {"3", 300, 300, "10:00:20"}, {"4", 400, 400, "10:00:30"},
+                                                      {"5", 500, 500, "10:00:40"}});
+    add({a});
+    ui.expectColor(QStringLiteral("Point Color"), 255);
+    toolbox->picCR_Click(0);
+    ui.expectColor(QStringLiteral("Point Color"), 16711680);
+    toolbox->picCR_Click(1);
+    const QString tenValues = write(QStringLiteral("ten.ptf"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+    ui.expectOpenFile(QStringLiteral("Open Palette"), tenValues)
+        .expectMessage(QStringLiteral("Bad Palette File, attempt to read anyway?"), Answer::Yes,
+                       QStringLiteral("Load Palettte"));
+    test::click(*toolbox, QStringLiteral("cmdFollowPal"));
+    load();
+    ASSERT_EQ(toolbox->scrlStep->maximum(), 5);
+
+    const struct {
+        int trail;  // optTrail index
+        int rule;   // optPC index
+        int step;
+        PackedColor colour;
+    } cases[] = {
+        {2, 3, 1, 255},      {2, 3, 3, 8388736}, {2, 3, 5, 16711680},  // "Complete" runs red to blue
+        {0, 3, 1, 16711680}, {0, 3, 3, 16711680},                      // "None": the last colour
+        {2, 1, 1, 1},        {2, 1, 5, 0},        {0, 1, 2, 0},         // palette entries 0 and 255
+    };
+    for (const auto& c : cases) {
+        toolbox->optTrail[static_cast<std::size_t>(c.trail)]->setChecked(true);
+        toolbox->optPC[static_cast<std::size_t>(c.rule)]->setChecked(true);
+        toolbox->scrlStep->setValue(c.step);
+        EXPECT_EQ(toolbox->GetStepColor(1), c.colour) << c.trail << " " << c.rule << " step " << c.step;
+    }
+}
+
+// The data-layer video window as the toolbox sees it, recording the hand-off.
+class StubAviWindow : public DataLayerAviWindow {
+public:
+    StubAviWindow() { widget.setObjectName(QStringLiteral("frmDLAVI")); }
+    void setTag(const QString& tag) override { calls << QStringLiteral("Tag ") + tag; }
+    void LoadData(const DateTime& mind, const DateTime& maxd, std::int64_t di,
+                  const std::vector<FileColorSetting>& dinfo) override {
+        calls << QStringLiteral("LoadData %1 %2 %3 %4")
+                     .arg(qs(formatGeneralDate(mind)), qs(formatGeneralDate(maxd)))
+                     .arg(di)
+                     .arg(dinfo.size());
+    }
+    void DrawPreview() override { calls << QStringLiteral("DrawPreview"); }
+    QWidget& window() override { return widget; }
+    QStringList calls;
+    QWidget widget;
+};
+
+TEST_F(DataToolboxTest, ExportAviHandsThePlaybackToTheVideoWindow) {
+    const QString a = track(QStringLiteral("a.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:10"}});
+    add({a});
+    load();
+    EXPECT_FALSE(toolbox->cmdExportDLAVI->isEnabled()) << "no video window plugged in";
+
+    StubAviWindow avi;
+    module1().DataLayerAvi = [&avi] { return &avi; };
     EXPECT_FALSE(toolbox->cmdExportDLAVI->isEnabled()) << "not before a load";
     load();
     ASSERT_TRUE(toolbox->cmdExportDLAVI->isEnabled());
+    ui.expectModal(QStringLiteral("frmDLAVI"), [&](QWidget& w) {
+        EXPECT_EQ(w.parentWidget(), toolbox.data()) << "owned by the toolbox while shown";
+        avi.calls << QStringLiteral("shown");
+    });
     test::click(*toolbox, QStringLiteral("cmdExportDLAVI"));
-    EXPECT_EQ(handedOver, toolbox.data());
-    EXPECT_EQ(toolbox->property("Tag").toString(), QStringLiteral("0"));
-    // The colour of file 2 at the last step of a complete trail: the range's last colour.
-    toolbox->optPC[3]->setChecked(true);
-    toolbox->scrlStep->setValue(2);
-    EXPECT_EQ(toolbox->GetStepColor(2), 16711680u);
+    EXPECT_EQ(avi.calls, (QStringList{"Tag 0", "LoadData 1/15/2004 10:00:00 AM 1/15/2004 10:00:10 AM 10 2",
+                                      "DrawPreview", "shown"}));
+    EXPECT_EQ(avi.widget.parentWidget(), nullptr) << "given back after it closed";
 }
 
-class DataToolboxGroups : public ::testing::Test {
+TEST_F(DataToolboxTest, ALoadThatKeepsNoRecordLeavesNothingToPlay) {
+    const QString a = track(QStringLiteral("a.csv"), {{"5", 100, 100, "10:00:00"}, {"6", 200, 200, "10:00:10"}});
+    StubAviWindow avi;
+    module1().DataLayerAvi = [&avi] { return &avi; };
+    add({a});
+    load();
+    ASSERT_TRUE(toolbox->frControl->isEnabled());
+    toolbox->rows->cmdAddC_Click();
+    const FilterRowControls& row = toolbox->rows->row(1);
+    row.FC->setCurrentText(QStringLiteral("Id"));
+    row.lstType->setText(QStringLiteral("At Most"));
+    toolbox->rows->lstType_Click(1);
+    row.txtUBound->setText(QStringLiteral("1"));
+    load();
+    EXPECT_EQ(toolbox->lstXUBound(), 1);
+    EXPECT_EQ(toolbox->Data().files[0].size(), 0u);
+    EXPECT_FALSE(toolbox->frControl->isEnabled());
+    EXPECT_FALSE(toolbox->cmdExportDLAVI->isEnabled());
+    EXPECT_EQ(toolbox->scrlStep->maximum(), 1);
+    EXPECT_EQ(toolbox->lblStep->text(), QStringLiteral("0/0"));
+    toolbox->MVC_Click(0);
+    EXPECT_FALSE(toolbox->Timer->isActive());
+    EXPECT_EQ(markers(), 0u);
+}
+
+TEST_F(DataToolboxTest, RecordsWithoutADateAreLeftOutAndCountedPerFile) {
+    const QString a = track(QStringLiteral("a.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "soon"},
+                                                      {"3", 300, 300, "x1"}, {"4", 400, 400, "10:00:30"}});
+    const QString b = track(QStringLiteral("b.csv"), {{"1", 100, 100, "later"}, {"2", 200, 200, "10:00:05"},
+                                                      {"3", 200, 200, "10:00:07"}});
+    add({a, b});
+    ui.expectMessage(a + QStringLiteral(": 2 records were left out: their date and time do not read as a date-time."))
+        .expectMessage(b + QStringLiteral(": 1 record was left out: its date and time do not read as a date-time."));
+    load();
+    EXPECT_EQ(toolbox->Data().files[0].size(), 2u);
+    EXPECT_EQ(toolbox->Data().files[1].size(), 2u);
+    EXPECT_EQ(toolbox->txtStepSize->text(), QStringLiteral("2"));
+    EXPECT_EQ(toolbox->scrlStep->maximum(), 16);
+}
+
+TEST_F(DataToolboxTest, ClicksWhileTheLoadOrTheMarkerRemovalYieldAreIgnored) {
+    std::vector<std::tuple<const char*, int, int, const char*>> records;
+    static std::vector<std::string> times;
+    times.clear();
+    for (int i = 0; i < 40; ++i) times.push_back("10:00:" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    for (int i = 0; i < 40; ++i) records.emplace_back("1", 100 + i, 100, times[static_cast<std::size_t>(i)].c_str());
+    add({track(QStringLiteral("a.csv"), records)});
+    load();
+    test::click(*toolbox, QStringLiteral("MVC(0)"));
+    toolbox->Timer_Tick();
+    ASSERT_GT(markers(), 0u);
+
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        ++yields;
+        EXPECT_FALSE(toolbox->isEnabled()) << "the toolbox takes no input meanwhile";
+        toolbox->cmdLoadData_Click();  // would reload the lists under the running load
+        toolbox->MVC_Click(0);         // would draw markers the load is about to forget
+        toolbox->Timer_Tick();
+    });
+    load();  // stops the playback first: its marker removal yields too
+    ui.onProcessEvents({});
+    EXPECT_GT(yields, 2);
+    EXPECT_TRUE(toolbox->isEnabled());
+    EXPECT_FALSE(toolbox->Timer->isActive());
+    EXPECT_EQ(markers(), 0u);
+    EXPECT_EQ(toolbox->scrlStep->value(), 1);
+    EXPECT_EQ(toolbox->Data().files[0].size(), 40u);
+}
+
+class DataToolboxGroups : public ViewerTest {
 protected:
-    DataToolboxGroups() { resetModule1(); }
     ~DataToolboxGroups() override {
         main.reset();
-        resetModule1();
+        ui.verifyAllAnswered();
     }
-    test::ScriptedPlatform ui;
     std::unique_ptr<frmMain> main = std::make_unique<frmMain>();
 };
 
@@ -272,26 +414,54 @@ TEST_F(DataToolboxGroups, EachViewerHasItsOwnToolboxAndAClosedOneComesBackFresh)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(first->isVisible()) << "loaded hidden";
-    ASSERT_NE(m.ListSelectors[1].data(), nullptr);
-    EXPECT_NE(m.ListSelectors[0].data(), m.ListSelectors[1].data());
+    auto* firstPicker = qobject_cast<frmLstSelect*>(m.ListSelectors[0].data());
+    auto* secondPicker = qobject_cast<frmLstSelect*>(m.ListSelectors[1].data());
+    ASSERT_NE(firstPicker, nullptr);
+    ASSERT_NE(secondPicker, nullptr);
+    EXPECT_NE(firstPicker, secondPicker);
 
     auto* view = qobject_cast<frmView*>(m.ViewerWindows[1].data());
+    open(*view, grid(QStringLiteral("m.asc"), GridSpec(100, 50), [](int c, int) { return c; }), Answer::Yes);
     view->mDataTB_Click();
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->MI(), 1);
-    second->rows->cmdAddC_Click();
-    EXPECT_EQ(second->rows->rowCount(), 1);
-    EXPECT_EQ(first->rows->rowCount(), 0);
 
+    // Rows and the values their picker collects stay with the toolbox of their own viewer.
+    const QString a = write("a.csv", "Id,Easting,Northing,Date,Time\r\n1,100,100,1/15/2004,10:00:00\r\n"
+                                     "2,200,200,1/15/2004,10:00:10\r\n3,300,300,1/15/2004,10:00:20\r\n");
+    ui.expectOpenFiles(kAddTitle, {a});
+    test::click(*second, QStringLiteral("cmdAdd"));
+    second->rows->cmdAddC_Click();
+    second->rows->row(1).FC->setCurrentText(QStringLiteral("Id"));
+    ui.expectModal(QStringLiteral("frmLstSelect"));
+    second->rows->cmdDefine_Click(1);
+    ASSERT_NE(secondPicker->lstSelect(*second, 1), nullptr);
+    EXPECT_EQ(secondPicker->lstSelect(*second, 1)->count(), 3);
+    EXPECT_EQ(first->rows->rowCount(), 0);
+    EXPECT_EQ(firstPicker->lstSelect(*second, 1), nullptr);
+    EXPECT_EQ(firstPicker->lstSelect(*first, 1), nullptr);
+
+    // A closed toolbox takes its markers with it and comes back empty.
+    second->rows->row(1).ckRemove->setChecked(true);
+    second->rows->cmdRemoveC_Click();
+    second->cmdLoadData_Click();
+    test::click(*second, QStringLiteral("MVC(0)"));
+    second->Timer_Tick();
+    EXPECT_GT(view->Markers().size(), 0u);
+    EXPECT_TRUE(view->LockedZoom());
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m.DataToolboxes[1].data(), nullptr);
+    EXPECT_EQ(view->Markers().size(), 0u);
+    EXPECT_FALSE(view->LockedZoom());
     view->mDataTB_Click();
     auto* fresh = qobject_cast<frmDataTB*>(m.DataToolboxes[1].data());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->rows->rowCount(), 0);
+    EXPECT_EQ(fresh->lstFiles->count(), 0);
     EXPECT_EQ(fresh->MI(), 1);
     EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(m.DataToolboxes[0].data(), first) << "the other group keeps its toolbox";
 }
 
 }  // namespace

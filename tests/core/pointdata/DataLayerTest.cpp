@@ -156,8 +156,7 @@ TEST_F(DataLayerTest, RecordsKeepTheirTextsAndTheLoadReportsWhatItLeftOut) {
     EXPECT_EQ(f.unreadableTimes(), 2u);
     EXPECT_TRUE(l.files[1].empty());
     EXPECT_EQ(messages, (std::vector<std::string>{
-                            good + ": 2 records were left out because its date and time could not be read as a "
-                                   "date-time.",
+                            good + ": 2 records were left out: their date and time do not read as a date-time.",
                             kDataLayerColumnsMissingMessage + noTime, kDataLayerColumnsMissingMessage + missing,
                             kDataLayerColumnsMissingMessage + empty}));
     EXPECT_EQ(l.calendar.stepSeconds, 4);
@@ -169,6 +168,21 @@ TEST_F(DataLayerTest, RecordsKeepTheirTextsAndTheLoadReportsWhatItLeftOut) {
     EXPECT_EQ(none.calendar.stepSeconds, -1);
     std::vector<int> cursors = none.startCursors();
     EXPECT_EQ(none.recordAt(cursors, 1, none.stepTime(1)), -1);
+}
+
+TEST_F(DataLayerTest, AFileKeepsRecordsBeyondSixteenBitPositions) {
+    // As in the interpolation windows, a file is not cut at 32767 records: positions are 32-bit.
+    std::vector<std::string> records;
+    const auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    for (int i = 0; i < 33000; ++i)
+        records.push_back(std::to_string(i) + ",1,2,1/15/2004," + std::to_string(10 + i / 3600) + ":" +
+                          two(i / 60 % 60) + ":" + two(i % 60));
+    const DataLayerLoad l = load({points("long.csv", records)});
+    ASSERT_EQ(l.files[0].size(), 33000u);
+    EXPECT_EQ(l.calendar.stepSeconds, 4) << "33000 s in at most 10000 steps";
+    std::vector<int> cursors = l.startCursors();
+    EXPECT_EQ(l.recordAt(cursors, 1, at("1/15/2004 19:09:58")), 32999);
+    EXPECT_EQ(ids(l.files[0])[32998], "32998");
 }
 
 TEST_F(DataLayerTest, TheConstraintRowsDecideWhichRecordsStay) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace vorda {
@@ -168,6 +170,62 @@ TEST_F(DrawMarkTest, FrontOrderAndRemovalByName) {
     EXPECT_FALSE(markers.bringToFront("shp100100001"));
     ASSERT_EQ(markers.paintOrder(1).size(), 1u);
     EXPECT_EQ(markers.paintOrder(1).front()->layer, 2);
+}
+
+TEST_F(DrawMarkTest, RemovalOfAFilesMarkersOnOneMap) {
+    for (int sn = 1; sn <= 3; ++sn) draw(100.0 * sn, 250, -1, sn, sn, 1);
+    draw(100, 250, -1, 1, 1, 2);
+    // A file numbered 1000 or more has a name that starts like file 100's: only file 100 goes.
+    draw(100, 250, -1, 1, 1, 100);
+    draw(100, 250, -1, 1, 1, 1000);
+    EXPECT_EQ(markers.removeLayer(1, 1), 3u);
+    EXPECT_EQ(markers.find(1, 1, 2), nullptr);
+    EXPECT_NE(markers.find(2, 1, 2), nullptr) << "other maps keep theirs";
+    EXPECT_NE(markers.find(1, 2, 1), nullptr) << "other files keep theirs";
+    EXPECT_EQ(markers.removeLayer(1, 100), 1u);
+    EXPECT_NE(markers.find(1, 1000, 1), nullptr);
+    EXPECT_EQ(markers.removeLayer(1, 1), 0u);
+}
+
+// What a map's painter is told to draw: a growing complete trail adds only its new markers; any change
+// to a marker already drawn asks for everything again.
+TEST_F(DrawMarkTest, LayerUpdatesDrawOldTrailMarkersOnce) {
+    const auto take = [this](bool force = false) {
+        const MarkerLayerUpdate u = markers.takeLayerUpdate(1, force);
+        std::vector<int> indexes;
+        for (const DataMarker* m : u.markers) indexes.push_back(m->index);
+        return std::pair(u.redraw, indexes);
+    };
+    using Drawn = std::pair<bool, std::vector<int>>;
+    draw(100, 250, -1, 1, 1);
+    draw(200, 250, -1, 2, 2);
+    EXPECT_EQ(take(), (Drawn{true, {1, 2}})) << "the first drawing is whole";
+    EXPECT_EQ(take(), (Drawn{false, {}}));
+    draw(300, 250, -1, 3, 3);
+    draw(400, 250, -1, 4, 4, 1);
+    EXPECT_TRUE(markers.bringToFront("shp100200003")) << "a new head raised above the other new one";
+    EXPECT_EQ(take(), (Drawn{false, {4, 3}}));
+    EXPECT_EQ(take(true), (Drawn{true, {1, 2, 4, 3}})) << "a painter that lost its picture";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a drawn marker moves", [this] { draw(700, 250, -1, 7, 2); }},
+        {"a drawn marker is raised", [this] { markers.bringToFront("shp100200001"); }},
+        {"a drawn marker is removed", [this] { markers.remove("shp100200001"); }},
+        {"a fixed trail moves on", [this] { draw(800, 250, 2, 8, 5); }},
+        {"a file's markers are removed", [this] { markers.removeLayer(1, 2); }},
+    };
+    for (const auto& c : changes) {
+        take();
+        c.change();
+        EXPECT_TRUE(take().first) << c.what;
+    }
+    draw(100, 250, -1, 1, 1, 3);
+    take();
+    draw(100, 250, -1, 1, 1, 4);
+    EXPECT_EQ(take(), (Drawn{false, {1}})) << "a new file's marker on map 1";
 }
 
 }  // namespace

@@ -313,12 +313,12 @@ frmView* frmDataTB::viewer() const {
 
 void frmDataTB::afterAdd(const FileListAdd& add) {
     if (add.chosen) {
-        const std::size_t columns = static_cast<std::size_t>(lstFiles->count()) + 1;
-        const std::size_t before = fileColorSettings_.size();
-        if (columns > before) {
-            fileColorSettings_.resize(columns);
-            for (std::size_t k = before; k < columns; ++k) fileColorSettings_[k].palette = defaultPalettePath();
-        }
+        // One column per listed file; the files just added start with the default palette, and their
+        // colours are whatever their positions held before.
+        const std::size_t files = static_cast<std::size_t>(lstFiles->count());
+        const std::size_t before = files - static_cast<std::size_t>(add.added.size());
+        fileColorSettings_.resize(std::max<std::size_t>(files + 1, 2));
+        for (std::size_t k = before + 1; k <= files; ++k) fileColorSettings_[k].palette = defaultPalettePath();
         try {
             LoadPalettes();
         } catch (const FileReadError&) {

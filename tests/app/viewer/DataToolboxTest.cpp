@@ -1,7 +1,10 @@
 // The data layer toolbox over its viewer: files and columns, the load and its messages, the playback of
 // markers through Play, ticks, Pause and Stop, the step size and interval checks, the colour pickers,
 // the video hand-off, and the toolbox's place in its view group.
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +48,7 @@ protected:
         toolbox = new frmDataTB(viewer.get());
         module1().ViewerWindows = {viewer.get()};
         module1().ListSelectors = {selector.get()};
-        module1().DataToolboxes = {toolbox};
+        module1().DataToolboxes = {toolbox.data()};
         toolbox->setMI(0);
     }
     void TearDown() override {
@@ -215,6 +218,10 @@ TEST_F(DataToolboxTest, ColourPickersAndPalettes) {
     const QString a = track(QStringLiteral("a.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:10"}});
     const QString b = track(QStringLiteral("b.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:10"}});
     add({a, b});
+    const QString defaultPalette = qs(module1().Settings.DefaultPalettePath);
+    ASSERT_EQ(toolbox->FileColorSettings().size(), 3u);
+    EXPECT_EQ(toolbox->FileColorSettings()[1].palette, defaultPalette) << "every added file starts with it";
+    EXPECT_EQ(toolbox->FileColorSettings()[2].palette, defaultPalette);
     toolbox->lstFiles->setCurrentRow(1);
     ui.expectColor(QStringLiteral("Point Color"), 255);
     toolbox->picPC_Click();
@@ -429,17 +436,17 @@ TEST_F(DataToolboxGroups, EachViewerHasItsOwnToolboxAndAClosedOneComesBackFresh)
     // Rows and the values their picker collects stay with the toolbox of their own viewer.
     const QString a = write("a.csv", "Id,Easting,Northing,Date,Time\r\n1,100,100,1/15/2004,10:00:00\r\n"
                                      "2,200,200,1/15/2004,10:00:10\r\n3,300,300,1/15/2004,10:00:20\r\n");
-    ui.expectOpenFiles(kAddTitle, {a});
+    ui.expectOpenFiles(kAddTitle, QStringList{a});
     test::click(*second, QStringLiteral("cmdAdd"));
     second->rows->cmdAddC_Click();
     second->rows->row(1).FC->setCurrentText(QStringLiteral("Id"));
     ui.expectModal(QStringLiteral("frmLstSelect"));
     second->rows->cmdDefine_Click(1);
-    ASSERT_NE(secondPicker->lstSelect(*second, 1), nullptr);
-    EXPECT_EQ(secondPicker->lstSelect(*second, 1)->count(), 3);
+    ASSERT_NE(secondPicker->lstSelect(*second->rows, 1), nullptr);
+    EXPECT_EQ(secondPicker->lstSelect(*second->rows, 1)->count(), 3);
     EXPECT_EQ(first->rows->rowCount(), 0);
-    EXPECT_EQ(firstPicker->lstSelect(*second, 1), nullptr);
-    EXPECT_EQ(firstPicker->lstSelect(*first, 1), nullptr);
+    EXPECT_EQ(firstPicker->lstSelect(*second->rows, 1), nullptr);
+    EXPECT_EQ(firstPicker->lstSelect(*first->rows, 1), nullptr);
 
     // A closed toolbox takes its markers with it and comes back empty.
     second->rows->row(1).ckRemove->setChecked(true);

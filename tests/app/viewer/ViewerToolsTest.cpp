@@ -76,6 +76,35 @@ TEST_F(ViewerTools, MarkerAtTheCentreOfTheMap) {
     EXPECT_NE(screen(v, 1).pixelColor(centre), QColor(0, 0, 255));
 }
 
+// The screen follows the markers through the picture the viewer keeps of them: new markers are added
+// to it, and a change to one already drawn (moved, raised, removed) shows as well.
+TEST_F(ViewerTools, TheScreenFollowsTheMarkersAcrossRepaints) {
+    frmView v;
+    openMap(v);
+    std::vector<int> lda;
+    const auto at = [&](double xx, double yy) {
+        const double ncols = v.PicSpecs(1), nrows = v.PicSpecs(2), cell = v.PicSpecs(5);
+        return QPoint(static_cast<int>((xx / (ncols * cell) * twipsWidth(v, 1) + 75) / 15),
+                      static_cast<int>(((1 - yy / (nrows * cell)) * twipsHeight(v, 1) + 75) / 15));
+    };
+    const QColor blue(0, 0, 255), red(255, 0, 0), green(0, 255, 0);
+    v.DrawMark(200, 250, -1, 0xFF0000, 150, 1, lda, 1);
+    EXPECT_EQ(screen(v, 1).pixelColor(at(200, 250)), blue);
+    v.DrawMark(600, 250, -1, 0x0000FF, 150, 1, lda, 2);
+    EXPECT_EQ(screen(v, 1).pixelColor(at(200, 250)), blue) << "the older marker stays";
+    EXPECT_EQ(screen(v, 1).pixelColor(at(600, 250)), red);
+    v.DrawMark(600, 250, -1, 0x00FF00, 150, 2, lda, 1);  // another file's marker over the red one
+    EXPECT_EQ(screen(v, 1).pixelColor(at(600, 250)), green);
+    EXPECT_TRUE(v.BringMarkerToFront(QStringLiteral("shp100100002")));
+    EXPECT_EQ(screen(v, 1).pixelColor(at(600, 250)), red) << "raised above the newer one";
+    v.DrawMark(400, 250, -1, 0xFF0000, 150, 1, lda, 1);  // step 1 again: its marker moves
+    EXPECT_EQ(screen(v, 1).pixelColor(at(400, 250)), blue);
+    EXPECT_NE(screen(v, 1).pixelColor(at(200, 250)), blue);
+    EXPECT_EQ(v.RemoveMarkers(1, 1), 2u);
+    EXPECT_NE(screen(v, 1).pixelColor(at(400, 250)), blue);
+    EXPECT_EQ(screen(v, 1).pixelColor(at(600, 250)), green);
+}
+
 TEST_F(ViewerTools, TrailOfThreeOverTheView) {
     frmView v;
     openMap(v);

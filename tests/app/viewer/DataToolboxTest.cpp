@@ -3,6 +3,7 @@
 // the video hand-off, and the toolbox's place in its view group.
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmView.h"
 #include "ViewerTestSupport.h"
+#include "support/Screenshots.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -469,6 +471,60 @@ TEST_F(DataToolboxGroups, EachViewerHasItsOwnToolboxAndAClosedOneComesBackFresh)
     EXPECT_EQ(fresh->MI(), 1);
     EXPECT_TRUE(fresh->isVisible());
     EXPECT_EQ(m.DataToolboxes[0].data(), first) << "the other group keeps its toolbox";
+}
+
+// The example collar track over the example valley, as a new user would first play it.
+class DataToolboxExample : public ViewerTest {
+protected:
+    static QString example(const char* name) {
+        return QDir(QStringLiteral(VORDA_TEST_DATA_DIR "/../../examples")).absoluteFilePath(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(DataToolboxExample, TheElkWalksTheValleyWithItsTrack) {
+    module1().Settings.DefaultPalettePath = ui.programFolder().defaultPalette().toStdString();
+    frmView view;
+    open(view, example("elevation.asc"), Answer::Yes);
+    frmLstSelect selector;
+    auto* toolbox = new frmDataTB(&view);
+    module1().ViewerWindows = {&view};
+    module1().ListSelectors = {&selector};
+    module1().DataToolboxes = {toolbox};
+    toolbox->setMI(0);
+    ui.expectOpenFiles(kAddTitle, QStringList{example("elk_track.csv")});
+    test::click(*toolbox, QStringLiteral("cmdAdd"));
+    toolbox->cmdLoadData_Click();
+    EXPECT_EQ(toolbox->txtStepSize->text(), QStringLiteral("1200"));
+    EXPECT_EQ(toolbox->scrlStep->maximum(), 72);
+    EXPECT_EQ(toolbox->lblStep->text(), QStringLiteral("6/12/2004")) << "midnight shows as the date alone";
+
+    ui.expectColor(QStringLiteral("Point Color"), 255);
+    toolbox->picCR_Click(0);
+    ui.expectColor(QStringLiteral("Point Color"), 16776960);
+    toolbox->picCR_Click(1);
+    test::click(*toolbox, QStringLiteral("MVC(0)"));
+    for (int s = 2; s <= 60; ++s) toolbox->Timer_Tick();
+    // Every step so far has its marker on the map: the track never leaves the valley.
+    const double width = view.picMap(1)->width() * 15.0, height = view.picMap(1)->height() * 15.0;
+    ASSERT_EQ(view.Markers().size(), 60u);
+    for (const DataMarker* m : view.Markers().paintOrder(1)) {
+        EXPECT_GE(m->left, 0) << m->index;
+        EXPECT_LT(m->left, width) << m->index;
+        EXPECT_GE(m->top, 0) << m->index;
+        EXPECT_LT(m->top, height) << m->index;
+    }
+    view.show();
+    QCoreApplication::processEvents();
+    const QImage shot = view.grab().toImage();
+    test::saveScreenshot(shot, QStringLiteral("frmDataTB_elk_track.png"));
+    const DataMarker* head = view.Markers().find(1, 1, 60);
+    ASSERT_NE(head, nullptr);
+    const QPoint centre = view.picMap(1)->mapTo(&view, QPoint(static_cast<int>((head->left + 67) / 15),
+                                                               static_cast<int>((head->top + 67) / 15)));
+    // Step 60 of 72 on the range from red to cyan: 59/71 of the way.
+    EXPECT_EQ(shot.pixelColor(centre), QColor(43, 212, 212));
+    toolbox->close();
+    delete toolbox;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/animation/frmAVI.h"
+#include "app/animation/frmDLAVI.h"
 #include "app/builder/BuilderOpeners.h"
 #include "app/evaluation/frmAnalyze1.h"
 #include "app/evaluation/frmOptimize.h"
@@ -49,6 +50,7 @@ void plugInWindows(vorda::frmMain& main) {
     main.setOpener(MainWindowTool::SlopeAspect, vorda::singleToolWindow<vorda::frmGenSA>(main));
     main.setOpener(MainWindowTool::Insolation, vorda::singleToolWindow<vorda::Frmdirectradiation>(main));
     main.setOpener(MainWindowTool::WriteAvi, vorda::singleToolWindow<vorda::frmAVI>(main));
+    vorda::plugDataLayerVideo();
     vorda::plugEvaluationInto(main);
     vorda::plugInterpolationInto(main);
     vorda::plugSeriesInterpolationInto(main);

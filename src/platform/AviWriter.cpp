@@ -1,5 +1,6 @@
 #include "platform/AviWriter.h"
 
+#include "core/animation/FrameRate.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
 #include "core/shell/cDIB.h"
@@ -33,11 +34,7 @@ int absHeight(int height) { return height < 0 ? -height : height; }
 
 }  // namespace
 
-int aviFrameRate(double rate) {
-    if (std::isnan(rate)) return 1;
-    const double whole = roundHalfEven(rate, 0);
-    return whole < 1 ? 1 : whole > 30 ? 30 : static_cast<int>(whole);
-}
+int aviFrameRate(double rate) { return wholeFrameRate(rate); }
 
 int aviFrameProgress(int j, int n) {
     if (n <= 1) return 100;

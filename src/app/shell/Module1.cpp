@@ -40,6 +40,7 @@ void resetModule1() {
     deleteWindow(m.MetricWindow);
     deleteWindow(m.SharedListSelector);
     deleteWindow(m.OptimizeWindow);
+    deleteWindow(m.DataLayerAviForm);
     instance() = std::make_unique<Module1>();
 }
 

@@ -158,6 +158,8 @@ struct Module1 {
     // program, made on first use); empty until the video window plugs itself in, and "Export AVI" stays
     // disabled until then.
     std::function<DataLayerAviWindow*()> DataLayerAvi;
+    // That window while it exists (frmDLAVI).
+    QPointer<QWidget> DataLayerAviForm;
 
     // The clock of the generators' information files; empty means the local date and time.
     std::function<DateTime()> GeneratorClock;

@@ -287,7 +287,7 @@ void OverlayList::lstSHP_Click() {
                                                   : 0;
     if (frame != 0 && frSHP[static_cast<std::size_t>(frame)]) {
         frSHP[static_cast<std::size_t>(frame)]->show();
-    } else {
+    } else if (options_.reportUnknownKind) {
         platform().messageBox(QString::fromLatin1(kUnrecognizedShapeTypeMessage));
     }
     ShowOverlayStyle(p + 1);

@@ -72,6 +72,7 @@ struct OverlayListOptions {
     bool csvOverlays = true;         // CSV point files may be added (style frame 99, field combos)
     int defaultPointSize = 1;        // PointSize of a new overlay
     int samplePixelsPerSize = 4;     // the point-size sample circle is this many pixels per size step
+    bool reportUnknownKind = true;   // selecting a file of no drawable kind says "Unrecognized Shape Type"
     // Recompute the window's extent from the overlay numbered first (1-based) to the last; empty for a
     // window without one.
     std::function<void(int first)> setBounds;

@@ -20,6 +20,7 @@
 #include "app/builder/BuilderWidgets.h"
 #include "app/pointdata/frmDataTB.h"
 #include "app/shell/ColorWidgets.h"
+#include "app/shell/QtText.h"
 #include "app/shell/frmLstSelect.h"
 #include "app/vector/OverlayList.h"
 #include "app/viewer/ViewerTestSupport.h"
@@ -201,7 +202,10 @@ TEST_F(DataLayerVideoTest, LabelNamesPalettesAndTheSamplePreview) {
     const QString a = track(QStringLiteral("a.csv"), {{10, 10, "8:00:00"}, {20, 20, "8:10:00"}});
     const QString b = track(QStringLiteral("b.csv"), {{10, 10, "8:00:00"}, {20, 20, "8:10:00"}});
     addAndLoad({a, b});
-    // File 2 reads a palette of ten values.
+    // File 1 reads the ramp palette (entry i = i), file 2 a palette of ten values.
+    toolbox->lstFiles->setCurrentRow(0);
+    ui.expectOpenFile(QStringLiteral("Open Palette"), qs(module1().Settings.DefaultPalettePath));
+    click(*toolbox, QStringLiteral("cmdFollowPal"));
     const QString tenValues = write(QStringLiteral("ten.ptf"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
     toolbox->lstFiles->setCurrentRow(1);
     ui.expectOpenFile(QStringLiteral("Open Palette"), tenValues)
@@ -220,7 +224,7 @@ TEST_F(DataLayerVideoTest, LabelNamesPalettesAndTheSamplePreview) {
     ASSERT_EQ(d.FilePalettes().size(), 3u);
     EXPECT_EQ(d.FilePalettes()[2][9], 10u);
     EXPECT_EQ(d.FilePalettes()[2][10], 0u) << "entries the file does not reach are black";
-    EXPECT_EQ(d.FilePalettes()[1][200], 200u) << "file 1 keeps the default palette";
+    EXPECT_EQ(d.FilePalettes()[1][200], 200u);
 
     // "Follow Palette" without a palette position: the step's place in a complete trail.
     toolbox->optPC[1]->setChecked(true);
@@ -232,7 +236,7 @@ TEST_F(DataLayerVideoTest, LabelNamesPalettesAndTheSamplePreview) {
     const QImage sample = d.picCS();
     ASSERT_EQ(sample.size(), QSize(20, 10));
     EXPECT_EQ(packedAt(sample, 0, 0), 0u) << "the top-left cell's entry 0";
-    EXPECT_EQ(packedAt(sample, 19, 9), 255u);
+    EXPECT_EQ(packedAt(sample, 19, 0), 100u);
     EXPECT_EQ(packedAt(sample, 10, 2), 0u) << "the sample marker, 67 twips around the centre";
     d.spinSize->setValue(40);
     EXPECT_EQ(packedAt(d.picCS(), 10, 2), 100u) << "a smaller marker leaves the map around it";
@@ -260,7 +264,7 @@ TEST_F(DataLayerVideoTest, OverlaysReachTheBackgroundOnlyThroughPreviewOverlay) 
     const QString junk = write(QStringLiteral("junk.shp"), "not a shapefile");
     ui.expectOpenFiles(QString(), QStringList{point, junk});
     OverlayList& list = *d.Overlays;
-    list.cmdAdd_Click();
+    click(list, QStringLiteral("cmdAdd"));
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.style(1).PointSize, 3);
     EXPECT_EQ(d.picBack(), bare) << "adding draws nothing";

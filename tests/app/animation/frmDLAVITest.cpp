@@ -424,6 +424,35 @@ TEST_F(DataLayerVideoExport, ColourRangeAlongACompleteTrailKeepsEarlierMarkers) 
     }
 }
 
+TEST_F(DataLayerVideoExport, FixedTrailDrawsItsRecordsOldestFirstAlongThePalette) {
+    toolbox->lstFiles->setCurrentRow(0);
+    ui.expectOpenFile(QStringLiteral("Open Palette"), qs(module1().Settings.DefaultPalettePath));
+    click(*toolbox, QStringLiteral("cmdFollowPal"));
+    ASSERT_TRUE(toolbox->optPC[1]->isChecked());
+    toolbox->txtTrailL->setText(QStringLiteral("2"));
+    toolbox->optTrail[1]->setChecked(true);
+    exportAvi([&](frmDLAVI& d) {
+        settle(d);
+        ui.expectSaveFile(kOutputTitle, path(QStringLiteral("trail.avi"))).expectMessage(kFinished);
+        click(d, QStringLiteral("cmdGO"));
+        d.close();
+    });
+    ASSERT_EQ(avi.exports().size(), 1u);
+    // Frame 3: records 2 and 3 of file 1, at palette entries 0 and 255 of the ramp; record 1 is wiped.
+    const QImage third = framePicture(avi.exports()[0], 2);
+    const auto at = [&](int x, int y) {
+        const QPointF c = expectedCentre(x, y, 200, 100);
+        return packedAt(third, static_cast<int>(c.x()), static_cast<int>(c.y()));
+    };
+    EXPECT_EQ(at(60, 40), 0u);
+    EXPECT_EQ(at(80, 60), 255u);
+    EXPECT_EQ(at(40, 50), 100u);
+    // Frame 1: record 1 alone, the head of a trail of one at the last colour.
+    const QImage first = framePicture(avi.exports()[0], 0);
+    const QPointF c = expectedCentre(40, 50, 200, 100);
+    EXPECT_EQ(packedAt(first, static_cast<int>(c.x()), static_cast<int>(c.y())), 255u);
+}
+
 TEST_F(DataLayerVideoExport, OldVideoStaysUntilANewOneIsCompleteAndScratchFramesGoInEveryCase) {
     const QString old = write(QStringLiteral("old.avi"), "OLD");
     const QString fresh = path(QStringLiteral("new.avi"));

@@ -225,6 +225,15 @@ TEST_F(DataLayerVideoTest, LabelNamesPalettesAndTheSamplePreview) {
     EXPECT_EQ(d.FilePalettes()[2][9], 10u);
     EXPECT_EQ(d.FilePalettes()[2][10], 0u) << "entries the file does not reach are black";
     EXPECT_EQ(d.FilePalettes()[1][200], 200u);
+    {
+        // A palette that can no longer be read: every entry of its file black.
+        ASSERT_TRUE(QFile::rename(tenValues, tenValues + QStringLiteral(".gone")));
+        frmDLAVI again(toolbox.data());
+        again.setTag(QStringLiteral("0"));
+        again.LoadData({}, {}, 1, toolbox->FileColorSettings());
+        EXPECT_EQ(again.FilePalettes()[2], Palette{});
+        EXPECT_EQ(again.FilePalettes()[1][200], 200u);
+    }
 
     // "Follow Palette" without a palette position: the step's place in a complete trail.
     toolbox->optPC[1]->setChecked(true);

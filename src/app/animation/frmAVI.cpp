@@ -2,6 +2,7 @@
 
 #include "app/builder/BuilderWidgets.h"
 #include "app/rastertools/ToolWindow.h"
+#include "app/shell/AviFrameFiles.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DrivePickers.h"
@@ -21,9 +22,7 @@
 #include "core/timestep/StepLists.h"
 #include "platform/AvailableMemory.h"
 #include "platform/AviWriter.h"
-#include "platform/FileSystem.h"
 #include "platform/Handlers.h"
-#include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 
@@ -733,13 +732,7 @@ void frmAVI::cmdWriteAVI_Click() {
         return;
     }
 
-    FileDialogRequest request;
-    request.title = QStringLiteral("Select Output AVI File");
-    request.fileName = workingDirectory() + QStringLiteral("*.avi");
-    request.defaultExtension = QStringLiteral("avi");
-    request.filter = QStringLiteral(".AVI Files|*.avi");
-    const std::optional<QString> output =
-        OverwritePrompt(request, QStringLiteral("Export AVI"), QStringLiteral("Overwrite Existing File?"));
+    const std::optional<QString> output = askAviOutputFile();
     if (!output) return;
 
     setRunning(true);
@@ -812,23 +805,10 @@ void frmAVI::writeFrames(const QString& output) {
 }
 
 void frmAVI::deleteFrames() {
-    const Platform& ui = platform();
     lblProg->setText(QStringLiteral("Deleting Temporary Files"));
-    const int count = lstDIBList->count();
-    for (int k = 1; k <= count; ++k) {
-        const QString path = lstDIBList->item(k - 1)->text();
-        try {
-            if (ui.fileSystem().fileExists(path)) ui.fileSystem().deleteFile(path);
-        } catch (const FileSystemError&) {
-            // the scratch folder goes with the program run
-        }
-        prog->setValue(100 * k / count);
-        ui.processEvents();
-    }
-    lstDIBList->clear();
-    prog->setValue(100);
+    deleteFrameFiles(*lstDIBList, *prog);
     lblProg->clear();
-    ui.processEvents();
+    platform().processEvents();
 }
 
 void frmAVI::cmdExit_Click() { hide(); }

@@ -1,10 +1,10 @@
 #include "app/animation/frmDLAVI.h"
 
 #include "app/builder/BuilderWidgets.h"
+#include "app/shell/AviFrameFiles.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DisabledWhileRunning.h"
-#include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/QtText.h"
@@ -23,9 +23,7 @@
 #include "core/vector/ShapefileReader.h"
 #include "core/viewer/LatLongUtm.h"
 #include "platform/AviWriter.h"
-#include "platform/FileSystem.h"
 #include "platform/Handlers.h"
-#include "platform/OverwritePrompt.h"
 #include "platform/PackedColor.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
@@ -239,19 +237,7 @@ frmDLAVI::frmDLAVI(QWidget* owner)
     connect(cmdGO, &QPushButton::clicked, this, handlerSlot("cmdGO_Click", [this] { cmdGO_Click(); }));
     connect(cmdExit, &QPushButton::clicked, this, handlerSlot("cmdExit_Click", [this] { cmdExit_Click(); }));
 
-    // The sample circle takes the marker size from the start.
-    const int side = twipsToPixels(spinSize->value());
-    shpMarker->setFixedSize(side, side);
-    QPixmap sample(side, side);
-    sample.fill(Qt::transparent);
-    {
-        QPainter painter(&sample);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(0, 0, side - 1, side - 1);
-    }
-    shpMarker->setPixmap(sample);
+    showMarkerSample();
     adjustSize();
 }
 
@@ -372,19 +358,22 @@ void frmDLAVI::picFC_Click() {
     DrawPreview();
 }
 
-void frmDLAVI::spinSize_Change() {
+void frmDLAVI::showMarkerSample() {
     const int side = twipsToPixels(spinSize->value());
     shpMarker->setFixedSize(side, side);
     QPixmap sample(side, side);
     sample.fill(Qt::transparent);
-    {
-        QPainter painter(&sample);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(0, 0, side - 1, side - 1);
-    }
+    QPainter painter(&sample);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(0, 0, side - 1, side - 1);
+    painter.end();
     shpMarker->setPixmap(sample);
+}
+
+void frmDLAVI::spinSize_Change() {
+    showMarkerSample();
     DrawPreview();
 }
 
@@ -494,14 +483,8 @@ void frmDLAVI::cmdGO_Click() {
         return;
     }
 
-    FileDialogRequest request;
-    request.title = QStringLiteral("Select Output AVI File");
-    request.fileName = workingDirectory() + QStringLiteral("*.avi");
-    request.defaultExtension = QStringLiteral("avi");
-    request.filter = QStringLiteral(".AVI Files|*.avi");
     // An old file of the chosen name is replaced only once the new video is complete.
-    const std::optional<QString> output =
-        OverwritePrompt(request, QStringLiteral("Export AVI"), QStringLiteral("Overwrite Existing File?"));
+    const std::optional<QString> output = askAviOutputFile();
     if (!output) return;
 
     setRunning(true);
@@ -620,22 +603,7 @@ void frmDLAVI::exportFrames(const QString& output, int rate, int W, int H) {
     ui.messageBox(QString::fromLatin1(kFinishedMessage));
 }
 
-void frmDLAVI::deleteFrames() {
-    const Platform& ui = platform();
-    const int count = lstDIBlist->count();
-    for (int i = 1; i <= count; ++i) {
-        const QString path = lstDIBlist->item(i - 1)->text();
-        try {
-            if (ui.fileSystem().fileExists(path)) ui.fileSystem().deleteFile(path);
-        } catch (const FileSystemError&) {
-            // the scratch folder goes with the program run
-        }
-        prog->setValue(100 * i / count);
-        ui.processEvents();
-    }
-    lstDIBlist->clear();
-    prog->setValue(100);
-}
+void frmDLAVI::deleteFrames() { deleteFrameFiles(*lstDIBlist, *prog); }
 
 void frmDLAVI::setRunning(bool running) { running_ = running; }
 

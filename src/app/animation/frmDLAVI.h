@@ -122,6 +122,7 @@ protected:
 private:
     frmDataTB* toolbox() const;
     frmView* viewer() const;
+    void showMarkerSample();
     void paintBackground(QImage& canvas) const;
     void drawOverlays();
     void showPreview(const QImage& canvas);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/AviFrameFiles.h"
 #include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/ModelWindow.h"
@@ -27,7 +28,6 @@
 #include "core/shell/UserError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/AviWriter.h"
-#include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -376,10 +376,7 @@ void StepViewingWindow::cmdExpAVI_Click() {
                               MessageButtons::OK, MessageIcon::None, QStringLiteral("Export AVI"));
         return;
     }
-    const std::optional<QString> path =
-        OverwritePrompt({QStringLiteral("Select Output AVI File"), QStringLiteral(".AVI Files|*.avi"), {},
-                         workingDirectory() + QStringLiteral("*.avi"), QStringLiteral("avi")},
-                        QStringLiteral("Export AVI"), QStringLiteral("Overwrite Existing File?"));
+    const std::optional<QString> path = askAviOutputFile();
     if (!path) return;
     AviJob job;
     job.path = *path;

@@ -50,14 +50,19 @@ public:
     // Appends one data line to out exactly as writeRow writes it.
     template <typename Range, typename Format>
     static void appendRow(std::string& out, const Range& values, const Format& format) {
-        std::size_t used = out.size();
+        // Formatted into a small buffer and appended a few thousand bytes at a time: out grows by what
+        // is written, never by room filled for the longest possible value.
+        char chunk[8192];
+        std::size_t used = 0;
         for (const auto& v : values) {
-            if (out.size() < used + 1 + kNumberTextCapacity) out.resize(std::max(2 * out.size(), used + 1 + kNumberTextCapacity));
-            char* p = out.data() + used;
-            *p++ = ' ';
-            used = static_cast<std::size_t>(format(p, v) - out.data());
+            if (used + 1 + kNumberTextCapacity > sizeof chunk) {
+                out.append(chunk, used);
+                used = 0;
+            }
+            chunk[used++] = ' ';
+            used = static_cast<std::size_t>(format(chunk + used, v) - chunk);
         }
-        out.resize(used);
+        out.append(chunk, used);
         out += CRLF;
     }
 

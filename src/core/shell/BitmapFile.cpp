@@ -1,32 +1,48 @@
 #include "core/shell/BitmapFile.h"
 
-#include "core/shell/cDIB.h"
+#include "core/shell/FileWriter.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace vorda {
 
+namespace {
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::size_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
+}  // namespace
+
+// The file is built once in memory, headers and rows, and written from there without further copies: a
+// picture of a million pixels is saved at every step of a time-step run.
 void writeBitmap(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
     if (width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("bitmap size and pixels disagree");
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     const std::size_t imageSize = stride * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> packed(40 + imageSize, 0);
-    auto put32 = [&packed](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) packed[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    if (imageSize > 0xFFFFFFFFu - kHeadersSize)
+        throw FileWriteError("Cannot write \"" + path + "\": the picture is too large for a bitmap file");
+    std::vector<std::uint8_t> file(kHeadersSize + imageSize);
+    auto put32 = [&file](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
-    put32(0, 40);
-    put32(4, static_cast<std::uint32_t>(width));
-    put32(8, static_cast<std::uint32_t>(height));  // positive: the bottom row comes first
-    packed[12] = 1;                                // planes
-    packed[14] = 24;                               // bits per pixel
-    put32(20, static_cast<std::uint32_t>(imageSize));
-    put32(24, 3780);  // 96 dots per inch
-    put32(28, 3780);
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(kHeadersSize + imageSize));  // file size; bytes 6 to 9 reserved
+    put32(10, static_cast<std::uint32_t>(kHeadersSize));              // offset of the pixels
+    const std::size_t info = kFileHeaderSize;
+    put32(info, kInfoHeaderSize);
+    put32(info + 4, static_cast<std::uint32_t>(width));
+    put32(info + 8, static_cast<std::uint32_t>(height));  // positive: the bottom row comes first
+    file[info + 12] = 1;                                  // planes
+    file[info + 14] = 24;                                 // bits per pixel; no compression
+    put32(info + 20, static_cast<std::uint32_t>(imageSize));
+    put32(info + 24, 3780);  // 96 dots per inch
+    put32(info + 28, 3780);
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = packed.data() + 40 + stride * static_cast<std::size_t>(height - 1 - y);
+        std::uint8_t* out = file.data() + kHeadersSize + stride * static_cast<std::size_t>(height - 1 - y);
         const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x) {
             *out++ = static_cast<std::uint8_t>(in[x]);        // blue
@@ -34,9 +50,15 @@ void writeBitmap(const std::string& path, int width, int height, std::span<const
             *out++ = static_cast<std::uint8_t>(in[x] >> 16);  // red
         }
     }
-    cDIB dib;
-    if (!dib.CreateFromPackedDIB(packed)) throw std::invalid_argument("bitmap cannot be built");
-    dib.WriteToFile(path);
+    // Written as three pieces (the two headers and the rows), the pieces a write fault counts.
+    const auto bytes = [&file](std::size_t from, std::size_t to) {
+        return std::string_view(reinterpret_cast<const char*>(file.data()) + from, to - from);
+    };
+    FileWriter out(path);
+    out.write(bytes(0, kFileHeaderSize));
+    out.write(bytes(kFileHeaderSize, kHeadersSize));
+    out.write(bytes(kHeadersSize, file.size()));
+    out.commit();
 }
 
 }  // namespace vorda

@@ -97,9 +97,8 @@ void FileWriter::beforeWrite() {
 void FileWriter::append(std::string_view text) {
     if (buffer_.size() + text.size() > kBlock) {
         flushBuffer();
-        if (text.size() > kBlock) {
-            buffer_.assign(text);
-            flushBuffer();
+        if (text.size() >= kBlock) {  // a block or more goes out from where it is, without a copy
+            if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
             return;
         }
     }

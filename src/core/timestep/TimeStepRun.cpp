@@ -256,8 +256,10 @@ private:
         const auto ncols = static_cast<std::size_t>(geometry_.ncols);
         values_.resize(geometry_.cells());
         image_.resize(geometry_.cells());
-        std::vector<std::string> text(static_cast<std::size_t>(blocks_.count));
-        pool_.parallelFor(text.size(), [&](std::size_t b) {
+        // The blocks' text keeps its room from step to step: the next step's text is about as long.
+        text_.resize(static_cast<std::size_t>(blocks_.count));
+        pool_.parallelFor(text_.size(), [&](std::size_t b) {
+            text_[b].clear();
             const std::uint8_t* keep = mask_.cells().data();
             for (int row = blocks_.first(b); row <= blocks_.last(b); ++row) {
                 const std::size_t from = static_cast<std::size_t>(row - 1) * ncols;
@@ -271,7 +273,7 @@ private:
                     values_[cell] = x;
                     image_[cell] = pixels_.entries[static_cast<std::size_t>(std::clamp<long long>(roundToInteger(x), 0, 255))];
                 }
-                AsciiGridWriter::appendRow(text[b], std::span<const float>(values_.data() + from, ncols), ShortestCells{});
+                AsciiGridWriter::appendRow(text_[b], std::span<const float>(values_.data() + from, ncols), ShortestCells{});
             }
         });
         yield();
@@ -279,10 +281,7 @@ private:
         const std::string gridPath = stepFilePath(r_, k, r_.rasterOutput, "asc");
         {
             AsciiGridWriter writer(gridPath, header_);
-            for (std::string& block : text) {
-                writer.writeLines(block);
-                std::string().swap(block);
-            }
+            for (const std::string& block : text_) writer.writeLines(block);
             writer.commit();
         }
         call(sink_.fileWritten, TimeStepFile{TimeStepFile::Kind::Grid, k, gridPath, !r_.rasterOutput});
@@ -337,6 +336,7 @@ private:
     std::vector<float> scores_;
     std::vector<float> values_;
     std::vector<std::uint32_t> image_;
+    std::vector<std::string> text_;
     Bounds stretch_;
     Bounds weights_;
     TimeStepRunResult result_;

@@ -1,12 +1,15 @@
 // The time-step information file of the largest model: 100 factors changing by their step grids over
 // 30000 steps, paths of about 40 characters, a line of about 120 MB. Writing it, and reading it back
-// from disk. The peak memory of the process is reported against the file's size
-// (bench/compare-python-tsi compares the read with python splitting the same file).
+// from disk. The peak memory of the process while reading is reported against the file's size: the
+// model written first is freed and the high-water mark reset before the reads (Linux's clear_refs), so
+// the figure is the reader's own (bench/compare-python-tsi compares the read with python splitting the
+// same file).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "BenchSupport.h"
@@ -51,10 +54,16 @@ TimeStepInfo largestModel() {
     return info;
 }
 
+// The process's peak resident memory (VmHWM) in MB, and its reset to the present use.
 double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+void resetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 }  // namespace
@@ -79,6 +88,7 @@ static void BM_ReadTimeStepInfo(benchmark::State& state) {
         const TimeStepInfo info = largestModel();
         writeTimeStepInfoFile(path, info);
     }
+    resetPeak();
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     for (auto _ : state) {
         TimeStepInfo read = readTimeStepInfoFile(path);

@@ -1,6 +1,8 @@
 #include "core/evaluation/RocAnalysis.h"
 
+#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,37 +36,81 @@ std::vector<std::size_t> rocBinSizes(std::size_t n, int nBins) {
 
 namespace {
 
+// Work on fewer cells than this stays on the calling thread.
+constexpr std::size_t kParallelCells = std::size_t{1} << 16;
+unsigned workThreads(std::size_t cells) { return cells < kParallelCells ? 1 : allCores(); }
+
+using Part = std::pair<std::int64_t, std::int64_t>;  // first and last position, inclusive
+
 // The descending quicksort, without recursion: each partition is the classic one, and the two parts
-// are sorted on independently, so the order of visiting them changes nothing. A part lying inside one
-// bin is left as it is: sorting it further would only reorder cells within that bin.
-void rankByValue(std::vector<RankedCell>& a, const std::vector<std::size_t>& binStarts) {
-    if (a.size() < 2) return;
-    auto binOf = [&](std::int64_t pos) {
-        return std::upper_bound(binStarts.begin(), binStarts.end(), static_cast<std::size_t>(pos)) - binStarts.begin();
-    };
-    std::vector<std::pair<std::int64_t, std::int64_t>> parts;
-    parts.emplace_back(0, static_cast<std::int64_t>(a.size()) - 1);
-    while (!parts.empty()) {
-        const auto [lo0, hi0] = parts.back();
-        parts.pop_back();
-        if (lo0 >= hi0 || binOf(lo0) == binOf(hi0)) continue;
+// are sorted on independently, so neither the order of visiting them nor the thread doing it changes
+// anything. A part lying inside one bin is left as it is: sorting it further would only reorder cells
+// within that bin.
+class ValueRanker {
+public:
+    ValueRanker(std::vector<RankedCell>& a, const std::vector<std::size_t>& binStarts) : a_(a), binStarts_(binStarts) {}
+
+    // Splits the part with the classic partition; returns the parts still to be sorted.
+    std::vector<Part> partition(Part part) const {
+        const auto [lo0, hi0] = part;
+        if (lo0 >= hi0 || binOf(lo0) == binOf(hi0)) return {};
         std::int64_t lo = lo0, hi = hi0;
-        const float pivot = a[static_cast<std::size_t>((lo + hi) / 2)].value;
+        const float pivot = a_[static_cast<std::size_t>((lo + hi) / 2)].value;
         while (hi >= lo) {
-            while (a[static_cast<std::size_t>(lo)].value > pivot) ++lo;
-            while (a[static_cast<std::size_t>(hi)].value < pivot) --hi;
+            while (a_[static_cast<std::size_t>(lo)].value > pivot) ++lo;
+            while (a_[static_cast<std::size_t>(hi)].value < pivot) --hi;
             if (lo <= hi) {
-                std::swap(a[static_cast<std::size_t>(lo)], a[static_cast<std::size_t>(hi)]);
+                std::swap(a_[static_cast<std::size_t>(lo)], a_[static_cast<std::size_t>(hi)]);
                 ++lo;
                 --hi;
             }
         }
-        // The smaller part is taken first, which keeps the list of parts short.
-        std::pair<std::int64_t, std::int64_t> left{lo0, hi}, right{lo, hi0};
+        // The smaller part is taken first (it comes last), which keeps a list of parts short.
+        Part left{lo0, hi}, right{lo, hi0};
         if (hi - lo0 < hi0 - lo) std::swap(left, right);
+        std::vector<Part> parts;
         if (left.first < left.second) parts.push_back(left);
         if (right.first < right.second) parts.push_back(right);
+        return parts;
     }
+
+    // Sorts the part to the end.
+    void sort(Part part) const {
+        std::vector<Part> parts{part};
+        while (!parts.empty()) {
+            const Part next = parts.back();
+            parts.pop_back();
+            for (const Part& p : partition(next)) parts.push_back(p);
+        }
+    }
+
+private:
+    std::ptrdiff_t binOf(std::int64_t pos) const {
+        return std::upper_bound(binStarts_.begin(), binStarts_.end(), static_cast<std::size_t>(pos)) - binStarts_.begin();
+    }
+
+    std::vector<RankedCell>& a_;
+    const std::vector<std::size_t>& binStarts_;
+};
+
+// Large rankings are spread over the cores: the first levels of partitions are split side by side,
+// level by level, until there are parts enough to keep every thread busy; then each part is sorted to
+// the end by one thread. The cells end where the sort on one thread puts them.
+void rankByValue(std::vector<RankedCell>& a, const std::vector<std::size_t>& binStarts) {
+    if (a.size() < 2) return;
+    const ValueRanker ranker(a, binStarts);
+    const unsigned threads = workThreads(a.size());
+    std::vector<Part> level{{0, static_cast<std::int64_t>(a.size()) - 1}};
+    while (threads > 1 && !level.empty() && level.size() < 4 * std::size_t{threads}) {
+        std::vector<std::vector<Part>> split(level.size());
+        parallelFor(level.size(), threads, [&](std::size_t i) { split[i] = ranker.partition(level[i]); });
+        level.clear();
+        for (const std::vector<Part>& parts : split) level.insert(level.end(), parts.begin(), parts.end());
+    }
+    // The largest parts first, so that the last ones to finish are short.
+    std::sort(level.begin(), level.end(),
+              [](const Part& x, const Part& y) { return x.second - x.first > y.second - y.first; });
+    parallelFor(level.size(), threads, [&](std::size_t i) { ranker.sort(level[i]); });
 }
 
 }  // namespace
@@ -79,15 +125,30 @@ RocRanking rankRocCells(const Grid<float>& values, std::optional<double> noData,
     auto considered = [&](std::size_t i) {
         return (!noData || static_cast<double>(v[i]) != *noData) && (!m || (*m)[i] == 1);
     };
-    std::size_t n = v.size();
-    if (noData || m) {
-        n = 0;
-        for (std::size_t i = 0; i < v.size(); ++i) n += considered(i) ? 1 : 0;
-    }
+    // The cells are gathered block by block on several threads, each block into its own place, so they
+    // stand in file order as on one thread.
+    const unsigned threads = workThreads(v.size());
+    const std::size_t blocks = threads == 1 ? 1 : std::size_t{threads} * 4;
+    auto blockFirst = [&](std::size_t b) { return v.size() * b / blocks; };
+    std::vector<std::size_t> blockStart(blocks + 1, 0);
+    parallelFor(blocks, threads, [&](std::size_t b) {
+        std::size_t count = blockFirst(b + 1) - blockFirst(b);
+        if (noData || m) {
+            count = 0;
+            for (std::size_t i = blockFirst(b); i < blockFirst(b + 1); ++i) count += considered(i) ? 1 : 0;
+        }
+        blockStart[b + 1] = count;
+    });
+    for (std::size_t b = 0; b < blocks; ++b) blockStart[b + 1] += blockStart[b];
+    const std::size_t n = blockStart[blocks];
     RocRanking ranking;
-    ranking.cells.reserve(n);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        if (considered(i)) ranking.cells.push_back({v[i], static_cast<std::uint32_t>(i)});
+    ranking.cells.resize(n);
+    adviseLargePages(ranking.cells.data(), n * sizeof(RankedCell));
+    parallelFor(blocks, threads, [&](std::size_t b) {
+        RankedCell* out = ranking.cells.data() + blockStart[b];
+        for (std::size_t i = blockFirst(b); i < blockFirst(b + 1); ++i)
+            if (considered(i)) *out++ = {v[i], static_cast<std::uint32_t>(i)};
+    });
     const std::vector<std::size_t> sizes = rocBinSizes(n, nBins);
     ranking.binStarts.reserve(sizes.size() + 1);
     std::size_t pos = 0;
@@ -103,15 +164,20 @@ RocRanking rankRocCells(const Grid<float>& values, std::optional<double> noData,
 std::vector<std::int64_t> rocBinEvents(const RocRanking& ranking, const Grid<std::int16_t>& counts) {
     const std::vector<std::int16_t>& c = counts.cells();
     std::vector<std::int64_t> events(static_cast<std::size_t>(ranking.bins()), 0);
-    for (std::size_t k = 0; k < events.size(); ++k) {
-        std::int64_t e = 0;
-        for (std::size_t p = ranking.binStarts[k]; p < ranking.binStarts[k + 1]; ++p) {
-            const std::uint32_t cell = ranking.cells[p].cell;
-            if (cell >= c.size()) throw std::invalid_argument("rocBinEvents: counts of another size");
-            e += c[cell];
+    // Runs of bins side by side; each bin is summed by one thread into its own slot.
+    const unsigned threads = workThreads(ranking.cells.size());
+    const std::size_t runs = std::min(events.size(), threads == 1 ? std::size_t{1} : std::size_t{threads} * 4);
+    parallelFor(runs, threads, [&](std::size_t run) {
+        for (std::size_t k = events.size() * run / runs; k < events.size() * (run + 1) / runs; ++k) {
+            std::int64_t e = 0;
+            for (std::size_t p = ranking.binStarts[k]; p < ranking.binStarts[k + 1]; ++p) {
+                const std::uint32_t cell = ranking.cells[p].cell;
+                if (cell >= c.size()) throw std::invalid_argument("rocBinEvents: counts of another size");
+                e += c[cell];
+            }
+            events[k] = e;
         }
-        events[k] = e;
-    }
+    });
     return events;
 }
 

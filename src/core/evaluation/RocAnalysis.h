@@ -34,6 +34,8 @@ std::optional<int> rocBinCount(std::string_view text);
 std::vector<std::size_t> rocBinSizes(std::size_t n, int nBins);
 
 struct RankedCell {
+    RankedCell() {}  // left unset, not zeroed: a ranking's cells are all written right after they are made
+    RankedCell(float v, std::uint32_t c) : value(v), cell(c) {}
     float value;
     std::uint32_t cell;  // position in file order: (row - 1) * ncols + column - 1
 };

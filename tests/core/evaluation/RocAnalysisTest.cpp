@@ -148,6 +148,35 @@ TEST(RocAnalysis, BinsEqualThoseOfTheFullSortOnRandomMaps) {
     }
 }
 
+TEST(RocAnalysis, LargeMapsRankedOnSeveralThreadsBinAsTheFullSort) {
+    // Past the size from which the ranking and the bin sums are spread over threads; no-data cells left
+    // out, few values, so that ties straddle the bin borders.
+    std::mt19937 random(11);
+    const int side = 320;
+    std::vector<float> v(static_cast<std::size_t>(side * side));
+    for (float& x : v) x = random() % 23 == 0 ? -9999.0F : static_cast<float>(random() % 7);
+    std::vector<std::int16_t> c(v.size());
+    for (std::int16_t& n : c) n = static_cast<std::int16_t>(random() % 3);
+    for (const int nBins : {37, 1000}) {
+        const RocRanking ranking = rankRocCells(grid(side, side, v), -9999.0, nullptr, nBins);
+        RocRanking full = ranking;
+        full.cells.clear();
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (v[i] != -9999.0F) full.cells.emplace_back(v[i], static_cast<std::uint32_t>(i));
+        ASSERT_EQ(full.cells.size(), ranking.cells.size());
+        referenceSort(full.cells, 0, static_cast<long>(full.cells.size()) - 1);
+        const std::vector<std::set<std::uint32_t>> bins = binsOf(full);
+        EXPECT_EQ(binsOf(ranking), bins) << nBins << " bins";
+        std::vector<std::int64_t> expected;
+        for (const std::set<std::uint32_t>& bin : bins) {
+            std::int64_t e = 0;
+            for (std::uint32_t cell : bin) e += c[cell];
+            expected.push_back(e);
+        }
+        EXPECT_EQ(rocBinEvents(ranking, counts(side, side, c)), expected) << nBins << " bins";
+    }
+}
+
 TEST(RocAnalysis, ConsideredCells) {
     // 3 x 2: a no-data cell (-9999) with events, a constrained cell with events.
     const Grid<float> values = grid(3, 2, {10, -9999, 30, 40, 50, 60});

@@ -5,13 +5,22 @@
 // distinct floats, bins them (256 or 9999 bins) and sums 100,000 events per bin, from the values and
 // counts in memory to the table text. With $VORDA_BENCH_DIR set it leaves the values, counts and bin
 // events there as raw little-endian files for the numpy comparison.
+// The series evaluation sorts 100,000 events of a CSV (ID, X, Y, Date, Category) into 365 daily
+// intervals of 2021 (BM_Series) or 10,000 categories (BM_SeriesUnique) and evaluates every step over the
+// 4000 x 4000 map in 256 bins, writing "<label>FH.csv" and "<label>ROC.csv" as the run exports them
+// without its windows: from reading the point file to the last file written, the map in memory.
+// With $VORDA_BENCH_DIR set the files stay in series_days/ and series_unique/ there, with the bin of every
+// cell (series_bins_vorda.u16), for the numpy comparison.
 // The files are made once per run in $VORDA_BENCH_DIR (kept there, so bench/compare-numpy-evaluation can
 // do the same work on the same files) or in a scratch folder (removed). The frequency table of the last
 // run is written beside them as "frequency_vorda.csv" for that comparison.
 #include "core/evaluation/AnalysisMap.h"
 #include "core/evaluation/CellFrequency.h"
 #include "core/evaluation/EventCount.h"
+#include "core/evaluation/ResultExports.h"
 #include "core/evaluation/RocAnalysis.h"
+#include "core/evaluation/SeriesRun.h"
+#include "core/shell/FileWriter.h"
 #include "core/shell/AsciiGridWriter.h"
 
 #include "BenchSupport.h"
@@ -23,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +73,33 @@ void writeEvents(const std::string& path) {
     }
 }
 
+constexpr int kSeriesCategories = 10000;
+constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// "M/D/2021" of day d (0 to 364) of 2021; day 365 is 1 January 2022.
+std::string dateOfDay(int d) {
+    if (d >= 365) return "1/1/2022";
+    int month = 0;
+    while (d >= kMonthDays[month]) d -= kMonthDays[month++];
+    return std::to_string(month + 1) + "/" + std::to_string(d + 1) + "/2021";
+}
+
+// ID, X, Y, Date, Category: a time of 2021 and one of 10,000 categories for every event.
+void writeSeriesEvents(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "ID,X,Y,Date,Category\r\n";
+    std::uint64_t seed = 5151;
+    const double extent = kSide * kCell;
+    for (int i = 1; i <= kEvents; ++i) {
+        const double x = kXll - 0.02 * extent + static_cast<double>(nextRandom(seed) % 1040000) / 1e6 * extent;
+        const double y = kYll - 0.02 * extent + static_cast<double>(nextRandom(seed) % 1040000) / 1e6 * extent;
+        const auto day = static_cast<int>(nextRandom(seed) % 365);
+        const auto hour = nextRandom(seed) % 24, minute = nextRandom(seed) % 60;
+        out << i << ',' << std::to_string(x) << ',' << std::to_string(y) << ',' << dateOfDay(day) << ' ' << hour << ':'
+            << (minute < 10 ? "0" : "") << minute << ":00,C" << nextRandom(seed) % kSeriesCategories << "\r\n";
+    }
+}
+
 class Files {
 public:
     Files() : folder_("vorda_bench_evaluation") {
@@ -70,16 +107,20 @@ public:
         events_ = folder_.path("events.csv");
         if (!fs::exists(map_)) writeAsciiGrid(map_, bench::benchHeaderLines(kSide), makeMap(), RoundedCells{0});
         if (!fs::exists(events_)) writeEvents(events_);
+        seriesEvents_ = folder_.path("series_events.csv");
+        if (!fs::exists(seriesEvents_)) writeSeriesEvents(seriesEvents_);
         loaded_ = readAnalysisMap(map_, std::numeric_limits<std::uint64_t>::max());
     }
     const AnalysisMap& map() const { return loaded_; }
     const std::string& events() const { return events_; }
+    const std::string& seriesEvents() const { return seriesEvents_; }
     std::string path(const std::string& name) const { return folder_.path(name); }
 
 private:
     bench::BenchFolder folder_;
     std::string map_;
     std::string events_;
+    std::string seriesEvents_;
     AnalysisMap loaded_;
 };
 
@@ -184,5 +225,74 @@ BENCHMARK(BM_Roc)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The series run as it exports without its windows: count, rank once, then per step the frequency table
+// and the ROC bins, each written when the step holds events.
+std::size_t runSeries(SeriesKind kind, const std::vector<std::string>& categories, const std::string& folder) {
+    const AnalysisMap& map = files().map();
+    SeriesCountRequest request;
+    request.map = map.header;
+    request.files = {files().seriesEvents()};
+    request.xName = "X";
+    request.yName = "Y";
+    request.field = kind == SeriesKind::Unique ? "Category" : "Date";
+    request.kind = kind;
+    request.categories = categories;
+    const SeriesEvents events = countSeriesEvents(request);
+    const SeriesRanking ranking = rankSeriesCells(map.values, map.header.nodata, nullptr, 256);
+    std::set<std::string> usedStems;
+    std::size_t written = 0;
+    for (std::size_t k = 0; k < events.steps(); ++k) {
+        const SeriesStepResult step = evaluateSeriesStep(events.step(k), map.values, ranking);
+        if (!step.nonEmpty && step.total == 0) continue;
+        const std::string stem = folder + seriesFileStem(categories[k], usedStems);
+        if (step.nonEmpty) {
+            writeFileAtomically(stem + "FH.csv", frequencyTableCsv(step.frequencies));
+            ++written;
+        }
+        if (step.total != 0) {
+            writeFileAtomically(stem + "ROC.csv", seriesRocTableCsv(step.binEvents));
+            ++written;
+        }
+    }
+    if (std::getenv("VORDA_BENCH_DIR") && kind == SeriesKind::DateInterval) {
+        std::vector<std::uint16_t> bins = ranking.binOfCell;
+        writeRaw("series_bins_vorda.u16", bins);
+    }
+    return written;
+}
+
+// The process's peak resident memory in MB (VmHWM).
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Argument: 1 the daily intervals, 0 the categories.
+void BM_Series(benchmark::State& state) {
+    const bool days = state.range(0) == 1;
+    std::vector<std::string> categories;
+    if (days)
+        for (int d = 0; d <= 365; ++d) categories.push_back(dateOfDay(d));
+    else
+        for (int c = 0; c < kSeriesCategories; ++c) categories.push_back("C" + std::to_string(c));
+    const std::string folder = files().path(days ? "series_days" : "series_unique") + "/";
+    files();  // the map and the point file are made and read outside the timing
+    std::size_t written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        state.ResumeTiming();
+        written = runSeries(days ? SeriesKind::DateInterval : SeriesKind::Unique, categories, folder);
+    }
+    state.counters["files"] = static_cast<double>(written);
+    state.counters["peak_MB"] = peakMegabytes();
+    if (!std::getenv("VORDA_BENCH_DIR")) fs::remove_all(folder);
+}
+BENCHMARK(BM_Series)->Arg(1)->Name("BM_Series")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Series)->Arg(0)->Name("BM_SeriesUnique")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -56,6 +56,7 @@ public:
         if (lo0 >= hi0 || binOf(lo0) == binOf(hi0)) return {};
         std::int64_t lo = lo0, hi = hi0;
         const float pivot = a_[static_cast<std::size_t>((lo + hi) / 2)].value;
+        swapInBlocks(lo, hi, pivot);
         while (hi >= lo) {
             while (a_[static_cast<std::size_t>(lo)].value > pivot) ++lo;
             while (a_[static_cast<std::size_t>(hi)].value < pivot) --hi;
@@ -85,6 +86,45 @@ public:
     }
 
 private:
+    // The first swaps of the classic partition, found a block at a time without a branch per cell: the
+    // k-th swap exchanges the k-th cell from the left that is not above the pivot with the k-th cell from
+    // the right that is not below it, as long as the two scans have not met; a block scanned ahead holds
+    // cells not yet touched, so its stoppers are those the classic scans meet. Stops while the unscanned
+    // middle is shorter than a block and leaves lo and hi as the classic loop has them after the same
+    // swaps (one past the last cells swapped), so that loop finishes the partition exactly.
+    void swapInBlocks(std::int64_t& lo, std::int64_t& hi, float pivot) const {
+        constexpr int kBlock = 256;
+        std::int64_t leftOffsets[kBlock], rightOffsets[kBlock];
+        int leftCount = 0, leftUsed = 0, rightCount = 0, rightUsed = 0;
+        std::int64_t leftNext = lo, rightNext = hi;  // the next cell each side would scan
+        RankedCell* cells = a_.data();
+        for (;;) {
+            if (leftUsed == leftCount && rightNext - leftNext + 1 >= kBlock) {
+                leftCount = leftUsed = 0;
+                for (int j = 0; j < kBlock; ++j) {
+                    leftOffsets[leftCount] = leftNext + j;
+                    leftCount += !(cells[leftNext + j].value > pivot) ? 1 : 0;
+                }
+                leftNext += kBlock;
+            }
+            if (rightUsed == rightCount && rightNext - leftNext + 1 >= kBlock) {
+                rightCount = rightUsed = 0;
+                for (int j = 0; j < kBlock; ++j) {
+                    rightOffsets[rightCount] = rightNext - j;
+                    rightCount += !(cells[rightNext - j].value < pivot) ? 1 : 0;
+                }
+                rightNext -= kBlock;
+            }
+            if (leftUsed == leftCount || rightUsed == rightCount) return;
+            while (leftUsed < leftCount && rightUsed < rightCount) {
+                const std::int64_t i = leftOffsets[leftUsed++], j = rightOffsets[rightUsed++];
+                std::swap(cells[i], cells[j]);
+                lo = i + 1;
+                hi = j - 1;
+            }
+        }
+    }
+
     std::ptrdiff_t binOf(std::int64_t pos) const {
         return std::upper_bound(binStarts_.begin(), binStarts_.end(), static_cast<std::size_t>(pos)) - binStarts_.begin();
     }

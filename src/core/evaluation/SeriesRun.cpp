@@ -4,6 +4,7 @@
 #include "core/evaluation/EventFiles.h"
 #include "core/evaluation/RocAnalysis.h"
 #include "core/shell/FileNames.h"
+#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/PointCsv.h"
 #include "core/shell/TextHash.h"
@@ -130,6 +131,8 @@ SeriesRanking rankSeriesCells(const Grid<float>& values, std::optional<double> n
                               int nBins) {
     SeriesRanking ranking;
     ranking.bins = nBins;
+    ranking.binOfCell.reserve(values.cells().size());
+    adviseLargePages(ranking.binOfCell.data(), values.cells().size() * sizeof(std::uint16_t));
     ranking.binOfCell.assign(values.cells().size(), SeriesRanking::kNoBin);
     const RocRanking rocRanking = rankRocCells(values, noData, mask, nBins);
     for (int b = 0; b < rocRanking.bins(); ++b)

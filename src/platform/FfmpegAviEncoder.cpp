@@ -164,8 +164,10 @@ public:
     void writeFrame(std::span<const std::uint8_t> pixels) override {
         if (pixels.size() != format_.sizeImage) throw std::invalid_argument("frame of another size than the stream's");
         if (!encoder_) {
-            check("Cannot write a frame", av_new_packet(packet_.get(), static_cast<int>(pixels.size())));
-            std::memcpy(packet_->data, pixels.data(), pixels.size());
+            // The packet points at the frame's rows: the muxer writes them out before av_write_frame
+            // returns and takes no hold of a packet it does not own, so they are not copied.
+            packet_->data = const_cast<std::uint8_t*>(pixels.data());
+            packet_->size = static_cast<int>(pixels.size());
             packet_->pts = packet_->dts = av_rescale_q(next_, AVRational{1, rateOf()}, stream_->time_base);
             packet_->duration = av_rescale_q(1, AVRational{1, rateOf()}, stream_->time_base);
             put(packet_.get());

@@ -101,7 +101,11 @@ DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
         return failure(damaged, DibMessageIcon::Information);
 
     std::vector<std::uint8_t> info(offBits - kFileHeaderSize);
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(imageSize));
+    // The pixels are read into the spare room (an earlier picture's of the same size needs no new memory:
+    // videos load thousands of frames through one reader) and take the place of the old ones only once
+    // read whole.
+    std::vector<std::uint8_t>& bits = spareBits_;
+    bits.resize(static_cast<std::size_t>(imageSize));
     std::size_t gotInfo = 0, gotBits = 0;
     if (!readAt(file, kFileHeaderSize, info.data(), info.size(), gotInfo) || gotInfo != info.size() ||
         !readAt(file, offBits, bits.data(), bits.size(), gotBits) || gotBits != bits.size())
@@ -125,7 +129,7 @@ DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
     biClrUsed_ = u32(ih + 32);
     biClrImportant_ = u32(ih + 36);
     info_ = std::move(info);
-    bits_ = std::move(bits);
+    bits_.swap(spareBits_);
     return {true, {}, DibMessageIcon::Information};
 }
 

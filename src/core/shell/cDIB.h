@@ -71,6 +71,7 @@ private:
     std::uint32_t biClrImportant_ = 0;
 
     std::vector<std::uint8_t> bits_;
+    std::vector<std::uint8_t> spareBits_;  // room for the next picture read; its content means nothing
     std::vector<std::uint8_t> info_;
 };
 

@@ -6,6 +6,7 @@
 #include "core/shell/FileNames.h"
 #include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
 #include "core/shell/PointCsv.h"
 #include "core/shell/TextHash.h"
 #include "core/shell/TimeStamps.h"
@@ -135,10 +136,15 @@ SeriesRanking rankSeriesCells(const Grid<float>& values, std::optional<double> n
     adviseLargePages(ranking.binOfCell.data(), values.cells().size() * sizeof(std::uint16_t));
     ranking.binOfCell.assign(values.cells().size(), SeriesRanking::kNoBin);
     const RocRanking rocRanking = rankRocCells(values, noData, mask, nBins);
-    for (int b = 0; b < rocRanking.bins(); ++b)
-        for (std::size_t p = rocRanking.binStarts[static_cast<std::size_t>(b)];
-             p < rocRanking.binStarts[static_cast<std::size_t>(b) + 1]; ++p)
-            ranking.binOfCell[rocRanking.cells[p].cell] = static_cast<std::uint16_t>(b);
+    // Runs of bins side by side: every cell is in one bin, so each cell's slot is written by one thread.
+    const std::size_t bins = static_cast<std::size_t>(rocRanking.bins());
+    const unsigned threads = rocRanking.cells.size() < (std::size_t{1} << 16) ? 1 : allCores();
+    const std::size_t runs = std::min(bins, threads == 1 ? std::size_t{1} : std::size_t{threads} * 4);
+    parallelFor(runs, threads, [&](std::size_t run) {
+        for (std::size_t b = bins * run / runs; b < bins * (run + 1) / runs; ++b)
+            for (std::size_t p = rocRanking.binStarts[b]; p < rocRanking.binStarts[b + 1]; ++p)
+                ranking.binOfCell[rocRanking.cells[p].cell] = static_cast<std::uint16_t>(b);
+    });
     return ranking;
 }
 

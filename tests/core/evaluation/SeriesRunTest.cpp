@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorda {
@@ -174,23 +175,26 @@ TEST(SeriesSteps, AStepGivesItsFrequencyTableAndItsRocBins) {
 }
 
 TEST(SeriesSteps, BinsAgreeWithTheSingleAnalysisAlsoAmongTies) {
-    // Heavy ties straddling the bin borders: every cell holds one of three values.
-    Grid<float> values(7, 5);
-    Grid<std::int16_t> counts(7, 5);
-    std::vector<StepCell> cells;
-    for (std::size_t i = 0; i < values.cells().size(); ++i) {
-        values.cells()[i] = static_cast<float>(i * 7 % 3);
-        counts.cells()[i] = static_cast<std::int16_t>(i % 4);
-        if (i % 4) cells.push_back({static_cast<std::uint32_t>(i), static_cast<std::int16_t>(i % 4)});
-    }
-    ConstraintMask mask(7, 5, 1);
-    mask.cells()[3] = mask.cells()[17] = 0;
-    const ConstraintMask* masked = &mask;
-    for (int bins : {1, 2, 4, 9, 40}) {
-        for (const ConstraintMask* m : {static_cast<const ConstraintMask*>(nullptr), masked}) {
-            const auto expected = rocBinEvents(rankRocCells(values, 2.0, m, bins), counts);
-            EXPECT_EQ(evaluateSeriesStep(cells, values, rankSeriesCells(values, 2.0, m, bins)).binEvents, expected)
-                << bins << (m ? " masked" : "");
+    // Heavy ties straddling the bin borders: every cell holds one of three values. The large map is
+    // ranked and binned on several threads.
+    for (const auto& [ncols, nrows] : {std::pair{7, 5}, std::pair{300, 300}}) {
+        Grid<float> values(ncols, nrows);
+        Grid<std::int16_t> counts(ncols, nrows);
+        std::vector<StepCell> cells;
+        for (std::size_t i = 0; i < values.cells().size(); ++i) {
+            values.cells()[i] = static_cast<float>(i * 7 % 3);
+            counts.cells()[i] = static_cast<std::int16_t>(i % 4);
+            if (i % 4) cells.push_back({static_cast<std::uint32_t>(i), static_cast<std::int16_t>(i % 4)});
+        }
+        ConstraintMask mask(ncols, nrows, 1);
+        mask.cells()[3] = mask.cells()[17] = 0;
+        const ConstraintMask* masked = &mask;
+        for (int bins : {1, 2, 4, 9, 40}) {
+            for (const ConstraintMask* m : {static_cast<const ConstraintMask*>(nullptr), masked}) {
+                const auto expected = rocBinEvents(rankRocCells(values, 2.0, m, bins), counts);
+                EXPECT_EQ(evaluateSeriesStep(cells, values, rankSeriesCells(values, 2.0, m, bins)).binEvents, expected)
+                    << ncols << " x " << nrows << ", " << bins << (m ? " masked" : "");
+            }
         }
     }
 }

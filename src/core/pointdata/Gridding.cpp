@@ -13,7 +13,6 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <ranges>
 
 namespace vorda {
 
@@ -23,6 +22,20 @@ namespace {
 
 // A point at the cell centre weighs 1 / kZeroWeight.
 constexpr double kZeroWeight = 1e-7;
+
+// The column numbers 0 .. n-1 of a row, walked in order (a plain counting range, as clang's standard library
+// support does not take std::views::iota of this library version).
+struct ColumnIndices {
+    std::size_t n;
+    struct Iterator {
+        std::size_t i;
+        std::size_t operator*() const { return i; }
+        Iterator& operator++() { ++i; return *this; }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+    };
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {n}; }
+};
 
 bool isCellMethod(int method) { return method == NearestNeighbour || method == DistanceMap || method == InverseDistance; }
 
@@ -289,7 +302,7 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
             const std::size_t row = first + i;
             const double* values = cells.data() + row * ncols;
             lines[i].clear();
-            AsciiGridWriter::appendRow(lines[i], std::views::iota(std::size_t{0}, ncols),
+            AsciiGridWriter::appendRow(lines[i], ColumnIndices{ncols},
                                        [&](char* out, std::size_t col) {
                                            if (isNoData(col, row)) {
                                                std::copy(noDataCell.begin(), noDataCell.end(), out);

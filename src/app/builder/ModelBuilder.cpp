@@ -24,6 +24,7 @@
 #include "app/builder/frmRA.h"
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/shell/ColorWidgets.h"
+#include "app/shell/ControlHelpers.h"
 #include "app/shell/LayerChecks.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
@@ -161,11 +162,8 @@ void ModelBuilder::buildCommonControls(const BuilderLayout& layout) {
     mExit = addMenuItem(mFile, "mExit", QStringLiteral("E&xit"), {}, [this] { mExit_Click(); });
 
     auto frame = [client](const char* name, const QString& title, const QRect& twips) {
-        auto* box = new QGroupBox(title, client);
         // A bold caption; what the frame holds keeps the window's font (see regularFont).
-        QFont bold = box->font();
-        bold.setBold(true);
-        box->setFont(bold);
+        auto* box = bold(new QGroupBox(title, client));
         box->setObjectName(QLatin1String(name));
         box->setGeometry(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
                          twipsToPixels(twips.height()));

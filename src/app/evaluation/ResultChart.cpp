@@ -29,11 +29,7 @@ QLabel* boldLabel(const QString& caption, const char* name, QWidget* parent) {
 }
 
 QPushButton* boldButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    QFont font = b->font();
-    font.setBold(true);
-    b->setFont(font);
-    return b;
+    return bold(named(new QPushButton(caption, parent), name));
 }
 
 }  // namespace

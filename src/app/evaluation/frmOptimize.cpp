@@ -45,10 +45,7 @@ namespace vorda {
 namespace {
 
 QGroupBox* group(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height) {
-    auto* box = named(new QGroupBox(caption, parent), name);
-    QFont bold = box->font();
-    bold.setBold(true);
-    box->setFont(bold);
+    auto* box = bold(named(new QGroupBox(caption, parent), name));
     box->setGeometry(twipsRect(left, top, width, height));
     return box;
 }
@@ -168,9 +165,7 @@ frmOptimize::frmOptimize(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWin
 
     Frame3 = group(this, "Frame3", QString(), 8160, 2760, 3855, 855);
     cmdGo = button(Frame3, "cmdGo", QStringLiteral("&Go"), 240, 240, 1575, 495);
-    QFont bold = cmdGo->font();
-    bold.setBold(true);
-    cmdGo->setFont(bold);
+    bold(cmdGo);
     cmdGo->setDefault(true);
     cmdExit = button(Frame3, "cmdExit", QStringLiteral("E&xit"), 2160, 240, 1455, 495);
 

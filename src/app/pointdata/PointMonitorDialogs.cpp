@@ -30,10 +30,7 @@ constexpr Qt::WindowFlags kToolWindow =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 QPushButton* boldButton(QPushButton* button) {
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    button->setDefault(true);
+    bold(button)->setDefault(true);
     return button;
 }
 

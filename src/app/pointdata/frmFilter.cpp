@@ -82,9 +82,7 @@ frmFilter::frmFilter(QWidget* owner)
     caption(fraOptions, QStringLiteral("(m)"), 6840, 330, 375);
 
     cmdGo = named(new QPushButton(QStringLiteral("Go"), this), "cmdGo", twipsRect(120, 4980, 1215, 375));
-    QFont bold = cmdGo->font();
-    bold.setBold(true);
-    cmdGo->setFont(bold);
+    bold(cmdGo);
     cmdGo->setDefault(true);
     Command1 = named(new QPushButton(QStringLiteral("Exit"), this), "Command1", twipsRect(1440, 4980, 1215, 375));
     prog = named(new QProgressBar(this), "prog", twipsRect(2760, 5040, 4695, 255));

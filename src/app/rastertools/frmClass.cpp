@@ -60,9 +60,7 @@ frmClass::frmClass(QWidget* owner) : QWidget(owner) {
     Frame1 = named(new QGroupBox(this), QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(120, 0, 3375, 615));
     Label1 = named(new QLabel(QStringLiteral("Class File:"), Frame1), QStringLiteral("Label1"));
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    bold(Label1);
     Label1->setGeometry(twipsRect(120, 240, 1200, 285));
     txtClassFile = named(new QLineEdit(Frame1), QStringLiteral("txtClassFile"));
     txtClassFile->setGeometry(twipsRect(1320, 240, 1575, 285));
@@ -142,9 +140,7 @@ void frmClass::createRow(int k, int key, const QString& text) {
     c->setObjectName(QStringLiteral("txtClass_%1").arg(key));
     c->setReadOnly(true);
     c->setAlignment(Qt::AlignCenter);
-    QFont bold = c->font();
-    bold.setBold(true);
-    c->setFont(bold);
+    bold(c);
     auto* o = new QLineEdit(Frame2);
     o->setObjectName(QStringLiteral("txtOut_%1").arg(key));
     o->setAlignment(Qt::AlignCenter);

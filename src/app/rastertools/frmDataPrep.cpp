@@ -40,11 +40,7 @@ namespace vorda {
 namespace {
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
+    return bold(new QLabel(text, parent));
 }
 
 // A grid that a run could not read or write, and why.
@@ -100,11 +96,7 @@ frmDataPrep::frmDataPrep(QWidget* owner) : QWidget(owner) {
     Prog->setRange(0, 100);
     cmdScale = named(new QPushButton(QStringLiteral("Scale"), this), QStringLiteral("cmdScale"));
     cmdTrim = named(new QPushButton(QStringLiteral("Trim"), this), QStringLiteral("cmdTrim"));
-    for (QPushButton* b : {cmdScale, cmdTrim}) {
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-    }
+    for (QPushButton* b : {cmdScale, cmdTrim}) bold(b);
     cmdClear = named(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("cmdClear"));
     cmdExit = named(new QPushButton(QStringLiteral("Exit"), this), QStringLiteral("cmdExit"));
 

@@ -85,9 +85,7 @@ frmGenSA::frmGenSA(QWidget* owner)
     auto* methods = new QVBoxLayout(fraMethod);
     optSlope[0] = named(new QRadioButton(QStringLiteral("Vorda - Rook's"), fraMethod), "optSlope(0)");
     optSlope[3] = named(new QRadioButton(QStringLiteral("Vorda - Queen's"), fraMethod), "optSlope(3)");
-    QFont bold = optSlope[0]->font();
-    bold.setBold(true);
-    optSlope[0]->setFont(bold);
+    bold(optSlope[0]);
     optSlope[0]->setChecked(true);
     methods->addWidget(optSlope[0]);
     methods->addWidget(optSlope[3]);

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers the windows build their controls with: a control named for the tests and the other
-// windows, a frame with a bold caption whose contents keep the regular font, and a window centred on
-// its screen.
+// windows, a control in bold, a frame with a bold caption whose contents keep the regular font, and a
+// window centred on its screen.
 #include <QFont>
 #include <QGroupBox>
 #include <QRect>
@@ -29,13 +29,13 @@ W* named(W* widget, const char* name, const QRect& place) {
     return named(widget, name);
 }
 
-// A frame with a bold caption; what it holds is written with plain().
-inline QGroupBox* boldFrame(const QString& title, QWidget* parent) {
-    auto* frame = new QGroupBox(title, parent);
-    QFont bold = frame->font();
-    bold.setBold(true);
-    frame->setFont(bold);
-    return frame;
+// A control written in the bold of its own font.
+template <class W>
+W* bold(W* widget) {
+    QFont heavy = widget->font();
+    heavy.setBold(true);
+    widget->setFont(heavy);
+    return widget;
 }
 
 // A control in a bold frame keeps the regular font.
@@ -46,6 +46,9 @@ W* plain(W* widget) {
     widget->setFont(normal);
     return widget;
 }
+
+// A frame with a bold caption; what it holds is written with plain().
+inline QGroupBox* boldFrame(const QString& title, QWidget* parent) { return bold(new QGroupBox(title, parent)); }
 
 inline void centreOnScreen(QWidget& window) {
     if (QScreen* screen = window.screen()) {

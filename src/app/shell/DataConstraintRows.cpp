@@ -29,11 +29,7 @@ void place(QWidget* w, int left, int top, int width, int height) { w->setGeometr
 QString indexed(const char* name, int i) { return QString::fromLatin1(name) + QString::number(i); }
 
 QPushButton* boldButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    QFont bold = b->font();
-    bold.setBold(true);
-    b->setFont(bold);
-    return b;
+    return bold(named(new QPushButton(caption, parent), name));
 }
 
 std::vector<std::string> textsOf(const QListWidget& list) {

@@ -62,11 +62,7 @@ QLabel* label(QWidget* parent, const QString& caption, int left, int top, int wi
 }
 
 QPushButton* boldButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-    auto* b = named(new QPushButton(caption, parent), name, place);
-    QFont bold = b->font();
-    bold.setBold(true);
-    b->setFont(bold);
-    return b;
+    return bold(named(new QPushButton(caption, parent), name, place));
 }
 
 QListWidget* hiddenList(QWidget* parent, const char* name) {
@@ -149,9 +145,7 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     lblcur = named(new QLabel(nonLinear ? QStringLiteral("5555j") : QStringLiteral("5555"), this), "lblcur",
                    twipsRect(mapLeft, nonLinear ? 9000 : 9120, 8655, 210));
     lblcur->setAlignment(Qt::AlignCenter);
-    QFont bold = lblcur->font();
-    bold.setBold(true);
-    lblcur->setFont(bold);
+    bold(lblcur);
     pscrl = named(new QSlider(Qt::Horizontal, this), "pscrl", twipsRect(mapLeft, 9360, 9255, 495));
     pscrl->setRange(1, 1);
     PSclP = new ScaleBar(this);
@@ -336,9 +330,7 @@ void StepViewingWindow::addWeightRows(int n) {
         name->setAlignment(Qt::AlignCenter);
         name->setToolTip(caption);
         name->setStyleSheet(QStringLiteral("color: rgb(0, 192, 192); background: transparent;"));
-        QFont bold = name->font();
-        bold.setBold(true);
-        name->setFont(bold);
+        bold(name);
         auto* bar = named(new QFrame(Frame3), QStringLiteral("FWDisp%1").arg(i));
         bar->setGeometry(twipsRect(120, top + (nonLinear_ ? 10 : 15), nonLinear_ ? 735 : 615, nonLinear_ ? 215 : 210));
         bar->setFrameShape(QFrame::Box);

@@ -57,9 +57,7 @@ frmTS1::frmTS1(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedS
     cmdExit = button(Frame2, "cmdExit", QStringLiteral("E&xit"), 120);
     cmdOK = button(Frame2, "cmdOK", QStringLiteral("Next >"), 960);
     cmdHelp = button(Frame2, "cmdHelp", QStringLiteral("&Help"), 1800);
-    QFont bold = cmdOK->font();
-    bold.setBold(true);
-    cmdOK->setFont(bold);
+    bold(cmdOK);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, handlerSlot("cmdOK_Click", [this] { cmdOK_Click(); }));

@@ -41,11 +41,7 @@ void label(QWidget* parent, const QString& caption, int left, int top, int width
 }
 
 QPushButton* boldButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
-    auto* b = named(new QPushButton(caption, parent), name, place);
-    QFont bold = b->font();
-    bold.setBold(true);
-    b->setFont(bold);
-    return b;
+    return bold(named(new QPushButton(caption, parent), name, place));
 }
 
 bool meansDefault(const QString& text) { return text.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0; }

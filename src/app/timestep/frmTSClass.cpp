@@ -44,11 +44,7 @@ QRect twips(int left, int top, int width, int height) { return twipsRect(left, t
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& place, bool bold = false) {
     auto* b = plain(named(new QPushButton(caption, parent), name, place));
-    if (bold) {
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-    }
+    if (bold) vorda::bold(b);
     return b;
 }
 

@@ -152,9 +152,7 @@ frmAssociation::frmAssociation(QWidget* owner) : QWidget(owner) {
     lblProg = named(new QLabel(QStringLiteral("Press GO to Begin Analysis"), this), "lblProg",
                     twipsRect(120, 5340, 7335, 255));
     lblProg->setAlignment(Qt::AlignCenter);
-    QFont bold = lblProg->font();
-    bold.setBold(true);
-    lblProg->setFont(bold);
+    bold(lblProg);
     Label24 = named(new QLabel(QStringLiteral("Two individuals are associated at a time step when they lie closer "
                                               "than the spatial threshold; the matrices give the share of common "
                                               "steps at which they are."),

@@ -120,21 +120,6 @@ void PreviewPicture::mouseMoveEvent(QMouseEvent* event) {
         onMouseMove(index_, pixelsToTwips(1) * event->position().x(), pixelsToTwips(1) * event->position().y());
 }
 
-ScalePicture::ScalePicture(QWidget* parent) : QWidget(parent) {}
-
-void ScalePicture::draw(const Palette& palette, int heightTwips) {
-    image_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-    image_.fill(Qt::white);
-    drawScaleBar(pixelPalette(palette, 0), pixels(image_), image_.width(), image_.height(), stride(image_), heightTwips);
-    update();
-}
-
-void ScalePicture::paintEvent(QPaintEvent*) {
-    if (image_.isNull()) return;
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), image_);
-}
-
 // --- Window ------------------------------------------------------------------------------------------
 
 frmAnalyze1::frmAnalyze1(QWidget* owner) : QWidget(owner) {
@@ -275,7 +260,7 @@ void frmAnalyze1::buildControls() {
             picPrev_MouseMove(index, x, y);
         };
     }
-    PSclP = named(new ScalePicture(this), "PSclP");
+    PSclP = named(new ScaleBar(this), "PSclP");
     const char* scaleLabels[] = {"255", "0"};
     for (int i = 0; i < 2; ++i) {
         lblL[static_cast<std::size_t>(i)] = new QLabel(QString::fromLatin1(scaleLabels[i]), this);

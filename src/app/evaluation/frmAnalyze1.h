@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/viewer/MapWidgets.h"
 #include "core/evaluation/AnalysisConstraint.h"
 #include "core/evaluation/AnalysisMap.h"
 #include "core/evaluation/CellFrequency.h"
@@ -74,21 +75,6 @@ private:
     QImage image_;
     std::optional<QPointF> crossHair_;
     double crossHairLength_ = 0;
-};
-
-// The palette's colour scale: entry 0 at the bottom, 255 at the top.
-class ScalePicture : public QWidget {
-    Q_OBJECT
-public:
-    explicit ScalePicture(QWidget* parent);
-    void draw(const Palette& palette, int heightTwips);
-    const QImage& image() const { return image_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage image_;
 };
 
 class frmAnalyze1 : public QWidget {
@@ -222,7 +208,7 @@ public:
     QPushButton* cmdExtractRandom;
     QPushButton* cmdSeries;
     std::array<PreviewPicture*, 2> picPrev{};
-    ScalePicture* PSclP;
+    ScaleBar* PSclP;
     std::array<QLabel*, 2> lblL{};
     QListWidget* lstInts;
     QListWidget* lstTemp;

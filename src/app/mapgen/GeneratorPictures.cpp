@@ -112,32 +112,6 @@ void MarkerShape::paintEvent(QPaintEvent*) {
     painter.drawEllipse(r);
 }
 
-// --- ColorScale ----------------------------------------------------------------------------------------
-
-ColorScale::ColorScale(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("PSclP"));
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
-}
-
-void ColorScale::draw(const Palette& colors) {
-    colors_ = colors;
-    drawn_ = true;
-    update();
-}
-
-void ColorScale::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    if (!drawn_) return;
-    // 256 bands from the bottom edge up, each as high as the strip allows.
-    const double h = height();
-    for (int i = 0; i <= 255; ++i) {
-        const int bottom = static_cast<int>(std::lround(h - i * h / 256));
-        const int top = static_cast<int>(std::lround(h - (i + 1) * h / 256));
-        painter.fillRect(QRect(0, top, width(), std::max(bottom - top, 1)), QColor(pixelFromPacked(colors_[i])));
-    }
-}
-
 // --- CurveLegendPicture --------------------------------------------------------------------------------------
 
 CurveLegendPicture::CurveLegendPicture(QWidget* parent) : QWidget(parent) {

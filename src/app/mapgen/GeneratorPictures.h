@@ -1,13 +1,14 @@
 #pragma once
 // The pictures of the map generator windows: the map views (`mapview`), the click marker and the curve
-// cursor (`shpLP`, `shpCur`), the colour scale (`PSclP`) and the weighting-curve legend (`picDisp`).
+// cursor (`shpLP`, `shpCur`) and the weighting-curve legend (`picDisp`); the colour scale (`PSclP`) is the
+// viewer's ScaleBar.
 // Each keeps what was drawn on it in an image of its own, so a view hidden and shown again, or saved as a
 // bitmap, shows what was painted, whatever happened to the palette in between.
 #include <QImage>
 #include <QWidget>
 #include <functional>
 
-#include "core/shell/PaletteFile.h"
+#include "app/viewer/MapWidgets.h"
 
 namespace vorda {
 
@@ -65,23 +66,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
-
-// The colour scale: entry 0 at the bottom edge, entry 255 at the top, as last drawn.
-class ColorScale : public QWidget {
-    Q_OBJECT
-public:
-    explicit ColorScale(QWidget* parent);
-    void draw(const Palette& colors);
-    const Palette& colors() const { return colors_; }
-    bool drawn() const { return drawn_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Palette colors_{};
-    bool drawn_ = false;
 };
 
 // The weighting-curve legend: 255 units across (value 0 at the left edge); its height in units is set by

@@ -19,6 +19,7 @@
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/mapgen/GeneratorPictures.h"
 #include "app/shell/ColorWidgets.h"
+#include "app/shell/ControlHelpers.h"
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
@@ -246,8 +247,7 @@ void GeneratorWindow::buildControls() {
     lblWeighted->hide();
 
     // Right of the map: the colour scale and its end labels.
-    PSclP = new ColorScale(this);
-    PSclP->setGeometry(twipsRect(12375, kMapTopTwips, 375, kMapHeightTwips));
+    PSclP = named(new ScaleBar(this), "PSclP", twipsRect(12375, kMapTopTwips, 375, kMapHeightTwips));
     for (int k = 0; k < 2; ++k) {
         QLabel* end = label(this, "lblL", k == 0 ? QStringLiteral("255") : QStringLiteral("0"),
                             twipsRect(12855, k == 0 ? kMapTopTwips : kMapTopTwips + kMapHeightTwips - 135, 480, 255));
@@ -959,7 +959,10 @@ void GeneratorWindow::mapview_Resize(int Index) {
 
 // --- Colour keys ---------------------------------------------------------------------------------------
 
-void GeneratorWindow::DrawColorScale() { PSclP->draw(paletteColors_); }
+// The pen is taken from the strip's height in twips; both ends of the palette stay in sight.
+void GeneratorWindow::DrawColorScale() {
+    PSclP->draw(paletteColors_, pixelsToTwips(PSclP->height()), ScaleBarEnds::Shown);
+}
 
 void GeneratorWindow::DrawCurveLegend(int index) {
     if (!picDisp) return;

@@ -37,7 +37,7 @@ class QPushButton;
 namespace vorda {
 
 class ColorBox;
-class ColorScale;
+class ScaleBar;
 class CurveLegendPicture;
 class MapView;
 class MarkerShape;
@@ -154,7 +154,7 @@ public:
     QLabel* lblvalue = nullptr;
     QLabel* lblWeightedL = nullptr;
     QLabel* lblWeighted = nullptr;
-    ColorScale* PSclP = nullptr;
+    ScaleBar* PSclP = nullptr;
     std::array<QLabel*, 2> lblL{};
     QProgressBar* prog = nullptr;
     QPushButton* cmdReturn = nullptr;

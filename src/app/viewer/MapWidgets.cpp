@@ -82,6 +82,7 @@ void MapPicture::keyPressEvent(QKeyEvent* event) {
 ScaleBar::ScaleBar(QWidget* parent) : QWidget(parent) {}
 
 void ScaleBar::draw(const Palette& palette, double penHeight, ScaleBarEnds ends) {
+    colors_ = palette;
     if (width() <= 0 || height() <= 0) return;
     QImage image(size(), QImage::Format_RGB32);
     if (image.isNull()) return;

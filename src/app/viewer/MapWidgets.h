@@ -1,7 +1,8 @@
 #pragma once
 // The per-map controls of the viewer: the map box picMap(n), which shows the map's zoom window and
 // passes its mouse and key events to the window, and the palette scale bar PSclP(n), which keeps what
-// is drawn on it. Mouse positions reach the window in twips of the picture.
+// is drawn on it (also the colour scale of the time-step viewers, the map generators and the evaluation
+// window). Mouse positions reach the window in twips of the picture.
 #include <QImage>
 #include <QWidget>
 
@@ -50,12 +51,15 @@ public:
     // What is drawn stays until the next drawing; a larger bar shows the background beyond it.
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
+    // The palette of the last drawing (all black before the first).
+    const Palette& colors() const { return colors_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage image_;
+    Palette colors_{};
 };
 
 }  // namespace vorda

@@ -180,6 +180,14 @@ TEST_F(GeneratorDisplayTest, ChangingTheCompositePalette) {
     EXPECT_EQ(rgbAt(composite, 1, 1), grey(83));
     EXPECT_EQ(g.lblPal->text(), QStringLiteral("grey"));
     EXPECT_EQ(g.PSclP->colors()[255], 255u * 65793u);
+    // The strip (8535 twips high) is drawn line by line with a pen 34 pixels thick, each entry over the
+    // one below it; entry 0 keeps the bottom row and entry 255 the top row.
+    const QImage& scale = g.PSclP->image();
+    ASSERT_EQ(scale.size(), QSize(25, 569));
+    const std::pair<int, int> rowEntries[] = {
+        {0, 255}, {18, 255}, {19, 254}, {300, 128}, {301, 127}, {567, 8}, {568, 0}};
+    for (const auto& [row, entry] : rowEntries)
+        EXPECT_EQ(scale.pixel(12, row), grey(entry)) << "row " << row;
 
     // While a factor is shown the hidden composite is repainted, re-read from the written map, and the
     // colour scale and palette label stay the factor's.

@@ -80,12 +80,24 @@ bool startsLikeNumber(std::string_view t) {
     return i + 1 < t.size() && t[i] == '.' && isDigit(t[i + 1]);
 }
 
+// The block of the last reader closed on this thread, kept for the next one: grids are read one after
+// another (one per factor and time step), and memory the program has not touched yet costs a page fault
+// per page when it is first written, which for a block is as much as parsing a good part of it.
+thread_local std::vector<char> spareBlock;
+
 // A small file gets a buffer of its own size: readers are opened often, fuzz targets thousands of times.
 ItemReader::ItemReader(const std::string& path) : source_(path) {
-    buf_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(source_.size() + 1, 2 * kMargin, kBlock)));
+    const auto size = static_cast<std::size_t>(std::clamp<std::uint64_t>(source_.size() + 1, 2 * kMargin, kBlock));
+    if (size == kBlock && spareBlock.capacity() == kBlock) {
+        buf_ = std::move(spareBlock);
+        buf_.clear();
+    }
+    buf_.resize(size);
 }
 
-ItemReader::~ItemReader() = default;
+ItemReader::~ItemReader() {
+    if (buf_.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(buf_);
+}
 
 void ItemReader::rewind() {
     pending_ = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorda {
@@ -117,6 +118,40 @@ TEST_F(ItemReaderFileTest, ACrLfSplitByTheEndOfABlockIsOneLineEnd) {
     ASSERT_TRUE(in.nextItem(item));
     EXPECT_EQ(item.text, "7");
     EXPECT_FALSE(in.nextItem(item));
+}
+
+TEST_F(ItemReaderFileTest, ReadersOneAfterAnotherEachReadTheirOwnFile) {
+    // A reader closed on a thread hands its block to the next one opened there: what the earlier file left
+    // in it must never show, whether the next file is shorter or longer than a block, or read beside another.
+    constexpr std::size_t block = std::size_t{1} << 20;
+    auto numbers = [](std::size_t bytes, int value) {
+        std::string text;
+        while (text.size() < bytes) text += std::to_string(value) + " ";
+        return text;
+    };
+    auto sumOf = [](const std::string& path) {
+        ItemReader in(path);
+        Item item;
+        long long sum = 0, count = 0;
+        while (in.nextItem(item)) sum += std::stoll(std::string(item.text)), ++count;
+        return std::pair{count, sum};
+    };
+    const std::string nines = file("nines.txt", numbers(3 * block, 9));
+    const std::string ones = file("ones.txt", numbers(block + 10, 1) + "\r\n2");
+    const std::string small = file("small.txt", "4 5\r\n");
+    const auto ninesRead = sumOf(nines);
+    EXPECT_EQ(ninesRead.second, 9 * ninesRead.first);
+    const auto onesRead = sumOf(ones);  // the block the nines left, a second block of a few bytes
+    EXPECT_EQ(onesRead.second, onesRead.first - 1 + 2);
+    EXPECT_EQ(sumOf(small), (std::pair<long long, long long>{2, 9}));
+    {
+        ItemReader first(nines);
+        EXPECT_EQ(sumOf(ones), onesRead);  // opened and closed while another reader holds its own block
+        Item item;
+        ASSERT_TRUE(first.nextItem(item));
+        EXPECT_EQ(item.text, "9");
+    }
+    EXPECT_EQ(sumOf(ones), onesRead);
 }
 
 TEST_F(ItemReaderFileTest, ReadsLargeRunsOfNumbersFromMemoryAsFromDisk) {

@@ -33,6 +33,7 @@
 #include <fstream>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,21 +241,11 @@ std::size_t runSeries(SeriesKind kind, const std::vector<std::string>& categorie
     request.categories = categories;
     const SeriesEvents events = countSeriesEvents(request);
     const SeriesRanking ranking = rankSeriesCells(map.values, map.header.nodata, nullptr, 256);
-    std::set<std::string> usedStems;
-    std::size_t written = 0;
-    for (std::size_t k = 0; k < events.steps(); ++k) {
-        const SeriesStepResult step = evaluateSeriesStep(events.step(k), map.values, ranking);
-        if (!step.nonEmpty && step.total == 0) continue;
-        const std::string stem = folder + seriesFileStem(categories[k], usedStems);
-        if (step.nonEmpty) {
-            writeFileAtomically(stem + "FH.csv", frequencyTableCsv(step.frequencies));
-            ++written;
-        }
-        if (step.total != 0) {
-            writeFileAtomically(stem + "ROC.csv", seriesRocTableCsv(step.binEvents));
-            ++written;
-        }
-    }
+    // As the evaluation window's series without windows: the steps' files written over all cores.
+    std::vector<std::string> failures;
+    const std::size_t written =
+        exportSeriesSteps(events, map.values, ranking, categories, SeriesFileExport{folder, false}, failures);
+    if (!failures.empty()) throw std::runtime_error(failures.front());
     if (std::getenv("VORDA_BENCH_DIR") && kind == SeriesKind::DateInterval) {
         std::vector<std::uint16_t> bins = ranking.binOfCell;
         writeRaw("series_bins_vorda.u16", bins);

@@ -167,12 +167,10 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
     if (!stepFiles && n > 0) ranking = rankSeriesCells(map_.values, map_.header.nodata, mask, *nBins);
     std::vector<std::string> failures;
     std::set<std::string> usedStems;
-    auto write = [&](const std::string& path, const std::string& text) {
-        try {
-            writeFileAtomically(path, text);
-        } catch (const UserError& e) {
-            failures.push_back(e.what());
-        }
+    const SeriesFileExport fileExport{folder, exportEmpty};
+    auto showProgress = [&](std::size_t done) {
+        prog->setValue(static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(n)));
+        platform().processEvents();
     };
     auto captionOf = [&](std::size_t k) {
         std::string c = FormatTimeStamp(labels[k], fold);
@@ -180,7 +178,13 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
         return qs(c);
     };
 
-    for (std::size_t k = 0; k < n; ++k) {
+    const bool filesOnly = !display && autoExport && !stepFiles;
+    if (filesOnly) {
+        // Files only, over one map: the steps go out in batches spread over the cores.
+        exportSeriesSteps(events, map_.values, ranking, labels, fileExport, failures, showProgress);
+    }
+
+    for (std::size_t k = 0; !filesOnly && k < n; ++k) {
         Grid<float> stepValues;
         const Grid<float>* values = &map_.values;
         if (stepFiles) {
@@ -195,19 +199,13 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
             } catch (const UserError& e) {
                 // A step whose raster cannot be read whole gets no output.
                 failures.push_back(e.what());
-                prog->setValue(static_cast<int>(100.0 * static_cast<double>(k + 1) / static_cast<double>(n)));
-                platform().processEvents();
+                showProgress(k + 1);
                 continue;
             }
         }
         const SeriesStepResult step = evaluateSeriesStep(events.step(k), *values, ranking);
         const bool nonEmpty = step.nonEmpty || exportEmpty;
         const bool roc = step.total != 0 || exportEmpty;
-        std::string stem;
-        auto fileStem = [&]() -> const std::string& {
-            if (stem.empty()) stem = folder + seriesFileStem(labels[k], usedStems);
-            return stem;
-        };
 
         if (display) {
             if (nonEmpty) {
@@ -236,11 +234,10 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
                 window->show();
             }
         } else if (autoExport) {
-            if (nonEmpty) write(fileStem() + "FH.csv", frequencyTableCsv(step.frequencies));
-            if (roc) write(fileStem() + "ROC.csv", seriesRocTableCsv(step.binEvents));
+            const std::vector<std::string> stem = seriesStepStems(events, k, k + 1, labels, fileExport, usedStems);
+            if (!stem.front().empty()) writeSeriesStepFiles(step, stem.front(), fileExport, failures);
         }
-        prog->setValue(static_cast<int>(100.0 * static_cast<double>(k + 1) / static_cast<double>(n)));
-        platform().processEvents();
+        showProgress(k + 1);
     }
     prog->setValue(100);
     if (!failures.empty()) {

@@ -2,8 +2,10 @@
 
 #include "core/evaluation/EventCount.h"
 #include "core/evaluation/EventFiles.h"
+#include "core/evaluation/ResultExports.h"
 #include "core/evaluation/RocAnalysis.h"
 #include "core/shell/FileNames.h"
+#include "core/shell/FileWriter.h"
 #include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
@@ -208,6 +210,77 @@ std::string seriesFileStem(const std::string& label, std::set<std::string>& used
     std::string name = label;
     SanitizeFileName(name, true);
     return distinctName(safeFileNameComponent(name), used);
+}
+
+namespace {
+
+bool holdsEvents(std::span<const StepCell> cells) {
+    return std::any_of(cells.begin(), cells.end(), [](const StepCell& c) { return c.count != 0; });
+}
+
+void writeOrNote(const std::string& path, const std::string& text, std::vector<std::string>& failures,
+                 std::size_t& written) {
+    try {
+        writeFileAtomically(path, text);
+        ++written;
+    } catch (const UserError& e) {
+        failures.push_back(e.what());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> seriesStepStems(const SeriesEvents& events, std::size_t first, std::size_t last,
+                                         const std::vector<std::string>& labels, const SeriesFileExport& files,
+                                         std::set<std::string>& used) {
+    if (first > last || last > events.steps() || last > labels.size())
+        throw std::invalid_argument("seriesStepStems: steps outside the series");
+    std::vector<std::string> stems(last - first);
+    for (std::size_t k = first; k < last; ++k)
+        if (files.exportEmpty || holdsEvents(events.step(k)))
+            stems[k - first] = files.folder + seriesFileStem(labels[k], used);
+    return stems;
+}
+
+std::size_t writeSeriesStepFiles(const SeriesStepResult& step, const std::string& stem, const SeriesFileExport& files,
+                                 std::vector<std::string>& failures) {
+    std::size_t written = 0;
+    if (step.nonEmpty || files.exportEmpty) writeOrNote(stem + "FH.csv", frequencyTableCsv(step.frequencies), failures, written);
+    if (step.total != 0 || files.exportEmpty)
+        writeOrNote(stem + "ROC.csv", seriesRocTableCsv(step.binEvents), failures, written);
+    return written;
+}
+
+std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& values, const SeriesRanking& ranking,
+                              const std::vector<std::string>& labels, const SeriesFileExport& files,
+                              std::vector<std::string>& failures, const std::function<void(std::size_t done)>& progress) {
+    constexpr std::size_t kBatch = 256;
+    const std::size_t n = events.steps();
+    // Creating and renaming files in one folder takes the folder's lock: beyond four threads they mostly
+    // wait for it.
+    WorkerPool pool(std::min(allCores(), 4u));
+    std::set<std::string> used;
+    std::size_t total = 0;
+    std::vector<std::vector<std::string>> stepFailures(kBatch);
+    std::vector<std::size_t> written(kBatch);
+    for (std::size_t first = 0; first < n; first += kBatch) {
+        const std::size_t last = std::min(n, first + kBatch);
+        const std::vector<std::string> stems = seriesStepStems(events, first, last, labels, files, used);
+        pool.parallelFor(last - first, [&](std::size_t i) {
+            written[i] = 0;
+            stepFailures[i].clear();
+            const std::span<const StepCell> cells = events.step(first + i);
+            if (!files.exportEmpty && !holdsEvents(cells)) return;
+            const SeriesStepResult step = evaluateSeriesStep(cells, values, ranking);
+            written[i] = writeSeriesStepFiles(step, stems[i], files, stepFailures[i]);
+        });
+        for (std::size_t i = 0; i < last - first; ++i) {
+            total += written[i];
+            failures.insert(failures.end(), stepFailures[i].begin(), stepFailures[i].end());
+        }
+        if (progress) progress(last);
+    }
+    return total;
 }
 
 }  // namespace vorda

@@ -112,4 +112,31 @@ std::string seriesRocTableCsv(const std::vector<std::int64_t>& binEvents);
 // overwrites an earlier one. The stem returned is added to used.
 std::string seriesFileStem(const std::string& label, std::set<std::string>& used);
 
+// The files of a series written without its windows: "<stem>FH.csv" when the step holds events and
+// "<stem>ROC.csv" when its T is not 0, both for every step when empty sets are exported too.
+struct SeriesFileExport {
+    std::string folder;  // ends with the separator
+    bool exportEmpty = false;
+};
+
+// The path stems (folder + seriesFileStem) of steps [first, last) in step order, as a run that writes
+// its steps one after another names them: a step that writes nothing takes no name (its stem is ""). used
+// carries the names over from one call to the next.
+std::vector<std::string> seriesStepStems(const SeriesEvents& events, std::size_t first, std::size_t last,
+                                         const std::vector<std::string>& labels, const SeriesFileExport& files,
+                                         std::set<std::string>& used);
+
+// Writes one evaluated step's files under its path stem. A file that cannot be written is added to
+// failures and the other is still written. Returns the number of files written.
+std::size_t writeSeriesStepFiles(const SeriesStepResult& step, const std::string& stem, const SeriesFileExport& files,
+                                 std::vector<std::string>& failures);
+
+// Evaluates every step over one map and writes its files, the steps spread over up to four threads
+// (making many small files is mostly the system's work, which threads overlap) in batches; progress(steps done) after
+// each batch. Failures come back in step order. Returns the number of files written.
+std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& values, const SeriesRanking& ranking,
+                              const std::vector<std::string>& labels, const SeriesFileExport& files,
+                              std::vector<std::string>& failures,
+                              const std::function<void(std::size_t done)>& progress = {});
+
 }  // namespace vorda

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +22,10 @@
 #include "app/shell/FileListBox.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
+#include "app/shell/QtText.h"
 #include "app/timestep/DateRangePanel.h"
 #include "core/pointdata/Categories.h"
+#include "core/shell/FileWriter.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -197,6 +200,27 @@ TEST_F(SeriesTest, LabelsStayInTheFolderAndNeverOverwrite) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("xFH.csv"))));
     // ".._x" starts with a dot: a hidden file, but in the folder.
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).size(), 8);
+}
+
+TEST_F(SeriesTest, AFileThatCannotBeWrittenIsNamedBeforeDoneAndTheRestWritten) {
+    frmSeries& s = open("X,Y,Kind\r\n15,5,Deer\r\n25,5,Elk\r\n");
+    s.CType->setCurrentIndex(0);
+    typeText(s, "AField", "Kind");
+    s.ckAutoExp->setChecked(true);
+    ASSERT_TRUE(QDir().mkpath(out("DeerROC.csv/x")));  // a folder where the file should go
+    std::string reason;
+    try {
+        writeFileAtomically(ss(out("DeerROC.csv")), "x");
+    } catch (const UserError& e) {
+        reason = e.what();
+    }
+    ASSERT_FALSE(reason.empty());
+    ui.expectMessage(QStringLiteral("Some steps of the series have no results:\n") + qs(reason));
+    ui.expectMessage(QStringLiteral("Done!"));
+    click(s, "cmdGo");
+    ui.verifyAllAnswered();
+    for (const char* name : {"DeerFH.csv", "ElkFH.csv", "ElkROC.csv"})
+        EXPECT_TRUE(QFileInfo(out(QString::fromLatin1(name))).isFile()) << name;
 }
 
 TEST_F(SeriesTest, EmptyStepsAreExportedOnlyWhenAsked) {

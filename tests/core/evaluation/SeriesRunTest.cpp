@@ -5,6 +5,9 @@
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@ namespace vorda {
 namespace {
 
 using testing_support::ScratchDirTest;
+namespace fs = std::filesystem;
 
 // 3 columns x 2 rows, cellsize 10, lower-left corner (0, 0): cell 0 at (5, 15), cell 3 at (5, 5).
 RasterHeader smallMap() {
@@ -224,6 +228,100 @@ TEST(SeriesFiles, StemsStayOneComponentAndNeverRepeat) {
         {"Deer", "Deer_2"},
     };
     for (const auto& [label, stem] : cases) EXPECT_EQ(seriesFileStem(label, used), stem) << label;
+}
+
+// Every file of a folder and its content.
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = testing_support::slurp(entry.path());
+    return files;
+}
+
+TEST_F(SeriesCounting, StepsWrittenTogetherGiveTheFilesOfOneStepAfterAnother) {
+    // 300 categories, more than a batch. Step k holds k % 3 events: none, one in the no-data cell
+    // (a frequency file only), or one more in cell 0 (both files). Labels "s<n>/x" and "s<n>_x" take the
+    // same name, so the later one needs the earlier one's; a step without files takes no name.
+    std::vector<std::string> categories;
+    std::string csv = "X,Y,F\r\n";
+    for (int k = 0; k < 300; ++k) {
+        categories.push_back("s" + std::to_string(k / 2) + (k % 2 ? "/x" : "_x"));
+        if (k % 3 >= 1) csv += "25,5," + categories.back() + "\r\n";
+        if (k % 3 == 2) csv += "5,15," + categories.back() + "\r\n";
+    }
+    const SeriesEvents events = countSeriesEvents(request({file("e.csv", csv)}, SeriesKind::Unique, categories));
+    ASSERT_EQ(events.steps(), 300u);
+    const Grid<float> values = smallValues();
+    const SeriesRanking ranking = rankSeriesCells(values, 6.0, nullptr, 3);
+
+    for (const bool exportEmpty : {false, true}) {
+        const fs::path together = dir / (exportEmpty ? "together_empty" : "together");
+        const fs::path oneByOne = dir / (exportEmpty ? "one_empty" : "one");
+        fs::create_directories(together);
+        fs::create_directories(oneByOne);
+
+        SeriesFileExport files{together.string() + "/", exportEmpty};
+        std::vector<std::string> failures;
+        std::vector<std::size_t> progress;
+        const std::size_t written = exportSeriesSteps(events, values, ranking, categories, files, failures,
+                                                      [&](std::size_t done) { progress.push_back(done); });
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(progress, (std::vector<std::size_t>{256, 300}));
+
+        files.folder = oneByOne.string() + "/";
+        std::set<std::string> used;
+        std::size_t expectedWritten = 0;
+        for (std::size_t k = 0; k < events.steps(); ++k) {
+            const std::string stem = seriesStepStems(events, k, k + 1, categories, files, used).front();
+            if (!stem.empty())
+                expectedWritten +=
+                    writeSeriesStepFiles(evaluateSeriesStep(events.step(k), values, ranking), stem, files, failures);
+        }
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(written, expectedWritten);
+        EXPECT_EQ(written, exportEmpty ? 600u : 300u);  // 100 steps with one file, 100 with two
+
+        const auto expected = folderFiles(oneByOne);
+        EXPECT_EQ(folderFiles(together), expected) << (exportEmpty ? "with" : "without") << " empty sets";
+        // Without empty sets "s0_x" (step 0) writes nothing, so step 1's "s0/x" is the first to take it.
+        EXPECT_EQ(expected.count(exportEmpty ? "s0_x_2FH.csv" : "s0_xFH.csv"), 1u);
+        EXPECT_EQ(expected.count("s2_xROC.csv"), exportEmpty ? 1u : 0u);  // step 4 holds no considered event
+    }
+}
+
+TEST_F(SeriesCounting, FailedStepFilesAreNamedInStepOrderAndTheRestWritten) {
+    std::vector<std::string> categories;
+    std::string csv = "X,Y,F\r\n";
+    for (int k = 0; k < 300; ++k) {
+        categories.push_back("c" + std::to_string(k));
+        csv += "5,15,c" + std::to_string(k) + "\r\n";
+    }
+    const SeriesEvents events = countSeriesEvents(request({file("e.csv", csv)}, SeriesKind::Unique, categories));
+    const Grid<float> values = smallValues();
+    const SeriesRanking ranking = rankSeriesCells(values, 6.0, nullptr, 2);
+    const fs::path out = dir / "out";
+    // A folder in the way of a file: step 3's frequency file and step 290's ROC file cannot be written.
+    fs::create_directories(out / "c290ROC.csv" / "x");
+    fs::create_directories(out / "c3FH.csv" / "x");
+
+    std::vector<std::string> failures;
+    const std::size_t written =
+        exportSeriesSteps(events, values, ranking, categories, SeriesFileExport{out.string() + "/", false}, failures);
+    EXPECT_EQ(written, 598u);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("c3FH.csv"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[1].find("c290ROC.csv"), std::string::npos) << failures[1];
+    EXPECT_TRUE(fs::exists(out / "c3ROC.csv"));
+    EXPECT_TRUE(fs::exists(out / "c290FH.csv"));
+
+    // A folder that is not there: every file fails, still in step order.
+    failures.clear();
+    EXPECT_EQ(exportSeriesSteps(events, values, ranking, categories,
+                                SeriesFileExport{(dir / "missing").string() + "/", false}, failures),
+              0u);
+    ASSERT_EQ(failures.size(), 600u);
+    for (std::size_t k = 0; k < 300; k += 37)
+        EXPECT_NE(failures[2 * k].find("c" + std::to_string(k) + "FH.csv"), std::string::npos) << failures[2 * k];
 }
 
 }  // namespace

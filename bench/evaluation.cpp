@@ -241,7 +241,7 @@ std::size_t runSeries(SeriesKind kind, const std::vector<std::string>& categorie
     request.categories = categories;
     const SeriesEvents events = countSeriesEvents(request);
     const SeriesRanking ranking = rankSeriesCells(map.values, map.header.nodata, nullptr, 256);
-    // As the evaluation window's series without windows: the steps' files written over all cores.
+    // As the evaluation window's series without windows: the steps' files written over several threads.
     std::vector<std::string> failures;
     const std::size_t written =
         exportSeriesSteps(events, map.values, ranking, categories, SeriesFileExport{folder, false}, failures);

@@ -245,7 +245,8 @@ std::vector<std::string> seriesStepStems(const SeriesEvents& events, std::size_t
 std::size_t writeSeriesStepFiles(const SeriesStepResult& step, const std::string& stem, const SeriesFileExport& files,
                                  std::vector<std::string>& failures) {
     std::size_t written = 0;
-    if (step.nonEmpty || files.exportEmpty) writeOrNote(stem + "FH.csv", frequencyTableCsv(step.frequencies), failures, written);
+    if (step.nonEmpty || files.exportEmpty)
+        writeOrNote(stem + "FH.csv", frequencyTableCsv(step.frequencies), failures, written);
     if (step.total != 0 || files.exportEmpty)
         writeOrNote(stem + "ROC.csv", seriesRocTableCsv(step.binEvents), failures, written);
     return written;
@@ -253,7 +254,8 @@ std::size_t writeSeriesStepFiles(const SeriesStepResult& step, const std::string
 
 std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& values, const SeriesRanking& ranking,
                               const std::vector<std::string>& labels, const SeriesFileExport& files,
-                              std::vector<std::string>& failures, const std::function<void(std::size_t done)>& progress) {
+                              std::vector<std::string>& failures,
+                              const std::function<void(std::size_t done)>& progress) {
     constexpr std::size_t kBatch = 256;
     const std::size_t n = events.steps();
     // Creating and renaming files in one folder takes the folder's lock: beyond four threads they mostly

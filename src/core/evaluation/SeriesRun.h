@@ -120,8 +120,8 @@ struct SeriesFileExport {
 };
 
 // The path stems (folder + seriesFileStem) of steps [first, last) in step order, as a run that writes
-// its steps one after another names them: a step that writes nothing takes no name (its stem is ""). used
-// carries the names over from one call to the next.
+// its steps one after another names them: a step that writes nothing takes no name (its stem is "").
+// used carries the names over from one call to the next.
 std::vector<std::string> seriesStepStems(const SeriesEvents& events, std::size_t first, std::size_t last,
                                          const std::vector<std::string>& labels, const SeriesFileExport& files,
                                          std::set<std::string>& used);
@@ -131,9 +131,9 @@ std::vector<std::string> seriesStepStems(const SeriesEvents& events, std::size_t
 std::size_t writeSeriesStepFiles(const SeriesStepResult& step, const std::string& stem, const SeriesFileExport& files,
                                  std::vector<std::string>& failures);
 
-// Evaluates every step over one map and writes its files, the steps spread over up to four threads
-// (making many small files is mostly the system's work, which threads overlap) in batches; progress(steps done) after
-// each batch. Failures come back in step order. Returns the number of files written.
+// Evaluates every step over one map and writes its files, the steps spread over up to four threads in
+// batches (making many small files is mostly the system's work, which threads overlap); progress(steps
+// done) after each batch. Failures come back in step order. Returns the number of files written.
 std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& values, const SeriesRanking& ranking,
                               const std::vector<std::string>& labels, const SeriesFileExport& files,
                               std::vector<std::string>& failures,

@@ -2,6 +2,7 @@
 
 #include "core/shell/RecordFilter.h"
 #include "support/TestFiles.h"
+#include "SmallMap.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@ namespace vorda {
 namespace {
 
 using testing_support::ScratchDirTest;
-
-// 3 columns x 2 rows, cellsize 10, lower-left corner (0, 0).
-RasterHeader smallMap() {
-    RasterHeader h;
-    h.ncols = 3;
-    h.nrows = 2;
-    h.cellsize = 10;
-    h.headerLines = 5;
-    return h;
-}
+using testing_support::smallMap;
 
 TEST(EventCount, PointsArePlacedInTheCellThatCoversThem) {
     struct Case {

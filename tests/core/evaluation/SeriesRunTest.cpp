@@ -3,6 +3,7 @@
 #include "core/evaluation/RocAnalysis.h"
 #include "core/shell/TimeStamps.h"
 #include "support/TestFiles.h"
+#include "SmallMap.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -16,17 +17,8 @@ namespace vorda {
 namespace {
 
 using testing_support::ScratchDirTest;
+using testing_support::smallMap;
 namespace fs = std::filesystem;
-
-// 3 columns x 2 rows, cellsize 10, lower-left corner (0, 0): cell 0 at (5, 15), cell 3 at (5, 5).
-RasterHeader smallMap() {
-    RasterHeader h;
-    h.ncols = 3;
-    h.nrows = 2;
-    h.cellsize = 10;
-    h.headerLines = 5;
-    return h;
-}
 
 // Step k as (cell, count) pairs.
 std::vector<std::pair<unsigned, int>> cellsOf(const SeriesEvents& e, std::size_t k) {

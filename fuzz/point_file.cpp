@@ -1,9 +1,12 @@
 // Point files streamed record by record: the column names, the coordinate walk, every field's number,
-// a whole count of the records onto a small map, the data constraints over them and a random subset.
+// a whole count of the records onto a small map, the series count of the last column (as categories and
+// as dates among bounds, folded or not) with every step evaluated, the data constraints over them and a
+// random subset.
 #include "FuzzInput.h"
 
 #include "core/evaluation/EventCount.h"
 #include "core/evaluation/RandomSubset.h"
+#include "core/evaluation/SeriesRun.h"
 #include "core/pointdata/DataConstraintFilter.h"
 #include "core/shell/PointFile.h"
 
@@ -47,6 +50,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.plotStride = 3;
         request.progress = [](double) {};
         countSummary(countEvents(request));
+    });
+    fuzz::readAsFile(path, data, size, [&] {
+        SeriesCountRequest request;
+        request.map.ncols = 3;
+        request.map.nrows = 2;
+        request.map.cellsize = 10;
+        request.map.headerLines = 5;
+        request.files = {path};
+        request.xName = names.front();
+        request.yName = names.size() > 1 ? names[1] : names.front();
+        request.field = names.back();
+        request.report = [](const std::string&) {};
+        Grid<float> values(3, 2);
+        values.cells() = {1, 2, 3, 4, 5, 6};
+        const SeriesRanking ranking = rankSeriesCells(values, 6.0, nullptr, 2);
+        auto evaluate = [&] {
+            const SeriesEvents events = countSeriesEvents(request);
+            for (std::size_t k = 0; k < events.steps(); ++k) evaluateSeriesStep(events.step(k), values, ranking);
+        };
+        request.kind = SeriesKind::Unique;
+        request.categories = {"a", "1", "", "-1", "a"};
+        evaluate();
+        request.kind = SeriesKind::DateInterval;
+        request.categories = {"1/1/2000", "6/1/2000 12:30:00 PM", "1/1/2001"};
+        for (int fold : {-1, 0, 2, 4}) {
+            request.foldLevel = fold;
+            evaluate();
+        }
     });
     fuzz::readAsFile(path, data, size, [&] {
         // Rows on the first and last columns, by number or date as the first record decides.

@@ -163,8 +163,10 @@ std::vector<std::string> trimmedHeaderLines(const TrimExtent& e) {
 
 void writeTrimmed(const std::string& input, const std::string& output, const TrimBounds& grid,
                   const TrimExtent& extent) {
-    const long long dr = nearest((grid.top - extent.top) / extent.cellsize);
-    const long long dc = nearest((extent.left - grid.left) / extent.cellsize);
+    // Offsets beyond any grid's size all mean "no cell in common"; held there so r + dr cannot overflow.
+    constexpr long long kFar = 1LL << 40;
+    const long long dr = std::clamp(nearest((grid.top - extent.top) / extent.cellsize), -kFar, kFar);
+    const long long dc = std::clamp(nearest((extent.left - grid.left) / extent.cellsize), -kFar, kFar);
     const double fill = extent.fill();
 
     std::optional<AsciiGridWriter> writer;

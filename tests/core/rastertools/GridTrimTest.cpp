@@ -87,6 +87,17 @@ TEST_F(GridTrimTest, SingleFactorTakesTheChosenGridsExtent) {
                                             " 121 122 123 124 125\r\n 131 132 133 134 135\r\n 141 142 143 144 145\r\n");
 }
 
+TEST_F(GridTrimTest, SingleFactorFarFromAnotherGridFillsItsOutput) {
+    // The other grid lies a vast number of cells away, in each direction.
+    for (const std::string far : {"1e300", "-1e300"}) {
+        SCOPED_TRACE(far);
+        const std::string other = "ncols 2\nnrows 2\nxllcorner " + far + "\nyllcorner " + far +
+                                  "\ncellsize 10\nNODATA_value -9999\n1 2\n3 4\n";
+        trim({{"a.asc", gridText(2, 2, 0, 0, 0)}, {"b.asc", other}}, TrimMode::SingleFactor, 0);
+        EXPECT_EQ(slurp(path("out_b.asc")), header(2, 2, "0", "0") + " -9999 -9999\r\n -9999 -9999\r\n");
+    }
+}
+
 TEST_F(GridTrimTest, TouchingGridsHaveNoCommonOverlap) {
     const std::string a = file("a.asc", gridText(5, 4, 0, 0, 0)), b = file("b.asc", gridText(5, 4, 50, 0, 100));
     try {

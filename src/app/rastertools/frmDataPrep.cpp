@@ -547,6 +547,19 @@ void frmDataPrep::Trimm() {
         platform().messageBox(QStringLiteral("You must select at least two factors to trim!"));
         return;
     }
+    std::vector<std::string> inputs, outputs;
+    for (int row : rows) {
+        inputs.push_back(lstFactors[static_cast<std::size_t>(row)]);
+        outputs.push_back(ss(lstOutputD->item(row)->text()));
+    }
+    // Trimming row i into row j's input would make row j trim another grid's result.
+    if (const auto clash = findOutputOverLaterInput(inputs, outputs)) {
+        platform().messageBox(QStringLiteral("The output file ") + qs(outputs[clash->first]) +
+                              QStringLiteral(" is the input grid ") + qs(inputs[clash->second]) +
+                              QStringLiteral(" of a later row, which would be replaced before it is trimmed. "
+                                             "Choose another output file; nothing was written."));
+        return;
+    }
     const TrimMode mode = trimDialog_ ? trimDialog_->mode() : TrimMode::Intersection;
     const std::size_t chosen = trimDialog_ ? static_cast<std::size_t>(trimDialog_->chosenFactor()) : 0;
 

@@ -373,6 +373,23 @@ TEST_F(DataPrepTest, TrimOnlyTheSelectedRows) {
     EXPECT_EQ(items(*window->lstFactorsD).size(), 4);
 }
 
+TEST_F(DataPrepTest, TrimRefusesAnOutputOverALaterRowsInput) {
+    write(QStringLiteral("a.asc"), grid(0));
+    write(QStringLiteral("b.asc"), grid(10, 10));
+    click(*window, QStringLiteral("cdmDirRead"));
+    window->lstOutputD->item(0)->setText(path(QStringLiteral("b.asc")));
+    window->lstOutputD->item(1)->setText(path(QStringLiteral("t_b.asc")));
+    ui.expectModal(QStringLiteral("frmDataTrim"), [](QWidget& dialog) { click(dialog, QStringLiteral("cmdOK")); })
+        .expectMessage(QStringLiteral("The output file ") + path(QStringLiteral("b.asc")) +
+                       QStringLiteral(" is the input grid ") + path(QStringLiteral("b.asc")) +
+                       QStringLiteral(" of a later row, which would be replaced before it is trimmed. Choose another "
+                                      "output file; nothing was written."));
+    click(*window, QStringLiteral("cmdTrim"));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("a.asc"))), grid(0));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("b.asc"))), grid(10, 10));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("t_b.asc"))));
+}
+
 TEST_F(DataPrepTest, TrimStopsBeforeWritingWhenAGridCannotBeRead) {
     write(QStringLiteral("a.asc"), grid(0));
     const QString bad = write(QStringLiteral("b.asc"), "ncols 0\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 10\n1\n");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -223,6 +224,36 @@ TEST_F(ClassWindowTest, ExportAfterAutoFillAndOverTheClassGrid) {
                                           "NODATA_value -9999\r\n 200 -9999  1\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               (QStringList{QStringLiteral("c.asc"), QStringLiteral("f.asc")}));
+}
+
+TEST_F(ClassWindowTest, ClosingDuringTheExportWaitsForIt) {
+    window.reset();
+    QPointer<frmClass> w = new frmClass;
+    w->setAttribute(Qt::WA_DeleteOnClose, true);
+    w->show();
+    w->txtClassFile->setText(write(QStringLiteral("c.asc"), classGrid(2, 2, [](int c, int) { return c; })));
+    ui.expectMessage(PreviewQuestion, Answer::No);
+    click(*w, QStringLiteral("cmdLoad"));
+    click(*w, QStringLiteral("cmdCopy"));
+    // The user closes the window while the export yields; the event loop then deletes what has closed.
+    bool refused = true;
+    ui.onProcessEvents([&] {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        refused = refused && w && w->isVisible();
+    });
+    const QString factor = path(QStringLiteral("f.asc"));
+    ui.expectSaveFile(QStringLiteral("Export .asc From Class Data"), factor).expectMessage(QStringLiteral("Finished!"));
+    click(*w, QStringLiteral("cmdGen"));
+    ui.onProcessEvents({});
+    EXPECT_TRUE(refused);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(fileBytes(factor), QByteArray("ncols 2\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n"
+                                            "NODATA_value -9999\r\n  1  2\r\n  1  2\r\n"));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
 }
 
 TEST_F(ClassWindowTest, AFullDiskKeepsTheOldFilesAndSaysSo) {

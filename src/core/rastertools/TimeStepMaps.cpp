@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 
@@ -124,10 +125,18 @@ void checkOutputNames(const std::string& map, std::size_t steps, const std::vect
     if (outputs.size() != steps)
         throw UserError("There are " + std::to_string(outputs.size()) + " output names for " + std::to_string(steps) +
                         " time steps.");
+    // Two steps written to one file would leave one of them without its map.
+    std::unordered_map<std::string, std::size_t> stepOf;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         if (outputs[k].empty()) throw UserError("Time step " + std::to_string(k + 1) + " has no output name.");
         if (sameFile(outputs[k], map))
             throw UserError("The output of time step " + std::to_string(k + 1) + " is the map itself: \"" + map + "\".");
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(outputs[k], ec);
+        const std::string key = ec ? outputs[k] : full.lexically_normal().string();
+        if (const auto [at, added] = stepOf.emplace(key, k); !added)
+            throw UserError("Time steps " + std::to_string(at->second + 1) + " and " + std::to_string(k + 1) +
+                            " have the same output: \"" + outputs[k] + "\".");
     }
 }
 

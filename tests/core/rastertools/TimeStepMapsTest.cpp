@@ -113,6 +113,7 @@ TEST_F(TimeStepMapsTest, NothingIsWrittenWhenTheRunCannotFinish) {
         {"too few names", map, {old}, "There are 1 output names for 2 time steps."},
         {"an empty name", map, {old, ""}, "Time step 2 has no output name."},
         {"the map itself", map, {old, map}, "The output of time step 2 is the map itself"},
+        {"one name for two steps", map, {old, old}, "Time steps 1 and 2 have the same output: \"" + old + "\""},
         {"a map ending inside a row", file("short.asc", Header + "1 2\n"), {old, path("o2.asc")}, "ends after 2 of its 3 cells"},
         {"a missing map", path("none.asc"), {old, path("o2.asc")}, "Cannot open"},
     };

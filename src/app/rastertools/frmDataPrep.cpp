@@ -55,6 +55,26 @@ QString failureList(const std::vector<FailedGrid>& failed) {
     return text;
 }
 
+// Refuses a run whose rows would write over one another's input or output; true when it may go on.
+bool outputsAreApart(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                     const QString& done) {
+    if (const auto shared = findSharedOutput(outputs)) {
+        platform().messageBox(QStringLiteral("The output file ") + qs(outputs[shared->second]) +
+                              QStringLiteral(" is given to more than one row, so one result would replace another. "
+                                             "Choose another output file; nothing was written."));
+        return false;
+    }
+    // Writing row i into row j's input would make row j work on another grid's result.
+    if (const auto clash = findOutputOverLaterInput(inputs, outputs)) {
+        platform().messageBox(QStringLiteral("The output file ") + qs(outputs[clash->first]) +
+                              QStringLiteral(" is the input grid ") + qs(inputs[clash->second]) +
+                              QStringLiteral(" of a later row, which would be replaced before it is ") + done +
+                              QStringLiteral(". Choose another output file; nothing was written."));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 frmDataPrep::frmDataPrep(QWidget* owner) : QWidget(owner) {
@@ -443,14 +463,7 @@ void frmDataPrep::cmdScale_Click() {
         inputs.push_back(lstFactors[static_cast<std::size_t>(row)]);
         outputs.push_back(ss(lstOutputD->item(row)->text()));
     }
-    // Scaling row i into row j's input would make row j scale another grid's result.
-    if (const auto clash = findOutputOverLaterInput(inputs, outputs)) {
-        platform().messageBox(QStringLiteral("The output file ") + qs(outputs[clash->first]) +
-                              QStringLiteral(" is the input grid ") + qs(inputs[clash->second]) +
-                              QStringLiteral(" of a later row, which would be replaced before it is scaled. "
-                                             "Choose another output file; nothing was written."));
-        return;
-    }
+    if (!outputsAreApart(inputs, outputs, QStringLiteral("scaled"))) return;
 
     bool setRange = false;
     if (ScaleCount > 1) {
@@ -552,14 +565,7 @@ void frmDataPrep::Trimm() {
         inputs.push_back(lstFactors[static_cast<std::size_t>(row)]);
         outputs.push_back(ss(lstOutputD->item(row)->text()));
     }
-    // Trimming row i into row j's input would make row j trim another grid's result.
-    if (const auto clash = findOutputOverLaterInput(inputs, outputs)) {
-        platform().messageBox(QStringLiteral("The output file ") + qs(outputs[clash->first]) +
-                              QStringLiteral(" is the input grid ") + qs(inputs[clash->second]) +
-                              QStringLiteral(" of a later row, which would be replaced before it is trimmed. "
-                                             "Choose another output file; nothing was written."));
-        return;
-    }
+    if (!outputsAreApart(inputs, outputs, QStringLiteral("trimmed"))) return;
     const TrimMode mode = trimDialog_ ? trimDialog_->mode() : TrimMode::Intersection;
     const std::size_t chosen = trimDialog_ ? static_cast<std::size_t>(trimDialog_->chosenFactor()) : 0;
 

@@ -83,4 +83,11 @@ std::optional<std::pair<std::size_t, std::size_t>> findOutputOverLaterInput(cons
     return std::nullopt;
 }
 
+std::optional<std::pair<std::size_t, std::size_t>> findSharedOutput(const std::vector<std::string>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j)
+            if (sameFile(outputs[i], outputs[j])) return std::pair{i, j};
+    return std::nullopt;
+}
+
 }  // namespace vorda

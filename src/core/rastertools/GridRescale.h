@@ -59,4 +59,8 @@ private:
 std::optional<std::pair<std::size_t, std::size_t>> findOutputOverLaterInput(const std::vector<std::string>& inputs,
                                                                            const std::vector<std::string>& outputs);
 
+// The first pair (i, j) with i < j whose outputs are the same file: one result would replace the other.
+// nullopt when there is none.
+std::optional<std::pair<std::size_t, std::size_t>> findSharedOutput(const std::vector<std::string>& outputs);
+
 }  // namespace vorda

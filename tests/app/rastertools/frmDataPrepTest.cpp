@@ -299,6 +299,24 @@ TEST_F(DataPrepTest, ScaleRefusesAnOutputOverALaterRowsInput) {
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("s_b.asc"))));
 }
 
+TEST_F(DataPrepTest, ScaleAndTrimRefuseOneOutputForTwoRows) {
+    write(QStringLiteral("a.asc"), grid(0));
+    write(QStringLiteral("b.asc"), grid(10, 10));
+    click(*window, QStringLiteral("cdmDirRead"));
+    const QString shared = path(QStringLiteral("out.asc"));
+    window->lstOutputD->item(0)->setText(shared);
+    window->lstOutputD->item(1)->setText(path(QStringLiteral("./out.asc")));
+    const QString refusal = QStringLiteral("The output file ") + path(QStringLiteral("./out.asc")) +
+                            QStringLiteral(" is given to more than one row, so one result would replace another. "
+                                           "Choose another output file; nothing was written.");
+    ui.expectMessage(refusal);
+    click(*window, QStringLiteral("cmdScale"));
+    ui.expectModal(QStringLiteral("frmDataTrim"), [](QWidget& dialog) { click(dialog, QStringLiteral("cmdOK")); })
+        .expectMessage(refusal);
+    click(*window, QStringLiteral("cmdTrim"));
+    EXPECT_FALSE(QFile::exists(shared));
+}
+
 TEST_F(DataPrepTest, ScaleGoesOnPastGridsItCannotReadAndNamesThem) {
     write(QStringLiteral("a.asc"), grid(0));
     const QString bad = write(QStringLiteral("b.asc"), "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 10\n1 2\n");

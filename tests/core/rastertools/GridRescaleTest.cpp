@@ -139,6 +139,9 @@ TEST_F(GridRescaleTest, OutputOverALaterInputIsFound) {
     EXPECT_EQ(findOutputOverLaterInput({a, b, c}, {path("s_a.asc"), path("./c.asc"), c}), (std::pair<std::size_t, std::size_t>{1, 2}));
     // Over an earlier input: that grid has been scaled already.
     EXPECT_EQ(findOutputOverLaterInput({a, b}, {path("x.asc"), a}), std::nullopt);
+    // Two rows written to one file, spelt alike or not, whether or not it exists yet.
+    EXPECT_EQ(findSharedOutput({a, b, c}), std::nullopt);
+    EXPECT_EQ(findSharedOutput({path("n.asc"), a, path("./n.asc")}), (std::pair<std::size_t, std::size_t>{0, 2}));
 }
 
 }  // namespace

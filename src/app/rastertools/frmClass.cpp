@@ -14,6 +14,7 @@
 
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/ControlHelpers.h"
+#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/QtText.h"
 #include "core/rastertools/ClassMap.h"
 #include "core/shell/AsciiGrid.h"
@@ -422,20 +423,18 @@ void frmClass::cmdGen_Click() {
         const int key = rowKey(i);
         classes.push_back({key, ss(classBox(key)->text()), ss(outputBox(key)->text())});
     }
-    // The export yields after every row: the window stays disabled meanwhile, so it is neither closed
-    // nor loaded anew under the run.
-    setEnabled(false);
     try {
+        // The export yields after every row: the window stays disabled meanwhile, so it is neither
+        // closed nor loaded anew under the run.
+        const DisabledWhileRunning busy(*this);
         exportClassGrid(ClassFilePath, ss(*path), classes, [this](int row, int nrows) {
             prog->setValue(100 * row / nrows);
             platform().processEvents();
         });
     } catch (const UserError& e) {
-        setEnabled(true);
         platform().messageBox(QString::fromUtf8(e.what()));
         return;
     }
-    setEnabled(true);
     platform().messageBox(QStringLiteral("Finished!"));
 }
 

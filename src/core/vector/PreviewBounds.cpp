@@ -1,21 +1,27 @@
 #include "core/vector/PreviewBounds.h"
 
+#include <algorithm>
+
 #include "core/shell/NumberText.h"
 
 namespace vorda {
 
 std::optional<GlobBounds> SetGlobBounds(std::span<const std::optional<ShapeExtent>> extents) {
     GlobBounds b;
-    for (const auto& e : extents) {
-        if (!e) continue;
+    for (const auto& extent : extents) {
+        if (!extent) continue;
+        // The corners pass the projection one by one, so they cross when they fall on either side of
+        // the equator or of a zone boundary; the box is the one they span.
+        const ShapeExtent e{std::min(extent->xMin, extent->xMax), std::min(extent->yMin, extent->yMax),
+                            std::max(extent->xMin, extent->xMax), std::max(extent->yMin, extent->yMax)};
         if (b.Xmax == 0) {
-            b = {e->xMin, e->yMin, e->xMax, e->yMax};
+            b = {e.xMin, e.yMin, e.xMax, e.yMax};
             continue;
         }
-        if (e->xMin < b.Xmin) b.Xmin = e->xMin;
-        if (e->yMin < b.Ymin) b.Ymin = e->yMin;
-        if (e->xMax > b.Xmax) b.Xmax = e->xMax;
-        if (e->yMax > b.Ymax) b.Ymax = e->yMax;
+        if (e.xMin < b.Xmin) b.Xmin = e.xMin;
+        if (e.yMin < b.Ymin) b.Ymin = e.yMin;
+        if (e.xMax > b.Xmax) b.Xmax = e.xMax;
+        if (e.yMax > b.Ymax) b.Ymax = e.yMax;
     }
     if (b.Xmax == 0) return std::nullopt;
     if (b.Xmax == b.Xmin) {

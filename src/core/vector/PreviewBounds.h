@@ -19,8 +19,9 @@ struct GlobBounds {
     friend bool operator==(const GlobBounds&, const GlobBounds&) = default;
 };
 
-// The bounds of the overlays' extents in list order (no value: the overlay has none). The first
-// extent met while the running east edge is still 0 sets all four edges, each later one widens them;
+// The bounds of the overlays' extents in list order (no value: the overlay has none), each taken as
+// the box its two corners span, whichever way round they come. The first extent met while the
+// running east edge is still 0 sets all four edges, each later one widens them;
 // a box without width or height is widened by 1 m on each side, then 5 % of the width and height are
 // added on every side. nullopt when no extent leaves the east edge other than 0 (the bounds then
 // stay as they were).

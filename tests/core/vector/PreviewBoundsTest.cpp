@@ -24,6 +24,11 @@ TEST(PreviewBoundsTest, BoundsOfExtents) {
         {"an east edge of 0 counts as nothing found", {ShapeExtent{-10, -10, 0, 0}}, std::nullopt},
         {"an east edge of 0 is replaced by the next", {ShapeExtent{-10, -10, 0, 0}, ShapeExtent{0, 0, 10, 10}},
          GlobBounds{-0.5, -0.5, 10.5, 10.5}},
+        // Corners projected one by one cross when they fall on either side of the equator or of a zone
+        // boundary: the box is the one they span.
+        {"crossed corners", {ShapeExtent{300, 90, 100, 10}}, GlobBounds{90, 6, 310, 94}},
+        {"crossed corners widen the others", {ShapeExtent{0, 0, 100, 50}, ShapeExtent{200, 60, 150, 40}},
+         GlobBounds{-10, -3, 210, 63}},
     };
     for (const Case& c : cases) {
         const auto got = SetGlobBounds(c.extents);

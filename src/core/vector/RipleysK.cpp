@@ -71,19 +71,21 @@ std::vector<std::uint64_t> countRipleyPairs(std::span<const PlanePoint> points, 
         yMin = std::min(yMin, p.y);
         yMax = std::max(yMax, p.y);
     }
-    const double extent = std::max(xMax - xMin, yMax - yMin);
+    // The grid works on halved coordinates: their differences stay finite even when the points lie
+    // further apart than a double can hold (such pairs reach no distance).
+    const double extent = std::max(xMax / 2 - xMin / 2, yMax / 2 - yMin / 2);
     if (!std::isfinite(extent)) throw std::invalid_argument("point coordinates must be finite");
-    // A little wider than the reach, so that rounding of a cell number never parts two points within it;
-    // never so narrow that cell numbers overflow (wider cells only test more pairs).
-    double cellSize = std::max(reach * (1 + 1e-6), extent / 1099511627776.0);
+    // A little wider than the (halved) reach, so that rounding of a cell number never parts two points
+    // within it; never so narrow that cell numbers overflow (wider cells only test more pairs).
+    double cellSize = std::max(reach / 2 * (1 + 1e-6), extent / 1099511627776.0);
     if (!(cellSize > 0)) cellSize = 1;
 
     const std::size_t n = points.size();
     std::vector<std::pair<std::int64_t, std::int64_t>> cellOf(n);
     std::vector<std::uint32_t> order(n);
     for (std::size_t i = 0; i < n; ++i) {
-        cellOf[i] = {static_cast<std::int64_t>(std::floor((points[i].x - xMin) / cellSize)),
-                     static_cast<std::int64_t>(std::floor((points[i].y - yMin) / cellSize))};
+        cellOf[i] = {static_cast<std::int64_t>(std::floor((points[i].x / 2 - xMin / 2) / cellSize)),
+                     static_cast<std::int64_t>(std::floor((points[i].y / 2 - yMin / 2) / cellSize))};
         order[i] = static_cast<std::uint32_t>(i);
     }
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return cellOf[a] < cellOf[b]; });

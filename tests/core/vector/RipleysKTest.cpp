@@ -83,6 +83,10 @@ TEST(RipleysKTest, FastCountEqualsTheBruteForce) {
     Points far{{0, 0}, {1, 0}, {1e9, 1e9}, {1e9 + 1, 1e9}, {1e9, 1e9 + 0.5}};
     const auto t = ripleyDistances(0, 2, 0.25);
     EXPECT_EQ(countRipleyPairs(far, t), countRipleyPairsBruteForce(far, t));
+    // Coordinates of a damaged file, each finite but further apart than a double can hold: those pairs
+    // reach no distance, the near ones still count.
+    Points extreme{{-1.5e308, 0}, {1.5e308, 0}, {1.5e308, 1}, {0, -1.7e308}, {0.5, -1.7e308}};
+    EXPECT_EQ(countRipleyPairs(extreme, t), countRipleyPairsBruteForce(extreme, t));
 }
 
 TEST(RipleysKTest, ProgressEndsAtOne) {

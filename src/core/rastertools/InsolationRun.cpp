@@ -312,6 +312,11 @@ InsolationSchedule insolationSchedule(const InsolationRequest& q) {
     if (!(k >= 0 && k < 1)) throw InsolationError("Not a valid Diffusion Factor!");
     const double h = number32(q.intervalsPerHour);
     if (!(h > 0)) throw InsolationError("Not a valid Hour Interval!");
+    // Enter runs without leaving the boxes, so their checks may not have run: a position off the globe
+    // gives no standard meridian.
+    const double latitude = leadingNumber(q.latitude), longitude = leadingNumber(q.longitude);
+    if (!(latitude > -91 && latitude < 91)) throw InsolationError("Not a valid Latitude!");
+    if (!(longitude > -181 && longitude < 181)) throw InsolationError("Not a valid Longitude!");
     if (sameFolder(q.outputFolder, q.programFolder))
         throw InsolationError("The run description \"Settings.inf\" would replace the program's own settings: "
                               "choose another output folder.");

@@ -331,6 +331,9 @@ InsolationSchedule insolationSchedule(const InsolationRequest& q) {
                               " covers at most " + std::to_string(limit) + " days.");
     const double sHour = number32(q.startHour), eHour = number32(q.endHour);
     if (q.dailyTotals) {
+        // A day's grid is written at the instant that closes it; with a part of an interval left over at
+        // midnight no instant does, and the run would end with no grid at all.
+        if (std::floor(h * 24) != h * 24) throw InsolationError("Daily totals need a whole number of intervals in a day.");
         s.width = digitsWidth(s.days + 1.0);
         s.first = 0;
         s.last = roundToInteger((s.days + 1) * h * 24);

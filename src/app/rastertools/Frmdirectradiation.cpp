@@ -37,9 +37,11 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vorda {
@@ -61,6 +63,18 @@ QLineEdit* box(QWidget* parent, const char* name, const QString& text, int maxLe
 QLabel* label(QWidget* parent, const QString& text) { return plain(new QLabel(text, parent)); }
 
 std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+// A number as a box of maxLength characters holds it: the shortest text, or else the number rounded to
+// the most decimals that fit (the box would cut a longer text, and a cut exponent form is another
+// number); nullopt when not even the whole number fits.
+std::optional<QString> fittingText(double value, int maxLength) {
+    std::string t = shortestText(value);
+    for (int decimals = maxLength; static_cast<int>(t.size()) > maxLength; --decimals) {
+        if (decimals < 0 || !std::isfinite(value)) return std::nullopt;
+        t = roundedText(value, decimals);
+    }
+    return QString::fromStdString(t);
+}
 
 // How long the user-interface thread waits for the run before it yields again.
 constexpr auto kYieldInterval = std::chrono::milliseconds(20);
@@ -355,8 +369,12 @@ void Frmdirectradiation::readLatLong() {
         }
         try {
             const LatLong at = UTMToLatLong(WGS84DatumNumber, InputGridSpec[3], InputGridSpec[2], northernZoneText(*zone));
-            Txtlatitude->setText(QString::fromStdString(shortestText(at.latitude)));
-            Txtlongitude->setText(QString::fromStdString(shortestText(at.longitude)));
+            const auto latitude = fittingText(at.latitude, Txtlatitude->maxLength());
+            const auto longitude = fittingText(at.longitude, Txtlongitude->maxLength());
+            if (latitude && longitude) {
+                Txtlatitude->setText(*latitude);
+                Txtlongitude->setText(*longitude);
+            }
         } catch (const UtmError&) {
             // A corner that is no UTM position leaves the boxes as they were.
         }

@@ -211,6 +211,30 @@ TEST_F(FrmdirectradiationTest, GridsMustFitTheFirstAndItsCornerGivesThePosition)
     EXPECT_EQ(again.txtAspect->text(), QStringLiteral("shifted"));
 }
 
+TEST_F(FrmdirectradiationTest, ThePositionFitsItsBoxesAsANumberNotACutText) {
+    // Corners of zone 10 as (xllcorner, yllcorner), and the position they give.
+    struct Case {
+        const char* corner;
+        double latitude, within, longitude;
+    };
+    const Case cases[] = {
+        {"xllcorner 500000\nyllcorner 5000000\n", 45.153477, 1e-6, -123},
+        {"xllcorner 500000\nyllcorner 5\n", 4.5237e-5, 1e-7, -123},  // a few metres north of the equator
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.corner);
+        Frmdirectradiation& w = open();
+        ui.expectOpenFile(QStringLiteral("Load DEM"), grid(QStringLiteral("dem.asc"), k.corner))
+            .expectMessage(kReadLatLong, Answer::Yes, QStringLiteral("Read Lat/Long?"))
+            .expectInput(QStringLiteral("Zone?"), QStringLiteral("10"));
+        test::click(w, QStringLiteral("cmdLoadDEM"));
+        ui.verifyAllAnswered();
+        EXPECT_NEAR(w.Txtlatitude->text().toDouble(), k.latitude, k.within);
+        EXPECT_NEAR(w.Txtlongitude->text().toDouble(), k.longitude, 1e-6);
+        test::click(w, QStringLiteral("Cmdexitcalc3"));
+    }
+}
+
 class FrmdirectradiationRunTest : public FrmdirectradiationTest {
 protected:
     // Loads a 20 x 15 DEM, slope and aspect, and points the output at the folder "out".

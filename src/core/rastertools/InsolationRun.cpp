@@ -29,6 +29,14 @@ constexpr std::uint64_t kBytesPerCell = 3 * sizeof(float) + sizeof(std::array<fl
 
 struct Cancelled {};
 
+// A value with no number text (a transmittivity above 1 or a huge solar constant can get there): the
+// run stops rather than write "Infinity" into a grid.
+void checkWritable(double value) {
+    if (!std::isfinite(value))
+        throw InsolationError("The radiation is too large to be written as a number: check the transmittivity "
+                              "and the solar constant.");
+}
+
 float number32(const std::string& text) { return static_cast<float>(leadingNumber(text)); }
 
 std::optional<DateTime> dateTimeOf(const std::string& month, const std::string& day, const std::string& year,
@@ -205,6 +213,7 @@ private:
                     const double values[3] = {v.direct, v.diffuse, v.total};
                     for (int q = 0; q < 3; ++q) {
                         if (!request_.exports[static_cast<std::size_t>(q)]) continue;
+                        checkWritable(values[q]);
                         char* end = writeShortestText(buffer[q], values[q]);
                         (row[static_cast<std::size_t>(q)] += ' ').append(buffer[q], end);
                     }
@@ -258,6 +267,7 @@ private:
                         if (!request_.exports[static_cast<std::size_t>(q)]) continue;
                         const std::span<const float> cells(sums[static_cast<std::size_t>(q)].data() + base,
                                                            static_cast<std::size_t>(ncols));
+                        for (float v : cells) checkWritable(v);
                         AsciiGridWriter::appendRow(row[static_cast<std::size_t>(q)], cells, ShortestCells{});
                     }
                 });

@@ -141,20 +141,44 @@ private:
         sumWV += value * (1 / w);
     }
 
+    // The natural logarithm of the weight 1 / w of a point at distance d.
+    double logWeight(double d) const {
+        const double w = std::pow(d, exponent_);
+        if (w == 0) return -std::log(kZeroWeight);
+        if (std::isinf(w)) return -std::numeric_limits<double>::infinity();
+        return d > 0 ? -exponent_ * std::log(d) : -std::log(w);
+    }
+
     double inverseDistance(double cx, double cy, std::vector<PointIndex::Near>& scratch) const {
-        double sumW = 0, sumWV = 0;
         const bool unlimited = maxDist_ == -1;
-        if (brute_ || unlimited) {
-            for (std::size_t k = 0; k < points_.size(); ++k) {
-                const double d = PointDistance(cx, cy, points_.x[k], points_.y[k]);
-                if (unlimited || d <= maxDist_) add(sumW, sumWV, d, points_.v[k]);
+        // Calls use(distance, value) for every point within the limit, in list order.
+        const auto each = [&](auto&& use) {
+            if (brute_ || unlimited) {
+                for (std::size_t k = 0; k < points_.size(); ++k) {
+                    const double d = PointDistance(cx, cy, points_.x[k], points_.y[k]);
+                    if (unlimited || d <= maxDist_) use(d, points_.v[k]);
+                }
+            } else {
+                index_->within(cx, cy, maxDist_, scratch);
+                for (const auto& near : scratch) use(near.distance, points_.v[near.index]);
             }
-        } else {
-            index_->within(cx, cy, maxDist_, scratch);
-            for (const auto& near : scratch) add(sumW, sumWV, near.distance, points_.v[near.index]);
-        }
-        if (sumW != 0) return sumWV / sumW;
-        return points_.v[nearest(cx, cy).index];
+        };
+        double sumW = 0, sumWV = 0;
+        each([&](double d, double value) { add(sumW, sumWV, d, value); });
+        if (sumW == 0) return points_.v[nearest(cx, cy).index];
+        const double mean = sumWV / sumW;
+        if (std::isfinite(mean)) return mean;
+        // A large exponent can make one over a distance below 1 outgrow a double: the same mean with
+        // every weight taken relative to the largest one stays within range.
+        double top = -std::numeric_limits<double>::infinity();
+        each([&](double d, double) { top = std::max(top, logWeight(d)); });
+        double sumS = 0, sumSV = 0;
+        each([&](double d, double value) {
+            const double s = std::exp(logWeight(d) - top);
+            sumS += s;
+            sumSV += value * s;
+        });
+        return sumSV / sumS;
     }
 
     const Points& points_;

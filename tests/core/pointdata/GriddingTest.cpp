@@ -116,6 +116,32 @@ TEST_F(Gridding, InverseDistanceWeights) {
     EXPECT_EQ(run(r), kHeader1x1 + " 5\r\n");
 }
 
+TEST_F(Gridding, InverseDistanceWithWeightsBeyondADouble) {
+    // With a large exponent one over a distance below 1 outgrows a double (0.492 ^ -999 is about 5e307,
+    // five times that is no number); the weighted mean of equal values is still that value.
+    struct Case {
+        const char* what;
+        std::vector<Pt> pts;
+        const char* cell;
+    };
+    const std::vector<Case> cases = {
+        {"one point", {{"0.992", "0.5", "5"}}, "5"},
+        {"two points of one value", {{"0.992", "0.5", "5"}, {"0.5", "0.2", "5"}}, "5"},
+        {"the nearer point outweighs the farther", {{"0.992", "0.5", "5"}, {"0.985", "0.5", "7"}}, "7"},
+    };
+    const std::string header =
+        "ncols           1\r\nnrows           1\r\nxllcorner       0\r\nyllcorner       0\r\ncellsize        1\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = request(c.pts, {1, 1, 0, 0, 1}, InverseDistance);
+        r.exponent = 999;
+        for (PointSearch search : {PointSearch::Index, PointSearch::BruteForce}) {
+            r.search = search;
+            EXPECT_EQ(run(r), header + " " + c.cell + "\r\n");
+        }
+    }
+}
+
 TEST_F(Gridding, ZeroDistanceLimitComesBackAsNone) {
     auto r = request(kTwoEqual, {1, 1, 0, 0, 10}, InverseDistance);
     r.maxDist = 0;

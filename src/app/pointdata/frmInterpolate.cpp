@@ -26,6 +26,7 @@
 #include "core/pointdata/PointLoading.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/ConstraintMask.h"
+#include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/RecordFilter.h"
@@ -299,6 +300,14 @@ void frmInterpolate::cmdGenerate_Click() {
     }
     // A grid that cannot be made is refused before the points are read (the handler shows the text).
     checkGridLayout(layout, text(txtNDV));
+    std::vector<std::string> inputs;
+    for (const QString& f : files_->files()) inputs.push_back(f.toStdString());
+    if (ckUC->isChecked() && !txtC->text().isEmpty()) inputs.push_back(text(txtC));
+    for (const std::string& input : inputs)
+        if (sameFile(input, text(txtOutFile))) {
+            platform().messageBox(QString::fromLatin1(kOutputIsAnInputMessage));
+            return;
+        }
 
     bool finished = false;
     {

@@ -29,6 +29,10 @@ class FileListEditor;
 class PickOnlyComboBox;
 class frmMain;
 
+// "Generate Map" with an output that would replace a listed data file or the constraint grid.
+inline constexpr char kOutputIsAnInputMessage[] =
+    "The output file cannot be one of the data files or the constraint! Please choose another output file.";
+
 class frmInterpolate : public QWidget {
     Q_OBJECT
 public:

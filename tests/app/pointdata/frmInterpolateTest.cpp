@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -229,6 +230,21 @@ TEST_F(InterpolateTest, MessagesOfGenerate) {
     ui.expectMessage(kGridNoDataMessage);
     click(*window, "cmdGenerate");
     EXPECT_FALSE(QFile::exists(out));
+
+    // An output that would replace a listed data file or the constraint is refused; both stay as they were.
+    typeText(*window, "txtNDV", "-9999");
+    const QString constraint = file("c.asc", kLayout);
+    click(*window, "ckUC");
+    ui.expectOpenFile(QStringLiteral("Load Constraint"), constraint);
+    click(*window, "cmdLoadC");
+    for (const QString& input : {a, constraint}) {
+        SCOPED_TRACE(input.toStdString());
+        output(QFileInfo(input).fileName());
+        ui.expectMessage(kOutputIsAnInputMessage);
+        click(*window, "cmdGenerate");
+    }
+    EXPECT_EQ(test::fileBytes(a), "Id,X,Y,V\r\n1,5,5,10\r\n");
+    EXPECT_EQ(test::fileBytes(constraint), kLayout);
 }
 
 TEST_F(InterpolateTest, ColumnsMissingFromAFile) {

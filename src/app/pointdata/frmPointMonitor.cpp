@@ -261,6 +261,8 @@ void frmPointMonitor::lstFiles_Click() {
     picTemp_ = picture;
     setPreviewSize(*cols, *rows);
     picPrev->setPicture(picTemp_);
+    // Another map chosen while this one was drawn: the header values and the preview describe that one.
+    if (const int chosen = lstFiles->currentRow(); chosen >= 0 && chosen != row) lstFiles_Click();
 }
 
 void frmPointMonitor::picPrev_MouseUp(double x, double y) {

@@ -110,6 +110,36 @@ TEST_F(PointMonitorTest, PreviewIsGreyOnePixelPerCellAndKeepsTheMapsShape) {
     EXPECT_EQ(window->previewTwips(), QSizeF(6015, 3007.5));
 }
 
+TEST_F(PointMonitorTest, AMapSelectedWhileAPreviewIsDrawnIsTheOneDescribed) {
+    map(QStringLiteral("m1.asc"), grid10(0));
+    map(QStringLiteral("far.asc"),
+        "ncols 2\r\nnrows 1\r\nxllcorner 5000\r\nyllcorner 6000\r\ncellsize 10\r\n 7 8\r\n");
+    bool chosen = false;
+    ui.onProcessEvents([&] {
+        if (chosen) return;
+        chosen = true;  // the user picks another map while the first one is drawn
+        window->lstFiles->setCurrentItem(window->lstFiles->findItems(QStringLiteral("far.asc"), Qt::MatchExactly).front());
+    });
+    select(QStringLiteral("m1.asc"));
+    ui.onProcessEvents({});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(window->lstFiles->currentItem()->text(), QStringLiteral("far.asc"));
+    EXPECT_EQ(*window->cols, 2);
+    EXPECT_EQ(*window->Xll, 5000);
+    EXPECT_EQ(window->picTemp().size(), QSize(2, 1));
+
+    // The reference map's own cells place the records.
+    const QString csv = write(QStringLiteral("walk.csv"), "X,Y\n5015,6005\n");
+    window->optOutput[2]->setChecked(true);
+    window->txtPrefix->setText(QStringLiteral("A_"));
+    window->lstCSV->addItem(csv);
+    window->CList[0]->setText(QStringLiteral("X"));
+    window->CList[1]->setText(QStringLiteral("Y"));
+    ui.expectMessage(QString::fromLatin1(kMonitorAllMapsQuestion), Answer::No).expectMessage(QStringLiteral("Finished!"));
+    go();
+    EXPECT_EQ(fileBytes(path(QStringLiteral("A_walk.csv"))), "X,Y,\r\n5015,6005,8\r\n");
+}
+
 TEST_F(PointMonitorTest, ThePickTakesTheNearestCornerWithinTheMap) {
     // A pick before any map is selected names no cell.
     window->picPrev_MouseUp(10, 10);

@@ -30,6 +30,7 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/RecordFilter.h"
+#include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
@@ -300,6 +301,10 @@ void frmInterpolate::cmdGenerate_Click() {
     }
     // A grid that cannot be made is refused before the points are read (the handler shows the text).
     checkGridLayout(layout, text(txtNDV));
+    if (griddingMemoryBytes(layout, ckUC->isChecked()) > static_cast<double>(availableMemoryBytes())) {
+        platform().messageBox(QString::fromStdString(gridMemoryMessage(layout)));
+        return;
+    }
     std::vector<std::string> inputs;
     for (const QString& f : files_->files()) inputs.push_back(f.toStdString());
     if (ckUC->isChecked() && !txtC->text().isEmpty()) inputs.push_back(text(txtC));

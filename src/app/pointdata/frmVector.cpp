@@ -26,6 +26,7 @@
 #include "core/pointdata/Categories.h"
 #include "core/shell/PointCsv.h"
 #include "core/shell/PointFile.h"
+#include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
@@ -394,6 +395,10 @@ void frmVector::setControlsEnabled(bool enabled) {
 void frmVector::cmdGo_Click() {
     if (busy_) return;
     const PreparedSeriesRun run = prepareSeriesRun(settings());  // a refusal is shown by the handler
+    if (griddingMemoryBytes(run.layout, run.constraint.has_value()) > static_cast<double>(availableMemoryBytes())) {
+        platform().messageBox(QString::fromStdString(gridMemoryMessage(run.layout)));
+        return;
+    }
     if (run.intervals) IntervalUnitCode = std::string(dateUnitCode(run.intervals->unit));
 
     busy_ = true;

@@ -210,6 +210,16 @@ void checkGridLayout(const GridLayout& g, std::string_view nodata) {
     if (!isNumber(nodata) || nodata.size() > 64) throw UserError(kGridNoDataMessage);
 }
 
+double griddingMemoryBytes(const GridLayout& layout, bool constrained) {
+    const double cells = static_cast<double>(layout.ncols) * static_cast<double>(layout.nrows);
+    return cells * static_cast<double>(sizeof(double) + (constrained ? 1 : 0));
+}
+
+std::string gridMemoryMessage(const GridLayout& layout) {
+    return "There is not enough memory for a grid of " + std::to_string(layout.ncols) + " x " +
+           std::to_string(layout.nrows) + " cells!";
+}
+
 GriddingResult InterpolateToGrid(const GriddingRequest& request) {
     check(request);
     GriddingResult result;
@@ -229,8 +239,7 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
         cells.assign(ncols * nrows, 0.0);
         readPoints(request, points);
     } catch (const std::bad_alloc&) {
-        throw UserError("There is not enough memory for a grid of " + std::to_string(g.ncols) + " x " +
-                        std::to_string(g.nrows) + " cells!");
+        throw UserError(gridMemoryMessage(g));
     }
     const bool cellMethod = isCellMethod(request.method);
     // Cells outside the constraint hold NODATA in the cell methods; the count leaves them empty.

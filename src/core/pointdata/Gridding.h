@@ -86,6 +86,12 @@ void checkGridLayout(const GridLayout& layout, std::string_view nodata);
 // A grid that cannot be written throws FileWriteError and leaves an existing file as it was.
 GriddingResult InterpolateToGrid(const GriddingRequest& request);
 
+// Bytes a run holds for a grid of that layout (its cells, and its constraint when constrained), so that
+// a window can refuse a grid larger than the memory left before anything is read.
+double griddingMemoryBytes(const GridLayout& layout, bool constrained);
+// "There is not enough memory for a grid of <ncols> x <nrows> cells!"
+std::string gridMemoryMessage(const GridLayout& layout);
+
 // The messages of refused requests.
 inline constexpr char kGridColumnsMessage[] = "The number of columns must be a whole number from 1 to 32767!";
 inline constexpr char kGridRowsMessage[] = "The number of rows must be a whole number from 1 to 32767!";

@@ -19,6 +19,7 @@
 #include "app/shell/frmMain.h"
 #include "core/pointdata/Gridding.h"
 #include "core/shell/WriteFaultScope.h"
+#include "platform/AvailableMemory.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -245,6 +246,17 @@ TEST_F(InterpolateTest, MessagesOfGenerate) {
     }
     EXPECT_EQ(test::fileBytes(a), "Id,X,Y,V\r\n1,5,5,10\r\n");
     EXPECT_EQ(test::fileBytes(constraint), kLayout);
+
+    // A grid larger than the memory left is refused before the points are read.
+    click(*window, "ckUC");
+    mapInfo({"2000", "2000", "0", "0", "10"});
+    output();
+    {
+        const ScopedAvailableMemory little(1 << 20);
+        ui.expectMessage(QString::fromStdString(gridMemoryMessage({2000, 2000, 0, 0, 10})));
+        click(*window, "cmdGenerate");
+    }
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(InterpolateTest, ColumnsMissingFromAFile) {

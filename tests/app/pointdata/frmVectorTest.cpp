@@ -18,6 +18,8 @@
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/DateRangePanel.h"
+#include "core/pointdata/Gridding.h"
+#include "platform/AvailableMemory.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -262,6 +264,19 @@ TEST_F(VectorTest, RefusalsComeBeforeAnythingRuns) {
         EXPECT_TRUE(outputs().isEmpty()) << c.what;
         EXPECT_TRUE(window->cmdGo->isEnabled()) << c.what;
     }
+
+    // Grids larger than the memory left are refused before anything runs.
+    click(*window, "ckUC");
+    for (int i = 0; i < 5; ++i)
+        typeText(*window, QStringLiteral("txtMapInfo%1").arg(i), QStringList{"2000", "2000", "0", "0", "10"}[i]);
+    {
+        const ScopedAvailableMemory little(1 << 20);
+        ui.expectMessage(QString::fromStdString(gridMemoryMessage({2000, 2000, 0, 0, 10})));
+        click(*window, "cmdGo");
+    }
+    ui.verifyAllAnswered();
+    EXPECT_TRUE(outputs().isEmpty());
+    EXPECT_TRUE(window->cmdGo->isEnabled());
 }
 
 TEST_F(VectorTest, ClosingTheWindowStopsTheRun) {

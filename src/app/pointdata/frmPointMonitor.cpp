@@ -366,6 +366,9 @@ bool frmPointMonitor::runChecks(std::string& prefix, std::vector<DateTime>& mapT
     if (reference < 0 || !lstFiles->item(reference)->isSelected())
         return refuse(QString::fromLatin1(kMonitorNoReferenceMessage));
     if (txtOF->text().isEmpty() && m != 2) return refuse(QString::fromLatin1(kMonitorNoOutputMessage));
+    if (m != 2)
+        for (const MonitorMap& map : listedMaps())
+            if (sameFile(map.path, ss(txtOF->text()))) return refuse(QString::fromLatin1(kMonitorOutputIsAMapMessage));
     if (m == 0 && (!PickRow || !PickColumn)) return refuse(QString::fromLatin1(kMonitorNoPickMessage));
     if (m == 2) {
         if (CList[0]->text().isEmpty() || CList[1]->text().isEmpty())

@@ -42,6 +42,8 @@ inline constexpr char kMonitorNoPrefixMessage[] = "You must have a prefix to app
 inline constexpr char kMonitorNoCsvsMessage[] = "No CSVs have been specified!";
 inline constexpr char kMonitorNoReferenceMessage[] = "No Reference File Specified!";
 inline constexpr char kMonitorNoOutputMessage[] = "No Output Filename Specified!";
+inline constexpr char kMonitorOutputIsAMapMessage[] =
+    "The output file cannot be one of the maps! Please choose another output file.";
 inline constexpr char kMonitorNoPickMessage[] = "You must click a location on one map!";
 inline constexpr char kMonitorNoXYMessage[] = "X and Y Fields Have not Been Specified for the CSV!";
 inline constexpr char kMonitorNoDateTimeMessage[] = "Date and Time Fields Have not Been Specified for the CSV!";

@@ -217,6 +217,16 @@ TEST_F(PointMonitorTest, SinglePointAndEntireMapRuns) {
     window->lstFiles->setCurrentItem(window->lstFiles->findItems(QStringLiteral("small.asc"), Qt::MatchExactly).front());
     ui.expectMessage(QString::fromLatin1(kMonitorNoPickMessage));
     go();
+
+    // An output that would replace one of the maps is refused; the map stays as it was.
+    select(QStringLiteral("a.asc"));
+    window->txtOF->setText(path(QStringLiteral("maps/b.asc")));
+    for (const int mode : {0, 1}) {
+        window->optOutput[static_cast<std::size_t>(mode)]->setChecked(true);
+        ui.expectMessage(QString::fromLatin1(kMonitorOutputIsAMapMessage));
+        go();
+    }
+    EXPECT_EQ(fileBytes(path(QStringLiteral("maps/b.asc"))), grid10(100));
 }
 
 TEST_F(PointMonitorTest, AnOutputThatCannotBeWrittenIsReportedInsteadOfFinished) {

@@ -17,6 +17,7 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
+#include "core/shell/Grid.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
 #include "core/timestep/StepLists.h"
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace vorda {
@@ -441,8 +443,9 @@ bool frmAVI::FitsMapSpecs(const QString& path, bool showMessage) {
         if (showMessage) platform().messageBox(path + QStringLiteral(" Does Not Fit the Current Map Specifications!"));
         return false;
     };
-    // A file without two lines to read is never taken as a map.
-    if (!size) return fail();
+    // A file without two lines to read, or with a size no grid can have, is never taken as a map.
+    const auto gridSize = [](double v) { return v >= 1 && v <= kMaxGridDimension && v == std::floor(v); };
+    if (!size || !gridSize((*size)[0]) || !gridSize((*size)[1])) return fail();
     if (MapSpecs[1] == 0) {
         MapSpecs = {static_cast<int>(roundToInteger((*size)[0])), static_cast<int>(roundToInteger((*size)[1]))};
         return true;

@@ -469,6 +469,25 @@ TEST_F(AviTest, TheFirstMapFixesTheSizeUntilNoMapIsLeft) {
     EXPECT_EQ(window->MapSpecs, (std::array<int, 2>{0, 0}));
 }
 
+TEST_F(AviTest, AHeaderNoGridCanHaveNeverFixesTheSize) {
+    // Sizes no grid reader accepts: taken as the map size they would make frames nobody can draw (two
+    // maps of 1.5e9 columns side by side are wider than any frame size can count).
+    const char* headers[][2] = {{"1500000000", "1"}, {"2", "0"}, {"-2", "2"}, {"2", "40000"}, {"2.5", "2"}};
+    addSequences(2);
+    setFrames(QStringLiteral("1"));
+    for (const auto& h : headers) {
+        const QString p = maps + QStringLiteral("/odd.asc");
+        writeFileBytes(p, QByteArray("ncols ") + h[0] + "\r\nnrows " + h[1] + "\r\nxllcorner 0\r\nyllcorner 0\r\n");
+        ui.expectMessage(p + kDoesNotFit);
+        place(QStringLiteral("odd.asc"), 1);
+        EXPECT_EQ(steps(1), labels(1, 1)) << h[0] << " x " << h[1];
+        EXPECT_EQ(window->MapSpecs, (std::array<int, 2>{0, 0})) << h[0] << " x " << h[1];
+    }
+    ui.expectMessage(QString::fromLatin1(kNoMapsToWriteMessage));
+    writeAvi();
+    EXPECT_TRUE(avi.calls().empty());
+}
+
 // --- Step editing -----------------------------------------------------------------------------------------
 
 TEST_F(AviTest, AddSelectedFillsFromThePositionAndStopsAtTheLastStep) {

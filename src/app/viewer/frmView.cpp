@@ -355,7 +355,7 @@ void frmView::ClearMapSlots() {
 void frmView::mExit_Click() { close(); }
 
 void frmView::closeEvent(QCloseEvent* event) {
-    // A map being read keeps the window until it is drawn.
+    // A map being read or exported keeps the window until the work is done.
     if (loading_) {
         event->ignore();
         return;

@@ -297,7 +297,7 @@ private:
     double height_ = 0;
     QSize lastSystemSize_;
     ViewerLayout layout_{};
-    bool loading_ = false;
+    bool loading_ = false;  // a map is read or written while the window yields: it may not close
     std::map<int, OverlayPainter> overlays_;
     int nextOverlayId_ = 1;
     QCursor zoomCursor_;

@@ -3,6 +3,7 @@
 #include "app/shell/DataToolbox.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
+#include "app/viewer/BusyWindow.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmMetric.h"
@@ -271,6 +272,7 @@ void frmView::mExpCur_Click() {
         kExportTitle, QStringLiteral("Overwrite Existing File?"));
     if (!path) return;
     const double nrows = specs_[1];
+    const BusyWindow busy(*this, loading_);
     try {
         exportRegion(MapFiles(c).toStdString(), path->toStdString(), specs_, region, [&](long long row) {
             setStatus(QString::fromStdString(progressText(100.0 * static_cast<double>(row) / nrows)));

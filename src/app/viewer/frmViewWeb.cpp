@@ -2,6 +2,7 @@
 // into a new map slot, and "Convert to Raster Data" writes the selected web layer as a grid. The
 // downloads and the conversion live in WebBackground; this file holds the window's side of them.
 #include "app/shell/Module1.h"
+#include "app/viewer/BusyWindow.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/StatusPanels.h"
 #include "app/viewer/WebBackground.h"
@@ -15,31 +16,6 @@
 #include <new>
 
 namespace vorda {
-
-namespace {
-
-// Keeps the window from taking input and from being closed while a handler yields to the event loop:
-// a click could start a second download inside the first, and a closed viewer is deleted under it.
-class BusyWindow {
-public:
-    BusyWindow(QWidget& window, bool& busy) : window_(window), busy_(busy) {
-        window_.setEnabled(false);
-        busy_ = true;
-    }
-    ~BusyWindow() { release(); }
-    BusyWindow(const BusyWindow&) = delete;
-    BusyWindow& operator=(const BusyWindow&) = delete;
-    void release() {
-        busy_ = false;
-        window_.setEnabled(true);
-    }
-
-private:
-    QWidget& window_;
-    bool& busy_;
-};
-
-}  // namespace
 
 QAction* frmView::mTerraServer(int i) const {
     return mGMFW->findChild<QAction*>(QStringLiteral("mTerraServer(%1)").arg(i), Qt::FindDirectChildrenOnly);

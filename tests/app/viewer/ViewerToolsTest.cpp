@@ -298,6 +298,28 @@ TEST_F(RegionExport, ProgressThenDone) {
     EXPECT_EQ(v.sbView->text(v.sbView->count()), QStringLiteral("Done"));
 }
 
+TEST_F(RegionExport, TheWindowStaysOpenAndTakesNoInputWhileTheRegionIsWritten) {
+    frmView v;
+    open(v, grid(QStringLiteral("rows.asc"), GridSpec(4, 25), [](int c, int) { return c; }), Answer::No);
+    v.show();
+    v.picMap_MouseDown(1, 1, 0, 0, 0);
+    // The user closes the window (which would delete it under the export) while the export yields.
+    int refused = 0;
+    ui.onProcessEvents([&] {
+        EXPECT_FALSE(v.isEnabled()) << "no second export can start";
+        refused += v.close() ? 0 : 1;
+    });
+    const QString out = dir.filePath(QStringLiteral("all.asc"));
+    ui.expectSaveFile(QStringLiteral("Export Region"), out);
+    v.mExpCur_Click();
+    ui.onProcessEvents({});
+    EXPECT_EQ(refused, 2);
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_TRUE(v.isEnabled());
+    EXPECT_TRUE(QFile::exists(out));
+    EXPECT_TRUE(v.close());
+}
+
 TEST_F(RegionExport, OverwriteQuestionAndRefusals) {
     frmView v;
     const QString src = source();

@@ -369,6 +369,11 @@ void frmPEdit::SaveAs() {
 void frmPEdit::cmdExit_Click() { close(); }
 
 void frmPEdit::closeEvent(QCloseEvent* event) {
+    // The picture is read inside a handler of this window that yields: the window must outlive it.
+    if (reading_) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (QWidget* owner = parentWidget()) {
         owner->show();
@@ -512,10 +517,19 @@ void frmPEdit::cmdTranslate_Click() {
     }
     const PixelGrid pixels = pixelsOf(picture);
     const int rows = pixels.height;
-    const std::vector<PackedColor> colors = listBitmapColors(pixels, [&](int y) {
-        prog->setValue(static_cast<int>(roundToInteger(100.0 * y / rows)));
-        ui.processEvents();
-    });
+    reading_ = true;
+    std::vector<PackedColor> colors;
+    try {
+        colors = listBitmapColors(pixels, [&](int y) {
+            prog->setValue(static_cast<int>(roundToInteger(100.0 * y / rows)));
+            ui.processEvents();
+        });
+    } catch (...) {
+        reading_ = false;
+        setEnabled(true);
+        throw;
+    }
+    reading_ = false;
 
     const std::size_t count = colors.size();
     bool scale = false;

@@ -530,6 +530,21 @@ TEST_F(TranslateBitmapTest, SixteenBandsGiveSixteenColours) {
     EXPECT_EQ(fileBytes(path).left(2), QByteArray("BM"));
 }
 
+TEST_F(TranslateBitmapTest, TheEditorStaysOpenWhileThePictureIsRead) {
+    const QString path = bitmap(QStringLiteral("rows.bmp"), 4, 3, [](int, int y) { return band(y); });
+    window.show();
+    // Closing the editor (which deletes it) while it yields would pull it from under the reading.
+    int refused = 0;
+    ui.onProcessEvents([&] { refused += window.close() ? 0 : 1; });
+    ui.expectOpenFile(QString(), path).expectMessage(QStringLiteral("3 Colors Read, Scale to 256?"), Answer::No);
+    test::click(window, QStringLiteral("cmdTranslate"));
+    ui.onProcessEvents({});
+    EXPECT_EQ(refused, 3);  // one yield a row
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.table()[2], PackedColor(packedFromColor(band(2))));
+    EXPECT_TRUE(window.close());
+}
+
 TEST_F(TranslateBitmapTest, TwoHalvesScaledSpanThePalette) {
     const QString path =
         bitmap(QStringLiteral("halves.bmp"), 20, 10, [](int x, int) { return x < 10 ? QColor(200, 0, 0) : QColor(0, 0, 200); });

@@ -584,14 +584,24 @@ void frmAVI::cmdReadDir_Click() {
     const int count = static_cast<int>(paths.size());
     int tried = 0;
     list->hide();
-    const StepFill fill = fillSteps(currentSteps(), position(), paths, [&](const std::string& path) {
-        const bool fits = FitsMapSpecs(qs(path), false);
-        if (++tried % 10 == 0) {
-            prog->setValue(100 * tried / count);
-            platform().processEvents();
-        }
-        return fits;
-    });
+    // The reading yields: no control may change the lists under it, and the window may not close.
+    setRunning(true);
+    StepFill fill;
+    try {
+        fill = fillSteps(currentSteps(), position(), paths, [&](const std::string& path) {
+            const bool fits = FitsMapSpecs(qs(path), false);
+            if (++tried % 10 == 0) {
+                prog->setValue(100 * tried / count);
+                platform().processEvents();
+            }
+            return fits;
+        });
+    } catch (...) {
+        setRunning(false);
+        list->show();
+        throw;
+    }
+    setRunning(false);
     showSteps(CurrentSequence);
     list->show();
     SetListHScroll(*list);

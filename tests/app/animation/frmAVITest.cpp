@@ -536,6 +536,26 @@ TEST_F(AviTest, ReadDirectoryFillsEveryFittingFileInOrder) {
     EXPECT_TRUE(stepList().isVisibleTo(window.get()));
 }
 
+TEST_F(AviTest, ReadDirectoryKeepsTheWindowAndItsListsWhileItYields) {
+    for (int i = 10; i < 22; ++i) grid(QStringLiteral("m%1.asc").arg(i), 1, 1, "1\r\n");
+    addSequences(1);
+    setFrames(QStringLiteral("12"));
+    window->File->refresh();
+    // While the folder is read the user closes the window and removes the sequence being filled.
+    int refused = 0;
+    ui.onProcessEvents([&] {
+        refused += window->close() ? 0 : 1;
+        window->cmdRemove->click();
+    });
+    click(*window, QStringLiteral("cmdReadDir"));
+    ui.onProcessEvents({});
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(window->lstF->count(), 1);
+    EXPECT_EQ(steps(1).size(), 12);
+    EXPECT_EQ(steps(1)[11], maps + QStringLiteral("/m21.asc"));
+    EXPECT_TRUE(window->cmdRemove->isEnabled());
+}
+
 TEST_F(AviTest, FlipMovesAndThePositionBox) {
     for (const char* n : {"A.asc", "B.asc"}) grid(QString::fromLatin1(n), 1, 1, "1\r\n");
     addSequences(1);

@@ -628,6 +628,7 @@ void GeneratorWindow::cmdGenerate_Click() {
             const std::optional<QString> chosen = OverwritePrompt(dialog, QStringLiteral("Set Output File"));
             if (!chosen) return;
             rememberDialogFileName(*chosen);
+            if (refusesModelGrid(*chosen)) return;
             m.GeneratedMapPath = chosen->toStdString();
         }
     }
@@ -1197,6 +1198,18 @@ std::optional<QString> GeneratorWindow::askExportPath(FileDialogRequest& dialog,
     }
 }
 
+bool GeneratorWindow::refusesModelGrid(const QString& path) {
+    QStringList grids = builder_.CFL();
+    for (int i = 1; i <= factorCount_; ++i) grids.push_back(factorPath(i));
+    for (const QString& grid : grids) {
+        if (!sameFile(path.toStdString(), grid.toStdString())) continue;
+        platform().messageBox(QStringLiteral("\"") + path +
+                              QStringLiteral("\" is a factor or constraint grid of the model and cannot be replaced."));
+        return true;
+    }
+    return false;
+}
+
 bool GeneratorWindow::saveViewBitmap(int index, const QString& path) {
     MapView* v = view(index);
     if (!v) return false;
@@ -1251,7 +1264,7 @@ void GeneratorWindow::cmdExpBmp_Click() {
     const std::optional<QString> path =
         askExportPath(dialog, true, QStringLiteral("Save As Bitmap"), bitmap, cancelled);
     sharedDialogFilter() = dialog.filterIndex;
-    if (!path) return;
+    if (!path || refusesModelGrid(*path)) return;
     if (bitmap) {
         saveViewBitmap(kCompositeView, *path);
         return;
@@ -1297,7 +1310,7 @@ void GeneratorWindow::cmdExport_Click() {
             askExportPath(dialog, nonLinear(),
                           nonLinear() ? QStringLiteral("Export") : QStringLiteral("Save As Bitmap"), bitmap, cancelled);
         if (nonLinear()) sharedDialogFilter() = dialog.filterIndex;
-        if (!path) break;
+        if (!path || refusesModelGrid(*path)) break;
         if (bitmap) {
             const bool weightedPicture = ckWeighted && ckWeighted->isChecked();
             if (!saveViewBitmap(weightedPicture ? kCompositeView + i : i, *path)) break;

@@ -201,6 +201,9 @@ private:
     std::optional<QString> askExportPath(FileDialogRequest& dialog, bool formatByFilter, const QString& overwriteTitle,
                                          bool& bitmap, bool& cancelled);
     bool saveViewBitmap(int index, const QString& path);
+    // Tells the user and answers true when path names one of the model's factor or constraint grids: an
+    // output written there would replace the model's own data.
+    bool refusesModelGrid(const QString& path);
 
     GeneratorKind kind_;
     ModelWindow& builder_;

@@ -191,6 +191,33 @@ TEST_F(GeneratorExportTest, FactorGridsOfTheNonLinearWindow) {
     checkBitmapOfView(path(QStringLiteral("roads_w.bmp")), *g.view(kCompositeView + 2));
 }
 
+// The factor export proposes the factor's own name: accepting it must not replace the model's grid.
+TEST_F(GeneratorExportTest, NoExportReplacesOneOfTheModelsOwnGrids) {
+    GeneratorWindow& g = run(GeneratorKind::NonLinear, Answer::No);
+    auto refusal = [](const QString& grid) {
+        return QStringLiteral("\"") + grid +
+               QStringLiteral("\" is a factor or constraint grid of the model and cannot be replaced.");
+    };
+    const QString slope = path(QStringLiteral("slope.asc"));
+    const QString constraint = path(QStringLiteral("constraint.asc"));
+    const std::string slopeBefore = slurp(slope), constraintBefore = slurp(constraint);
+
+    select(g, 0);
+    ui.expectSaveFile(QStringLiteral("Export slope.asc"), slope, 1)
+        .expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Yes)
+        .expectMessage(refusal(slope));
+    click(g, QStringLiteral("cmdExport"));
+    EXPECT_TRUE(g.isEnabled());
+
+    ui.expectSaveFile(QStringLiteral("Export Composite Map"), constraint, 1)
+        .expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Yes)
+        .expectMessage(refusal(constraint));
+    click(g, QStringLiteral("cmdExpBmp"));
+    EXPECT_EQ(slurp(slope), slopeBefore);
+    EXPECT_EQ(slurp(constraint), constraintBefore);
+    EXPECT_TRUE(g.NoOutputFile());
+}
+
 TEST_F(GeneratorExportTest, AFaultOfTheProgramInAnExportIsAnInternalErrorAndTheWindowGoesOn) {
     GeneratorWindow& g = run(GeneratorKind::NonLinear, Answer::No);
     const QString out = path(QStringLiteral("slope_raw.asc"));

@@ -176,6 +176,24 @@ TEST_F(GeneratorRunTest, CancelAndTheOverwriteQuestionLeaveThingsAsTheyWere) {
     EXPECT_EQ(slurp(path(QStringLiteral("old.inf"))), expectedInfo("expected_linear.inf"));
 }
 
+TEST_F(GeneratorRunTest, TheMapIsNeverWrittenOverOneOfTheModelsOwnGrids) {
+    valleyModel();
+    GeneratorWindow& g = generated(GeneratorKind::Linear);
+    for (const QString& name : {QStringLiteral("slope.asc"), QStringLiteral("constraint.asc")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString grid = path(name);
+        const std::string before = slurp(grid);
+        answerYes(grid);
+        ui.expectMessage(QStringLiteral("File already exists! Overwrite?"), Answer::Yes)
+            .expectMessage(QStringLiteral("\"") + grid +
+                           QStringLiteral("\" is a factor or constraint grid of the model and cannot be replaced."));
+        click(g, QStringLiteral("cmdGenerate"));
+        EXPECT_EQ(slurp(grid), before);
+        EXPECT_EQ(g.generateTag(), QStringLiteral("0"));
+        EXPECT_EQ(module1().GeneratedMapPath, "");
+    }
+}
+
 TEST_F(GeneratorRunTest, APressAfterGenerationOnlyShowsTheComposite) {
     valleyModel();
     GeneratorWindow& g = generated(GeneratorKind::Linear);

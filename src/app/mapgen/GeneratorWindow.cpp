@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "app/mapgen/GeneratorHandOff.h"
@@ -701,6 +702,14 @@ bool GeneratorWindow::writeOutputs(const std::string& mapPath) {
     };
     const int decimals = decimalPlaces();
     const QString title = QStringLiteral("Generate Weighted Map");
+    try {
+        checkCompositeScalable(m.CompositeGrid, m.ConstraintMask, compositeRange_);
+    } catch (const std::range_error& e) {
+        // Weights too large for the composite: the user's data, told before any file is started.
+        platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical, title);
+        prog->setValue(0);
+        return false;
+    }
     try {
         if (!noOutputFile_) {
             // The non-linear window writes the information file first, the linear one after the map.

@@ -17,8 +17,12 @@ ScaleRange checkedScaleRange(const CompositeGrid& composite, const ConstraintMas
     if (composite.ncols() != mask.ncols() || composite.nrows() != mask.nrows())
         throw std::invalid_argument("composite and constraint mask differ in size");
     const ScaleRange s = scaleRange(range);
-    if (!std::isfinite(s.max - s.min))
-        throw std::range_error("The suitability map cannot be scaled: the weighted sums are too large.");
+    bool finite = std::isfinite(s.max - s.min);
+    // Weights beyond both ends of a float add up to no number at all, which the range does not see.
+    const auto& sums = composite.cells();
+    const auto& keep = mask.cells();
+    for (std::size_t k = 0; finite && k < sums.size(); ++k) finite = !keep[k] || !std::isnan(sums[k]);
+    if (!finite) throw std::range_error("The suitability map cannot be scaled: the weighted sums are too large.");
     return s;
 }
 
@@ -78,6 +82,10 @@ ScaleRange scaleRange(const CompositeRange& range) {
 
 double scaledValue(float sum, const ScaleRange& range) {
     return (static_cast<double>(sum) - range.min) / (range.max - range.min) * 255;
+}
+
+void checkCompositeScalable(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range) {
+    checkedScaleRange(composite, mask, range);
 }
 
 Grid<float> rescaleComposite(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range,

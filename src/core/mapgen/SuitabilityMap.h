@@ -48,9 +48,14 @@ struct RescaleCallbacks {
     std::function<void(int row, int nrows)> progress;
 };
 
+// Throws std::range_error, as the rescaling would, when the composite cannot be scaled; so a caller can
+// refuse before any output is started.
+void checkCompositeScalable(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range);
+
 // Rescales the composite: a cell the mask excludes is 0, any other its scaled value rounded to
 // `decimals` places (halves to even). Returns the values as 32-bit floats (what the read-out shows).
-// Throws std::range_error when the sums are too large to be scaled (an infinite range).
+// Throws std::range_error when the sums are too large to be scaled (an infinite range, or a kept cell whose
+// sum is no number).
 Grid<float> rescaleComposite(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range,
                              int decimals, const RescaleCallbacks& callbacks = {});
 

@@ -398,6 +398,23 @@ TEST_F(GeneratorRunTest, AFailedWriteKeepsTheMapInMemory) {
     EXPECT_EQ(g.UnsavedMapValues().at(3, 4), 98.94f);
 }
 
+// Weights beyond the range of the composite's floats: the user is told, and neither the map nor its
+// information file is started.
+TEST_F(GeneratorRunTest, SumsTooLargeToScaleAreReportedAndNothingIsWritten) {
+    valleyNonLinearModel();
+    setTwoPointFunction(2, 0, 1e39);
+    GeneratorWindow& g = generated(GeneratorKind::NonLinear);
+    const QString map = path(QStringLiteral("huge.asc"));
+    answerYes(map);
+    ui.expectMessage(QStringLiteral("The suitability map cannot be scaled: the weighted sums are too large."),
+                     Answer::OK, QStringLiteral("Generate Weighted Map"));
+    click(g, QStringLiteral("cmdGenerate"));
+    EXPECT_FALSE(QFile::exists(map));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("huge.inf"))));
+    EXPECT_EQ(g.generateTag(), QStringLiteral("0"));
+    EXPECT_TRUE(g.isEnabled());
+}
+
 TEST_F(GeneratorRunTest, AFullDiskKeepsTheOldMapAndInformationFile) {
     valleyModel();
     GeneratorWindow& g = generated(GeneratorKind::Linear);

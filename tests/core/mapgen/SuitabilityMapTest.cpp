@@ -70,9 +70,16 @@ TEST(RescaleComposite, ConstrainedCellsAreZeroAndSingleValuesScaleToZero) {
 }
 
 TEST(RescaleComposite, RefusesSumsTooLargeToScale) {
-    const CompositeGrid sums = row({0, std::numeric_limits<float>::infinity()});
-    const ConstraintMask mask(2, 1, 1);
-    EXPECT_THROW(rescaleComposite(sums, mask, compositeRange(sums, mask), 2), std::range_error);
+    const float inf = std::numeric_limits<float>::infinity();
+    // An infinite sum, and the sum of weights beyond -inf and +inf (no number at all), which the range
+    // cannot see but which would be written as a text no grid reader takes.
+    for (const std::vector<float>& cells :
+         {std::vector<float>{0, inf}, std::vector<float>{0, std::numeric_limits<float>::quiet_NaN(), 10},
+          std::vector<float>{-inf}}) {
+        const CompositeGrid sums = row(cells);
+        const ConstraintMask mask(static_cast<int>(cells.size()), 1, 1);
+        EXPECT_THROW(rescaleComposite(sums, mask, compositeRange(sums, mask), 2), std::range_error) << cells.size();
+    }
 }
 
 TEST_F(SuitabilityMapTest, WrittenFileHasTheHeaderAndOneLinePerRow) {

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -341,6 +342,10 @@ void ModelBuilder::Form_Load() {
 
 bool ModelBuilder::Form_Unload() {
     if (unloaded_) return true;
+    // The generator's load and its cell loop yield to the event loop, where the main window can ask the
+    // model to close: the builder and the generator must outlive the running loop.
+    if (handingOff_) return false;
+    if (const GeneratorWindow* g = openGenerator(); g && g->generating()) return false;
     if (ModelChanged) {
         const Answer answer = platform().messageBox(kSaveChanges, MessageButtons::YesNoCancel, MessageIcon::None,
                                                     kCloseModel);
@@ -412,6 +417,8 @@ void ModelBuilder::cmdOk_Click() {
     ModelChanged = false;
     const GeneratorKind kind =
         objectName() == QLatin1String("frmBuildC") ? GeneratorKind::NonLinear : GeneratorKind::Linear;
+    handingOff_ = true;
+    const auto handedOff = qScopeGuard([this] { handingOff_ = false; });
     handOffToGenerator(*this, kind, {txtTitle->text(), txtPal->text(), DCC->color(), prog});
 }
 

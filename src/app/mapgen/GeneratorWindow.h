@@ -107,6 +107,8 @@ public:
     const QString& CompositePalettePath() const { return compositePalettePath_; }
     const QString& FactorPalettePath(int i) const;
     bool NoOutputFile() const { return noOutputFile_; }
+    // A generation is running (it yields to the event loop every fifth row).
+    bool generating() const { return generating_; }
     bool OutOfRangeFound() const { return outOfRangeFound_; }
     const CompositeRange& compositeRange() const { return compositeRange_; }
     const PreviewGeometry& geometry() const { return geometry_; }

@@ -211,6 +211,40 @@ TEST_F(BuilderRoadTest, AGridThatBecameUnreadableIsReportedAndTheBuilderStaysEna
     EXPECT_TRUE(b.isEnabled());
 }
 
+// The main window stays usable while the generator loads and writes, yielding as it goes: its Close must
+// not take the builder and the generator away from under the running load or cell loop.
+TEST_F(BuilderRoadTest, TheModelStaysOpenWhileItsMapIsLoadedOrWritten) {
+    grid(QStringLiteral("tall.asc"), 4, std::vector<std::string>(40, "1 2 3 4"));
+    frmBuild& b = newLinear();
+    ui.expectOpenFile(QStringLiteral("Load Factor"), path(QStringLiteral("tall.asc")));
+    b.FileOpen_Click(1);
+    b.row(1).ScrlVal->setText(QStringLiteral("10"));
+    int closes = 0;
+    ui.onProcessEvents([&] {
+        if (closes++ > 0) return;
+        click(*main, QStringLiteral("mClose"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    GeneratorWindow& g = ok(b);
+    EXPECT_GT(closes, 0);
+    EXPECT_EQ(module1().CurrentModelForm, static_cast<ModelWindow*>(&b));
+    ASSERT_EQ(openGenerator(), &g);
+
+    closes = 0;
+    const QString map = path(QStringLiteral("tall_map.asc"));
+    generate(g, map);
+    ui.onProcessEvents({});
+    EXPECT_GT(closes, 0);
+    EXPECT_EQ(openGenerator(), &g);
+    EXPECT_EQ(slurp(map).substr(0, 15), "ncols         4");
+
+    // Once the work has ended the Close goes through.
+    click(*main, QStringLiteral("mClose"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openGenerator(), nullptr);
+    EXPECT_EQ(module1().CurrentModelForm, nullptr);
+}
+
 TEST_F(BuilderRoadTest, TheExampleModelsOpenAndGenerate) {
     const QString examples =
         QDir::cleanPath(QString::fromLatin1(VORDA_TEST_DATA_DIR) + QStringLiteral("/../../examples"));

@@ -345,7 +345,7 @@ bool ModelBuilder::Form_Unload() {
     // The generator's load and its cell loop yield to the event loop, where the main window can ask the
     // model to close: the builder and the generator must outlive the running loop.
     if (handingOff_) return false;
-    if (const GeneratorWindow* g = openGenerator(); g && g->generating()) return false;
+    if (const GeneratorWindow* g = openGenerator(); g && g->busy()) return false;
     if (ModelChanged) {
         const Answer answer = platform().messageBox(kSaveChanges, MessageButtons::YesNoCancel, MessageIcon::None,
                                                     kCloseModel);

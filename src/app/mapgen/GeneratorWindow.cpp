@@ -107,6 +107,26 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 
 }  // namespace
 
+// Held while a loop of the window yields to the event loop: the window takes no clicks meanwhile, and
+// busy() keeps it and its model open until the loop has ended.
+class GeneratorWindow::BusyScope {
+public:
+    explicit BusyScope(GeneratorWindow& window) : window_(window), wasEnabled_(window.isEnabled()) {
+        ++window_.busy_;
+        window_.setEnabled(false);
+    }
+    ~BusyScope() {
+        --window_.busy_;
+        if (wasEnabled_) window_.setEnabled(true);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    GeneratorWindow& window_;
+    bool wasEnabled_;
+};
+
 // --- The open generator --------------------------------------------------------------------------------
 
 GeneratorWindow* openGenerator() { return registered(); }
@@ -570,6 +590,7 @@ void GeneratorWindow::paintLatticeRow(MapView* v, int row, const std::vector<Pix
 // --- Leaving the window --------------------------------------------------------------------------------
 
 void GeneratorWindow::cmdReturn_Click() {
+    if (busy()) return;
     returningToBuilder_ = true;
     if (registered() == this) registered() = nullptr;
     ModelWindow& builder = builder_;
@@ -580,7 +601,7 @@ void GeneratorWindow::cmdReturn_Click() {
 void GeneratorWindow::exitToMain_Click() { close(); }
 
 void GeneratorWindow::closeEvent(QCloseEvent* event) {
-    if (generating_) {
+    if (busy()) {
         event->ignore();
         return;
     }
@@ -611,7 +632,7 @@ void GeneratorWindow::keyPressEvent(QKeyEvent* event) {
 
 void GeneratorWindow::cmdGenerate_Click() {
     Module1& m = module1();
-    if (generating_) return;
+    if (busy()) return;
     if (generateTag_ != QStringLiteral("1")) {
         noOutputFile_ = false;
         const Answer answer =
@@ -856,6 +877,7 @@ void GeneratorWindow::ckLoadData_Click() {
 bool GeneratorWindow::LoadMapData(const QString& path, bool force) {
     if (nonLinear()) prog->setValue(0);
     if (!force && !ckLoadData->isChecked()) return true;
+    const BusyScope working(*this);
     std::function<void(int, int)> afterRow;
     if (nonLinear())
         afterRow = [this](int row, int nrows) {
@@ -1033,6 +1055,7 @@ void GeneratorWindow::cmdCGP_Click() {
     if (!chosen) return;
     compositePalettePath_ = *chosen;
     if (generateTag_ == QStringLiteral("0")) return;  // the next generation paints with it
+    const BusyScope working(*this);
     loadPalette(*chosen);
     if (displayedView_ == kCompositeView) lblPal->setText(qs(FileTitle(chosen->toStdString())));
     if (noOutputFile_) {
@@ -1067,6 +1090,7 @@ void GeneratorWindow::cmdCP_Click() {
     }
     const std::optional<QString> chosen = choosePalette();
     if (!chosen) return;
+    const BusyScope working(*this);
     prog->setValue(0);
     int done = 0;
     for (int i : selected) {
@@ -1111,6 +1135,7 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
                                     ? weightedRanges_[static_cast<std::size_t>(f)]
                                     : WeightedRange{};
     selected = std::max(selected, 1);
+    const BusyScope working(*this);
     try {
         AsciiGridReader reader = openFactorGrid(path.toStdString(), m.ConstraintMask, nonLinear());
         const std::optional<double> nodata = reader.header().nodata;
@@ -1144,6 +1169,7 @@ void GeneratorWindow::CV_Click(int Index) {
     const std::optional<int> chosen =
         platform().chooseColor(CV[1]->color(), QStringLiteral("Select New Constraint Color"));
     if (!chosen) return;
+    const BusyScope working(*this);
     CV[1]->setColor(*chosen);
     const QRgb color = pixelFromPacked(static_cast<PackedColor>(*chosen));
     std::vector<MapView*> views;

@@ -107,8 +107,9 @@ public:
     const QString& CompositePalettePath() const { return compositePalettePath_; }
     const QString& FactorPalettePath(int i) const;
     bool NoOutputFile() const { return noOutputFile_; }
-    // A generation is running (it yields to the event loop every fifth row).
-    bool generating() const { return generating_; }
+    // A loop of the window is running and yielding to the event loop (a generation, a map read for the
+    // read-out, a repaint): meanwhile neither the window nor its model may close.
+    bool busy() const { return generating_ || busy_ > 0; }
     bool OutOfRangeFound() const { return outOfRangeFound_; }
     const CompositeRange& compositeRange() const { return compositeRange_; }
     const PreviewGeometry& geometry() const { return geometry_; }
@@ -219,6 +220,8 @@ private:
     bool outOfRangeFound_ = false;
     bool noOutputFile_ = false;
     bool generating_ = false;
+    class BusyScope;
+    int busy_ = 0;  // BusyScopes held
     QString generateTag_ = QStringLiteral("0");
     Palette paletteColors_{};
     std::vector<QString> factorPalettePaths_;  // from 1

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -146,6 +147,32 @@ TEST_F(GeneratorDisplayTest, TickingLoadMapDataWithAnInMemoryCompositeCopiesItsV
     g.mapview_MouseMove(kCompositeView, 0, 2, 3);
     EXPECT_EQ(g.lblvalue->text(), QStringLiteral("98.94"));
     EXPECT_EQ(g.lblWeighted->text(), QStringLiteral("98.94"));  // the composite's weighted value is its value
+}
+
+// Reading a map for the read-out yields to the event loop every fifth row: meanwhile the window can be
+// neither closed nor pressed again.
+TEST_F(GeneratorDisplayTest, TheWindowStaysWhileItReadsAMapForTheReadout) {
+    grid(QStringLiteral("tall.asc"), 4, std::vector<std::string>(40, "1 2 3 4"));
+    builder.rows = {{folder(), QStringLiteral("tall.asc")}};
+    setIdentityFunction(1);
+    ASSERT_TRUE(builder.ok(GeneratorKind::NonLinear));
+    QPointer<GeneratorWindow> g = openGenerator();
+    ASSERT_TRUE(g);
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        if (yields++ > 0 || !g) return;
+        g->cmdGenerate->click();
+        g->cmdReturn->click();
+        g->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    g->ckLoadData->click();
+    ui.onProcessEvents({});
+    EXPECT_GT(yields, 0);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(openGenerator(), g.data());
+    EXPECT_TRUE(g->isEnabled());
+    EXPECT_EQ(g->ReadoutValues().at(4, 40), 4.0f);
 }
 
 TEST_F(GeneratorDisplayTest, ChangingTheCompositePalette) {

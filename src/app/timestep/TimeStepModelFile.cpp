@@ -166,13 +166,24 @@ ModelBuilder& loadStep2(const TimeStepInfo& info) {
     return *step2;
 }
 
+// The stored step-2 rows that step 2's "Next >" keeps as factors 1, 2, ...: those with a grid. The
+// records of steps 3 and 4 of a row without one go with it.
+std::vector<std::size_t> rowsWithGrid(const TimeStepInfo& info) {
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < info.step2.factors.size(); ++i)
+        if (!info.step2.factors[i].fileName.empty()) rows.push_back(i);
+    return rows;
+}
+
 void loadBehaviour(const TimeStepInfo& info, frmTSClass& step3) {
     Module1& m = module1();
     FactorBehaviour& b = m.Behaviour;
-    const int n = static_cast<int>(info.step2.factors.size());
-    if (static_cast<int>(info.behaviour.size()) < n) refuse("step 3 does not describe every factor");
+    const std::vector<std::size_t> rows = rowsWithGrid(info);
+    const int n = static_cast<int>(rows.size());
+    if (info.behaviour.size() < info.step2.factors.size() || n != m.FactorCount)
+        refuse("step 3 does not describe every factor");
     for (int f = 1; f <= n; ++f) {
-        const TimeStepInfoBehaviour& stored = info.behaviour[static_cast<std::size_t>(f - 1)];
+        const TimeStepInfoBehaviour& stored = info.behaviour[rows[static_cast<std::size_t>(f - 1)]];
         step3.lstFactorsList->setCurrentRow(f - 1);
         step3.lstFactors_Click();
         if (stored.method == 1) {
@@ -189,9 +200,13 @@ void loadBehaviour(const TimeStepInfo& info, frmTSClass& step3) {
 void loadStepFunctions(const TimeStepInfo& info, frmTS3& step4) {
     const int n = module1().FactorCount;
     if (static_cast<int>(info.stepFunctions.size()) < n) refuse("step 4 does not hold a function for every factor");
+    // One function per stored row: those of rows without a grid are passed over.
+    const std::vector<std::size_t> rows = rowsWithGrid(info);
+    const bool perRow = info.stepFunctions.size() == info.step2.factors.size() && static_cast<int>(rows.size()) == n;
     for (int f = 1; f <= n; ++f) {
+        const std::size_t at = perRow ? rows[static_cast<std::size_t>(f - 1)] : static_cast<std::size_t>(f - 1);
         step4.Restore(f);
-        if (const std::optional<std::string> refusal = step4.Re(info.stepFunctions[static_cast<std::size_t>(f - 1)], f))
+        if (const std::optional<std::string> refusal = step4.Re(info.stepFunctions[at], f))
             refuse("the time-step function of factor " + std::to_string(f) + " is refused: " + *refusal);
         step4.Restore(f);
     }

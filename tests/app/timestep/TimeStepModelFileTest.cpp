@@ -279,6 +279,45 @@ TEST_F(TimeStepModelFileTest, ProductFactorsKeepTheirOwnTablesAndRows) {
     expectSavedAgain(file);
 }
 
+TEST_F(TimeStepModelFileTest, ARowWithoutAGridTakesItsOwnRecordsAwayWithIt) {
+    // A row added in step 2 after step 3 was reached and saved before a grid was chosen for it: step 2's
+    // "Next >" drops it, and the records of steps 3 and 4 that belong to it must go with it.
+    const QString crops = path("crops.csv");
+    writeFileBytes(crops, "wheat,1,2,3,4,5,6,7,8,9,10\r\n");
+    TimeStepInfoBehaviour files;
+    files.method = 1;
+    for (int k = 1; k <= 10; ++k) files.steps.push_back(dir() + (k % 2 ? "slope.asc" : "aspect.asc"));
+    const TimeStepInfoBehaviour product{3, {}, crops.toStdString(), "wheat"};
+    const std::string custom = "* 2* 0* 1* 0* 0* 0.5* 1.5* 0.5* 0* 0.5* 1.5* 0.5* 0.2* 0.5* 1.5* 0.5* 0* 0.5* 1.5* "
+                               "10* 0* 2* 0* 6* 0* 1*";
+    const std::string plain = writeStepRecord(defaultTimeStepFunction(10));
+    for (const bool emptyFirst : {false, true}) {
+        SCOPED_TRACE(emptyFirst);
+        TimeStepInfo info = linearModel(4);
+        ModelFactor empty;
+        empty.folder = dir();
+        if (emptyFirst) {
+            info.step2.factors.insert(info.step2.factors.begin(), empty);
+            info.behaviour = {product, files};
+            info.stepFunctions = {plain, custom};
+        } else {
+            info.step2.factors.push_back(empty);
+            info.behaviour = {files, product};
+            info.stepFunctions = {custom, plain};
+        }
+        load(saved("empty-row.tsi", info));
+        const Module1& m = module1();
+        EXPECT_TRUE(shown(WizardWindow::frmTS3));
+        ASSERT_EQ(m.FactorCount, 1);
+        EXPECT_EQ(m.Behaviour.method(1), ChangeMethod::ExistingFiles);
+        EXPECT_EQ(m.Behaviour.listOf(1), files.steps);
+        const TimeStepInfo back = gatherTimeStepInfo(4);
+        ASSERT_EQ(back.stepFunctions.size(), 1u);
+        EXPECT_NE(back.stepFunctions[0], plain);
+        closeModel();
+    }
+}
+
 TEST_F(TimeStepModelFileTest, StepListsMixingGridsAndDateLabelsComeBack) {
     // The calendar's labels, as step 1 makes them.
     main->mTimeStep_Click();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/mapgen/FactorAccumulation.h"
 #include "core/mapgen/GeneratorExports.h"
@@ -59,6 +60,36 @@ void checkRequest(const TimeStepRunRequest& r) {
 }
 
 bool varies(const TimeStepRunFactor& f) { return f.method == ChangeMethod::ExistingFiles; }
+
+// No file the run writes may replace a grid of the model: a step grid of a later step would be read
+// back as a map, and the user's grid would be lost. Only inputs whose name the run writes are looked at.
+void checkOutputsSpareInputs(const TimeStepRunRequest& r) {
+    std::unordered_map<std::string, std::vector<std::string>> written;  // file name -> paths
+    const auto add = [&written](const std::string& path) {
+        written[std::filesystem::path(path).filename().string()].push_back(path);
+    };
+    for (int k = 1; k <= r.stepCount; ++k) {
+        add(stepFilePath(r, k, r.rasterOutput, "asc"));
+        add(stepFilePath(r, k, r.bitmapOutput, "bmp"));
+    }
+    if (r.info) add(runInfoPath(r.outputFolder, r.prefix));
+    const auto check = [&written](const std::string& input) {
+        if (input.empty()) return;
+        const auto found = written.find(std::filesystem::path(input).filename().string());
+        if (found == written.end()) return;
+        for (const std::string& output : found->second) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(input, output, ec))
+                throw UserError("The run would write over \"" + input +
+                                "\", a grid of the model. Choose another output folder or prefix.");
+        }
+    };
+    for (const TimeStepRunFactor& f : r.factors) {
+        check(f.path);
+        for (const std::string& p : f.stepPaths) check(p);
+    }
+    for (const std::string& c : r.constraints) check(c);
+}
 
 // Per cell what a factor's value adds before the step's coefficient: s (linear) or g (non-linear);
 // 0 for a value that adds nothing.
@@ -374,6 +405,7 @@ std::uint64_t timeStepRunMemory(const TimeStepRunRequest& request) {
 
 TimeStepRunResult runTimeStepModel(const TimeStepRunRequest& request, const TimeStepRunSink& sink) {
     checkRequest(request);
+    checkOutputsSpareInputs(request);
     Run run(request, sink);
     return run.run();
 }

@@ -108,7 +108,9 @@ std::uint64_t timeStepRunMemory(const TimeStepRunRequest& request);
 // Runs the model. Throws UserError with the text to show: FileWriteError when a file cannot be written
 // (diskFull() tells a full disk apart), FileReadError naming the file and the step when a grid cannot be
 // read whole (a missing, short or malformed grid, a value that is no number in a linear model).
-// A file that failed is not left behind, and neither is the scratch file of the scores.
+// A file that failed is not left behind, and neither is the scratch file of the scores. A run that
+// would write a step map or its information file over a grid of the model throws UserError before
+// anything is written.
 TimeStepRunResult runTimeStepModel(const TimeStepRunRequest& request, const TimeStepRunSink& sink = {});
 
 }  // namespace vorda

@@ -11,6 +11,7 @@
 
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
+#include "core/shell/UserError.h"
 #include "core/shell/WriteFaultScope.h"
 #include "core/timestep/RunInfoFile.h"
 #include "core/timestep/TimeStepRun.h"
@@ -413,6 +414,52 @@ TEST_F(TimeStepRunTest, AGridThatCannotBeReadWholeEndsTheRunNamingFileAndStep) {
         }
         EXPECT_EQ(written.size(), 2U);  // step 1's grid and bitmap, nothing of step 2
         EXPECT_FALSE(fs::exists(dir / "out" / "run2.asc"));
+    }
+}
+
+TEST_F(TimeStepRunTest, AStepMapNeverReplacesAGridTheModelReads) {
+    // The maps of an earlier run, taken back in as a factor's step grids in reverse order, with the
+    // same folder and prefix: step 1's map would replace the grid step 2 is still to read.
+    const std::string first = file("out/run1.asc", gridText(1, 1, "9"));
+    const std::string second = file("out/run2.asc", gridText(1, 1, "4"));
+    const std::string mask = file("out/run1.bmp", gridText(1, 1, "1"));
+    struct Case {
+        const char* what;
+        bool group;
+        bool flipped;        // the step grids of an "Existing Files" factor, reversed
+        std::string static_;  // the grid of a static factor
+        std::vector<std::string> constraints;
+        std::string clash;   // empty: the run goes ahead
+    };
+    const Case cases[] = {
+        {"step grids of a later step", false, true, path("base.asc"), {}, second},
+        {"the same in group scaling", true, true, path("base.asc"), {}, second},
+        {"a static factor's grid", true, false, second, {}, second},
+        {"a constraint grid under a bitmap's name", true, false, path("base.asc"), {mask}, mask},
+        {"another prefix", false, false, path("base.asc"), {}, ""},
+    };
+    file("base.asc", gridText(1, 1, "1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimeStepRunRequest r = request(1, 1, 2);
+        r.groupScale = c.group;
+        if (c.clash.empty()) r.prefix = "new";
+        TimeStepRunFactor f = linear(path("base.asc"), 1, true, 2);
+        if (c.flipped) {
+            f.method = ChangeMethod::ExistingFiles;
+            f.stepPaths = {second, first};
+        }
+        r.factors = {linear(c.static_, 1, true, 2), f};
+        r.constraints = c.constraints;
+        if (c.clash.empty()) {
+            runTimeStepModel(r);
+            continue;
+        }
+        const std::string text = failureText<UserError>([&] { runTimeStepModel(r); });
+        EXPECT_NE(text.find("\"" + c.clash + "\""), std::string::npos) << text;
+        EXPECT_EQ(slurp(first), gridText(1, 1, "9"));
+        EXPECT_EQ(slurp(second), gridText(1, 1, "4"));
+        EXPECT_EQ(slurp(mask), gridText(1, 1, "1"));
     }
 }
 

@@ -592,6 +592,8 @@ void frmTSClass::rereadStoredRow() {
 void frmTSClass::RoW_Click() {
     if (SuppressRowClick) {
         SuppressRowClick = false;
+        // Nothing is read: the box shows the row the factor keeps, not the one just picked.
+        if (hasShownFactor()) RoW->setText(qs(behaviour().ProductSources[static_cast<std::size_t>(CurrentFactor)][2]));
         return;
     }
     if (!hasShownFactor()) return;

@@ -406,11 +406,12 @@ TEST_F(ProductStep3Test, StretchingARowAppendsItToTheTable) {
     EXPECT_EQ(w->RoW->count(), 2);
     EXPECT_EQ(test::fileBytes(table), test::fileBytes(QStringLiteral(VORDA_TEST_DATA_DIR "/timestep/wheat_expanded.csv")));
 
-    // The next row event only clears the flag.
+    // The next row event only clears the flag; the box goes on showing the row that is used.
     EXPECT_TRUE(w->SuppressRowClick);
     chooseRow(QStringLiteral("wheat"));
     EXPECT_FALSE(w->SuppressRowClick);
     EXPECT_EQ(module1().Behaviour.ProductSources[1][2], "wheatExpanded");
+    EXPECT_EQ(w->RoW->text(), QStringLiteral("wheatExpanded"));
     EXPECT_EQ(multipliers()[1], 1.5F);
 
     // No: the box is cleared, key and multipliers stay.

@@ -250,6 +250,9 @@ private:
         }
         const auto ncols = static_cast<std::size_t>(geometry_.ncols);
         std::vector<Bounds> blockBounds(static_cast<std::size_t>(blocks_.count));
+        // Per block: a kept cell's sum is no finite number (an infinite multiplier or weight, or one
+        // times a weight of 0), which no map can show.
+        std::vector<char> beyond(blockBounds.size(), 0);
         pool_.parallelFor(blockBounds.size(), [&](std::size_t b) {
             Bounds bounds;
             const std::size_t from = static_cast<std::size_t>(blocks_.first(b) - 1) * ncols;
@@ -264,10 +267,14 @@ private:
                 for (std::size_t i = 0; i < n; ++i) sum += coefficient[i] * terms_[i].values[cell];
                 const auto score = static_cast<float>(sum);
                 scores_[cell] = score;
+                if (!std::isfinite(score)) beyond[b] = 1;
                 bounds.widen(score);
             }
             blockBounds[b] = bounds;
         });
+        if (std::find(beyond.begin(), beyond.end(), 1) != beyond.end())
+            throw UserError("The scores of time step " + std::to_string(k) +
+                            " cannot be scaled: the weighted sums are too large.");
         for (const Bounds& b : blockBounds) stretch_.widen(b);
         yield();
     }

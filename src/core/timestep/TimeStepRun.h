@@ -110,7 +110,7 @@ std::uint64_t timeStepRunMemory(const TimeStepRunRequest& request);
 // read whole (a missing, short or malformed grid, a value that is no number in a linear model).
 // A file that failed is not left behind, and neither is the scratch file of the scores. A run that
 // would write a step map or its information file over a grid of the model throws UserError before
-// anything is written.
+// anything is written; so does a step whose sums are no finite numbers, before that step is written.
 TimeStepRunResult runTimeStepModel(const TimeStepRunRequest& request, const TimeStepRunSink& sink = {});
 
 }  // namespace vorda

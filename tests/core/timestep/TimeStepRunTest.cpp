@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <limits>
 #include <vector>
 
 #include "core/shell/FileReadError.h"
@@ -195,6 +196,33 @@ TEST_F(TimeStepRunTest, StepsAreStretchedRoundedAndWritten) {
         if (c.constraint) r.constraints = {file("c.asc", gridText(4, 1, c.constraint))};
         runTimeStepModel(r);
         EXPECT_EQ(dataLines(1), c.written);
+    }
+}
+
+TEST_F(TimeStepRunTest, SumsBeyondTheNumbersEndTheRunAtTheirStep) {
+    // A multiplier beyond the range of a 32-bit float (a table value of 1e39) is infinite: times a
+    // time-step weight of 0 it makes no number at all, and such a map cannot be written.
+    const float huge = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float weightAtStep2;
+        bool group;
+    };
+    for (const Case& c : {Case{"infinite", 1.0F, true}, Case{"no number, group", 0.0F, true},
+                          Case{"no number, individual", 0.0F, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        TimeStepRunRequest r = request(2, 1, 2);
+        r.groupScale = c.group;
+        TimeStepRunFactor f = linear(file("f.asc", gridText(2, 1, "1 9")), 1, true, 2);
+        f.method = ChangeMethod::ProductDatabase;
+        f.multipliers = {1.0F, huge};
+        f.stepWeights = {1.0F, c.weightAtStep2};
+        r.factors = {f};
+        const std::string text = failureText<UserError>([&] { runTimeStepModel(r); });
+        EXPECT_EQ(text, "The scores of time step 2 cannot be scaled: the weighted sums are too large.");
+        EXPECT_FALSE(fs::exists(dir / "out" / "run2.asc"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/timestep/StepTableCsv.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
@@ -45,15 +46,24 @@ std::vector<std::string> stepTableRowKeys(const std::string& path) {
     return keys;
 }
 
-std::vector<float> stepRowValues(const StepTableLine& line) {
+namespace {
+
+// The row's values; none when one lies beyond the range of a 32-bit float, which holds no such number.
+std::optional<std::vector<float>> rowValues(const StepTableLine& line) {
     std::vector<float> values;
     for (std::size_t i = 0; i < line.values.size(); ++i) {
         const bool last = i + 1 == line.values.size();
         if (!last && line.values[i].empty()) break;
-        values.push_back(static_cast<float>(leadingNumber(line.values[i])));
+        const double v = leadingNumber(line.values[i]);
+        if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+        values.push_back(static_cast<float>(v));
     }
     return values;
 }
+
+}  // namespace
+
+std::vector<float> stepRowValues(const StepTableLine& line) { return rowValues(line).value_or(std::vector<float>{}); }
 
 std::optional<std::vector<float>> readStepRowValues(const std::string& path, const std::string& key) {
     std::vector<StepTableLine> lines;
@@ -65,7 +75,7 @@ std::optional<std::vector<float>> readStepRowValues(const std::string& path, con
     for (const StepTableLine& line : lines) {
         if (line.key.empty() && !line.hasComma) continue;  // an empty line
         if (!line.hasComma) return std::nullopt;
-        if (line.key == key) return stepRowValues(line);
+        if (line.key == key) return rowValues(line);
     }
     return std::nullopt;
 }

@@ -38,11 +38,13 @@ inline constexpr char kNotEnoughDataTitle[] = "Not Enough Data";
 
 // The values of a line: the fields after the key in turn, each its leading number (0 when it starts
 // with none); an empty field ends the row, except the text after the last comma, which is always the
-// last value (0 when empty). "a,1,,3" has one value, "a,1,2," three.
+// last value (0 when empty). "a,1,,3" has one value, "a,1,2," three. A row with a value beyond the
+// range of a 32-bit float has none.
 std::vector<float> stepRowValues(const StepTableLine& line);
 
 // The values of the first row keyed key, skipping empty lines; none when the table cannot be read, a
-// line without a comma comes before the row, or no line has the key.
+// line without a comma comes before the row, no line has the key, or a value of the row lies beyond the
+// range of a 32-bit float.
 std::optional<std::vector<float>> readStepRowValues(const std::string& path, const std::string& key);
 
 // The row resampled to steps values (steps >= 1): value k lies at (n - 1)(k - 1)/(steps - 1) + 1 along

@@ -41,6 +41,9 @@ TEST_F(ProductTableTest, RowsAndTheirValues) {
         {"x,1\nnocomma\na,1,2\n", "a", std::nullopt},  // a line without a comma before the row
         {"a,1,2\n", "b", std::nullopt},                // the key is gone
         {"a\n", "a", std::nullopt},                    // the row itself has no comma
+        {"a,1,1e39,3\n", "a", std::nullopt},           // a value beyond a 32-bit float cannot be read
+        {"a,1,-4e38\n", "a", std::nullopt},
+        {"a,3.4e38\n", "a", Values{3.4e38F}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

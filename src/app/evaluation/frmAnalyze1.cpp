@@ -453,6 +453,9 @@ void frmAnalyze1::cmdLoadMap_Click() {
     if (!chosen) return;
     const QString previous = txtMap->text();
     txtMap->setText(*chosen);
+    // The same name chosen again changes no text, yet the file is read anew and may hold another map:
+    // the results of the one in memory go all the same.
+    cmdClear_Click();
     bool loaded = false;
     {
         const BusyScope busy(*this);

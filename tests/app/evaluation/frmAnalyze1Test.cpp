@@ -372,6 +372,25 @@ TEST_F(AnalyzeTest, AMapThatCannotBeReadLeavesThePreviousOneInEffect) {
     EXPECT_EQ(window->txtMap->text(), good);
 }
 
+TEST_F(AnalyzeTest, LoadingTheSameFileAgainDropsTheResultsOfTheMapItHeld) {
+    open();
+    const QString map = file("map.asc", kSmallMap);
+    loadMap(map);
+    addFiles({file("a.csv", "X,Y\n5,5\n")});
+    chooseColumns("X", "Y");
+    click(*window, "cmdGenerate");
+    ASSERT_TRUE(window->HasResults());
+    // The file now holds a map of another shape; the counts of the old one must not outlive it.
+    file("map.asc", "ncols 4\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n1 2 3 4\r\n5 6 7 8\r\n");
+    loadMap(map);
+    EXPECT_FALSE(window->HasResults());
+    EXPECT_TRUE(window->CellCounts().empty());
+    EXPECT_FALSE(resultButtons());
+    click(*window, "ckZFC");
+    click(*window, "optDrawGen0");
+    ui.verifyAllAnswered();
+}
+
 TEST_F(AnalyzeTest, TheFileListFillsTheColumnBoxesAndItsChangesDropTheResults) {
     open();
     loadMap(file("map.asc", kSmallMap));

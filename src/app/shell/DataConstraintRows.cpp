@@ -183,7 +183,19 @@ void DataConstraintRows::cmdDefine_Click(int Index) {
     frmLstSelect& dialog = picker();
     dialog.hide();
     QPointer<QWidget> alive(&window_);
-    dialog.NewShow(*this, Index, false, options_.pickerProgress, t);
+    {
+        // The collection yields while it reads the files: meanwhile no row may be added, removed or
+        // defined, since the picker fills the list of this row.
+        QPointer<QGroupBox> frame(&frame_);
+        frame->setEnabled(false);
+        struct Enable {
+            QPointer<QGroupBox>& frame;
+            ~Enable() {
+                if (frame) frame->setEnabled(true);
+            }
+        } enable{frame};
+        dialog.NewShow(*this, Index, false, options_.pickerProgress, t);
+    }
     if (!alive) return;  // the window closed while the values were collected
     const QPoint centre = window_.frameGeometry().center();
     dialog.move(centre.x() - dialog.width() / 2, centre.y() - dialog.height() / 2);

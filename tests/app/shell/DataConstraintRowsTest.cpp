@@ -238,6 +238,35 @@ TEST_F(RowsTest, DefineAsksForAColumnThenCollectsAndStoresTheChosenValues) {
     EXPECT_EQ(picker.Ttype(), NoneOfRowType);
 }
 
+TEST_F(RowsTest, WhileDefineCollectsValuesTheRowsCannotChange) {
+    QByteArray content = "X,Kind\r\n";
+    for (int i = 0; i < 90; ++i) content += QByteArray::number(i) + ",k" + QByteArray::number(i % 3) + "\r\n";
+    files = {file(QStringLiteral("a.csv"), content)};
+    addRows(2);
+    fill(1, QStringLiteral("Kind"), QStringLiteral("One of"));
+    fill(2, QStringLiteral("X"), QStringLiteral("At Least"), QStringLiteral("2"));
+    rows->row(1).ckRemove->setChecked(true);
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        ++yields;
+        // Removing the row whose values are being collected, adding one, or a second Define would take
+        // the collection's list or row from under it.
+        for (const char* name : {"cmdRemoveC", "cmdAddC", "cmdDefine1"})
+            window.findChild<QPushButton*>(QString::fromLatin1(name))->click();  // a disabled button ignores it
+    });
+    define(1, {QStringLiteral("k1")});
+    ui.onProcessEvents({});
+    EXPECT_GT(yields, 0);
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->FC(1), QStringLiteral("Kind"));
+    EXPECT_EQ(texts(picker.lstSelect(*rows, 1)), (QStringList{"k0", "k1", "k2"}));
+    EXPECT_EQ(texts(rows->lstFilter(1)), QStringList{"k1"});
+    // Afterwards the rows take their changes again.
+    click(window, QStringLiteral("cmdRemoveC"));
+    EXPECT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->FC(1), QStringLiteral("X"));
+}
+
 TEST_F(RowsTest, RemovingAMiddleRowMovesTheLaterRowsUpWithTheirValuesAndPickerLists) {
     files = {file(QStringLiteral("a.csv"), "X,Kind,Age\r\n1,fox,3\r\n2,owl,4\r\n3,cat,5\r\n")};
     addRows(3);

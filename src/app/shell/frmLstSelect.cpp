@@ -189,7 +189,8 @@ void frmLstSelect::NewShow(FilterOwner& Host, int ccc, bool Reload, QProgressBar
     hostWindow_ = &Host.filterWindow();
     ccc_ = ccc;
     watchOwner(Host);
-    QProgressBar* bar = isVisible() ? prog : ProgP;
+    // The owner may close while the values are collected, taking its bar with it.
+    const QPointer<QProgressBar> bar = isVisible() ? prog : ProgP;
 
     QListWidget* existing = lstSelect(Host, ccc);
     if (!Reload && existing && Host.lstFilter(ccc)) {
@@ -223,7 +224,10 @@ void frmLstSelect::NewShow(FilterOwner& Host, int ccc, bool Reload, QProgressBar
     }
     for (const std::string& value : values.values()) list.addItem(QString::fromStdString(value));
 
-    if (Host.lstFilter(ccc)) reselectStoredValues(list, bar);
+    if (Host.lstFilter(ccc)) {
+        reselectStoredValues(list, bar);
+        if (!hostWindow_) return;
+    }
     setProgress(bar, 100);
     list.show();
     layoutCurrentList();
@@ -237,13 +241,15 @@ void frmLstSelect::reselectStoredValues(QListWidget& list, QProgressBar* bar) {
     choice.passWhenListed = filterTag(*stored) == QStringLiteral("True");
     const std::vector<bool> selection = reselectStoredChoice(textsOf(list), choice, ttype_);
     // An owner without a filter-frame bar shows this on the bar of the call.
-    QProgressBar* progress = host_->progC() ? host_->progC() : bar;
+    const QPointer<QProgressBar> progress = host_->progC() ? host_->progC() : bar;
+    const QPointer<QListWidget> alive(&list);
     const int count = list.count();
     for (int i = 0; i < count; ++i) {
         list.item(i)->setSelected(selection[static_cast<std::size_t>(i)]);
         if ((i + 1) % kReselectProgressItems == 0) {
             setProgress(progress, 100.0 * (i + 1) / count);
             platform().processEvents();
+            if (!hostWindow_ || !alive) return;  // the owner closed meanwhile, and its lists go with it
         }
     }
 }

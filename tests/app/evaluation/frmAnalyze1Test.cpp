@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -295,6 +296,31 @@ TEST_F(AnalyzeTest, WhileACountYieldsItsInputsAndResultsCannotChange) {
     EXPECT_EQ(mapYields, 1);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(AnalyzeTest, ClosingTheWindowWhileDefineCollectsValuesEndsTheCollection) {
+    QByteArray content = "X,Y,Kind\n";
+    for (int i = 0; i < 300; ++i) content += "5,5,k" + QByteArray::number(i % 7) + "\n";
+    QPointer<frmAnalyze1> w = new frmAnalyze1();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    ui.expectOpenFiles(kAddTitle, QStringList{file("a.csv", content)});
+    click(*w, "cmdAdd");
+    click(*w, "cmdAddC");
+    DataConstraintRows& rows = *w->constraintRows;
+    rows.row(1).FC->setEditText("Kind");
+    rows.row(1).lstType->setText("One of");
+    rows.lstType_Click(1);
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        if (++yields != 2 || !w) return;
+        // The event loop deletes a closed window as soon as the handler that closed it has returned.
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    w->findChild<QPushButton*>("cmdDefine1")->click();
+    ui.onProcessEvents({});
+    EXPECT_TRUE(w.isNull());
+    EXPECT_GT(yields, 2);
 }
 
 TEST_F(AnalyzeTest, MapValuesAreKeptAsReadAndPaintedWithinTheirRange) {

@@ -131,7 +131,7 @@ public:
     std::vector<int> ListCursors;
     double ParkX = 0;
     double ParkY = 0;
-    bool busy() const { return busy_ > 0; }
+    bool busy() const override { return busy_ > 0; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/viewer/frmView.h"
 
+#include "app/shell/DataToolbox.h"
 #include "app/shell/Module1.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/StatusPanels.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -355,8 +357,14 @@ void frmView::ClearMapSlots() {
 void frmView::mExit_Click() { close(); }
 
 void frmView::closeEvent(QCloseEvent* event) {
-    // A map being read or exported keeps the window until the work is done.
-    if (loading_) {
+    // A map being read or exported keeps the window until the work is done; so does a load of its
+    // data layer toolbox, a child window that would be deleted with it.
+    const auto toolboxBusy = [this] {
+        for (QObject* child : children())
+            if (const auto* toolbox = dynamic_cast<const DataToolbox*>(child); toolbox && toolbox->busy()) return true;
+        return false;
+    };
+    if (loading_ || toolboxBusy()) {
         event->ignore();
         return;
     }
@@ -452,6 +460,11 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     if (slot.picR.isNull()) throw std::bad_alloc();
     slot.picR.fill(Qt::white);
 
+    // The range pass yields as the reading does: the window may not close (and be deleted) meanwhile.
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const auto done = qScopeGuard([this, wasLoading] { loading_ = wasLoading; });
+
     // A file that cannot be read (in full) is drawn as far as it was read, the rest white, and the
     // user is told why.
     std::optional<QString> failure;
@@ -472,7 +485,6 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     std::fill(layer.begin(), layer.end(), 0.0);
 
     const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)], constraintColor());
-    loading_ = true;
     if (!failure) {
         try {
             readMapCells(file, HeaderLineCount(file), nc, nr, layer, [&](int r, int count) {
@@ -489,7 +501,6 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
             failure = QString::fromStdString(e.what());
         }
     }
-    loading_ = false;
     if (failure) platform().messageBox(*failure);
     setStatus(QStringLiteral("Done"));
     DrawZoomWindow(n, ZoomReset::Whole);
@@ -519,6 +530,10 @@ void frmView::LoadPalette(const QString& path, int n) {
         slot.picR.width() == nc && slot.picR.height() == nr) {
         const PixelPalette pixels = pixelPalette(palette, constraintColor());
         const double maps = std::max(numPictures_, 1);
+        // The recolouring yields: the window may not close (and be deleted) under it.
+        const bool wasLoading = loading_;
+        loading_ = true;
+        const auto done = qScopeGuard([this, wasLoading] { loading_ = wasLoading; });
         for (int r = 1; r <= nr; ++r) {
             drawRecolourRow(cells_.row(m, r), reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range,
                             pixels);
@@ -1023,7 +1038,13 @@ void frmView::mInsert_Click() {
             return;
         }
         sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(n), QStringLiteral("Value:"), {}, true);
-        platform().processEvents();
+        {
+            // The slot is not set up in full yet: the window may not close meanwhile.
+            const bool wasLoading = loading_;
+            loading_ = true;
+            platform().processEvents();
+            loading_ = wasLoading;
+        }
         setEnabled(true);
 
         mClose->setVisible(false);

@@ -385,17 +385,22 @@ TEST_F(DataToolboxTest, ClicksWhileTheLoadOrTheMarkerRemovalYieldAreIgnored) {
     toolbox->Timer_Tick();
     ASSERT_GT(markers(), 0u);
 
-    int yields = 0;
+    viewer->show();
+    int yields = 0, viewerRefused = 0;
     ui.onProcessEvents([&] {
         ++yields;
         EXPECT_FALSE(toolbox->isEnabled()) << "the toolbox takes no input meanwhile";
         toolbox->cmdLoadData_Click();  // would reload the lists under the running load
         toolbox->MVC_Click(0);         // would draw markers the load is about to forget
         toolbox->Timer_Tick();
+        // Closing the viewer would delete its toolbox, a child of it, under the load.
+        viewerRefused += viewer->close() ? 0 : 1;
     });
     load();  // stops the playback first: its marker removal yields too
     ui.onProcessEvents({});
     EXPECT_GT(yields, 2);
+    EXPECT_EQ(viewerRefused, yields);
+    EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(toolbox->isEnabled());
     EXPECT_FALSE(toolbox->Timer->isActive());
     EXPECT_EQ(markers(), 0u);

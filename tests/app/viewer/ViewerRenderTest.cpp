@@ -134,6 +134,33 @@ TEST_F(ViewerRender, ProgressIsShownEveryTenRowsAndEndsInDone) {
     EXPECT_EQ(v.sbView->text(5), QStringLiteral("Done"));
 }
 
+TEST_F(ViewerRender, TheWindowStaysOpenWhileAMapIsReadOrRecoloured) {
+    frmView v;
+    v.show();
+    // The user closes the window (which would delete it under the reading) at every yield: while the
+    // value range is sought, while the cells are read, and while a new palette recolours a map.
+    int yields = 0, refused = 0;
+    ui.onProcessEvents([&] {
+        ++yields;
+        refused += v.close() ? 0 : 1;
+    });
+    const GridSpec spec(3, 25);
+    const auto value = [](int c, int r) { return (c * 100 + r) % 256; };
+    open(v, grid(QStringLiteral("one.asc"), spec, value), Answer::No);
+    insert(v, grid(QStringLiteral("two.asc"), spec, value), Answer::No);
+    const int reading = yields;
+    const QString blue = palette(QStringLiteral("blue.ptf"), [](int i) { return 65536 * i; });
+    ui.expectOpenFile(QStringLiteral("Select Palette"), blue);
+    v.mChngPal_Click();
+    EXPECT_GT(reading, 4);
+    EXPECT_GT(yields, reading) << "the recolouring yields too";
+    EXPECT_EQ(refused, yields);
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(v.NumPictures(), 2);
+    ui.onProcessEvents({});
+    EXPECT_TRUE(v.close());
+}
+
 TEST_F(ViewerRender, ChangePaletteRecoloursOnlyTheSelectedMap) {
     const GridSpec spec(4, 2);
     frmView v;

@@ -1,6 +1,7 @@
 #include "app/viewer/WebBackground.h"
 
 #include "app/viewer/FetchWebTileMosaic.h"
+#include "core/shell/FileNames.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
 #include "core/viewer/LatLongUtm.h"
@@ -73,7 +74,7 @@ std::optional<QImage> fetchViewBackground(const ViewGrid& view, int theme, const
 }
 
 bool convertWebLayerToRaster(const WebLayer& layer, const ViewGrid& view, const QString& workingDirectory, int datum,
-                             const StatusText& status) {
+                             const StatusText& status, const QStringList& mapFiles) {
     const Platform& ui = platform();
     FileDialogRequest dialog;
     dialog.title = kConvertTitle;
@@ -83,6 +84,11 @@ bool convertWebLayerToRaster(const WebLayer& layer, const ViewGrid& view, const 
     const std::optional<QString> path =
         OverwritePrompt(dialog, QStringLiteral("Export Cropped Region"), QStringLiteral("Overwrite Existing File?"));
     if (!path) return false;
+    for (const QString& map : mapFiles)
+        if (sameFile(path->toStdString(), map.toStdString())) {
+            ui.messageBox(QStringLiteral("\"%1\" is a map of this view and cannot be replaced.").arg(*path));
+            return false;
+        }
 
     const Answer mode = ui.messageBox(QStringLiteral("Export Unaltered Proportions to Preserve Image Integrity?"),
                                       MessageButtons::YesNoCancel, MessageIcon::None, kConvertTitle);

@@ -4,6 +4,7 @@
 // its menu handlers; every dialog goes through platform(), every download through tileService().
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,8 +50,9 @@ struct WebLayer {
 // "Convert to Raster Data" (the whole menu action): file, overwrite and mode questions, resampled or
 // full-resolution grid, "Done" on the status panel. workingDirectory ends with "/". Returns whether a
 // grid was written; a failure (download, picture, file) is shown as a message and leaves an existing
-// file as it was.
+// file as it was. The grid files of the view's maps (mapFiles) are refused as the output: the view
+// reads them again.
 bool convertWebLayerToRaster(const WebLayer& layer, const ViewGrid& view, const QString& workingDirectory, int datum,
-                             const StatusText& status);
+                             const StatusText& status, const QStringList& mapFiles = {});
 
 }  // namespace vorda

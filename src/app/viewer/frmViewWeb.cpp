@@ -95,10 +95,13 @@ void frmView::mConvertASC_Click() {
     if (clampSlot(k) == 0 || k > numPictures_ || !isWebLayer(k) || picR(k).isNull()) return;
     const ViewGrid view{ncols(), nrows(), specs_[2], specs_[3], specs_[4]};
     const GlobalSettings& settings = module1().Settings;
+    QStringList grids;
+    for (int n = 1; n <= numPictures_; ++n)
+        if (!isWebLayer(n) && !MapFiles(n).isEmpty()) grids << MapFiles(n);
     BusyWindow busy(*this, loading_);
     convertWebLayerToRaster({MapFiles(k).toStdString(), picR(k)}, view,
                             workingDirectory(), settings.DatumNumber,
-                            [this](const QString& text) { setStatus(text); });
+                            [this](const QString& text) { setStatus(text); }, grids);
 }
 
 }  // namespace vorda

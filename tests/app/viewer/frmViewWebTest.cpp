@@ -391,6 +391,27 @@ TEST_F(ViewerWeb, ConvertTheSelectedLayerOntoTheViewsGrid) {
     EXPECT_EQ(grid.cells.at(50, 50), image.pixelColor(49, 49).blue());
 }
 
+TEST_F(ViewerWeb, TheGridOfAMapShownIsNotReplacedByAConversion) {
+    frmView v;
+    openView(v);
+    getMapFromWeb(v, 1);
+    select(v, 2);
+    // Map 1 is drawn from view.asc and its region export reads that file again: the conversion may
+    // not put the layer's numbers in its place.
+    const QString shown = v.MapFiles(1);
+    QFile file(shown);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ui.expectSaveFile(kConvertTitle, shown)
+        .expectMessage(QStringLiteral("Overwrite Existing File?"), Answer::Yes, QStringLiteral("Export Cropped Region"))
+        .expectMessage(QStringLiteral("\"%1\" is a map of this view and cannot be replaced.").arg(shown));
+    test::click(v, QStringLiteral("mConvertASC"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(v.isEnabled());
+}
+
 TEST_F(ViewerWeb, ConvertAtFullResolutionDownloadsTheLayersThemeAgain) {
     frmView v;
     openView(v);

@@ -1064,6 +1064,8 @@ void frmView::mClose_Click() {
     ClearMapSlots();
     numPictures_ = 0;
     CurrentPicture = 0;
+    // The frozen pictures of a playback or measurement go with the maps: a map opened next is drawn.
+    setLockedZoom(false);
     slotAt(1).picR = QImage();
     repaintPicture(1);
     setWindowTwips(kNewViewerSide, kNewViewerSide);
@@ -1079,6 +1081,7 @@ void frmView::mCloseAll_Click() {
     const int old = numPictures_;
     numPictures_ = 0;
     CurrentPicture = 0;
+    setLockedZoom(false);
     for (ViewerLine& line : LB) {
         line.picture = 1;
         line.visible = false;
@@ -1104,6 +1107,7 @@ void frmView::mCloseSelected_Click() {
     if (n < 1 || c < 1 || c > n) return;
     if (n == 1) {
         numPictures_ = 0;
+        setLockedZoom(false);
         slotAt(1).picR = QImage();
         slotAt(1).frozen = QPixmap();
         repaintPicture(1);

@@ -183,6 +183,19 @@ TEST_F(DataToolboxTest, PlayTicksPauseAndStopDriveTheMarkers) {
     EXPECT_EQ(markers(), 0u);
 }
 
+TEST_F(DataToolboxTest, AMapOpenedAfterTheMapsOfAPausedPlaybackWereClosedIsShown) {
+    add({track(QStringLiteral("a.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:10"}})});
+    load();
+    test::click(*toolbox, QStringLiteral("MVC(0)"));
+    test::click(*toolbox, QStringLiteral("MVC(2)"));
+    ASSERT_TRUE(viewer->LockedZoom());
+    // The frozen pictures go with the maps: a map opened next is drawn, and the window fits it.
+    viewer->mCloseAll_Click();
+    open(*viewer, grid(QStringLiteral("next.asc"), GridSpec(40, 80), [](int, int) { return 200; }), Answer::No);
+    EXPECT_EQ(screen(*viewer, 1).pixelColor(cellCentre(*viewer, 1, 20, 40)), entry(200));
+    EXPECT_GT(viewer->Height(), viewer->Width());
+}
+
 TEST_F(DataToolboxTest, IntervalAndStepSizeChecks) {
     const QString a = track(QStringLiteral("a.csv"), {{"1", 100, 100, "10:00:00"}, {"2", 200, 200, "10:00:20"},
                                                       {"3", 300, 300, "15:33:20"}});

@@ -102,6 +102,15 @@ ScriptedPlatform& ScriptedPlatform::expectMessage(const QString& text, Answer an
                 .buttons = buttons, .answer = answer});
 }
 
+ScriptedPlatform& ScriptedPlatform::whileMessageShown(std::function<void()> hook) {
+    if (script_.empty() || script_.back().kind != DialogKind::Message) {
+        ADD_FAILURE() << "whileMessageShown follows no expected message box";
+        return *this;
+    }
+    script_.back().whileMessage = std::move(hook);
+    return *this;
+}
+
 ScriptedPlatform& ScriptedPlatform::expectInput(const QString& prompt, std::optional<QString> answer, Where where) {
     return add({.kind = DialogKind::Input, .expected = prompt, .where = where, .answerText = std::move(answer)});
 }
@@ -184,6 +193,7 @@ Answer ScriptedPlatform::messageBox(const MessageRequest& request) {
             << quoted(request.text) << " offers " << offered(request.buttons);
         return dismissAnswer(request.buttons);
     }
+    if (line->whileMessage) line->whileMessage();
     return line->answer;
 }
 

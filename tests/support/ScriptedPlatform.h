@@ -79,6 +79,9 @@ public:
     ScriptedPlatform& expectModal(const QString& window, std::function<void(QWidget&)> whileShown = {},
                                   Where where = Where::current());
 
+    // Runs hook while the message box of the last script line is shown (as events arriving meanwhile would).
+    ScriptedPlatform& whileMessageShown(std::function<void()> hook);
+
     // Called by every processEvents() of the code under test, e.g. to press Stop during a long loop.
     void onProcessEvents(std::function<void()> hook) { processEventsHook_ = std::move(hook); }
     int processEventsCount() const { return processEventsCount_; }
@@ -109,6 +112,7 @@ private:
         std::optional<int> answerColor = std::nullopt;
         std::optional<QFont> answerFont = std::nullopt;
         std::function<void(QWidget&)> whileShown = {};
+        std::function<void()> whileMessage = {};  // message boxes
     };
     ScriptedPlatform& add(Line line);
 

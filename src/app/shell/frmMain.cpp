@@ -405,6 +405,9 @@ bool frmMain::CloseCurMCE() {
     if (platform().messageBox(kCloseCurrentQuestion, MessageButtons::YesNo, MessageIcon::None, kCloseCurrentTitle) !=
         Answer::Yes)
         return false;
+    // The question waits for an answer while events go on: a path handed over meanwhile may have
+    // closed the model already.
+    if (!m.modelRunning()) return true;
     m.CurrentModelForm->unloadModel();
     // The window's own closing may have refused (a builder's "Save Changes?" answered Cancel): what
     // counts is whether a model is still open, not what the window said.

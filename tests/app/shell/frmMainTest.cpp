@@ -464,6 +464,15 @@ TEST_F(MainWindowTest, CloseCurMCEReportsWhetherTheModelClosed) {
         .expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::No);
     EXPECT_TRUE(main->CloseCurMCE());
     EXPECT_FALSE(module1().TimeStepModelOpen);
+
+    // While the question is shown, a path handed over by a second copy closes the model first.
+    openLinearModel();
+    w.linear->changed = false;
+    ui.expectMessage(kCloseQuestion, Answer::Yes, kCloseTitle)
+        .whileMessageShown([&] { EXPECT_TRUE(main->CloseCurMCE()); })
+        .expectMessage(kCloseQuestion, Answer::Yes, kCloseTitle);
+    EXPECT_TRUE(main->CloseCurMCE());
+    EXPECT_FALSE(module1().modelRunning());
 }
 
 TEST_F(MainWindowTest, ModelButtonStartsTheRememberedKind) {

@@ -624,7 +624,8 @@ void frmMain::modelButton(std::optional<ModelButtonKind> chosen) {
         if (platform().messageBox(kCloseCurrentQuestion, MessageButtons::YesNo, MessageIcon::None,
                                   kCloseCurrentTitle) != Answer::Yes)
             return;
-        m.CurrentModelForm->unloadModel();
+        // A model closed while the question waited needs no closing.
+        if (m.modelRunning()) m.CurrentModelForm->unloadModel();
     }
     if (chosen) modelKind_ = *chosen;
     // Asks again only when the model window refused to close.

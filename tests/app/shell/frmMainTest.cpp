@@ -509,6 +509,14 @@ TEST_F(MainWindowTest, ModelButtonStartsTheRememberedKind) {
         .expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::No);
     click(*main, QStringLiteral("TBMain_Button7"));
     EXPECT_EQ(module1().CurrentModelForm, w.nonLinear.get());
+
+    // The model closed while the question waited (a path handed over meanwhile): the chosen kind starts.
+    w.nonLinear->changed = false;
+    ui.expectMessage(kCloseQuestion, Answer::Yes, kCloseTitle)
+        .whileMessageShown([&] { EXPECT_TRUE(main->CloseCurMCE()); })
+        .expectMessage(kCloseQuestion, Answer::Yes, kCloseTitle);
+    click(*main, QStringLiteral("TBMain_Button7_Item1"));
+    EXPECT_EQ(module1().CurrentModelForm, w.linear.get());
 }
 
 TEST_F(MainWindowTest, LoadWhileAModelRunsLoadsNothing) {

@@ -205,6 +205,9 @@ void frmLstSelect::NewShow(FilterOwner& Host, int ccc, bool Reload, QProgressBar
     QListWidget& list = existing ? *existing : loadList(Host, ccc);
     list.clear();
     hideAllLists();
+    // The collection yields to events: the owner may close, remove this row or pick another meanwhile.
+    const QPointer<QListWidget> listAlive(&list);
+    const auto stillCurrent = [&] { return hostWindow_ && listAlive && host_ == &Host && ccc_ == ccc; };
 
     const QStringList files = Host.lstFiles();
     const std::string column = Host.FC(ccc).toStdString();
@@ -220,7 +223,7 @@ void frmLstSelect::NewShow(FilterOwner& Host, int ccc, bool Reload, QProgressBar
             platform().messageBox(QString::fromStdString(missingColumnMessage(column, path)));
         setProgress(bar, 100 * static_cast<double>(i + 1) / n);
         platform().processEvents();
-        if (!hostWindow_) return;  // the owner closed meanwhile
+        if (!stillCurrent()) return;
     }
     for (const std::string& value : values.values()) list.addItem(QString::fromStdString(value));
 

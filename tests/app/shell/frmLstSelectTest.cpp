@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "app/shell/FilterOwner.h"
 #include "app/shell/frmLstSelect.h"
@@ -290,6 +291,18 @@ TEST_F(LstSelectTest, RemovedRowsMoveTheFollowingListsDownAndClosedOwnersLoseThe
     next.files = {file(QStringLiteral("b.csv"), "A\r\nz\r\n")};
     dialog.NewShow(next, 1, false, nullptr, OneOfRowType);
     EXPECT_EQ(texts(dialog.lstSelect(1)), QStringList{QStringLiteral("z")});
+}
+
+TEST_F(LstSelectTest, RowRemovedWhileItsValuesAreCollectedIsLeftRemoved) {
+    TestOwner owner;
+    tenValues(owner);
+    bool removed = false;
+    ui.onProcessEvents([&] {
+        if (!std::exchange(removed, true)) dialog.removeRow(owner, 1);  // the user removes the row meanwhile
+    });
+    dialog.NewShow(owner, 1, false, owner.progress, OneOfRowType);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(dialog.lstSelect(owner, 1), nullptr);
 }
 
 TEST_F(LstSelectTest, SortOrdersNumbersAndDatesWithTheirSelection) {

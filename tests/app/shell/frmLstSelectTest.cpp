@@ -305,6 +305,17 @@ TEST_F(LstSelectTest, RowRemovedWhileItsValuesAreCollectedIsLeftRemoved) {
     EXPECT_EQ(dialog.lstSelect(owner, 1), nullptr);
 }
 
+TEST_F(LstSelectTest, OwnerClosedWhileALongFileIsReadStopsTheCollection) {
+    auto owner = std::make_unique<TestOwner>();
+    owner->columns[1] = QStringLiteral("Kind");
+    QByteArray text = "Kind\r\n";
+    for (int i = 0; i < 200; ++i) text += "v" + QByteArray::number(i) + "\r\n";
+    owner->files = {file(QStringLiteral("long.csv"), text)};
+    ui.onProcessEvents([&] { owner.reset(); });  // closed with its progress bar at the first yield
+    dialog.NewShow(*owner, 1, false, owner->progress, OneOfRowType);
+    EXPECT_EQ(owner, nullptr);
+}
+
 TEST_F(LstSelectTest, SortOrdersNumbersAndDatesWithTheirSelection) {
     TestOwner owner;
     owner.columns[1] = QStringLiteral("V");

@@ -229,7 +229,7 @@ void frmLstSelect::NewShow(FilterOwner& Host, int ccc, bool Reload, QProgressBar
 
     if (Host.lstFilter(ccc)) {
         reselectStoredValues(list, bar);
-        if (!hostWindow_) return;
+        if (!stillCurrent()) return;
     }
     setProgress(bar, 100);
     list.show();
@@ -252,7 +252,8 @@ void frmLstSelect::reselectStoredValues(QListWidget& list, QProgressBar* bar) {
         if ((i + 1) % kReselectProgressItems == 0) {
             setProgress(progress, 100.0 * (i + 1) / count);
             platform().processEvents();
-            if (!hostWindow_ || !alive) return;  // the owner closed meanwhile, and its lists go with it
+            // the owner closed meanwhile, and its lists go with it, or the row was removed
+            if (!hostWindow_ || !alive) return;
         }
     }
 }

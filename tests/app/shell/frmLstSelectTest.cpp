@@ -316,6 +316,24 @@ TEST_F(LstSelectTest, OwnerClosedWhileALongFileIsReadStopsTheCollection) {
     EXPECT_EQ(owner, nullptr);
 }
 
+TEST_F(LstSelectTest, RowRemovedWhileItsStoredChoiceIsReselectedIsLeftRemoved) {
+    TestOwner owner;
+    owner.columns[1] = QStringLiteral("Kind");
+    QByteArray text = "Kind\r\n";
+    for (int i = 0; i < 50; ++i) text += "v" + QByteArray::number(i) + "\r\n";
+    owner.files = {file(QStringLiteral("many.csv"), text)};
+    QListWidget& stored = owner.loadLstFilter(1);
+    stored.addItem(QStringLiteral("v1"));
+    setFilterTag(stored, QStringLiteral("True"));
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        if (++yields == 3) dialog.removeRow(owner, 1);  // past the reading, while the selection is set
+    });
+    dialog.NewShow(owner, 1, true, owner.progress, OneOfRowType);
+    EXPECT_GE(yields, 3);
+    EXPECT_EQ(dialog.lstSelect(owner, 1), nullptr);
+}
+
 TEST_F(LstSelectTest, SortOrdersNumbersAndDatesWithTheirSelection) {
     TestOwner owner;
     owner.columns[1] = QStringLiteral("V");

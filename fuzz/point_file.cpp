@@ -14,6 +14,20 @@
 
 using namespace vorda;
 
+namespace {
+
+// The map the records are counted onto: 3 columns x 2 rows of 10 from (0, 0).
+RasterHeader smallMap() {
+    RasterHeader map;
+    map.ncols = 3;
+    map.nrows = 2;
+    map.cellsize = 10;
+    map.headerLines = 5;
+    return map;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/events.csv";
     std::vector<std::string> names;
@@ -38,10 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (names.empty()) return 0;
     fuzz::readAsFile(path, data, size, [&] {
         EventCountRequest request;
-        request.map.ncols = 3;
-        request.map.nrows = 2;
-        request.map.cellsize = 10;
-        request.map.headerLines = 5;
+        request.map = smallMap();
         request.files = {path};
         request.xName = names.front();
         request.yName = names.size() > 1 ? names[1] : names.front();
@@ -53,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     fuzz::readAsFile(path, data, size, [&] {
         SeriesCountRequest request;
-        request.map.ncols = 3;
-        request.map.nrows = 2;
-        request.map.cellsize = 10;
-        request.map.headerLines = 5;
+        request.map = smallMap();
         request.files = {path};
         request.xName = names.front();
         request.yName = names.size() > 1 ? names[1] : names.front();

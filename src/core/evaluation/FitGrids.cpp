@@ -12,8 +12,6 @@ namespace vorda {
 
 namespace {
 
-constexpr int kHeaderItemLimit = 100;  // as HeaderLineCount reads
-
 // Opens the grid and checks that it still has the shape the window's lists were checked against.
 AsciiGridReader openFitGrid(const std::string& path, int ncols, int nrows) {
     AsciiGridReader reader(path);

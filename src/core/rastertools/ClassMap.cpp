@@ -15,7 +15,6 @@ namespace vorda {
 
 namespace {
 
-constexpr int kHeaderItemLimit = 100;
 constexpr std::size_t kScanChunk = 2000;
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }

@@ -16,8 +16,6 @@ namespace vorda {
 
 namespace {
 
-constexpr int kHeaderItemLimit = 100;
-
 // The second blank-separated item of a header line (blanks only; a tab is part of an item).
 std::string_view secondItem(std::string_view line) {
     std::string_view item;

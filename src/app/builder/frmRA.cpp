@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/builder/ModalOver.h"
+#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/Module1.h"
 #include "app/shell/ControlHelpers.h"
@@ -114,6 +115,8 @@ void frmRA::cmdGo_Click() {
         for (int i = 0; i < File->count(); ++i) names.push_back(File->item(i)->text().toStdString());
         const QList<QListWidgetItem*> chosen = File->selectedItems();
         const int selected = chosen.isEmpty() ? -1 : File->row(chosen.front());
+        // The sorting yields to show its progress: no second "Done" or other folder may start meanwhile.
+        const DisabledWhileRunning disabled(*this);
         selection_ = classifyDirectory(Dir->path().toStdString(), std::move(names), selected, ckSmart->isChecked(),
                                        classifyGrid, [this](int percent) {
                                            prog->setValue(percent);

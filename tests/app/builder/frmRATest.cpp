@@ -8,6 +8,7 @@
 #include <functional>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -225,6 +226,33 @@ TEST_F(ReadAllDialogTest, FactorsBeyondTheRowLimitAreReportedOnce) {
     EXPECT_EQ(window.factorRowCount(), MaxFactorRows);
     EXPECT_EQ(window.rows.back().second, "a.asc");
     EXPECT_EQ(window.constraints, Names{dir() + "c.asc"});
+}
+
+// While the grids are sorted the dialog yields: a second "Done" or a change of folder then would start
+// another read of the same grids.
+TEST_F(ReadAllDialogTest, DialogTakesNoInputWhileTheGridsAreSorted) {
+    int reads = 0;
+    frmRA dialog(
+        [&reads](const ReadAllSelection&) {
+            ++reads;
+            return ReadAllResult{};
+        },
+        folder);
+    dialog.show();
+    bool enabledWhileSorting = false;
+    bool pressed = false;
+    ui.onProcessEvents([&] {
+        if (pressed) return;
+        pressed = true;
+        enabledWhileSorting = dialog.isEnabled();
+        dialog.cmdGo->click();
+    });
+    test::click(dialog, QStringLiteral("cmdGo"));
+    ui.onProcessEvents({});
+    EXPECT_FALSE(enabledWhileSorting);
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(ReadAllDialogTest, WithoutAnOpenModelNothingIsRead) {

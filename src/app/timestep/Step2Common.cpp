@@ -143,10 +143,8 @@ void Step2Common::showReadAll() {
 }
 
 ReadAllResult Step2Common::readAllIntoStep(const ReadAllSelection& selection) {
-    if (window_.FactorRowCount == 1 && window_.hasRow(1) && window_.FList(1).isEmpty()) {
-        window_.clrFrm();
-        window_.unloadfac(1);
-    }
+    // Only the empty row goes: the constraints listed stay, and with them the model's geometry.
+    if (window_.FactorRowCount == 1 && window_.hasRow(1) && window_.FList(1).isEmpty()) window_.unloadfac(1);
     return window_.readAll(selection, ReadAllStart::AddToModel);
 }
 

@@ -54,8 +54,8 @@ public:
     static bool close(QCloseEvent* event);
 
     // Read All from Directory: a window holding one empty row starts from no row, so that the grids
-    // read form rows 1, 2, ...; grids are added to the rows there are. A dialog whose reference question
-    // was cancelled stays, hidden, with its choices for the next time.
+    // read form rows 1, 2, ...; the constraints listed stay. Grids are added to the rows there are. A
+    // dialog whose reference question was cancelled stays, hidden, with its choices for the next time.
     void showReadAll();
 
     // The step's ".cmf" or ".mif": no title, an empty output name.

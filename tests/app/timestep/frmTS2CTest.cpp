@@ -660,6 +660,14 @@ TEST_F(NonLinearReadAllTest, ConformingGridsFillTheRowsOnce) {
     EXPECT_EQ(w->FactorRowCount, 3);
 }
 
+TEST_F(NonLinearReadAllTest, AnEmptyFirstRowMakesWayButTheListedConstraintsStay) {
+    addConstraint(path("roads.asc"));
+    ASSERT_EQ(w->FactorRowCount, 1);
+    readAll();
+    EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc", "c.asc"}));
+    EXPECT_EQ(w->CFL(), (QStringList{path("roads.asc"), dir + QStringLiteral("k.asc")}));
+}
+
 TEST_F(NonLinearReadAllTest, WithoutFilterDataEveryConformingGridIsAFactor) {
     readAll([](frmRA& ra) { ra.ckSmart->setChecked(false); });
     EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc", "c.asc", "k.asc"}));

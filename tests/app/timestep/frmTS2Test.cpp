@@ -462,6 +462,17 @@ TEST_F(Step2ReadAllTest, FactorsAndConstraintsOnceAndTheMisfitReportedOnce) {
     EXPECT_EQ(w->CFL().size(), 1);
 }
 
+TEST_F(Step2ReadAllTest, AnEmptyFirstRowMakesWayButTheListedConstraintsStay) {
+    const QString kept = test::writeGrid(path("kept.asc"), test::constraintSpec());
+    ui.expectOpenFile(QStringLiteral("Load Constraint"), kept);
+    w->CmdSrchC_Click();
+    ASSERT_EQ(w->CFL(), QStringList{kept});
+    ASSERT_EQ(w->FactorRowCount, 1);
+    readAll({}, [this] { notUniform(); });
+    EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc"}));
+    EXPECT_EQ(w->CFL(), (QStringList{kept, dir + QStringLiteral("c.asc")}));
+}
+
 TEST_F(Step2ReadAllTest, WithoutFilterDataEveryFittingGridIsARow) {
     readAll([](frmRA& ra) { ra.ckSmart->setChecked(false); }, [this] { notUniform(); });
     EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc", "c.asc"}));

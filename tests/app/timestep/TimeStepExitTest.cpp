@@ -125,6 +125,31 @@ TEST_F(TimeStepExitTest, ACompletedExitTakesTheModelDown) {
     EXPECT_FALSE(QDir(temp()).exists());
 }
 
+// The clean-up yields while it deletes the viewer's files: the main window's Close then must neither
+// ask again nor start a second clean-up of the windows being taken down.
+TEST_F(TimeStepExitTest, AnExitAskedForDuringTheCleanUpWaitsForIt) {
+    QDir().mkpath(temp());
+    viewerScratch = {scratchFile("TS1.asc"), scratchFile("TS2.bmp")};
+    runToTheViewer();
+    auto* viewer = dynamic_cast<test::StandInViewer*>(wizard().window(WizardWindow::frmTSF));
+    ASSERT_NE(viewer, nullptr);
+    bool asked = false;
+    QString nested = QStringLiteral("not asked");
+    ui.onProcessEvents([&] {
+        if (asked) return;
+        asked = true;
+        nested = ExitTimeStepModel();
+    });
+    ui.expectMessage(kSaveQuestion, Answer::No);
+    EXPECT_EQ(ExitTimeStepModel(), QString());
+    ui.onProcessEvents({});
+    EXPECT_EQ(nested, QStringLiteral("CANCEL"));
+    EXPECT_EQ(viewer->progress, (std::vector<int>{50, 100}));
+    EXPECT_TRUE(created().empty());
+    EXPECT_FALSE(module1().TimeStepModelOpen);
+    EXPECT_EQ(module1().CurrentModelForm, nullptr);
+}
+
 TEST_F(TimeStepExitTest, AFailedLoadClosesWithoutAsking) {
     main->mTimeStep_Click();
     module1().SkipTimeStepSavePrompt = true;

@@ -364,7 +364,7 @@ bool StepViewingWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- AVI -----------------------------------------------------------------------------------------------
 
 void StepViewingWindow::cmdExpAVI_Click() {
-    if (exporting_) return;
+    if (exporting_ || leaving_) return;
     if (!framesPerSecondOk()) return;
     const int count = lstDIBList->count();
     const long long first = roundToInteger(boxNumber(*txtSF)) - 1;

@@ -552,7 +552,7 @@ void StepViewingWindow::handleFailure(const Failure& failure) {
 
 bool StepViewingWindow::Form_Unload() {
     if (module1().ProgrammaticUnload) return true;
-    if (exporting_) return false;  // the export ends first
+    if (exporting_ || leaving_) return false;  // the export or the way back ends first
     return ExitTimeStepModel() != QStringLiteral("CANCEL");
 }
 
@@ -564,22 +564,34 @@ void StepViewingWindow::closeEvent(QCloseEvent* event) {
 }
 
 void StepViewingWindow::cmdReturn_Click() {
-    if (exporting_) return;
+    if (exporting_ || leaving_) return;
     Module1& m = module1();
-    // The scratch files would outlive the list that names them: nothing else could delete them.
-    FileSystem& files = platform().fileSystem();
-    for (const QString& path : LTF()) {
-        try {
-            if (files.fileExists(path)) files.deleteFile(path);
-        } catch (const FileSystemError&) {
-            // one that cannot be deleted stays, as the exit leaves it
+    {
+        // While the deletion yields, nothing may close this window or the model, or go back a second time.
+        leaving_ = true;
+        std::optional<DisabledWhileRunning> mainDisabled;
+        if (m.MainForm) mainDisabled.emplace(*m.MainForm);
+        for (QWidget* w : {cmdExpAVI, cmdReturn, cmdExit}) w->setEnabled(false);
+        // The scratch files would outlive the list that names them: nothing else could delete them.
+        FileSystem& files = platform().fileSystem();
+        for (const QString& path : LTF()) {
+            try {
+                if (files.fileExists(path)) files.deleteFile(path);
+            } catch (const FileSystemError&) {
+                // one that cannot be deleted stays, as the exit leaves it
+            }
+            platform().processEvents();
         }
-        platform().processEvents();
+        LTFList->clear();
     }
-    LTFList->clear();
     m.ProgrammaticUnload = true;
     m.TimeStepWindows.unload(TimeStepWizard::viewerWindow());
     m.ProgrammaticUnload = false;
+    // Unloaded, the window goes with the next turn of the event loop; until then it is as it was.
+    leaving_ = false;
+    cmdReturn->setEnabled(true);
+    cmdExit->setEnabled(true);
+    cmdExpAVI->setEnabled(!MVC[5]->isHidden());
     if (frmTS4* step5 = m.TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4)) step5->showAgain();
 }
 

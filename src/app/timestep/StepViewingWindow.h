@@ -214,6 +214,7 @@ private:
     ConstraintMask stepMask_;
     bool stepGridReadable_ = false;
     bool exporting_ = false;
+    bool leaving_ = false;  // "< Back" is deleting the scratch files
 };
 
 }  // namespace vorda

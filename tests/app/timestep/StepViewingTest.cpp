@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -142,6 +144,33 @@ TEST_F(StepViewingTest, BackKeepsTheRequestedFilesDeletesTheScratchAndFinishRuns
     settle();
     EXPECT_FALSE(QFile::exists(scratch[0]));
     EXPECT_FALSE(module1().modelRunning());
+}
+
+TEST_F(StepViewingTest, NothingClosesTheWindowWhileBackDeletesItsScratchFiles) {
+    setModel(2, {QStringLiteral("slope.asc")});
+    frmTS4* w = openStep5(false, false, false);
+    test::click(*w, QStringLiteral("cmdFinish"));
+    QPointer<StepViewingWindow> v = viewer();
+    ASSERT_NE(v, nullptr);
+    ASSERT_GE(v->LTF().size(), 2);
+    int tried = 0;
+    ui.onProcessEvents([&] {
+        if (!v || tried++) return;
+        EXPECT_FALSE(v->cmdReturn->isEnabled());
+        EXPECT_FALSE(v->cmdExit->isEnabled());
+        v->cmdReturn_Click();  // a second Back is not started
+        EXPECT_FALSE(v->close());
+        EXPECT_FALSE(main->isEnabled());
+        settle();
+    });
+    v->cmdReturn_Click();
+    ui.onProcessEvents({});
+    settle();
+    EXPECT_GT(tried, 0);
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(module1().modelRunning());
 }
 
 TEST_F(StepViewingTest, ANonLinearRunWritesItsMapsAndInformation) {

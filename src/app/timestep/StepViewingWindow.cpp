@@ -564,8 +564,9 @@ void StepViewingWindow::closeEvent(QCloseEvent* event) {
 }
 
 void StepViewingWindow::cmdReturn_Click() {
-    if (exporting_ || leaving_) return;
     Module1& m = module1();
+    // While the program closes the model (and this window with it) there is no step 5 to go back to.
+    if (exporting_ || leaving_ || m.ProgrammaticUnload) return;
     {
         // While the deletion yields, nothing may close this window or the model, or go back a second time.
         leaving_ = true;

@@ -1,5 +1,7 @@
 #include "app/timestep/TimeStepWizard.h"
 
+#include <QPointer>
+
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/frmTS1.h"
@@ -82,14 +84,16 @@ void unloadTimeStepWindows() {
     m.FactorFolders.assign(1, std::string());
 
     // A file that cannot be deleted stays; the rest of the clean-up still runs.
-    if (auto* viewer = dynamic_cast<TimeStepViewer*>(wizard.window(TimeStepWizard::viewerWindow()))) {
+    // The viewer is watched: one that goes while this yields gets no more progress.
+    const QPointer<QWidget> shown = wizard.window(TimeStepWizard::viewerWindow());
+    if (auto* viewer = dynamic_cast<TimeStepViewer*>(shown.data())) {
         const QStringList scratch = viewer->LTF();
         for (int i = 1; i <= scratch.size(); ++i) {
             try {
                 if (files.fileExists(scratch[i - 1])) files.deleteFile(scratch[i - 1]);
             } catch (const FileSystemError&) {
             }
-            viewer->setProg(static_cast<int>(100LL * i / scratch.size()));
+            if (shown) viewer->setProg(static_cast<int>(100LL * i / scratch.size()));
             platform().processEvents();
         }
     }

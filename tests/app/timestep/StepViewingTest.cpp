@@ -173,6 +173,30 @@ TEST_F(StepViewingTest, NothingClosesTheWindowWhileBackDeletesItsScratchFiles) {
     EXPECT_TRUE(module1().modelRunning());
 }
 
+TEST_F(StepViewingTest, BackDoesNothingWhileTheModelClosesFromTheViewer) {
+    setModel(2, {QStringLiteral("slope.asc")});
+    frmTS4* w = openStep5(false, false, false);
+    test::click(*w, QStringLiteral("cmdFinish"));
+    QPointer<StepViewingWindow> v = viewer();
+    ASSERT_NE(v, nullptr);
+    const QStringList scratch = v->LTF();
+    ASSERT_GE(scratch.size(), 2);
+    int tried = 0;
+    ui.onProcessEvents([&] {
+        if (!v || !module1().ProgrammaticUnload || tried++) return;
+        v->cmdReturn_Click();
+        settle();
+    });
+    ui.expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::No);
+    EXPECT_TRUE(v->close());
+    ui.onProcessEvents({});
+    settle();
+    EXPECT_GT(tried, 0);
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_FALSE(module1().modelRunning());
+    for (const QString& file : scratch) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+}
+
 TEST_F(StepViewingTest, ANonLinearRunWritesItsMapsAndInformation) {
     setModel(3, {QStringLiteral("slope.asc"), QStringLiteral("water.asc")}, true);
     test::writeGrid(path("water.asc"), test::GridSpec{3, 2, 100, 200, 30, {6, 5, 4, 3, 2, 1}, true});

@@ -23,6 +23,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "app/timestep/StepViewingWindow.h"
+#include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
@@ -378,6 +379,14 @@ void StepViewingWindow::cmdExpAVI_Click() {
     }
     const std::optional<QString> path = askAviOutputFile();
     if (!path) return;
+    // The video would take the place of a step's map, which the viewer and later exports still read.
+    for (int i = 0; i < count; ++i)
+        if (sameFile(path->toStdString(), lstDIBList->item(i)->text().toStdString())) {
+            platform().messageBox(QStringLiteral("The output file cannot be one of the frames! Please choose another "
+                                                 "output file."),
+                                  MessageButtons::OK, MessageIcon::None, QStringLiteral("Export AVI"));
+            return;
+        }
     AviJob job;
     job.path = *path;
     for (int i = 0; i < count; ++i) job.frames << lstDIBList->item(i)->text();

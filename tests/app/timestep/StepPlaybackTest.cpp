@@ -456,6 +456,22 @@ TEST_F(StepPlaybackTest, WriteAviHandsTheStepsToTheWriter) {
     EXPECT_EQ(avi.calls().size(), 3U);
 }
 
+TEST_F(StepPlaybackTest, AVideoNeverReplacesOneOfItsFrames) {
+    test::ScriptedAviWriter avi;
+    StepViewingWindow& v = run(3, {QStringLiteral("slope.asc")});
+    v.txtfps->setText(QStringLiteral("5"));
+    const QString frame = v.lstDIBList->item(1)->text();
+    const QByteArray before = test::fileBytes(frame);
+    ui.expectSaveFile(QStringLiteral("Select Output AVI File"), frame)
+        .expectMessage(QStringLiteral("Overwrite Existing File?"), Answer::Yes, QStringLiteral("Export AVI"))
+        .expectMessage(QStringLiteral("The output file cannot be one of the frames! Please choose another output file."),
+                       Answer::OK, QStringLiteral("Export AVI"));
+    v.cmdExpAVI_Click();
+    EXPECT_TRUE(avi.calls().empty());
+    EXPECT_EQ(test::fileBytes(frame), before);
+    EXPECT_TRUE(v.cmdExpAVI->isEnabled());
+}
+
 TEST_F(StepPlaybackTest, NothingLeavesTheWindowWhileAnExportRuns) {
     test::ScriptedAviWriter avi;
     StepViewingWindow& v = run(3, {QStringLiteral("slope.asc")});

@@ -368,8 +368,12 @@ void StepViewingWindow::cmdExpAVI_Click() {
     if (exporting_ || leaving_) return;
     if (!framesPerSecondOk()) return;
     const int count = lstDIBList->count();
-    const long long first = roundToInteger(boxNumber(*txtSF)) - 1;
-    const long long last = roundToInteger(boxNumber(*txtEF)) - 1;
+    // A box's step as a list position; any step outside 1 to count stays outside once held near the ends.
+    const auto position = [count](const QLineEdit& box) {
+        return std::clamp<long long>(roundToInteger(boxNumber(box)), 0, count + 1LL) - 1;
+    };
+    const long long first = position(*txtSF);
+    const long long last = position(*txtEF);
     if (first < 0 || last >= count || last < first) {
         platform().messageBox(QStringLiteral("\"Start:\" and \"End:\" must be steps from 1 to %1, and \"End:\" cannot "
                                              "come before \"Start:\".")

@@ -396,7 +396,8 @@ TEST_F(StepPlaybackTest, WriteAviHandsTheStepsToTheWriter) {
     v.cmdExpAVI_Click();
     v.txtfps->setText(QStringLiteral("10"));
     // Start and End outside the steps, or End before Start: said, nothing written.
-    for (const auto& [start, end] : {std::pair{"0", "5"}, std::pair{"3", "11"}, std::pair{"7", "3"}, std::pair{"x", "3"}}) {
+    for (const auto& [start, end] : {std::pair{"0", "5"}, std::pair{"3", "11"}, std::pair{"7", "3"}, std::pair{"x", "3"},
+                                    std::pair{"-1e300", "3"}, std::pair{"1", "-1e300"}}) {
         v.txtSF->setText(QLatin1String(start));
         v.txtEF->setText(QLatin1String(end));
         ui.expectMessage(QStringLiteral("\"Start:\" and \"End:\" must be steps from 1 to 10, and \"End:\" cannot come "

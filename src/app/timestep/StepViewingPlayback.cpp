@@ -365,7 +365,8 @@ bool StepViewingWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- AVI -----------------------------------------------------------------------------------------------
 
 void StepViewingWindow::cmdExpAVI_Click() {
-    if (exporting_ || leaving_) return;
+    // Nor while the model closes: its clean-up yields while it deletes the frames a video would read.
+    if (exporting_ || leaving_ || module1().ProgrammaticUnload) return;
     if (!framesPerSecondOk()) return;
     const int count = lstDIBList->count();
     // A box's step as a list position; any step outside 1 to count stays outside once held near the ends.

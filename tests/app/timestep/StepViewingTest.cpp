@@ -173,7 +173,7 @@ TEST_F(StepViewingTest, NothingClosesTheWindowWhileBackDeletesItsScratchFiles) {
     EXPECT_TRUE(module1().modelRunning());
 }
 
-TEST_F(StepViewingTest, BackDoesNothingWhileTheModelClosesFromTheViewer) {
+TEST_F(StepViewingTest, BackAndWriteAviDoNothingWhileTheModelClosesFromTheViewer) {
     setModel(2, {QStringLiteral("slope.asc")});
     frmTS4* w = openStep5(false, false, false);
     test::click(*w, QStringLiteral("cmdFinish"));
@@ -185,6 +185,7 @@ TEST_F(StepViewingTest, BackDoesNothingWhileTheModelClosesFromTheViewer) {
     ui.onProcessEvents([&] {
         if (!v || !module1().ProgrammaticUnload || tried++) return;
         v->cmdReturn_Click();
+        v->cmdExpAVI_Click();  // no file dialog: the frames are being deleted
         settle();
     });
     ui.expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::No);

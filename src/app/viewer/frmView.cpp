@@ -23,7 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -461,9 +461,7 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     slot.picR.fill(Qt::white);
 
     // The range pass yields as the reading does: the window may not close (and be deleted) meanwhile.
-    const bool wasLoading = loading_;
-    loading_ = true;
-    const auto done = qScopeGuard([this, wasLoading] { loading_ = wasLoading; });
+    const QScopedValueRollback<bool> reading(loading_, true);
 
     // A file that cannot be read (in full) is drawn as far as it was read, the rest white, and the
     // user is told why.
@@ -531,9 +529,7 @@ void frmView::LoadPalette(const QString& path, int n) {
         const PixelPalette pixels = pixelPalette(palette, constraintColor());
         const double maps = std::max(numPictures_, 1);
         // The recolouring yields: the window may not close (and be deleted) under it.
-        const bool wasLoading = loading_;
-        loading_ = true;
-        const auto done = qScopeGuard([this, wasLoading] { loading_ = wasLoading; });
+        const QScopedValueRollback<bool> recolouring(loading_, true);
         for (int r = 1; r <= nr; ++r) {
             drawRecolourRow(cells_.row(m, r), reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range,
                             pixels);
@@ -1040,10 +1036,8 @@ void frmView::mInsert_Click() {
         sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(n), QStringLiteral("Value:"), {}, true);
         {
             // The slot is not set up in full yet: the window may not close meanwhile.
-            const bool wasLoading = loading_;
-            loading_ = true;
+            const QScopedValueRollback<bool> settingUp(loading_, true);
             platform().processEvents();
-            loading_ = wasLoading;
         }
         setEnabled(true);
 

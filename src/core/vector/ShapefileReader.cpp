@@ -132,6 +132,9 @@ bool ShapefileRecordReader::next() {
         content_.resize(bytes);
         if (!readBytes(content_.data(), bytes)) break;
         const int type = readLittleInt32(content_.data());
+        // A null record is a feature without a shape (what other writers give a row with no geometry):
+        // there is nothing to deliver, and nothing wrong with it.
+        if (type == NullShapeType) continue;
         if (type != shapeType_) {
             ++passedOver_;
             continue;

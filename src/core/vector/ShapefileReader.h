@@ -22,8 +22,9 @@ class ByteSource;
 int GetShapeType(const std::string& path);
 
 // Walks the records of a main file from byte 100, each stepped over by its own content length.
-// Records of the header's type (point, polyline or polygon) are delivered; null records, records of
-// another type and records whose counts do not fit their length are passed over. A content length
+// Records of the header's type (point, polyline or polygon) are delivered; null records (features
+// without a shape), records of another type and records whose counts do not fit their length are
+// passed over. A content length
 // that is negative or runs past the end of the file ends the walk: the whole records before it count.
 class ShapefileRecordReader {
 public:
@@ -43,7 +44,8 @@ public:
     std::span<const PlanePoint> points() const { return points_; }
     std::span<const std::int32_t> partStarts() const { return partStarts_; }
 
-    // Records passed over so far (null, foreign or inconsistent ones).
+    // Records passed over so far because they could not be read (foreign or inconsistent ones); null
+    // records are legal and not counted.
     std::size_t passedOver() const { return passedOver_; }
 
 private:

@@ -435,6 +435,35 @@ TEST_F(VectorAnalysisTest, MinimumConvexPolygonIsDrawnAndExported) {
     EXPECT_TRUE(window->isEnabled());
 }
 
+// A feature without a shape is a null record (as ogr2ogr writes a row with no geometry): a legal record,
+// passed over without a word; a record the file cannot hold still is one that could not be read.
+TEST_F(VectorAnalysisTest, NullShapesAreNoUnreadableRecords) {
+    const std::string nullRecord = be32(2) + be32(2) + testing_support::le32(0);
+    const struct {
+        const char* name;
+        std::string second;
+        bool unreadable;
+    } cases[] = {
+        {"null", nullRecord, false},
+        {"foreign", polyRecord(2, 3, {0}, {{5, 5}, {6, 6}}), true},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        write(name + QStringLiteral(".shx"), QByteArray::fromStdString(shapeHeader(1, 0, 0, 10, 10)));
+        const QString shp = write(name + QStringLiteral(".shp"),
+                                  QByteArray::fromStdString(shapeHeader(1, 0, 0, 10, 10) + pointRecord(1, 0, 0) +
+                                                            c.second + pointRecord(3, 10, 0) + pointRecord(4, 0, 10)));
+        add({shp});
+        selectOverlay(list->count() - 1);
+        if (c.unreadable) ui.expectMessage(QStringLiteral("1 Row of %1 Could Not Be Read and Was Skipped").arg(shp));
+        ui.expectSaveFile(QStringLiteral("Export Minimum Convex Polygon"), path(name + QStringLiteral("_hull")));
+        click(*window, QStringLiteral("cmdMinConvexPoly"));
+        ShapefileRecordReader hull(path(name + QStringLiteral("_hull.shp")).toStdString());
+        ASSERT_TRUE(hull.next()) << c.name;
+        EXPECT_EQ(hull.points().size(), 4u) << c.name;  // the three points' triangle, closed
+    }
+}
+
 TEST_F(VectorAnalysisTest, RipleysKTableOfOneOverlay) {
     const QString four = csv(QStringLiteral("four.csv"), "1,100,100\r\n2,110,100\r\n3,100,110\r\n4,110,110\r\n");
     add({four});

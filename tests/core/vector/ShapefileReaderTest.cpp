@@ -74,7 +74,10 @@ TEST_F(ShapefileReaderTest, MalformedPointFiles) {
         {"huge content length", head + r1 + withLength(pointRecord(2, 2, 2), 0x7FFFFFFF) + r3, {{1, 1}}, 0},
         {"length past the end", head + r1 + withLength(pointRecord(2, 2, 2), 11) , {{1, 1}}, 0},
         {"length below the type", head + r1 + withLength(pointRecord(2, 2, 2), 1) + r3, {{1, 1}}, 0},
-        {"null record", head + r1 + be32(2) + be32(2) + le32(0) + r3, {{1, 1}, {3, 3}}, 1},
+        // A null record is a legal feature without a shape: passed over, not counted as unreadable.
+        {"null record", head + r1 + be32(2) + be32(2) + le32(0) + r3, {{1, 1}, {3, 3}}, 0},
+        {"null record with padding", head + r1 + be32(2) + be32(4) + le32(0) + std::string(4, '\0') + r3,
+         {{1, 1}, {3, 3}}, 0},
         {"foreign record", head + r1 + polyRecord(2, 3, {0}, {{5, 5}, {6, 6}}) + r3, {{1, 1}, {3, 3}}, 1},
         {"short point content", head + r1 + withLength(be32(2) + be32(0) + le32(1) + f64(2), 6) + r3,
          {{1, 1}, {3, 3}}, 1},

@@ -128,7 +128,8 @@ void readTerms(const TimeStepRunFactor& f, const std::string& path, const Constr
     }
 }
 
-std::string withStep(const std::string& text, int step) { return text + " (time step " + std::to_string(step) + ")"; }
+// A failure's text with the step it came at in front, as the run's own messages name their step first.
+std::string withStep(const std::string& text, int step) { return "Time step " + std::to_string(step) + ": " + text; }
 
 // Row ranges for the threads: contiguous blocks, so each thread writes its own part.
 struct RowBlocks {
@@ -220,9 +221,11 @@ private:
             const TimeStepRunFactor& f = r_.factors[i];
             try {
                 const auto at = static_cast<std::size_t>(k - 1);
-                if (at >= f.stepPaths.size() || f.stepPaths[at].empty())
-                    throw FileReadError("Factor " + std::to_string(i + 1) + " has no grid for time step " +
-                                        std::to_string(k) + ".");
+                if (at >= f.stepPaths.size() || f.stepPaths[at].empty()) {
+                    failures[j] = std::make_exception_ptr(FileReadError(
+                        "Factor " + std::to_string(i + 1) + " has no grid for time step " + std::to_string(k) + "."));
+                    return;
+                }
                 readTerms(f, f.stepPaths[at], mask_, r_.nonLinear, terms_[i]);
             } catch (const FileReadError& e) {
                 failures[j] = std::make_exception_ptr(FileReadError(withStep(e.what(), k)));
@@ -357,7 +360,7 @@ private:
         if (!in) throw FileReadError("The scratch file \"" + path + "\" of the run cannot be read.");
         for (int k = 1; k <= r_.stepCount; ++k) {
             if (std::fread(scores_.data(), 1, bytes, in.get()) != bytes)
-                throw FileReadError(withStep("The scratch file \"" + path + "\" of the run cannot be read", k) + ".");
+                throw FileReadError(withStep("The scratch file \"" + path + "\" of the run cannot be read.", k));
             writeStep(k);
         }
     }

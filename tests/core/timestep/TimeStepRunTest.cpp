@@ -411,18 +411,20 @@ TEST_F(TimeStepRunTest, AGridThatCannotBeReadWholeEndsTheRunNamingFileAndStep) {
         const char* what;
         std::string stepGrid;
         bool nonLinear;
-        std::string message;
+        std::string start;  // the step comes first
+        std::string end;
     };
     const std::string missing = path("missing.asc");
     const std::string shortGrid = file("short.asc", gridText(2, 1, "5"));
     const std::string word = file("word.asc", gridText(2, 1, "5 5x"));
     const std::string wide = file("wide.asc", gridText(3, 1, "5 5 5"));
     const Case cases[] = {
-        {"missing", missing, false, "(time step 2)"},
-        {"short", shortGrid, false, "ends after 1 of its 2 cells. (time step 2)"},
-        {"a word in a linear model", word, false, "which is not a number. (time step 2)"},
-        {"another size", wide, false, "has 3 columns and 1 rows; the model's grids have 2 columns and 1 rows. (time step 2)"},
-        {"unassigned", "", false, "Factor 1 has no grid for time step 2. (time step 2)"},
+        {"missing", missing, false, "Time step 2: ", ""},
+        {"short", shortGrid, false, "Time step 2: The grid", "ends after 1 of its 2 cells."},
+        {"a word in a linear model", word, false, "Time step 2: ", "which is not a number."},
+        {"another size", wide, false, "Time step 2: ",
+         "has 3 columns and 1 rows; the model's grids have 2 columns and 1 rows."},
+        {"unassigned", "", false, "Factor 1 has no grid for time step 2.", "Factor 1 has no grid for time step 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -436,7 +438,8 @@ TEST_F(TimeStepRunTest, AGridThatCannotBeReadWholeEndsTheRunNamingFileAndStep) {
         TimeStepRunSink sink;
         sink.fileWritten = [&](const TimeStepFile& file) { written.push_back(file.path); };
         const std::string text = failureText<FileReadError>([&] { runTimeStepModel(r, sink); });
-        EXPECT_TRUE(text.ends_with(c.message)) << text;
+        EXPECT_TRUE(text.starts_with(c.start)) << text;
+        EXPECT_TRUE(text.ends_with(c.end)) << text;
         if (!c.stepGrid.empty()) {
             EXPECT_NE(text.find(c.stepGrid), std::string::npos) << text;
         }

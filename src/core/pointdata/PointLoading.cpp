@@ -23,16 +23,16 @@ struct Columns {
 // the walk goes on. The walk stops once all three are found.
 Columns findColumns(std::string_view header, const PointLoadRequest& request) {
     Columns found;
-    std::size_t pos = 0;
-    for (int n = 1;; ++n) {
-        const auto comma = header.find(',', pos);
-        const auto field = header.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+    CsvFieldWalk fields(header);
+    int n = 0;
+    for (std::string_view field; fields.next(field);) {
+        ++n;
         if (field == request.xName) found.x = n;
         if (field == request.yName) found.y = n;
         if (field == request.valueName) found.v = n;
-        if ((found.x > 0 && found.y > 0 && found.v > 0) || comma == std::string_view::npos) return found;
-        pos = comma + 1;
+        if (found.x > 0 && found.y > 0 && found.v > 0) break;
     }
+    return found;
 }
 
 std::optional<double> coordinate(std::string_view line, int n) {

@@ -15,16 +15,13 @@ CsvLineTooLong::CsvLineTooLong()
 
 int CsvFieldIndex(std::string_view line, std::string_view name) {
     checkLength(line);
+    CsvFieldWalk fields(line);
     int number = 0;
-    size_t pos = 0;
-    while (true) {
+    for (std::string_view field; fields.next(field);) {
         ++number;
-        auto comma = line.find(',', pos);
-        if (line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos) == name)
-            return number;
-        if (comma == std::string_view::npos) return -1;
-        pos = comma + 1;
+        if (field == name) return number;
     }
+    return -1;
 }
 
 std::optional<std::string> CsvField(std::string_view line, int n) {
@@ -34,14 +31,10 @@ std::optional<std::string> CsvField(std::string_view line, int n) {
 
 std::optional<std::string_view> CsvFieldView(std::string_view line, int n) {
     checkLength(line);
-    size_t pos = 0;
-    for (int skipped = 1; skipped < n; ++skipped) {
-        auto comma = line.find(',', pos);
-        if (comma == std::string_view::npos) return std::nullopt;
-        pos = comma + 1;
-    }
-    auto comma = line.find(',', pos);
-    return line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+    CsvFieldWalk fields(line);
+    std::string_view field;
+    if (!fields.skip(n > 1 ? n - 1 : 0) || !fields.next(field)) return std::nullopt;
+    return field;
 }
 
 }  // namespace vorda

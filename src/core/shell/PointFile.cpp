@@ -5,35 +5,26 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/PointCsv.h"
 
-#include <cstring>
-
 namespace vorda {
 
 std::vector<std::string> csvFieldNames(std::string_view header) {
     std::vector<std::string> names;
-    std::size_t pos = 0;
-    for (;;) {
-        const auto comma = header.find(',', pos);
-        if (comma == std::string_view::npos) {
-            names.emplace_back(header.substr(pos));
-            return names;
-        }
-        names.emplace_back(header.substr(pos, comma - pos));
-        pos = comma + 1;
-    }
+    CsvFieldWalk fields(header);
+    for (std::string_view field; fields.next(field);) names.emplace_back(field);
+    return names;
 }
 
 CoordinateColumns findCoordinateColumns(std::string_view header, std::string_view xName, std::string_view yName) {
     CoordinateColumns found;
-    std::size_t pos = 0;
-    for (int n = 1;; ++n) {
-        const auto comma = header.find(',', pos);
-        const auto field = header.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+    CsvFieldWalk fields(header);
+    int n = 0;
+    for (std::string_view field; fields.next(field);) {
+        ++n;
         if (field == xName) found.x = n;
         if (field == yName) found.y = n;
-        if (found.complete() || comma == std::string_view::npos) return found;
-        pos = comma + 1;
+        if (found.complete()) break;
     }
+    return found;
 }
 
 std::string missingColumnsMessage(const std::vector<std::string>& missing, const std::string& path) {
@@ -55,16 +46,10 @@ std::string missingCoordinatesMessage(const CoordinateColumns& columns, std::str
 
 std::optional<double> numericField(std::string_view line, int n) {
     if (n < 1) return std::nullopt;
-    const char* p = line.data();
-    const char* end = p + line.size();
-    for (int skipped = 1; skipped < n; ++skipped) {
-        const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-        if (!comma) return std::nullopt;
-        p = static_cast<const char*>(comma) + 1;
-    }
-    const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-    const char* fieldEnd = comma ? static_cast<const char*>(comma) : end;
-    return leadingNumberIfAny(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)));
+    CsvFieldWalk fields(line);
+    std::string_view field;
+    if (!fields.skip(n - 1) || !fields.next(field)) return std::nullopt;
+    return leadingNumberIfAny(field);
 }
 
 PointFileHeaderTooLong::PointFileHeaderTooLong(const std::string& path)

@@ -27,8 +27,8 @@ namespace vorda {
 
 class ItemReader;
 
-// The column names of a first line: the line cut at every comma, in order; a line without commas gives
-// one name and a line ending with a comma an empty last name (so "" gives one empty name).
+// The column names of a first line: its fields (CsvFieldWalk), in order; a line without commas gives one
+// name and a line ending with a comma an empty last name (so "" gives one empty name).
 std::vector<std::string> csvFieldNames(std::string_view header);
 
 // The 1-based positions of the X and Y columns in a first line, 0 while not found.

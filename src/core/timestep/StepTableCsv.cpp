@@ -6,6 +6,7 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/PointCsv.h"
 #include "core/shell/TextFile.h"
 
 namespace vorda {
@@ -14,14 +15,12 @@ std::vector<StepTableLine> parseStepTable(std::string_view text) {
     std::vector<StepTableLine> lines;
     for (const std::string& line : splitLines(text)) {
         StepTableLine l;
-        std::size_t comma = line.find(',');
-        l.key = line.substr(0, comma);
-        l.hasComma = comma != std::string::npos;
-        while (comma != std::string::npos) {
-            const std::size_t next = line.find(',', comma + 1);
-            l.values.push_back(line.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1));
-            comma = next;
-        }
+        CsvFieldWalk fields(line);
+        std::string_view field;
+        fields.next(field);
+        l.key = field;
+        while (fields.next(field)) l.values.emplace_back(field);
+        l.hasComma = !l.values.empty();
         lines.push_back(std::move(l));
     }
     return lines;

@@ -1,5 +1,6 @@
 #include "core/vector/DbfTable.h"
 
+#include "core/shell/PointCsv.h"
 #include "core/shell/UserError.h"
 
 #include <stdexcept>
@@ -46,19 +47,10 @@ DbfTable makeDbfTable(const DbfDate& date, std::span<const std::string> records,
     for (const std::string& record : records) {
         std::vector<std::string> values;
         values.reserve(fieldNames.size());
-        std::string_view rest = record;
-        bool more = true;
+        CsvFieldWalk fields(record);
         for (std::size_t j = 0; j < fieldNames.size(); ++j) {
             std::string_view value;
-            if (more) {
-                const std::size_t comma = rest.find(',');
-                value = rest.substr(0, comma);
-                if (comma == std::string_view::npos) {
-                    more = false;
-                } else {
-                    rest.remove_prefix(comma + 1);
-                }
-            }
+            if (!fields.next(value)) value = {};
             values.emplace_back(value.substr(0, static_cast<std::size_t>(fieldLengths[j])));
         }
         table.records.push_back(std::move(values));

@@ -5,6 +5,7 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/PointCsv.h"
 #include "core/shell/TextFile.h"
 #include "core/weighting/CustomPoints.h"
 
@@ -44,15 +45,14 @@ void writeValueListCsv(const std::string& path, const std::vector<float>& values
 
 std::vector<double> parseValueList(std::string_view text) {
     std::vector<double> values;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of(",\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view item = trimBlanks(text.substr(start, end - start));
-        if (item.size() >= 2 && item.front() == '"' && item.back() == '"')
-            item = trimBlanks(item.substr(1, item.size() - 2));
-        if (isNumber(item)) values.push_back(leadingNumber(item));
-        start = end + 1;
+    for (const std::string& line : splitLines(text)) {
+        CsvFieldWalk fields(line);
+        for (std::string_view field; fields.next(field);) {
+            std::string_view item = trimBlanks(field);
+            if (item.size() >= 2 && item.front() == '"' && item.back() == '"')
+                item = trimBlanks(item.substr(1, item.size() - 2));
+            if (isNumber(item)) values.push_back(leadingNumber(item));
+        }
     }
     return values;
 }
@@ -89,14 +89,11 @@ std::vector<std::string> parseValueListTexts(std::string_view text) {
     std::vector<std::string> items;
     for (const std::string& line : splitLines(text)) {
         if (trimBlanks(line).empty()) continue;
-        std::string_view rest = line;
-        for (;;) {
-            const size_t comma = rest.find(',');
-            std::string_view item = trimBlanks(rest.substr(0, comma));
+        CsvFieldWalk fields(line);
+        for (std::string_view field; fields.next(field);) {
+            std::string_view item = trimBlanks(field);
             if (item.size() >= 2 && item.front() == '"' && item.back() == '"') item = item.substr(1, item.size() - 2);
             items.push_back(isNumber(item) ? shortestText(leadingNumber(item)) : std::string(item));
-            if (comma == std::string_view::npos) break;
-            rest.remove_prefix(comma + 1);
         }
     }
     return items;

@@ -134,11 +134,13 @@ bool DataConstraintFilter::rowPasses(const Row& row, std::string_view value) con
             default: return false;
         }
     }
-    const double v = leadingNumber(value);
+    // A value beyond the range of a double passes no test: read as 0 it would pass tests it fails.
+    const std::optional<double> v = leadingNumberChecked(value);
+    if (!v) return false;
     switch (row.test) {
-        case Between: return row.lower < v && v < row.upper;
-        case AtLeast: return v >= row.bound;
-        case AtMost: return v <= row.bound;
+        case Between: return row.lower < *v && *v < row.upper;
+        case AtLeast: return *v >= row.bound;
+        case AtMost: return *v <= row.bound;
         default: return false;
     }
 }

@@ -95,6 +95,10 @@ PointLists loadPointRecords(const PointLoadRequest& request) {
                             value = CsvFieldView(line, col.v);
                         } catch (const CsvLineTooLong&) {
                         }
+                        // A value beyond the range of a double would grid as 0: the record is skipped
+                        // as one with an unreadable coordinate is.
+                        if (!request.countHits && value && !leadingNumberChecked(*value, BlankRule::Anywhere))
+                            continue;
                         lists.x.push_back(shortestText(*x));
                         lists.y.push_back(shortestText(*y));
                         lists.v.emplace_back(value.value_or("-1"));

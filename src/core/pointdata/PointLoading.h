@@ -28,7 +28,7 @@ struct PointLists {
 };
 
 // A record too short for its X or Y field, or whose X or Y is empty or does not start with a number, is
-// skipped. Blanks, tabs and line feeds inside a coordinate count nowhere ("1 2" reads 12). Passes on the filter's
+// skipped, as is one whose value (when the value is used) lies beyond the range of a double. Blanks, tabs and line feeds inside a coordinate count nowhere ("1 2" reads 12). Passes on the filter's
 // FilterStopsRun: then the run cannot go on.
 PointLists loadPointRecords(const PointLoadRequest& request);
 

@@ -190,9 +190,10 @@ private:
                 const auto name = CsvFieldView(line, col[0]);
                 const auto x = CsvFieldView(line, col[1]);
                 const auto y = CsvFieldView(line, col[2]);
-                // The first row of a name counts.
-                locations_.try_emplace(std::string(name.value_or("-1")), leadingNumber(x.value_or("-1")),
-                                       leadingNumber(y.value_or("-1")));
+                // The first row of a name counts; a place beyond the range of a double is none.
+                const std::optional<double> px = leadingNumberChecked(x.value_or("-1"));
+                const std::optional<double> py = leadingNumberChecked(y.value_or("-1"));
+                if (px && py) locations_.try_emplace(std::string(name.value_or("-1")), *px, *py);
             }
         } catch (const SeriesRunFailed&) {
             throw;
@@ -265,12 +266,15 @@ private:
                         if (k < 1) continue;
                         double value = 0;
                         if (s_.fieldValues) {
+                            std::optional<double> read;
                             try {
-                                value = leadingNumber(CsvFieldView(line, columns_.value).value_or("-1"),
-                                                      BlankRule::Anywhere);
+                                read = leadingNumberChecked(CsvFieldView(line, columns_.value).value_or("-1"),
+                                                            BlankRule::Anywhere);
                             } catch (const CsvLineTooLong&) {
-                                continue;
                             }
+                            // A value beyond the range of a double would grid as 0.
+                            if (!read) continue;
+                            value = *read;
                         }
                         points_.add(x, y, value, static_cast<std::uint32_t>(k - 1));
                     }

@@ -149,6 +149,12 @@ double leadingNumber(std::string_view text, BlankRule rule) {
     return leadingNumber(withoutBlanks(text, storage));
 }
 
+std::optional<double> leadingNumberChecked(std::string_view text, BlankRule rule) {
+    if (rule == BlankRule::Leading) return leadingNumberChecked(text);
+    std::string storage;
+    return leadingNumberChecked(withoutBlanks(text, storage));
+}
+
 std::optional<double> leadingNumberIfAny(std::string_view text, BlankRule rule) {
     if (rule == BlankRule::Leading) return leadingNumberIfAny(text);
     std::string storage;

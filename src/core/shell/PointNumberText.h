@@ -12,6 +12,8 @@ enum class BlankRule {
     Anywhere,  // blanks, tabs and line feeds wherever they stand
 };
 double leadingNumber(std::string_view text, BlankRule rule);
+// nullopt when the number overflows a double; a text without a number reads 0, as leadingNumber.
+std::optional<double> leadingNumberChecked(std::string_view text, BlankRule rule);
 // nullopt when the text (blanks passed over) does not start with a number or the number overflows.
 std::optional<double> leadingNumberIfAny(std::string_view text, BlankRule rule);
 

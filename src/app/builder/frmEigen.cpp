@@ -76,7 +76,9 @@ frmEigen::frmEigen(ModelWindow& model, int decimals, QWidget* owner)
     cmdCompute->setGeometry(twipsRect(3300, bottomRow + 480, 1080, 375));
     cmdExit->setGeometry(twipsRect(4500, bottomRow + 480, 1080, 375));
     cmdCompute->setDefault(true);
-    setFixedSize(twipsToPixels(cellsRight + ScrollBarSize + 420), twipsToPixels(bottomRow + 1215 + 180));
+    // At least as wide as the second column of buttons.
+    setFixedSize(twipsToPixels(std::max(cellsRight + ScrollBarSize + 420, 4500 + 1080 + 120)),
+                 twipsToPixels(bottomRow + 1215 + 180));
 
     // Element 0 of each control array is the hidden template the rows are made from.
     txtCompare.push_back(named(new QLineEdit(fraWeights), QStringLiteral("txtCompare(0)")));

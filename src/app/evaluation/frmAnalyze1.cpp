@@ -362,6 +362,8 @@ void frmAnalyze1::placePreviews(int widthTwips, int heightTwips) {
     place(PSclP, scaleLeft, kPreviewTopTwips, 375, heightTwips);
     place(lblL[0], scaleLeft + 375 + 105, kPreviewTopTwips, 600, 255);
     place(lblL[1], scaleLeft + 375 + 105, kPreviewTopTwips + heightTwips - 135, 600, 255);
+    // As wide as their numbers: the window ends a little right of the scale.
+    for (QLabel* end : lblL) end->resize(end->sizeHint().width(), end->height());
 }
 
 void frmAnalyze1::applySizeRules() {

@@ -33,8 +33,11 @@ void frmROCA::LayoutChart() {
     placeTwips(lstBins, listLeft, 120, 1815, H - 1725);
     placeTwips(cmdExportROC, listLeft, H - 945, 855, 375);
     placeTwips(cmdExit, W - 1110, H - 945, 855, 375);
-    placeTwips(lblAreal, listLeft, H - 1425, 600, 255);
-    placeTwips(lblArea, W - 1470, H - 1425, 1400, 255);
+    // The area's fifteen digits need more room than the designed 1470 twips in this font: the value
+    // starts just after the caption "Area:" and reaches the window's edge.
+    placeTwips(lblAreal, listLeft, H - 1425, 450, 255);
+    placeTwips(lblArea, W - 1620, H - 1425, 1620 - 15, 255);
+    lblArea->resize(std::max(1, std::min(lblArea->width(), width() - lblArea->x() - 1)), lblArea->height());
     // The axis titles follow the axes as they stand before this layout, as designed.
     const QLineF ly = LY(), lx = LX();
     lblHits->move(lblHits->x(), twipsToPixels(static_cast<int>((ly.y1() + ly.y2()) / 2 + 60)));

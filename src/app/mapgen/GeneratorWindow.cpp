@@ -985,6 +985,11 @@ void GeneratorWindow::mapview_Resize(int Index) {
     } else {
         width = lblL[0]->x() + twipsToPixels(480);
     }
+    // A tall grid's narrow map would leave the read-out row past the window's edge; its value labels
+    // count before they are first shown.
+    int readoutRight = lblvalue->geometry().right();
+    if (!lblWeightedL->isHidden()) readoutRight = std::max(readoutRight, lblWeighted->geometry().right());
+    width = std::max(width, readoutRight + 1 + twipsToPixels(120));
     const int height = std::max(exitToMain->geometry().bottom(), lblX->geometry().bottom()) + 1 + twipsToPixels(120);
     setFixedSize(width, height);
 }

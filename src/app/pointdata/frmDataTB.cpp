@@ -152,13 +152,13 @@ frmDataTB::frmDataTB(QWidget* owner)
     for (int i = 0; i < 3; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(trails[i]), Frame1);
         o->setObjectName(QStringLiteral("optTrail(%1)").arg(i));
-        place(o, 120, 240 + 300 * i, 1335, 255);
+        place(o, 120, 240 + 300 * i, 1380, 255);
         optTrail[static_cast<std::size_t>(i)] = o;
     }
     optTrail[2]->setChecked(true);
     txtTrailL = named(new QLineEdit(Frame1), "txtTrailL");
     txtTrailL->setMaxLength(4);
-    place(txtTrailL, 1440, 510, 495, 285);
+    place(txtTrailL, 1515, 510, 480, 285);
     auto* Frame4 = named(new QGroupBox(QStringLiteral("Marker Type"), this), "Frame4");
     place(Frame4, 2280, 6720, 1455, 1215);
     auto* sizeLabel = new QLabel(QStringLiteral("Size:"), Frame4);
@@ -215,9 +215,9 @@ frmDataTB::frmDataTB(QWidget* owner)
     prog->setTextVisible(false);
     place(prog, 120, 10380, 3615, 135);
     auto* Frame7 = named(new QGroupBox(this), "Frame7");
-    place(Frame7, 120, 10560, 1575, 855);
+    place(Frame7, 120, 10560, 1635, 855);
     cmdLoadData = named(new QPushButton(QStringLiteral("Load/Prepare Data"), Frame7), "cmdLoadData");
-    place(cmdLoadData, 60, 240, 1455, 495);
+    place(cmdLoadData, 60, 240, 1515, 495);
 
     frControl = named(new QGroupBox(this), "frControl");
     place(frControl, 1800, 10560, 1935, 855);
@@ -239,12 +239,13 @@ frmDataTB::frmDataTB(QWidget* owner)
     scrlStep = named(new QScrollBar(Qt::Horizontal, this), "scrlStep");
     scrlStep->setRange(1, 1);
     scrlStep->setValue(1);
-    place(scrlStep, 120, 11460, 2415, 255);
+    place(scrlStep, 120, 11460, 3615, 255);
+    // The step's date and time is as wide as the window: it gets a line of its own under the bar.
     auto* lblStepL = named(new QLabel(QStringLiteral("Step:"), this), "lblStepL");
-    place(lblStepL, 2580, 11460, 375, 255);
+    place(lblStepL, 120, 11745, 480, 255);
     lblStep = named(new QLabel(QStringLiteral("0/0"), this), "lblStep");
-    place(lblStep, 2940, 11460, 1800, 255);
-    setFixedSize(twipsToPixels(3855), twipsToPixels(11760));
+    place(lblStep, 600, 11745, 3135, 255);
+    setFixedSize(twipsToPixels(3855), twipsToPixels(12060));
 
     PTData = new frmPTData(this);
     PTData->hide();

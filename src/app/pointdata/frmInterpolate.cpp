@@ -80,7 +80,7 @@ frmInterpolate::frmInterpolate(QWidget* owner) : QWidget(owner) {
 frmInterpolate::~frmInterpolate() = default;
 
 void frmInterpolate::buildControls() {
-    setFixedSize(twipsToPixels(11040), twipsToPixels(7440));
+    setFixedSize(twipsToPixels(11040), twipsToPixels(6075));
 
     frFiles = named(new QGroupBox(QStringLiteral("Data Files:"), this), "frFiles");
     place(frFiles, 120, 60, 3840, 4080);
@@ -109,7 +109,7 @@ void frmInterpolate::buildControls() {
     prog->setRange(0, 100);
     prog->setValue(0);
     prog->setTextVisible(false);
-    place(prog, 120, 4260, 3840, 255);
+    place(prog, 120, 5610, 3840, 255);
 
     frConstraintC = named(new QGroupBox(QStringLiteral("Data Constraints"), this), "frConstraintC");
     place(frConstraintC, 4080, 60, 3600, 2940);
@@ -146,7 +146,7 @@ void frmInterpolate::buildControls() {
     label(QStringLiteral("No Data Value:"), frMapConstraint, 1740, 240, 1140);
     txtNDV = named(new QLineEdit(QStringLiteral("-9999"), frMapConstraint), "txtNDV");
     txtNDV->setMaxLength(5);
-    place(txtNDV, 2880, 210, 600, 315);
+    place(txtNDV, 2880, 240, 600, 315);
     txtC = named(new QLineEdit(frMapConstraint), "txtC");
     txtC->setReadOnly(true);
     place(txtC, 120, 600, 2880, 315);
@@ -155,12 +155,14 @@ void frmInterpolate::buildControls() {
     cmdLoadC->setEnabled(false);
 
     frMethod = named(new QGroupBox(QStringLiteral("Interpolation Method"), this), "frMethod");
-    place(frMethod, 7800, 3060, 3120, 2640);
+    place(frMethod, 7800, 3060, 3120, 2340);
     const char* methods[] = {"Nearest Neighbor", "", "Distance Map", "Inverse Distance Weighted", ""};
+    // The reserved codes 1 and 4 are never shown, so the three offered methods follow one another.
+    const int row[] = {0, 0, 1, 2, 2};
     for (int i = 0; i < 5; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(methods[i]), frMethod);
         option->setObjectName(QStringLiteral("optInterpolate%1").arg(i));
-        place(option, 120, 240 + 300 * i, 2880, 255);
+        place(option, 120, 240 + 300 * row[i], 2880, 255);
         optInterpolate[static_cast<std::size_t>(i)] = option;
     }
     optInterpolate[0]->setChecked(true);
@@ -168,25 +170,26 @@ void frmInterpolate::buildControls() {
     optInterpolate[1]->setVisible(false);
     optInterpolate[4]->setVisible(false);
     optInterpolate[4]->setEnabled(false);
-    label(QStringLiteral("Exponent:"), frMethod, 120, 1440, 1380);
+    label(QStringLiteral("Exponent:"), frMethod, 120, 1200, 1380);
     txtExp = named(new QLineEdit(frMethod), "txtExp");
     txtExp->setMaxLength(3);
-    place(txtExp, 1560, 1410, 1440, 315);
-    label(QStringLiteral("Max Distance:"), frMethod, 120, 1800, 1380);
+    place(txtExp, 1560, 1170, 1440, 315);
+    label(QStringLiteral("Max Distance:"), frMethod, 120, 1560, 1380);
     txtIDWMD = named(new QLineEdit(frMethod), "txtIDWMD");
     txtIDWMD->setMaxLength(6);
-    place(txtIDWMD, 1560, 1770, 1440, 315);
+    place(txtIDWMD, 1560, 1530, 1440, 315);
     ckScale = named(new QCheckBox(QStringLiteral("Automatically Scale Data"), frMethod), "ckScale");
-    place(ckScale, 120, 2220, 2880, 255);
+    place(ckScale, 120, 1950, 2880, 255);
 
     cmdGenerate = named(new QPushButton(QStringLiteral("Generate Map"), this), "cmdGenerate");
     cmdGenerate->setDefault(true);
     cmdGenerate->setAutoDefault(true);
-    place(cmdGenerate, 4080, 4260, 2160, 435);
+    // The buttons run along the bottom, under all frames.
+    place(cmdGenerate, 4080, 5520, 2160, 435);
     cmdLoadMapInfo = named(new QPushButton(QStringLiteral("Load Map Info"), this), "cmdLoadMapInfo");
-    place(cmdLoadMapInfo, 6360, 4260, 2160, 435);
+    place(cmdLoadMapInfo, 6360, 5520, 2160, 435);
     cmdExit = named(new QPushButton(QStringLiteral("Exit"), this), "cmdExit");
-    place(cmdExit, 8640, 4260, 2160, 435);
+    place(cmdExit, 8760, 5520, 2160, 435);
 
 
     connect(ckUC, &QCheckBox::clicked, this, handlerSlot("ckUC_Click", [this] { ckUC_Click(); }));

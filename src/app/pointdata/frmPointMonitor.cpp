@@ -108,7 +108,9 @@ frmPointMonitor::frmPointMonitor(QWidget* owner)
     for (int i = 0; i < 3; ++i) {
         auto* option = plain(new QRadioButton(QString::fromLatin1(modes[i]), fraOutput));
         option->setObjectName(QStringLiteral("optOutput(%1)").arg(i));
-        option->setGeometry(twipsRect(120 + i * 1800, 300, i == 2 ? 2535 : 1695, 315));
+        const int left[] = {120, 1500, 2820};
+        const int width[] = {1275, 1200, 2655};
+        option->setGeometry(twipsRect(left[i], 300, width[i], 315));
         optOutput[static_cast<std::size_t>(i)] = option;
     }
     optOutput[0]->setChecked(true);

@@ -112,7 +112,7 @@ void frmVector::buildControls() {
     label(QStringLiteral("Y Field:"), frENS, 360, 1020, 1200);
     CList[1] = fieldBox(frENS, QStringLiteral("CList1"), 1680, 990, 1935);
     optENS[1] = named(new QRadioButton(QStringLiteral("Easting/Northing Associated with Filename"), frENS), "optENS1");
-    place(optENS[1], 120, 1500, 3495, 255);
+    place(optENS[1], 120, 1500, 3555, 255);
     label(QStringLiteral("Association File:"), frENS, 360, 1860, 1500);
     txtAF = named(new QLineEdit(frENS), "txtAF");
     txtAF->setReadOnly(true);  // filled by its loader only
@@ -147,10 +147,14 @@ void frmVector::buildControls() {
     panelOptions.checkIncrement = false;
     panel = new DateRangePanel(frCat, panelOptions);
     panel->lblIncrement->setText(QStringLiteral("Interval:"));
+    // The calendar's columns are wider than this frame.
+    const int unitRight = panel->fitTo(frCat->width());
     ckIF = named(new QCheckBox(QStringLiteral("Lowest Ignored Field:"), frCat), "ckIF");
     place(ckIF, 4140, 1500, 2235, 255);
     lstIF = named(new PickOnlyComboBox(frCat), "lstIF");
     place(lstIF, 4140, 1740, 1335, 315);
+    for (QWidget* w : {static_cast<QWidget*>(ckIF), static_cast<QWidget*>(lstIF)})
+        w->move(std::max(w->x(), unitRight + twipsToPixels(120)), w->y());
     lstIF->addItems({QStringLiteral("Year"), QStringLiteral("Month"), QStringLiteral("Day"), QStringLiteral("Hour"),
                      QStringLiteral("Minute")});
     lstIF->setCurrentIndex(-1);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/shell/ColorWidgets.h"
@@ -60,9 +59,11 @@ frmOptions::frmOptions(GlobalSettings& settings, QWidget* parent)
     big.setBold(true);
     txtDecimal->setFont(big);
     txtDecimal->setFixedWidth(twipsToPixels(500));
-    spnSpin = plain(named(new QSpinBox(outputFrame), "spnSpin"));
+    // Arrows only: the number shows in txtDecimal beside them.
+    spnSpin = named(new SpinButton(outputFrame), "spnSpin");
     spnSpin->setRange(0, MaxDecimalPlaces);
     spnSpin->setValue(DefaultDecimalPlaces);
+    spnSpin->setFixedSize(twipsToPixels(255), txtDecimal->sizeHint().height());
     txtPal = plain(named(new QLineEdit(outputFrame), "txtPal"));
     txtPal->setReadOnly(true);
     cmdLoadPal = plain(named(new QPushButton(QStringLiteral("..."), outputFrame), "cmdLoadPal"));
@@ -113,7 +114,9 @@ frmOptions::frmOptions(GlobalSettings& settings, QWidget* parent)
 
     connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
     connect(Dir, &DirListBox::Change, this, handlerSlot("Dir_Change", [this] { Dir_Change(); }));
-    connect(spnSpin, &QSpinBox::valueChanged, this, handlerSlot("spnSpin_Change", [this] { spnSpin_Change(); }));
+    connect(spnSpin, &SpinButton::SpinUp, this, [this] { spnSpin->setValue(spnSpin->value() + 1); });
+    connect(spnSpin, &SpinButton::SpinDown, this, [this] { spnSpin->setValue(spnSpin->value() - 1); });
+    connect(spnSpin, &SpinButton::Change, this, handlerSlot("spnSpin_Change", [this] { spnSpin_Change(); }));
     connect(txtDecimal, &QLineEdit::textChanged, this,
             handlerSlot("txtDecimal_Change", [this] { txtDecimal_Change(); }));
     connect(cmdLoadPal, &QPushButton::clicked, this, handlerSlot("cmdLoadPal_Click", [this] { cmdLoadPal_Click(); }));

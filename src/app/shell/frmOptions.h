@@ -6,13 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/builder/BuilderWidgets.h"
 #include "core/shell/Settings.h"
 
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace vorda {
 
@@ -58,7 +58,7 @@ public:
     DriveListBox* Drive;
     DirListBox* Dir;
     QLineEdit* txtDecimal;
-    QSpinBox* spnSpin;
+    SpinButton* spnSpin;
     QLineEdit* txtPal;
     QPushButton* cmdLoadPal;
     PaletteStrip* PicPP;

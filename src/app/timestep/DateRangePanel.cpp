@@ -1,6 +1,9 @@
 #include "app/timestep/DateRangePanel.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -74,12 +77,13 @@ void DateRangePanel::createRow(QWidget* parent, Row row) {
     auto name = [start](const char* s, const char* e) { return QString::fromLatin1(start ? s : e); };
 
     (start ? lblStart : lblEnd) = label(parent, start ? QStringLiteral("Start:") : QStringLiteral("End:"), 120, top, 555);
-    label(parent, QStringLiteral("Year:"), 720, headings, 855);
-    label(parent, QStringLiteral("Month:"), 1800, headings, 1215);
-    label(parent, QStringLiteral("Day:"), 3495, headings, 480);
-    label(parent, QStringLiteral("Hour:"), 4305, headings, 600);
-    label(parent, QStringLiteral("Minute:"), 5130, headings, 735);
-    label(parent, start ? QStringLiteral("Second") : QStringLiteral("Second:"), 6000, headings, 735);
+    (start ? startHeadings_ : endHeadings_) = {
+        label(parent, QStringLiteral("Year:"), 720, headings, 855),
+        label(parent, QStringLiteral("Month:"), 1800, headings, 1215),
+        label(parent, QStringLiteral("Day:"), 3495, headings, 480),
+        label(parent, QStringLiteral("Hour:"), 4305, headings, 600),
+        label(parent, QStringLiteral("Minute:"), 5130, headings, 735),
+        label(parent, start ? QStringLiteral("Second") : QStringLiteral("Second:"), 6000, headings, 735)};
 
     auto* year = new QLineEdit(QStringLiteral("2004"), parent);
     year->setObjectName(name("YS", "YE"));
@@ -109,6 +113,62 @@ void DateRangePanel::createRow(QWidget* parent, Row row) {
         YE = year, MEe = month, DE = day, he = hour, ne = minute, se = second;
         connect(MEe, &PickOnlyComboBox::Click, this, handlerSlot("MEe_Click", [this] { MEe_Click(); }));
     }
+}
+
+int DateRangePanel::fitTo(int width) {
+    const int margin = twipsToPixels(120);
+    struct Column {
+        QWidget* start;
+        QWidget* end;
+        QLabel* startHeading;
+        QLabel* endHeading;
+    };
+    const bool both = YE != nullptr;
+    std::array<Column, 7> columns{{{lblStart, lblEnd, nullptr, nullptr},
+                                   {YS, YE, startHeadings_[0], endHeadings_[0]},
+                                   {MS, MEe, startHeadings_[1], endHeadings_[1]},
+                                   {DS, DE, startHeadings_[2], endHeadings_[2]},
+                                   {hs, he, startHeadings_[3], endHeadings_[3]},
+                                   {ns, ne, startHeadings_[4], endHeadings_[4]},
+                                   {ss, se, startHeadings_[5], endHeadings_[5]}}};
+    // A year box holds four digits; a list shows its longest entry beside its arrow; a caption its text.
+    auto needed = [](QWidget* w) {
+        if (!w) return 0;
+        if (auto* box = qobject_cast<QLineEdit*>(w)) return box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8;
+        if (auto* list = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+            int widest = 0;
+            for (int i = 0; i < list->count(); ++i)
+                widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+            return widest + list->width() - field.width() + 8;
+        }
+        return w->sizeHint().width();
+    };
+    std::array<int, 7> widths{};
+    int total = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        widths[c] = std::max({needed(col.start), both ? needed(col.end) : 0, needed(col.startHeading),
+                              both ? needed(col.endHeading) : 0});
+        total += widths[c];
+    }
+    const int gap = std::max(2, (width - 2 * margin - total) / static_cast<int>(columns.size() - 1));
+    int left = margin;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        for (QWidget* w : {col.start, col.end, static_cast<QWidget*>(col.startHeading), static_cast<QWidget*>(col.endHeading)})
+            if (w) w->setGeometry(left, w->y(), widths[c], w->height());
+        left += widths[c] + gap;
+    }
+    // The increment row: its caption, the number and the unit side by side.
+    const int captionWidth = lblIncrement->sizeHint().width();
+    lblIncrement->setGeometry(margin, lblIncrement->y(), captionWidth, lblIncrement->height());
+    const int numberLeft = std::max(margin + captionWidth + gap, YS->x());
+    txtTSI->setGeometry(numberLeft, txtTSI->y(), std::max(needed(txtTSI), txtTSI->width()), txtTSI->height());
+    UnitTSI->setGeometry(txtTSI->geometry().right() + 1 + gap, UnitTSI->y(), needed(UnitTSI), UnitTSI->height());
+    return UnitTSI->geometry().right() + 1;
 }
 
 bool DateRangePanel::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 //     panel = new DateRangePanel(Frame1, DateRangePanelOptions{.allUnits = true});
 //     DateIntervalRequest r = panel->request(true);
 #include <QObject>
+#include <array>
 #include <optional>
 
 #include "core/timestep/DateIntervals.h"
@@ -71,6 +72,12 @@ public:
 
     const DateRangePanelOptions& options() const { return options_; }
 
+    // Lays the panel out for a frame of this width (pixels) instead of the calendar's wider one: the
+    // columns keep their order and rows and are as wide as their captions and values need, spread
+    // evenly over the frame. Returns the right edge of the increment row, after which a window may
+    // place controls of its own.
+    int fitTo(int width);
+
     // --- Controls ---------------------------------------------------------------------------------
     QLineEdit* YS = nullptr;
     PickOnlyComboBox* MS = nullptr;
@@ -99,6 +106,10 @@ private:
     // One attempt: false when the row's year and month form no date.
     bool fillDays(Row row, const QString& remembered);
     void createRow(QWidget* parent, Row row);
+
+    // The column headings above each row: Year, Month, Day, Hour, Minute, Second.
+    std::array<QLabel*, 6> startHeadings_{};
+    std::array<QLabel*, 6> endHeadings_{};
 
     DateRangePanelOptions options_;
 };

@@ -126,7 +126,7 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     txtSF = plain(named(new QLineEdit(QStringLiteral("1"), Frame2), "txtSF", twipsRect(120, 480, 495, 285)));
     label(Frame2, QStringLiteral("End:"), 840, 240, 615, 255, "Label8");
     txtEF = plain(named(new QLineEdit(Frame2), "txtEF", twipsRect(840, 480, 495, 285)));
-    label(Frame2, QStringLiteral("Frames/Sec."), 1680, 240, 855, 255, "Label4");
+    label(Frame2, QStringLiteral("Frames/Sec."), 1680, 240, 960, 255, "Label4");
     txtfps = plain(named(new QLineEdit(Frame2), "txtfps", twipsRect(1680, 480, 855, 285)));
     prog = named(new QProgressBar(Frame2), "prog", twipsRect(120, 1500, 2415, 255));
     prog->setRange(0, 100);
@@ -151,8 +151,9 @@ StepViewingWindow::StepViewingWindow(bool nonLinear, QWidget* owner)
     PSclP = new ScaleBar(this);
     PSclP->setObjectName(QStringLiteral("PSclP"));
     PSclP->setGeometry(twipsRect(12360, 240, 375, 8535));
-    lblL[0] = label(this, QStringLiteral("255 - High"), 12840, 120, 1095, 255, "lblL0");
-    lblL[1] = label(this, QStringLiteral("0 - Low"), 12840, 8640, 1095, 255, "lblL1");
+    // Narrower than the 960 twips the window keeps right of them.
+    lblL[0] = label(this, QStringLiteral("255 - High"), 12840, 120, 900, 255, "lblL0");
+    lblL[1] = label(this, QStringLiteral("0 - Low"), 12840, 8640, 900, 255, "lblL1");
 
     buildViewingControls();
 
@@ -188,11 +189,11 @@ void StepViewingWindow::buildViewingControls() {
     picZoom = named(new QLabel(FrZoom), "picZoom", twipsRect(120, 240, 2415, 1935));
     picZoom->setAutoFillBackground(true);
     picZoom->setFrameShape(QFrame::Box);
-    ckActive = named(new QCheckBox(QStringLiteral("Active (slower)"), FrZoom), "ckActive", twipsRect(600, 2280, 1335, 255));
+    ckActive = plain(named(new QCheckBox(QStringLiteral("Active (slower)"), FrZoom), "ckActive", twipsRect(600, 2280, 1560, 255)));
     ckLoadData = named(new QCheckBox(QStringLiteral("Load Map Data (slower)"), this), "ckLoadData",
                        twipsRect(240, 8520, 2175, 255));
 
-    lblXL = label(this, QStringLiteral("X:"), 3120, 8820, 315, 255, "lblXL");
+    lblXL = label(this, QStringLiteral("X:"), 3120, 8820, 240, 255, "lblXL");
     lblX = label(this, QString(), nonLinear ? 3360 : 3480, 8760, 1095, 255, "lblX");
     lblYL = label(this, QStringLiteral("Y:"), 4680, 8820, 255, 255, "lblYL");
     lblY = label(this, QString(), 4920, 8760, 1095, 255, "lblY");
@@ -486,7 +487,8 @@ void StepViewingWindow::layOut() {
     PSclP->draw(PaletteTable, PSclP->height(), ScaleBarEnds::Shown);
     lblL[0]->move(twipsToPixels(scaleLeft + 480), twipsToPixels(120));
     lblL[1]->move(twipsToPixels(scaleLeft + 480), twipsToPixels(240 + box.height - 135));
-    setFixedWidth(twipsToPixels(scaleLeft + 480 + 960));
+    // A tall grid's narrow image would leave the read-out row past the window's edge.
+    setFixedWidth(std::max(twipsToPixels(scaleLeft + 480 + 960), lblvalue->geometry().right() + 1 + twipsToPixels(120)));
 
     float lo = WeightMin.value_or(0);
     const float hi = WeightMax.value_or(0);

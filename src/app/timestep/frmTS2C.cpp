@@ -76,6 +76,7 @@ frmTS2C::frmTS2C(QWidget* owner)
     fraSide->setObjectName(QStringLiteral("Frame1"));
     fraSide->setFrameShape(QFrame::StyledPanel);
     lblNumFac->move(twipsToPixels(120), twipsToPixels(240));
+    lblNumFac->resize(std::min(lblNumFac->width(), fraSide->width() - lblNumFac->x()), lblNumFac->height());
 
     fraConstraints->setObjectName(QStringLiteral("Constraints"));
     place(fraConstraints, 60, 3840, 3615, 1215);

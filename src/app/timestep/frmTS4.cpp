@@ -52,7 +52,8 @@ frmTS4::frmTS4(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedS
     setObjectName(QStringLiteral("frmTS4"));
     setWindowTitle(QStringLiteral("Time Step Information - Step 5/5"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(twipsToPixels(5775), twipsToPixels(4170));
+    // 60 twips wider than designed, for the export frame's longest caption in this font.
+    setFixedSize(twipsToPixels(5835), twipsToPixels(4170));
 
     Frame1 = frame(this, "Frame1", QStringLiteral("Output Folder:"), twips(60, 0, 2775, 3375));
     Drive = plain(named(new DriveListBox(Frame1), "Drive", twips(120, 240, 2535, 315)));
@@ -61,7 +62,7 @@ frmTS4::frmTS4(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedS
                                 twips(840, 3030, 1215, 255)));
 
     Frame2 = frame(this, "Frame2", QStringLiteral(" Information:"), twips(2940, 0, 2775, 1695));
-    label(Frame2, QStringLiteral("Output File Prefix:"), 120, 360, 1305);
+    label(Frame2, QStringLiteral("Output File Prefix:"), 120, 360, 1320);
     txtoutname = plain(named(new QLineEdit(Frame2), "txtoutname", twips(1440, 300, 1095, 285)));
     label(Frame2, QStringLiteral("Palette:"), 120, 742, 585);
     txtPal = plain(named(new QLineEdit(QStringLiteral("Default"), Frame2), "txtPal", twips(705, 705, 1455, 285)));
@@ -70,9 +71,9 @@ frmTS4::frmTS4(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedS
     picCC = named(new ColorBox(Frame2), "picCC", twips(2280, 1050, 255, 255));
     PicPP = named(new PaletteStrip(Frame2), "PicPP", twips(120, 1380, 2415, 195));
 
-    Frame3 = frame(this, "Frame3", QStringLiteral("Export Options:"), twips(2940, 1800, 2775, 1275));
+    Frame3 = frame(this, "Frame3", QStringLiteral("Export Options:"), twips(2940, 1800, 2835, 1275));
     ckRaster = plain(named(new QCheckBox(QStringLiteral("Export Frames as ASCII Raster"), Frame3), "ckRaster",
-                           twips(120, 240, 2580, 340)));
+                           twips(120, 240, 2685, 340)));
     ckBMP = plain(named(new QCheckBox(QStringLiteral("Export Frames as Bitmaps"), Frame3), "ckBMP",
                         twips(120, 570, 2535, 340)));
     ckInf = plain(named(new QCheckBox(QStringLiteral("Write Information File"), Frame3), "ckInf",

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <span>
 
 #include "app/builder/BuilderWidgets.h"
@@ -38,6 +39,31 @@
 namespace vorda {
 
 namespace {
+
+// A step's entry is the full path of its grid, or its date while none is chosen. Shown is the date
+// always, with the grid's file name beside it, so the user sees which date gets which file; the full
+// path is the entry's tip.
+class StepEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString shown(const QModelIndex& index) const {
+        QStyleOptionViewItem option;
+        initStyleOption(&option, index);
+        return option.text;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const std::vector<std::string>& dates = module1().TimeStepDates;
+        const std::size_t step = static_cast<std::size_t>(index.row()) + 1;
+        if (step >= dates.size()) return;
+        const QString date = QString::fromStdString(dates[step]);
+        if (option->text == date) return;
+        option->text = date + QStringLiteral("   ") + option->text.mid(option->text.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+};
 
 
 QRect twips(int left, int top, int width, int height) { return twipsRect(left, top, width, height); }
@@ -114,6 +140,7 @@ frmTSClass::frmTSClass(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindo
 
     lstTSFF = named(new QListWidget(this), "lstTSFF", twips(5100, 120, 3015, 3180));
     lstTSFF->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstTSFF->setItemDelegate(new StepEntryDelegate(lstTSFF));
     lstTSFF->hide();
 
     FrTSList = named(new QGroupBox(this), "FrTSList", twips(5100, 3300, 3015, 1335));
@@ -362,7 +389,12 @@ void frmTSClass::showStepList() {
             if (lstTSFF->item(i)->text() != text) lstTSFF->item(i)->setText(text);
         }
     }
+    for (int i = 0; i < lstTSFF->count(); ++i) lstTSFF->item(i)->setToolTip(lstTSFF->item(i)->text());
     programSelecting_ = false;
+}
+
+QString frmTSClass::stepEntryShown(int row) const {
+    return static_cast<const StepEntryDelegate*>(lstTSFF->itemDelegate())->shown(lstTSFF->model()->index(row, 0));
 }
 
 std::vector<bool> frmTSClass::stepSelection() const { return rowSelection(*lstTSFF); }

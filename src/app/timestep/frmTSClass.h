@@ -82,6 +82,10 @@ public:
     void txtCSV_Change();
     void RoW_Click();
 
+    // What entry row of the shown step list reads on screen: the step's date, with the file name of the
+    // grid chosen for it.
+    QString stepEntryShown(int row) const;
+
     // --- Window state ----------------------------------------------------------------------------------
     int CurrentFactor = 1;
     bool SuppressPositionChange = false;

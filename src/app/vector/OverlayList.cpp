@@ -119,7 +119,7 @@ OverlayList::OverlayList(OverlayListOptions options, QWidget* parent)
         YHeading = named(new PickOnlyComboBox(csv), "YHeading", twipsRect(120, 1860, 1575, 315));
     }
 
-    Frame8 = named(new QGroupBox(QStringLiteral("Projection"), this), "Frame8", twipsRect(6180, 180, 1275, 2175));
+    Frame8 = named(new QGroupBox(QStringLiteral("Projection"), this), "Frame8", twipsRect(6180, 240, 1275, 2115));
     optLL = named(new QRadioButton(QStringLiteral("Lat/Long"), Frame8), "optLL", twipsRect(120, 270, 1100, 255));
     optUTM = named(new QRadioButton(QStringLiteral("UTM"), Frame8), "optUTM", twipsRect(120, 570, 1100, 255));
     optUTM->setChecked(true);

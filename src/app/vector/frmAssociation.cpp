@@ -104,43 +104,40 @@ frmAssociation::frmAssociation(QWidget* owner) : QWidget(owner) {
     YS = panel->YS, MS = panel->MS, DS = panel->DS, hs = panel->hs, ns = panel->ns, ss = panel->ss;
     YE = panel->YE, MEe = panel->MEe, DE = panel->DE, he = panel->he, ne = panel->ne, se = panel->se;
     txtTSI = panel->txtTSI, UnitTSI = panel->UnitTSI;
-    // The panel is laid out for a wider frame: its columns are drawn closer together here.
-    for (QWidget* w : frCat->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        plain(w);
-        const QRect r = w->geometry();
-        const int left = twipsToPixels(120) + (r.left() - twipsToPixels(120)) * 4 / 5;
-        w->setGeometry(left, r.top() - twipsToPixels(120), std::max(r.width() * 5 / 6, twipsToPixels(400)), r.height());
-    }
+    for (QWidget* w : frCat->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) plain(w);
     panel->lblIncrement->setText(QStringLiteral("Interval:"));
+    panel->fitTo(frCat->width());
 
-    Frame3 = named(boldFrame(QStringLiteral("Analysis"), this), "Frame3", twipsRect(3840, 2280, 3615, 2295));
-    caption(Frame3, QStringLiteral("Spatial Threshold:"), twipsRect(120, 330, 1815, 255));
-    txtSpatial = textBox(Frame3, "txtSpatial", "0", 9, twipsRect(2040, 300, 1095, 285));
-    caption(Frame3, QStringLiteral("Temporal Threshold:"), twipsRect(120, 750, 1815, 255));
+    // Analysis and Output Options share the width under the dates; the outputs' captions are the longer.
+    Frame3 = named(boldFrame(QStringLiteral("Analysis"), this), "Frame3", twipsRect(3840, 2280, 2790, 2295));
+    caption(Frame3, QStringLiteral("Spatial Threshold:"), twipsRect(120, 330, 1455, 255));
+    txtSpatial = textBox(Frame3, "txtSpatial", "0", 9, twipsRect(1680, 300, 930, 285));
+    caption(Frame3, QStringLiteral("Temporal Threshold:"), twipsRect(120, 750, 1560, 255));
     QFont large = font();
     large.setBold(true);
     large.setPointSize(large.pointSize() + 4);
     for (int i = 0; i < 2; ++i) {
         auto* option = named(new QRadioButton(QString::fromLatin1(i == 0 ? "<" : ">"), Frame3),
                              QStringLiteral("optGL%1").arg(i));
-        option->setGeometry(twipsRect(1920 + 600 * i, 660, 555, 375));
+        option->setGeometry(twipsRect(1680 + 525 * i, 660, 525, 375));
         option->setFont(large);
         optGL[static_cast<std::size_t>(i)] = option;
     }
     optGL[1]->setChecked(true);
-    txtTemporal = textBox(Frame3, "txtTemporal", "0", 5, twipsRect(2040, 1140, 735, 285));
-    caption(Frame3, QStringLiteral("%"), twipsRect(2820, 1170, 255, 255));
-    caption(Frame3, QStringLiteral("Maximum Time Difference to Interpolate:"), twipsRect(120, 1500, 3375, 255));
-    txtMaxInterp = textBox(Frame3, "txtMaxInterp", "1", 0, twipsRect(120, 1800, 735, 285));
-    caption(Frame3, QStringLiteral("Intervals"), twipsRect(960, 1830, 1095, 255));
+    txtTemporal = textBox(Frame3, "txtTemporal", "0", 5, twipsRect(1680, 1140, 735, 285));
+    caption(Frame3, QStringLiteral("%"), twipsRect(2460, 1170, 150, 255));
+    caption(Frame3, QStringLiteral("Maximum Time Difference to Interpolate:"), twipsRect(120, 1500, 2490, 435))
+        ->setWordWrap(true);
+    txtMaxInterp = textBox(Frame3, "txtMaxInterp", "1", 0, twipsRect(120, 1950, 735, 285));
+    caption(Frame3, QStringLiteral("Intervals"), twipsRect(960, 1980, 1095, 255));
     ckNDO = checkBox(this, "ckNDO", "Treat NODATA as non-associated", false, twipsRect(3840, 4620, 3615, 255));
 
-    Frame4 = named(boldFrame(QStringLiteral("Output Options"), this), "Frame4", twipsRect(7560, 2280, 2175, 2295));
-    ckExportHerds = checkBox(Frame4, "ckExportHerds", "Export Groups", true, twipsRect(120, 300, 1935, 375));
-    ckOPAM = checkBox(Frame4, "ckOPAM", "Export Percent Association Matrix", false, twipsRect(120, 690, 1935, 375));
-    ckOBAM = checkBox(Frame4, "ckOBAM", "Export Boolean Association Matrix", false, twipsRect(120, 1080, 1935, 375));
-    ckECC = checkBox(Frame4, "ckECC", "Export Correlation Count", false, twipsRect(120, 1470, 1935, 375));
-    ckNEWCSV = checkBox(Frame4, "ckNEWCSV", "Export New Animal CSVs", false, twipsRect(120, 1860, 1935, 375));
+    Frame4 = named(boldFrame(QStringLiteral("Output Options"), this), "Frame4", twipsRect(6735, 2280, 3000, 2295));
+    ckExportHerds = checkBox(Frame4, "ckExportHerds", "Export Groups", true, twipsRect(60, 300, 2880, 375));
+    ckOPAM = checkBox(Frame4, "ckOPAM", "Export Percent Association Matrix", false, twipsRect(60, 690, 2880, 375));
+    ckOBAM = checkBox(Frame4, "ckOBAM", "Export Boolean Association Matrix", false, twipsRect(60, 1080, 2880, 375));
+    ckECC = checkBox(Frame4, "ckECC", "Export Correlation Count", false, twipsRect(60, 1470, 2880, 375));
+    ckNEWCSV = checkBox(Frame4, "ckNEWCSV", "Export New Animal CSVs", false, twipsRect(60, 1860, 2880, 375));
 
     cmdGo = named(new QPushButton(QStringLiteral("&Go"), this), "cmdGo", twipsRect(7560, 4680, 975, 495));
     cmdGo->setDefault(true);

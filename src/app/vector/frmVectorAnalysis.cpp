@@ -115,14 +115,14 @@ frmVectorAnalysis::frmVectorAnalysis(QWidget* owner) : QWidget(owner) {
                              twipsRect(120, 300, 2175, 435));
     cmdRipleyK = named(new QPushButton(QStringLiteral("Ripley's K"), Frame2), "cmdRipleyK",
                        twipsRect(120, 960, 2175, 435));
-    caption(Frame2, "Minimum Distance:", twipsRect(120, 1500, 1400, 255));
-    txtMinDist = textBox(Frame2, "txtMinDist", QString(), 6, twipsRect(1560, 1470, 735, 315));
-    caption(Frame2, "Maximum Distance:", twipsRect(120, 1900, 1400, 255));
-    txtMaxDist = textBox(Frame2, "txtMaxDist", QString(), 6, twipsRect(1560, 1870, 735, 315));
-    caption(Frame2, "Increment:", twipsRect(120, 2300, 1400, 255));
-    txtInc = textBox(Frame2, "txtInc", QString(), 6, twipsRect(1560, 2270, 735, 315));
+    caption(Frame2, "Minimum Distance:", twipsRect(120, 1500, 1455, 255));
+    txtMinDist = textBox(Frame2, "txtMinDist", QString(), 6, twipsRect(1590, 1470, 705, 315));
+    caption(Frame2, "Maximum Distance:", twipsRect(120, 1900, 1455, 255));
+    txtMaxDist = textBox(Frame2, "txtMaxDist", QString(), 6, twipsRect(1590, 1870, 705, 315));
+    caption(Frame2, "Increment:", twipsRect(120, 2300, 1455, 255));
+    txtInc = textBox(Frame2, "txtInc", QString(), 6, twipsRect(1590, 2270, 705, 315));
     ckRipleyAll = named(new QCheckBox(QStringLiteral("Analyze All Relevent Files"), Frame2), "ckRipleyAll",
-                        twipsRect(120, 2700, 2175, 315));
+                        twipsRect(90, 2700, 2295, 315));
 
     Frame3 = named(new QGroupBox(QStringLiteral("Group Attribution"), this), "Frame3",
                    twipsRect(10320, 120, 2415, 9735));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/shell/ColorWidgets.h"
@@ -182,6 +183,23 @@ TEST_F(OptionsTest, SaveWritesTheControlsWithoutTouchingTheSettingsInForce) {
 
     test::click(window, QStringLiteral("cmdOK"));  // saved: no question
     EXPECT_EQ(settings, values(folder(), 4, defaultPalette(), 65280, 1));
+}
+
+TEST_F(OptionsTest, DecimalPlacesShowOnceBesideTheirArrows) {
+    frmOptions window(settings);
+    window.Form_Load();
+    window.show();
+    // The number is in txtDecimal only: no box of the arrows repeats it.
+    EXPECT_TRUE(window.findChildren<QAbstractSpinBox*>().isEmpty());
+    EXPECT_EQ(window.txtDecimal->text(), QStringLiteral("2"));
+    window.spnSpin->upButton()->click();
+    EXPECT_EQ(window.txtDecimal->text(), QStringLiteral("3"));
+    EXPECT_TRUE(window.changed());
+    window.spnSpin->setValue(9);
+    window.spnSpin->upButton()->click();
+    EXPECT_EQ(window.txtDecimal->text(), QStringLiteral("9"));
+    window.spnSpin->downButton()->click();
+    EXPECT_EQ(window.txtDecimal->text(), QStringLiteral("8"));
 }
 
 TEST_F(OptionsTest, SaveFailureIsReported) {

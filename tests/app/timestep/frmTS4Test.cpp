@@ -50,7 +50,7 @@ protected:
 TEST_F(Step5Test, AFreshStep5) {
     frmTS4& w = *step5();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Time Step Information - Step 5/5"));
-    EXPECT_EQ(w.size(), QSize(twipsToPixels(5775), twipsToPixels(4170)));
+    EXPECT_EQ(w.size(), QSize(twipsToPixels(5835), twipsToPixels(4170)));
     EXPECT_EQ(module1().TimeStepStage, 5);
     EXPECT_EQ(w.Dir->path() + QLatin1Char('/'), ui.programFolder().path());  // the working directory
     EXPECT_EQ(w.txtoutname->text(), QString());

@@ -162,6 +162,11 @@ TEST_F(Step3Test, MethodsKeepTheirStateWhileFactorsAreSwitched) {
     selectFiles({0, 1});
     click(*w, QStringLiteral("cmdAddSelected"));
     test::takeScreenshot(*w, QStringLiteral("frmTSClass-files.png"));
+    // The entries hold the grids' paths; on screen every step keeps its date beside its file's name.
+    EXPECT_EQ(entries().mid(0, 2), (QStringList{gridPath(1), gridPath(2)}));
+    EXPECT_EQ(w->stepEntryShown(0), label(1) + QStringLiteral("   g1.asc"));
+    EXPECT_EQ(w->stepEntryShown(1), label(2) + QStringLiteral("   g2.asc"));
+    EXPECT_EQ(w->stepEntryShown(2), label(3));
 
     chooseMethod(0);
     EXPECT_EQ(w->size(), size(5145, 2700));

@@ -27,9 +27,10 @@ BuilderLayout builderLayout() {
 NonLinearLayout rowsAndCurveLayout() {
     NonLinearLayout l;
     l.FileOpen = {120, 270, 300, 300};
-    // The file box gives up a little width so that "Customize Weight" fits.
-    l.FList = {480, 270, 1575, 315};
-    l.cmdCW = {2130, 270, 1665, 315};
+    // The file box and "Customize Weight" share the row so that both a file name such as
+    // "landcover_suit.asc" and the caption show whole in this font.
+    l.FList = {480, 270, 1770, 315};
+    l.cmdCW = {2295, 270, 1500, 315};
     l.FCkBox = {3840, 270, 300, 300};
     l.cmdCWCaption = QStringLiteral("Customize Weight");
     l.lblFName = {7080, 300, 2775, 255};

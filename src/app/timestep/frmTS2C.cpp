@@ -42,8 +42,8 @@ BuilderLayout step2Layout() {
 NonLinearLayout rowsAndCurveLayout() {
     NonLinearLayout l;
     l.FileOpen = {120, 270, 300, 300};
-    l.FList = {480, 270, 1575, 315};
-    l.cmdCW = {2160, 270, 1095, 315};
+    l.FList = {480, 270, 1770, 315};
+    l.cmdCW = {2295, 270, 1020, 315};
     l.FCkBox = {3360, 270, 300, 300};
     l.cmdCWCaption = QStringLiteral("Set Weight");
     l.lblFName = {6405, 360, 2895, 375};

@@ -3,6 +3,8 @@
 // lands in the screenshot folder. A new window adds a row to the table below.
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -69,7 +71,7 @@ struct WindowRow {
     const char* name;
     // Opens the window with the contents asked for.
     std::function<QWidget*(WindowLayoutTest&, Contents)> open;
-    std::vector<Contents> contents = {Contents::Default};
+    std::vector<Contents> contents = {Contents::Default, Contents::Long};
     std::vector<LayoutExemption> exempt = {};
 };
 
@@ -141,6 +143,17 @@ public:
         return paths;
     }
 
+    // Every empty read-only box a file dialog fills gets a long path, every empty list of files three.
+    void fillPathBoxes(QWidget& window) const {
+        for (QLineEdit* box : window.findChildren<QLineEdit*>())
+            if (box->isReadOnly() && box->text().isEmpty() && box->isVisibleTo(&window) &&
+                !qobject_cast<QAbstractSpinBox*>(box->parentWidget()) &&
+                !qobject_cast<QComboBox*>(box->parentWidget()))
+                box->setText(longPath());
+        for (QListWidget* list : window.findChildren<QListWidget*>(QStringLiteral("lstFiles")))
+            if (list->count() == 0) list->addItems(longPaths(3));
+    }
+
     // The time-step viewing utility after a run over a grid of ncols x nrows.
     QWidget* viewingUtility(bool nonLinear, int ncols, int nrows) {
         setModel(12, {QStringLiteral("landcover_suit.asc")}, nonLinear);
@@ -148,6 +161,13 @@ public:
         module1().ModelGridHeader = {"", std::to_string(ncols), std::to_string(nrows), "100", "200", "30"};
         test::click(*openStep5(false, false, false), QStringLiteral("cmdFinish"));
         return viewer();
+    }
+
+    // Row 1 of a builder takes a factor grid named as users name them.
+    void loadFactor(ModelBuilder& builder) {
+        ui.expectOpenFile(QStringLiteral("Load Factor"), grid("landcover_suit.asc", 3, 2));
+        builder.FileOpen_Click(1);
+        builder.ModelChanged = false;
     }
 
     // The map generator over one factor grid of ncols x nrows.
@@ -191,7 +211,7 @@ std::function<QWidget*(WindowLayoutTest&, Contents)> plain(F open) {
     return [open](WindowLayoutTest& t, Contents) -> QWidget* { return open(t); };
 }
 
-const std::vector<Contents> kMaps = {Contents::Default, Contents::Wide, Contents::Tall};
+const std::vector<Contents> kMaps = {Contents::Default, Contents::Long, Contents::Wide, Contents::Tall};
 const std::vector<Contents> kTexts = {Contents::Default, Contents::Long};
 
 // A window whose long contents the row fills in after opening it.
@@ -228,8 +248,16 @@ const std::vector<WindowRow>& windows() {
          })},
         {"frmOptions", plain([](WindowLayoutTest& t) -> QWidget* { return t.own(new frmOptions(module1().Settings)); })},
         // --- builder and generator
-        {"frmBuild", plain([](WindowLayoutTest& t) -> QWidget* { return frmBuild::open(t.main.get()); })},
-        {"frmBuildC", plain([](WindowLayoutTest& t) -> QWidget* { return frmBuildC::open(t.main.get()); })},
+        {"frmBuild", [](WindowLayoutTest& t, Contents c) -> QWidget* {
+             auto* b = frmBuild::open(t.main.get());
+             if (c == Contents::Long) t.loadFactor(*b);
+             return b;
+         }},
+        {"frmBuildC", [](WindowLayoutTest& t, Contents c) -> QWidget* {
+             auto* b = frmBuildC::open(t.main.get());
+             if (c == Contents::Long) t.loadFactor(*b);
+             return b;
+         }},
         {"frmEigen", plain([](WindowLayoutTest& t) -> QWidget* {
              t.rows.names = {QStringLiteral("slope.asc"), QStringLiteral("landcover_suit.asc"), QStringLiteral("roads.asc")};
              return t.own(new frmEigen(t.rows, 2));
@@ -412,6 +440,7 @@ TEST_P(WindowLayoutTest, EveryControlIsReadableAndUsable) {
     const Contents c = GetParam().contents;
     QWidget* window = row.open(*this, c);
     ASSERT_NE(window, nullptr) << row.name << " did not open";
+    if (c == Contents::Long) fillPathBoxes(*window);
     window->show();
     QCoreApplication::processEvents();
     const QStringList problems = test::layoutProblems(*window, row.exempt);

@@ -20,7 +20,7 @@ constexpr qint64 kHeaderSize = 8;
 constexpr quint32 kMaxPayload = 64 * 1024;
 constexpr char kReceived = '\x06';
 // A connection that does not complete its hand-off in this time is dropped.
-constexpr int kIdleMs = 5000;
+constexpr int kDefaultIdleMs = 5000;
 constexpr int kProbeMs = 1000;
 
 QString socketSafe(const QString& text) {
@@ -46,9 +46,11 @@ bool answers(const QString& name, int timeoutMs) {
 }  // namespace
 
 SingleInstance::SingleInstance(QString programTitle, QString caption, QObject* parent)
-    : QObject(parent), title_(std::move(programTitle)), caption_(std::move(caption)) {}
+    : QObject(parent), title_(std::move(programTitle)), caption_(std::move(caption)), idleMs_(kDefaultIdleMs) {}
 
 SingleInstance::~SingleInstance() = default;
+
+void SingleInstance::setIdleTimeout(int ms) { idleMs_ = ms; }
 
 QString SingleInstance::presenceName(const QString& programTitle) {
     return socketSafe(programTitle) + QStringLiteral(".running") + userSuffix();
@@ -71,7 +73,7 @@ bool SingleInstance::claim() {
     if (anotherCopyRunning()) return false;
 
     // A socket file left by a copy that crashed answers no one; it is replaced.
-    presence_ = std::make_unique<QLocalServer>();
+    presence_ = std::make_unique<QLocalServer>(this);
     presence_->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(presenceName(title_));
     presence_->listen(presenceName(title_));
@@ -82,7 +84,7 @@ bool SingleInstance::claim() {
         }
     });
 
-    handOff_ = std::make_unique<QLocalServer>();
+    handOff_ = std::make_unique<QLocalServer>(this);
     handOff_->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(handOffName(caption_));
     handOff_->listen(handOffName(caption_));
@@ -96,7 +98,7 @@ void SingleInstance::acceptHandOff() {
     while (QLocalSocket* socket = handOff_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readHandOff(socket); });
-        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(idleMs_, socket, [socket] { socket->abort(); });
         readHandOff(socket);
     }
 }
@@ -115,8 +117,10 @@ void SingleInstance::readHandOff(QLocalSocket* socket) {
     socket->setProperty("done", true);
     // Confirm first: the sender does not wait for the path to be opened.
     socket->write(&kReceived, 1);
-    socket->flush();
+    socket->disconnectFromServer();
 
+    // Acting on the path can ask the user questions and run nested event loops; that happens after
+    // the socket's signal has returned, so nothing can free the socket under its own signal.
     emit activateRequested();
     emit receiveKey();
     emit receiveText(text);

@@ -40,8 +40,13 @@ public:
     // caption answers.
     bool handOff(const QString& path, int timeoutMs = 3000) const;
 
+    // How long the running copy waits for a connection to complete its hand-off before dropping
+    // it (5 s; tests shorten it).
+    void setIdleTimeout(int ms);
+
 signals:
-    // A hand-off arrived: bring the main window to the front...
+    // A hand-off arrived (emitted from the event loop once the connection is done with): bring the main
+    // window to the front...
     void activateRequested();
     // ...press F12 (the main window's Receive command)...
     void receiveKey();
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<QLocalServer> presence_;
     std::unique_ptr<QLocalServer> handOff_;
     bool claimed_ = false;
+    int idleMs_;
 };
 
 }  // namespace vorda

@@ -2,6 +2,7 @@
 // the second copy (the SecondCopyProcess test, which does nothing unless asked to by the
 // environment), while the test itself plays the running copy.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -77,10 +78,8 @@ struct SecondCopyRun {
     QString output;
 };
 
-// Starts the second copy and lets the running copy answer it until it ends.
-SecondCopyRun runSecondCopy(const QString& title, const QString& caption, const QString& commandLine,
-                            const QString& expectedMessage) {
-    QProcess child;
+void startSecondCopy(QProcess& child, const QString& title, const QString& caption, const QString& commandLine,
+                     const QString& expectedMessage) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     env.insert(QStringLiteral("VORDA_TEST_TITLE"), title);
@@ -92,6 +91,13 @@ SecondCopyRun runSecondCopy(const QString& title, const QString& caption, const 
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=SecondCopyProcess.HandsOverAndEnds")});
+}
+
+// Starts the second copy and lets the running copy answer it until it ends.
+SecondCopyRun runSecondCopy(const QString& title, const QString& caption, const QString& commandLine,
+                            const QString& expectedMessage) {
+    QProcess child;
+    startSecondCopy(child, title, caption, commandLine, expectedMessage);
     SecondCopyRun run;
     if (!child.waitForStarted(10000)) return run;
     const bool ended = pumpUntil([&] { return child.state() == QProcess::NotRunning; }, 60000);
@@ -142,6 +148,38 @@ TEST_F(HandOffTest, SecondCopyWithAPathMakesTheRunningCopyOpenItAndEnds) {
     const SecondCopyRun again = runSecondCopy(title, caption, QStringLiteral("/b.ptf"), QString());
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
     EXPECT_EQ(first.opened, (QStringList{path, QStringLiteral("/b.ptf")}));
+}
+
+TEST_F(HandOffTest, AQuestionLeftOpenLongerThanTheConnectionMayIdleDoesNotTouchTheSocket) {
+    // The running copy acts on a path by asking "Close Current MCE?" first; a question left open runs
+    // a nested event loop past the time a hand-off connection may idle.
+    RunningCopy first(title, caption);
+    first.instance.setIdleTimeout(100);
+    int questionsAsked = 0;
+    int connectionsOpenWhileAsking = 0;
+    QObject::connect(&first.instance, &SingleInstance::receiveKey, &first.txtReceive, [&] {
+        ++questionsAsked;
+        // The connection is done with before anything is acted on: nothing can free it under its own
+        // read signal while the question waits.
+        for (QLocalSocket* socket : first.instance.findChildren<QLocalSocket*>())
+            connectionsOpenWhileAsking += socket->state() == QLocalSocket::ConnectedState;
+        QEventLoop question;
+        QTimer::singleShot(600, &question, &QEventLoop::quit);
+        question.exec();
+    });
+    ASSERT_TRUE(first.instance.claim());
+    // The hand-off arrives while a long run yields to the event loop between its rows.
+    QProcess child;
+    startSecondCopy(child, title, caption, QStringLiteral("/data/b.mif"), QString());
+    const QDeadlineTimer deadline(20000);
+    while ((child.state() != QProcess::NotRunning || first.opened.isEmpty()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_EQ(questionsAsked, 1);
+    EXPECT_EQ(connectionsOpenWhileAsking, 0);
+    EXPECT_EQ(first.opened, QStringList{QStringLiteral("/data/b.mif")});
+    // Let the connection's own timers and deferred deletions run out.
+    pumpUntil([] { return false; }, 300);
 }
 
 TEST_F(HandOffTest, SecondCopyWithoutAPathSaysTheProgramIsRunning) {

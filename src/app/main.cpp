@@ -29,6 +29,8 @@
 #include "app/viewer/frmPEdit.h"
 #include "platform/FormFont.h"
 #include "platform/ForceFore.h"
+#include "platform/Platform.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 
 namespace {
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
 
     frmSplash splash(instance, commandLineText(QCoreApplication::arguments().mid(1)), hooks);
     if (splash.Form_Load() == frmSplash::Start::HandedOver) return 0;
+    platform().programFolder().removeEndedRunsScratch();
     const int result = app.exec();
     main.reset();
     return result;

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <filesystem>
 
+#include "core/shell/Leftovers.h"
 #include "platform/FileSystem.h"
 
 namespace vorda {
@@ -28,15 +30,21 @@ QString ProgramFolder::scratchFolder() {
         if (!QDir().mkpath(temp)) throw FileSystemError("Cannot create the folder \"" + temp.toStdString() + "\"");
         createdTemp_ = true;
     }
-    // The process id names the owner for a person looking into Temp; the random part makes the name
-    // unique even when an old run with the same id left its folder behind.
-    QTemporaryDir dir(temp + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
+    // The machine and process id name the owner, for a person looking into Temp and for a later run
+    // that removes what ended runs left; the random part makes the name unique even when an old run
+    // with the same id left its folder behind.
+    const std::string prefix = scratchFolderPrefix(leftoverHostName(), QCoreApplication::applicationPid());
+    QTemporaryDir dir(temp + QString::fromStdString(prefix) + QStringLiteral("XXXXXX"));
     if (!dir.isValid())
         throw FileSystemError("Cannot create a scratch folder in \"" + temp.toStdString() + "\": " +
                               dir.errorString().toStdString());
     dir.setAutoRemove(false);
     scratch_ = withSlash(dir.path());
     return scratch_;
+}
+
+int ProgramFolder::removeEndedRunsScratch() const {
+    return removeStaleScratchFolders(std::filesystem::path(tempFolder().toStdString()));
 }
 
 void ProgramFolder::removeScratchFolder() {

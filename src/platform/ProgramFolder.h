@@ -26,6 +26,9 @@ public:
     // Deletes the scratch folder with its files, and "Temp/" itself when this run created it and it is
     // now empty. The next scratchFolder() starts a new one.
     void removeScratchFolder();
+    // Deletes the scratch folders that runs of this machine which no longer exist left in "Temp/"
+    // (a run ended by a signal or a crash cannot delete its own). Called at start-up; returns how many.
+    int removeEndedRunsScratch() const;
 
 private:
     QString path_;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "core/shell/Leftovers.h"
 #include "platform/FileDialogRequest.h"
 #include "platform/FileSystem.h"
 #include "platform/OverwritePrompt.h"
@@ -371,6 +372,24 @@ TEST(ProgramFolderTest, TempFolderGoesOnlyWhenThisRunCreatedIt) {
     EXPECT_EQ(readText(dir.path() + QStringLiteral("/Temp/user.txt")), QByteArray("mine"));
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/Temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("user.txt")});
+}
+
+TEST(ProgramFolderTest, StartUpRemovesTheScratchOfRunsThatEndedWithoutCleaningUp) {
+    QTemporaryDir dir;
+    ProgramFolder running(dir.path());
+    const QString mine = running.scratchFolder();
+    EXPECT_TRUE(QDir(mine).dirName().startsWith(
+        QString::fromStdString(scratchFolderPrefix(leftoverHostName(), QCoreApplication::applicationPid()))));
+    // What a run killed by a signal leaves: its folder with its frames.
+    const QString killed =
+        running.tempFolder() + QString::fromStdString(scratchFolderPrefix(leftoverHostName(), 2147483646)) + "Qx81Zp/";
+    ASSERT_TRUE(QDir().mkpath(killed));
+    writeFileBytes(killed + QStringLiteral("frame1.bmp"), "BM");
+
+    ProgramFolder next(dir.path());
+    EXPECT_EQ(next.removeEndedRunsScratch(), 1);
+    EXPECT_FALSE(QDir(killed).exists());
+    EXPECT_TRUE(QDir(mine).exists());  // a running copy's folder is never touched
 }
 
 TEST(ProgramFolderTest, UnwritableProgramFolderIsReported) {

@@ -1,5 +1,6 @@
 #include "core/shell/FileWriter.h"
 
+#include "core/shell/Leftovers.h"
 #include "core/shell/WriteFaultScope.h"
 
 #include <atomic>
@@ -7,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 #include <unistd.h>
 
@@ -26,7 +29,22 @@ std::string failureText(const std::string& path, int error) {
 
 std::string makeTempPath(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    static const std::string host = leftoverHostName();
+    return writeTempPath(path, host, ::getpid(), counter++);
+}
+
+// The first write into a folder in this run removes what writes of ended runs left there (a crash or
+// a signal stops a writer before it can remove its temporary file).
+void sweepFolderOnce(const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::filesystem::path> swept;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    {
+        std::lock_guard guard(lock);
+        if (!swept.insert(folder).second) return;
+    }
+    removeStaleWriteTemps(folder);
 }
 }  // namespace
 
@@ -59,6 +77,7 @@ bool WriteFaultScope::failThisCommit() {
 }
 
 FileWriter::FileWriter(std::string path) : path_(std::move(path)), tempPath_(makeTempPath(path_)) {
+    sweepFolderOnce(path_);
     file_ = std::fopen(tempPath_.c_str(), "wb");
     if (!file_) throw FileWriteError(failureText(path_, errno), isDiskFull(errno));
     buffer_.reserve(kBlock);

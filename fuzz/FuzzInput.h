@@ -4,10 +4,15 @@
 // bad_alloc, a crash, a sanitizer report) is a finding.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <utility>
 
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/ByteSource.h"
 
 namespace vorda::fuzz {
@@ -26,6 +31,49 @@ void readAsFile(const std::string& path, const std::uint8_t* data, std::size_t s
     } catch (const std::runtime_error&) {
         // a reader's own failure: what the user would be told
     }
+}
+
+// A scratch folder of this process for the files a target writes (with "/" at the end). In memory where
+// the system offers it: creating, renaming and removing files on a disk would cost more than the read.
+inline const std::string& scratchFolder() {
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder = [] {
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path base = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+                                               ? shm
+                                               : std::filesystem::temp_directory_path();
+        const std::filesystem::path p = base / ("vorda_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return Folder{p.string() + "/"};
+    }();
+    return folder.path;
+}
+
+// The ncols and nrows a grid's header states, for the readers that take the grid's size from their
+// caller (a mask, a frame); none when the header cannot be read or the grid holds no cell or more than
+// most cells, whose reading would only make the target slow.
+inline std::optional<std::pair<int, int>> claimedGridSize(const std::string& path, long long most) {
+    try {
+        const RasterHeader h = AsciiGridReader(path).header();
+        if (h.ncols > 0 && h.nrows > 0 && static_cast<long long>(h.ncols) * h.nrows <= most)
+            return std::pair{h.ncols, h.nrows};
+    } catch (const std::runtime_error&) {
+        // no header: no size
+    }
+    return std::nullopt;
+}
+
+// One of count choices, taken from the input so that each input always takes the same one: a target
+// with several costly uses of the bytes runs one of them per input instead of all.
+inline std::size_t choice(const std::uint8_t* data, std::size_t size, std::size_t count) {
+    return size ? (size + data[size - 1]) % count : 0;
 }
 
 }  // namespace vorda::fuzz

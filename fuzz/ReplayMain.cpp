@@ -22,6 +22,7 @@ int replayFile(const ReplayTarget& target, const fs::path& file) {
 
 int main() {
     int total = 0;
+    int unseeded = 0;
     for (const ReplayTarget& target : replayTargets()) {
         // The empty input first: every reader meets it sooner or later.
         int count = (target.run(nullptr, 0), 1);
@@ -34,9 +35,14 @@ int main() {
                 count += replayFile(target, seed);
             }
         }
-        std::printf("%-14s %d inputs\n", target.name, count);
+        std::printf("%-20s %d inputs\n", target.name, count);
+        // A target whose seed patterns find no file fuzzes from nothing, and this replay proves nothing.
+        if (count == 1) {
+            std::printf("%s has no seeds: its patterns in fuzz/CMakeLists.txt find no file\n", target.name);
+            ++unseeded;
+        }
         total += count;
     }
     std::printf("%d inputs replayed\n", total);
-    return 0;
+    return unseeded == 0 ? 0 : 1;
 }

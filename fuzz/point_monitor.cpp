@@ -1,7 +1,8 @@
 // The point monitor's readers: the run header and the fitting test of a map, the map loaded whole, the
 // single point and (for small grids) the entire map written out; the map times built from typed texts;
-// and a point CSV re-attributed in all three ways against a small reference map. The map and the CSV
-// are the same bytes. Outputs go to a scratch folder; only small grids are written whole.
+// and a point CSV re-attributed in one of the three ways against a small reference map. The map and the
+// CSV are the same bytes; each input is read as one of the four (fuzz::choice). Outputs go to a scratch
+// folder; only small grids are written whole.
 #include "FuzzInput.h"
 
 #include "core/pointdata/CsvReattribution.h"
@@ -10,27 +11,16 @@
 #include "core/shell/UserError.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <array>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 using namespace vorda;
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long long kSmallGrid = 1 << 12;
-
-const fs::path& scratch() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("vorda_fuzz_monitor_" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return folder;
-}
+constexpr long long kSmallGrid = 1 << 8;
 
 // The first three comma-separated fields of the first line, for the typed texts of the map times.
 std::vector<std::string> firstFields(const std::uint8_t* data, std::size_t size) {
@@ -46,11 +36,12 @@ std::vector<std::string> firstFields(const std::uint8_t* data, std::size_t size)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string map = (scratch() / "map.asc").string();
-    const std::string out = (scratch() / "out.csv").string();
+    const std::string map = fuzz::scratchFolder() + "map.asc";
+    const std::string out = fuzz::scratchFolder() + "out.csv";
     const std::vector<MonitorMap> maps{{map, "map"}, {map, "again"}};
+    const std::size_t use = fuzz::choice(data, size, 4);
 
-    fuzz::readAsFile(map, data, size, [&] {
+    if (use == 3) fuzz::readAsFile(map, data, size, [&] {
         const std::optional<RunHeader> header = readRunHeader(map);
         if (!header) return;
         fitsRunHeader(map, *header);
@@ -70,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The bytes as a point CSV over a 4 x 3 reference map with three map times a day apart.
-    const std::string csv = (scratch() / "points.csv").string();
-    const std::string reference = (scratch() / "reference.asc").string();
+    if (use == 3) return 0;
+    const std::string csv = fuzz::scratchFolder() + "points.csv";
+    const std::string reference = fuzz::scratchFolder() + "reference.asc";
     fuzz::readAsFile(csv, data, size, [&] {
         MemoryFiles grids;
         grids.add(reference,
@@ -92,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.maps = {{reference, "reference"}, {reference, "second"}, {reference, "third"}};
         request.geometry = {0, 0, 10, 4, 3};
         request.mapTimes = buildMapTimes("1/1/2004", "1", "d", 3);
-        for (const ReattributionKind kind :
-             {ReattributionKind::ReferenceMap, ReattributionKind::NearestTime, ReattributionKind::EveryMap})
-            reattributeCsvs(kind, request, {}, {.memoryBudget = 2 * 12 * sizeof(double)});
+        constexpr std::array kinds{ReattributionKind::ReferenceMap, ReattributionKind::NearestTime,
+                                   ReattributionKind::EveryMap};
+        reattributeCsvs(kinds[use], request, {}, {.memoryBudget = 2 * 12 * sizeof(double)});
     });
     return 0;
 }

@@ -1,28 +1,30 @@
 // The time-step run's reading of factor grids: the bytes are one factor's grid at step 2 ("Existing
-// Files") and another factor's grid at every step, in a linear and a non-linear model of 3 x 2 cells.
-// Step maps go to a scratch folder.
+// Files") and another factor's grid at every step, in a linear or a non-linear model of 3 x 2 cells
+// (fuzz::choice). Step maps go to a scratch folder.
 #include "FuzzInput.h"
 
 #include "core/timestep/TimeStepRun.h"
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace vorda;
-namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& scratch() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("vorda_fuzz_tsrun_" + std::to_string(::getpid()));
-        fs::create_directories(p / "out");
-        fs::create_directories(p / "scratch");
-        return p;
+struct Folders {
+    std::string out, scratch;
+};
+
+const Folders& folders() {
+    static const Folders f = [] {
+        Folders made{fuzz::scratchFolder() + "out/", fuzz::scratchFolder() + "scratch/"};
+        std::filesystem::create_directories(made.out);
+        std::filesystem::create_directories(made.scratch);
+        return made;
     }();
-    return folder;
+    return f;
 }
 
 TimeStepRunRequest request(const std::string& good, const std::string& fuzzed, bool nonLinear) {
@@ -30,11 +32,11 @@ TimeStepRunRequest request(const std::string& good, const std::string& fuzzed, b
     r.nonLinear = nonLinear;
     r.modelGridHeader = {"", "3", "2", "0", "0", "10"};
     r.stepCount = 2;
-    r.outputFolder = (scratch() / "out").string();
+    r.outputFolder = folders().out;
     r.prefix = "run";
     r.rasterOutput = true;
     r.bitmapOutput = true;
-    r.scratchFolder = (scratch() / "scratch").string() + "/";
+    r.scratchFolder = folders().scratch;
     r.threads = 1;
     for (int i = 0; i < 2; ++i) {
         TimeStepRunFactor f;
@@ -55,15 +57,13 @@ TimeStepRunRequest request(const std::string& good, const std::string& fuzzed, b
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string fuzzed = (scratch() / "fuzzed.asc").string();
-    const std::string good = (scratch() / "good.asc").string();
-    for (const bool nonLinear : {false, true}) {
-        fuzz::readAsFile(fuzzed, data, size, [&] {
-            MemoryFiles grids;
-            grids.add(good, "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n"
-                            "1 2 3\n-9999 200 255\n");
-            runTimeStepModel(request(good, fuzzed, nonLinear));
-        });
-    }
+    const std::string fuzzed = fuzz::scratchFolder() + "fuzzed.asc";
+    const std::string good = fuzz::scratchFolder() + "good.asc";
+    fuzz::readAsFile(fuzzed, data, size, [&] {
+        MemoryFiles grids;
+        grids.add(good, "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n"
+                        "1 2 3\n-9999 200 255\n");
+        runTimeStepModel(request(good, fuzzed, fuzz::choice(data, size, 2) == 1));
+    });
     return 0;
 }

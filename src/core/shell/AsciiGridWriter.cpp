@@ -2,17 +2,13 @@
 
 namespace vorda {
 
-namespace {
-constexpr std::size_t kBuffer = std::size_t{1} << 18;
-}
-
 AsciiGridWriter::AsciiGridWriter(std::string path, const std::vector<std::string>& headerLines)
-    : file_(std::move(path)), buffer_(kBuffer) {
+    : file_(std::move(path)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     for (const auto& line : headerLines) file_.line(line);
 }
 
 void AsciiGridWriter::flush() {
-    file_.write(std::string_view(buffer_.data(), used_));
+    file_.write(std::string_view(buffer_.get(), used_));
     used_ = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +35,12 @@ public:
     template <typename Range, typename Format>
     void writeRow(const Range& values, const Format& format) {
         for (const auto& v : values) {
-            if (used_ + 1 + kNumberTextCapacity > buffer_.size()) flush();
-            char* p = buffer_.data() + used_;
+            if (used_ + 1 + kNumberTextCapacity > kBufferSize) flush();
+            char* p = buffer_.get() + used_;
             *p++ = ' ';
-            used_ = static_cast<std::size_t>(format(p, v) - buffer_.data());
+            used_ = static_cast<std::size_t>(format(p, v) - buffer_.get());
         }
-        if (used_ + 2 > buffer_.size()) flush();
+        if (used_ + 2 > kBufferSize) flush();
         buffer_[used_++] = '\r';
         buffer_[used_++] = '\n';
     }
@@ -74,8 +75,12 @@ public:
 private:
     void flush();
 
+    // Rows are gathered this many bytes at a time before they go to the file writer. The buffer is left
+    // unfilled until written: a small grid touches only the little of it that it uses.
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
+
     FileWriter file_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };
 

@@ -80,7 +80,7 @@ FileWriter::FileWriter(std::string path) : path_(std::move(path)), tempPath_(mak
     sweepFolderOnce(path_);
     file_ = std::fopen(tempPath_.c_str(), "wb");
     if (!file_) throw FileWriteError(failureText(path_, errno), isDiskFull(errno));
-    buffer_.reserve(kBlock);
+    // The buffer grows with what is written, up to a block: a small file never takes a whole block.
 }
 
 FileWriter::~FileWriter() {

@@ -135,7 +135,10 @@ void emit(const TimeStepInfo& info, Sink&& out) {
 class Cursor {
 public:
     using Fill = std::function<std::size_t(char*, std::size_t)>;
-    explicit Cursor(Fill fill) : fill_(std::move(fill)) {}
+    // block: the bytes asked for at a time, about the content's length for a short one, so that a small
+    // file (or a fuzz input) is not read through a megabyte of buffer.
+    Cursor(Fill fill, std::uint64_t length)
+        : fill_(std::move(fill)), block_(static_cast<std::size_t>(std::clamp<std::uint64_t>(length + 1, 64, kReadBlock))) {}
 
     bool atEnd() { return !ensure(1); }
     char peek() { return ensure(1) ? buf_[pos_] : '\0'; }
@@ -191,8 +194,8 @@ private:
                 pos_ = 0;
             }
             const std::size_t old = buf_.size();
-            buf_.resize(old + kReadBlock);
-            const std::size_t got = fill_(buf_.data() + old, kReadBlock);
+            buf_.resize(old + block_);
+            const std::size_t got = fill_(buf_.data() + old, block_);
             // Lines are joined with nothing between them.
             const auto kept = std::remove_if(buf_.begin() + static_cast<std::ptrdiff_t>(old),
                                              buf_.begin() + static_cast<std::ptrdiff_t>(old + got),
@@ -204,6 +207,7 @@ private:
     }
 
     Fill fill_;
+    std::size_t block_;
     std::string buf_;
     std::size_t pos_ = 0;
     bool ended_ = false;
@@ -527,7 +531,7 @@ TimeStepInfo parseTimeStepInfo(std::string_view text) {
         std::copy_n(text.data(), got, out);
         text.remove_prefix(got);
         return got;
-    });
+    }, text.size());
     return Reader(cursor).read();
 }
 
@@ -541,7 +545,7 @@ TimeStepInfo readTimeStepInfoFile(const std::string& path) {
         } catch (const FileReadError&) {
             throw TimeStepInfoError("the file " + path + " cannot be read");
         }
-    });
+    }, in.size());
     TimeStepInfo info = Reader(cursor).read();
     resolveRelativePaths(info, path);
     return info;

@@ -1,5 +1,6 @@
 // Gridding 100,000 points onto 2000 x 2000 cells of size 1, from the point file to the written grid:
-// inverse distance weighting (exponent 2, Max Distance 20) and the nearest neighbour. The points are made
+// inverse distance weighting (exponent 2, Max Distance 20) and the nearest neighbour, each also with one
+// stray point far from the rest (points_outlier.csv). The points are made
 // once per run in $VORDA_BENCH_DIR (kept there, with the grids written) or in a scratch folder (removed).
 #include "core/pointdata/Gridding.h"
 #include "core/pointdata/PointLoading.h"
@@ -24,7 +25,8 @@ class Files {
 public:
     Files() : folder_("vorda_bench_interpolation") {
         points_ = folder_.path("points.csv");
-        if (fs::exists(points_)) return;
+        outlier_ = folder_.path("points_outlier.csv");
+        if (fs::exists(points_) && fs::exists(outlier_)) return;
         std::uint64_t state = 20040101;
         std::string text = "X,Y,V\r\n";
         // Coordinates to 1/1000 of a cell, values 0.00 to 999.99.
@@ -37,13 +39,16 @@ public:
                     std::to_string(v / 100) + "." + std::to_string(100 + v % 100).substr(1) + "\r\n";
         }
         writeFileAtomically(points_, text);
+        // A stray fix as far from the others as the origin is from UTM points near (500000, 4100000).
+        writeFileAtomically(outlier_, text + "-500000,-4100000,0\r\n");
     }
     const std::string& points() const { return points_; }
+    const std::string& outlier() const { return outlier_; }
     std::string output(const std::string& name) const { return folder_.path(name); }
 
 private:
     bench::BenchFolder folder_;
-    std::string points_;
+    std::string points_, outlier_;
 };
 
 const Files& files() {
@@ -51,10 +56,10 @@ const Files& files() {
     return f;
 }
 
-void run(benchmark::State& state, int method, const std::string& output) {
+void run(benchmark::State& state, int method, const std::string& output, bool stray = false) {
     for (auto _ : state) {
         PointLoadRequest load;
-        load.files = {files().points()};
+        load.files = {stray ? files().outlier() : files().points()};
         load.xName = "X";
         load.yName = "Y";
         load.valueName = "V";
@@ -75,8 +80,13 @@ void run(benchmark::State& state, int method, const std::string& output) {
 
 void BM_InterpolateIdw(benchmark::State& state) { run(state, InverseDistance, "idw.asc"); }
 void BM_InterpolateNearest(benchmark::State& state) { run(state, NearestNeighbour, "nearest.asc"); }
+// The same points and one stray fix far away: the grids are the same, and so should the times be.
+void BM_InterpolateIdwOutlier(benchmark::State& state) { run(state, InverseDistance, "idw_outlier.asc", true); }
+void BM_InterpolateNearestOutlier(benchmark::State& state) { run(state, NearestNeighbour, "nearest_outlier.asc", true); }
 
 }  // namespace
 
 BENCHMARK(BM_InterpolateIdw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InterpolateNearest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_InterpolateIdwOutlier)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_InterpolateNearestOutlier)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

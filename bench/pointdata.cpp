@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,27 @@ void BM_ProximityFilter(benchmark::State& state) {
     for (auto _ : state) runProximityFilter(request);
 }
 BENCHMARK(BM_ProximityFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same with one more filter point, a stray fix as far from the others as the origin is from UTM
+// coordinates near (500000, 4100000): it keeps no record, and should cost nothing.
+void BM_ProximityFilterOutlier(benchmark::State& state) {
+    BenchFolder folder("vorda_bench_pointdata");
+    writePoints(folder.path("data.csv"), kDataRecords, 7, "Id,X,Y");
+    writePoints(folder.path("filters.csv"), kFilterPoints, 11, "Name,FX,FY");
+    const std::string filters = folder.path("filters_outlier.csv");
+    if (!std::filesystem::exists(filters)) {
+        std::ifstream in(folder.path("filters.csv"), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FileWriter out(filters);
+        out.write(text);
+        out.line("stray,-500000,-4100000");
+        out.commit();
+    }
+    const ProximityFilterRequest request{{folder.path("data.csv")}, "X", "Y", {filters}, "FX", "FY",
+                                         kRadius, folder.path("near_outlier_vorda.csv")};
+    for (auto _ : state) runProximityFilter(request);
+}
+BENCHMARK(BM_ProximityFilterOutlier)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // --- Data constraints ---------------------------------------------------------------------------
 

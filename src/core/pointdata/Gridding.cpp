@@ -110,17 +110,28 @@ public:
         if (!brute_) index_.emplace(points.x, points.y);
     }
 
-    double operator()(double cx, double cy, std::vector<PointIndex::Near>& scratch) const {
+    // What a thread keeps from one cell to the next: the list for the points within reach, and the
+    // last nearest point, the index's first guess for the next cell.
+    struct Scratch {
+        std::vector<PointIndex::Near> near;
+        std::size_t nearest = std::size_t(-1);
+    };
+
+    double operator()(double cx, double cy, Scratch& scratch) const {
         switch (method_) {
-            case NearestNeighbour: return points_.v[nearest(cx, cy).index];
-            case DistanceMap: return nearest(cx, cy).distance;
+            case NearestNeighbour: return points_.v[nearest(cx, cy, scratch).index];
+            case DistanceMap: return nearest(cx, cy, scratch).distance;
             default: return inverseDistance(cx, cy, scratch);
         }
     }
 
 private:
-    PointIndex::Nearest nearest(double cx, double cy) const {
-        if (!brute_) return index_->nearest(cx, cy);
+    PointIndex::Nearest nearest(double cx, double cy, Scratch& scratch) const {
+        if (!brute_) {
+            const PointIndex::Nearest found = index_->nearest(cx, cy, scratch.nearest);
+            scratch.nearest = found.index;
+            return found;
+        }
         const double* x = points_.x.data();
         const double* y = points_.y.data();
         PointIndex::Nearest best{0, PointDistance(cx, cy, x[0], y[0])};
@@ -149,7 +160,7 @@ private:
         return d > 0 ? -exponent_ * std::log(d) : -std::log(w);
     }
 
-    double inverseDistance(double cx, double cy, std::vector<PointIndex::Near>& scratch) const {
+    double inverseDistance(double cx, double cy, Scratch& scratch) const {
         const bool unlimited = maxDist_ == -1;
         // Calls use(distance, value) for every point within the limit, in list order.
         const auto each = [&](auto&& use) {
@@ -159,13 +170,13 @@ private:
                     if (unlimited || d <= maxDist_) use(d, points_.v[k]);
                 }
             } else {
-                index_->within(cx, cy, maxDist_, scratch);
-                for (const auto& near : scratch) use(near.distance, points_.v[near.index]);
+                index_->within(cx, cy, maxDist_, scratch.near);
+                for (const auto& near : scratch.near) use(near.distance, points_.v[near.index]);
             }
         };
         double sumW = 0, sumWV = 0;
         each([&](double d, double value) { add(sumW, sumWV, d, value); });
-        if (sumW == 0) return points_.v[nearest(cx, cy).index];
+        if (sumW == 0) return points_.v[nearest(cx, cy, scratch).index];
         const double mean = sumWV / sumW;
         if (std::isfinite(mean)) return mean;
         // A large exponent can make one over a distance below 1 outgrow a double: the same mean with
@@ -285,7 +296,7 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
                 const std::size_t row = first + i;
                 const int r = static_cast<int>(row) + 1;
                 const double cy = g.yllcorner + static_cast<double>(g.nrows - r) * cs + cs / 2;
-                std::vector<PointIndex::Near> scratch;
+                CellValues::Scratch scratch;
                 double* out = cells.data() + row * ncols;
                 Range& rowRange = rowRanges[row];
                 for (std::size_t col = 0; col < ncols; ++col) {

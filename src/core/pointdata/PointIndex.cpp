@@ -3,6 +3,7 @@
 #include "core/shell/NumberHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -11,129 +12,198 @@ namespace vorda {
 
 namespace {
 
-// About this many points share a bucket.
-constexpr double kPointsPerBucket = 2;
+// Points of a leaf: few enough that walking them costs less than another level of boxes.
+constexpr std::uint32_t kLeafSize = 8;
+
+// Deeper than any tree of halves over 2^32 points gets.
+constexpr std::size_t kStackDepth = 64;
 
 }  // namespace
 
 PointIndex::PointIndex(std::span<const double> x, std::span<const double> y) : x_(x), y_(y) {
     if (x.size() != y.size()) throw std::invalid_argument("PointIndex: lists of different lengths");
     if (x.size() > std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("PointIndex: too many points");
-    const std::size_t n = x.size();
-    double maxX = 0, maxY = 0;
-    if (n > 0) {
-        const auto [minXi, maxXi] = std::minmax_element(x.begin(), x.end());
-        const auto [minYi, maxYi] = std::minmax_element(y.begin(), y.end());
-        x0_ = *minXi;
-        y0_ = *minYi;
-        maxX = *maxXi;
-        maxY = *maxYi;
-    }
-    const double w = maxX - x0_, h = maxY - y0_;
-    if (std::isfinite(w) && std::isfinite(h)) {
-        const double buckets = std::max(1.0, static_cast<double>(n) / kPointsPerBucket);
-        size_ = w > 0 && h > 0 ? std::sqrt(w * h / buckets) : std::max(w, h) / buckets;
-        if (!(size_ > 0) || !std::isfinite(size_)) size_ = 1;
-        // A thin strip of points could ask for more buckets than points along its long side.
-        const double limit = 4 * buckets + 16;
-        while ((std::floor(w / size_) + 1) * (std::floor(h / size_) + 1) > limit) size_ *= 2;
-        nx_ = static_cast<int>(std::floor(w / size_)) + 1;
-        ny_ = static_cast<int>(std::floor(h / size_)) + 1;
-    }
-    // Otherwise the points spread wider than a double can measure: one bucket holds them all.
-
-    const std::size_t count = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
-    start_.assign(count + 1, 0);
-    std::vector<std::uint32_t> bucketOf(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        bucketOf[k] = static_cast<std::uint32_t>(bucketY(y[k]) * nx_ + bucketX(x[k]));
-        ++start_[bucketOf[k] + 1];
-    }
-    for (std::size_t b = 0; b < count; ++b) start_[b + 1] += start_[b];
+    const auto n = static_cast<std::uint32_t>(x.size());
+    if (n == 0) return;
     order_.resize(n);
-    std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
-    for (std::size_t k = 0; k < n; ++k) order_[next[bucketOf[k]]++] = static_cast<std::uint32_t>(k);
-}
-
-int PointIndex::bucketX(double x) const {
-    const double f = std::floor((x - x0_) / size_);
-    if (!(f > 0)) return 0;
-    return f >= nx_ - 1 ? nx_ - 1 : static_cast<int>(f);
-}
-
-int PointIndex::bucketY(double y) const {
-    const double f = std::floor((y - y0_) / size_);
-    if (!(f > 0)) return 0;
-    return f >= ny_ - 1 ? ny_ - 1 : static_cast<int>(f);
-}
-
-PointIndex::Nearest PointIndex::nearest(double cx, double cy) const {
-    if (x_.empty()) throw std::logic_error("PointIndex::nearest on no points");
-    const int hx = bucketX(cx), hy = bucketY(cy);
-    // Bucket edges are found by rounding; a point within this much of an edge may sit on either side.
-    const double slack = 1e-9 * (std::fabs(cx) + std::fabs(cy) + std::fabs(x0_) + std::fabs(y0_) +
-                                 (nx_ + ny_) * size_);
-    Nearest best{std::numeric_limits<std::size_t>::max(), std::numeric_limits<double>::infinity()};
-    auto visit = [&](int bx, int by) {
-        const std::size_t b = static_cast<std::size_t>(by) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(bx);
-        for (std::uint32_t i = start_[b]; i < start_[b + 1]; ++i) {
-            const std::uint32_t k = order_[i];
-            const double d = PointDistance(cx, cy, x_[k], y_[k]);
-            if (d < best.distance || (d == best.distance && k < best.index)) best = {k, d};
-        }
-    };
-    for (int r = 0;; ++r) {
-        const int left = hx - r, right = hx + r, bottom = hy - r, top = hy + r;
-        for (int by = std::max(bottom, 0); by <= std::min(top, ny_ - 1); ++by) {
-            const bool edgeRow = by == bottom || by == top;
-            for (int bx = std::max(left, 0); bx <= std::min(right, nx_ - 1); ++bx)
-                if (edgeRow || bx == left || bx == right) visit(bx, by);
-        }
-        const bool all = left <= 0 && right >= nx_ - 1 && bottom <= 0 && top >= ny_ - 1;
-        if (all) break;
-        // Every point outside the rings searched lies at least gap away.
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        const double gap = std::min({left > 0 ? cx - (x0_ + left * size_) : inf,
-                                     right < nx_ - 1 ? (x0_ + (right + 1) * size_) - cx : inf,
-                                     bottom > 0 ? cy - (y0_ + bottom * size_) : inf,
-                                     top < ny_ - 1 ? (y0_ + (top + 1) * size_) - cy : inf});
-        if (gap > best.distance + slack) break;
+    for (std::uint32_t k = 0; k < n; ++k) order_[k] = k;
+    nodes_.reserve(2 * (n / kLeafSize + 1));
+    build(0, n);
+    px_.resize(n);
+    py_.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        px_[i] = x[order_[i]];
+        py_[i] = y[order_[i]];
     }
+}
+
+std::uint32_t PointIndex::build(std::uint32_t begin, std::uint32_t end) {
+    const auto at = static_cast<std::uint32_t>(nodes_.size());
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    // A coordinate that is no number widens no box: such a point is at no distance from anywhere.
+    Node node{inf, inf, -inf, -inf, begin, end, order_[begin], 0};
+    for (std::uint32_t i = begin; i < end; ++i) {
+        const std::uint32_t k = order_[i];
+        node.x0 = std::min(node.x0, x_[k]);
+        node.x1 = std::max(node.x1, x_[k]);
+        node.y0 = std::min(node.y0, y_[k]);
+        node.y1 = std::max(node.y1, y_[k]);
+        node.first = std::min(node.first, k);
+    }
+    nodes_.push_back(node);
+    const auto first = order_.begin() + begin, last = order_.begin() + end;
+    if (end - begin <= kLeafSize) {
+        std::sort(first, last);
+        return at;
+    }
+    // Halves along the longer side of the box, so that cells stay about square.
+    const std::uint32_t middle = begin + (end - begin) / 2;
+    const std::span<const double> axis = node.x1 - node.x0 >= node.y1 - node.y0 ? x_ : y_;
+    std::nth_element(first, order_.begin() + middle, last,
+                     [&](std::uint32_t a, std::uint32_t b) {
+                         return axis[a] < axis[b] || (std::isnan(axis[b]) && !std::isnan(axis[a]));
+                     });
+    build(begin, middle);
+    const std::uint32_t upper = build(middle, end);
+    nodes_[at].upper = upper;
+    return at;
+}
+
+namespace {
+
+// PointDistance is the rounded root of the rounded sum of squares, sumOfSquares here, and the root's
+// rounding keeps order: comparing sums against a bound worked out once from the distance compares the
+// distances themselves, and the searches take roots only of the points they keep.
+double sumOfSquares(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    return dx * dx + dy * dy;
+}
+
+// The least sum of squares whose root is above r (above true) or at least r (above false). A sum S has
+// a root above (at least) r exactly when S >= the bound; NaN, which no sum is at least, when none does
+// or r is no number.
+double sumBound(double r, bool above) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    if (std::isnan(r) || (above && r == inf)) return std::numeric_limits<double>::quiet_NaN();
+    if (!above && r <= 0) return -inf;
+    auto past = [&](double s) { return above ? std::sqrt(s) > r : std::sqrt(s) >= r; };
+    double s = r * r;
+    while (s > 0 && past(std::nextafter(s, 0.0))) s = std::nextafter(s, 0.0);
+    while (!past(s)) s = std::nextafter(s, inf);
+    return s;
+}
+
+}  // namespace
+
+double PointIndex::reachSum(const Node& node, double cx, double cy) {
+    // The box's nearest place differs from (cx, cy) by no more than any point of the box does, along
+    // each axis, and the rounded differences, squares and sum keep that order: no point of the box has
+    // a smaller sum of squares than this.
+    const double bx = cx < node.x0 ? node.x0 : (cx > node.x1 ? node.x1 : cx);
+    const double by = cy < node.y0 ? node.y0 : (cy > node.y1 ? node.y1 : cy);
+    return sumOfSquares(cx, cy, bx, by);
+}
+
+PointIndex::Nearest PointIndex::nearest(double cx, double cy, std::size_t hint) const {
+    if (nodes_.empty()) throw std::logic_error("PointIndex::nearest on no points");
+    Nearest best{std::numeric_limits<std::size_t>::max(), std::numeric_limits<double>::infinity()};
+    // Sums of squares at least `farther` are farther than the best; at least `asFar`, at least as far.
+    double farther = 0, asFar = 0;
+    auto take = [&](std::size_t k, double d) {
+        best = {k, d};
+        farther = sumBound(d, true);
+        asFar = sumBound(d, false);
+    };
+    take(best.index, best.distance);
+    // A point near the place to begin with (the caller's guess) leaves more of the tree out.
+    if (hint < x_.size()) {
+        const double d = PointDistance(cx, cy, x_[hint], y_[hint]);
+        if (!std::isnan(d)) take(hint, d);
+    }
+    // Nothing in a box this far can be nearer, nor as near and earlier in the list.
+    auto beyond = [&](double sum, std::size_t first) { return sum >= farther || (sum >= asFar && first > best.index); };
+    struct Pending {
+        std::uint32_t node;
+        double sum;
+    };
+    std::array<Pending, kStackDepth> stack;
+    std::size_t depth = 0;
+    stack[depth++] = {0, reachSum(nodes_[0], cx, cy)};
+    while (depth > 0) {
+        Pending p = stack[--depth];
+        if (beyond(p.sum, nodes_[p.node].first)) continue;
+        // Down the nearer half to a leaf, the other half kept for later.
+        while (nodes_[p.node].upper != 0) {
+            const std::uint32_t lower = p.node + 1, upper = nodes_[p.node].upper;
+            const double lowerSum = reachSum(nodes_[lower], cx, cy), upperSum = reachSum(nodes_[upper], cx, cy);
+            const bool lowerFirst = lowerSum <= upperSum;
+            const Pending next = lowerFirst ? Pending{lower, lowerSum} : Pending{upper, upperSum};
+            const Pending later = lowerFirst ? Pending{upper, upperSum} : Pending{lower, lowerSum};
+            if (!beyond(later.sum, nodes_[later.node].first)) stack[depth++] = later;
+            p = next;
+        }
+        const Node& leaf = nodes_[p.node];
+        for (std::uint32_t i = leaf.begin; i < leaf.end; ++i) {
+            const double sum = sumOfSquares(cx, cy, px_[i], py_[i]);
+            if (beyond(sum, order_[i])) continue;
+            const double d = std::sqrt(sum);
+            if (d < best.distance || (d == best.distance && order_[i] < best.index)) take(order_[i], d);
+        }
+    }
+    // A place with no number for a coordinate is at no distance: the walk keeps its first point.
+    if (best.index == std::numeric_limits<std::size_t>::max()) best = {0, PointDistance(cx, cy, x_[0], y_[0])};
     return best;
 }
 
-PointIndex::BucketRange PointIndex::bucketsAround(double cx, double cy, double radius) const {
-    const double slack = 1e-9 * (std::fabs(cx) + std::fabs(cy) + radius + size_);
-    return {bucketX(cx - radius - slack), bucketX(cx + radius + slack), bucketY(cy - radius - slack),
-            bucketY(cy + radius + slack)};
+template <typename Visit>
+bool PointIndex::walkWithin(double cx, double cy, double radius, const Visit& visit) const {
+    if (nodes_.empty() || !(radius >= 0)) return false;
+    const double farther = sumBound(radius, true);
+    if (reachSum(nodes_[0], cx, cy) >= farther) return false;  // NaN (no bound) leaves nothing out
+    // Boxes within reach only: the nearer half first, where a search for any point ends sooner.
+    std::array<std::uint32_t, kStackDepth> stack;
+    std::size_t depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+        std::uint32_t at = stack[--depth];
+        bool reached = true;
+        while (reached && nodes_[at].upper != 0) {
+            const std::uint32_t lower = at + 1, upper = nodes_[at].upper;
+            const double lowerSum = reachSum(nodes_[lower], cx, cy), upperSum = reachSum(nodes_[upper], cx, cy);
+            const bool lowerIn = !(lowerSum >= farther), upperIn = !(upperSum >= farther);
+            if (lowerIn && upperIn) {
+                const bool lowerFirst = lowerSum <= upperSum;
+                stack[depth++] = lowerFirst ? upper : lower;
+                at = lowerFirst ? lower : upper;
+            } else {
+                reached = lowerIn || upperIn;
+                at = lowerIn ? lower : upper;
+            }
+        }
+        if (!reached) continue;
+        const Node& leaf = nodes_[at];
+        for (std::uint32_t i = leaf.begin; i < leaf.end; ++i) {
+            const double sum = sumOfSquares(cx, cy, px_[i], py_[i]);
+            // No number is within any distance.
+            if (sum >= farther || std::isnan(sum)) continue;
+            if (visit(order_[i], std::sqrt(sum))) return true;
+        }
+    }
+    return false;
 }
 
 void PointIndex::within(double cx, double cy, double radius, std::vector<Near>& out) const {
     out.clear();
-    if (x_.empty() || !(radius >= 0)) return;
-    const BucketRange b = bucketsAround(cx, cy, radius);
-    for (int by = b.y1; by <= b.y2; ++by) {
-        const std::size_t row = static_cast<std::size_t>(by) * static_cast<std::size_t>(nx_);
-        for (std::uint32_t i = start_[row + static_cast<std::size_t>(b.x1)]; i < start_[row + static_cast<std::size_t>(b.x2) + 1]; ++i) {
-            const std::uint32_t k = order_[i];
-            const double d = PointDistance(cx, cy, x_[k], y_[k]);
-            if (d <= radius) out.push_back({k, d});
-        }
-    }
+    walkWithin(cx, cy, radius, [&](std::uint32_t k, double d) {
+        out.push_back({k, d});
+        return false;
+    });
     std::sort(out.begin(), out.end(), [](const Near& a, const Near& b) { return a.index < b.index; });
 }
 
 bool PointIndex::anyWithin(double cx, double cy, double radius) const {
-    if (x_.empty() || !(radius >= 0)) return false;
-    const BucketRange b = bucketsAround(cx, cy, radius);
-    for (int by = b.y1; by <= b.y2; ++by) {
-        const std::size_t row = static_cast<std::size_t>(by) * static_cast<std::size_t>(nx_);
-        for (std::uint32_t i = start_[row + static_cast<std::size_t>(b.x1)]; i < start_[row + static_cast<std::size_t>(b.x2) + 1]; ++i) {
-            const std::uint32_t k = order_[i];
-            if (PointDistance(cx, cy, x_[k], y_[k]) <= radius) return true;
-        }
-    }
-    return false;
+    return walkWithin(cx, cy, radius, [](std::uint32_t, double) { return true; });
 }
 
 }  // namespace vorda

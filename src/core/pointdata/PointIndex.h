@@ -1,9 +1,10 @@
 #pragma once
-// A bucket index over a fixed set of points for the searches of the gridding routine and the proximity
+// A k-d tree over a fixed set of points for the searches of the gridding routine and the proximity
 // filter: the nearest point to a place, the points within a distance of it, and whether there is any.
 // Every answer equals that of a walk over all points in list order, measured with PointDistance: among
 // equally near points the first in the list wins, and the points within a distance come out in list
-// order, so sums over them add up in the same order.
+// order, so sums over them add up in the same order. The tree splits by count, not by extent, so a
+// stray point far from the rest costs no more than any other.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,7 +23,9 @@ public:
         double distance = 0;    // PointDistance from the place
     };
     // The nearest point to (cx, cy), the first in list order among equally near ones. Not for an empty set.
-    Nearest nearest(double cx, double cy) const;
+    // hint, a list position, is a guess that speeds the search when near (such as the answer for the
+    // place before); the answer is the same whatever it is.
+    Nearest nearest(double cx, double cy, std::size_t hint = std::size_t(-1)) const;
 
     struct Near {
         std::uint32_t index;
@@ -35,20 +38,28 @@ public:
     bool anyWithin(double cx, double cy, double radius) const;
 
 private:
-    struct BucketRange {
-        int x1, x2, y1, y2;
+    // A node covers the points begin .. end of the tree's order, inside the box (x0, y0) - (x1, y1) that
+    // just holds them; first is the least list position among them. An inner node's children follow:
+    // the lower half at the next node, the upper half at node `upper`.
+    struct Node {
+        double x0, y0, x1, y1;
+        std::uint32_t begin, end;
+        std::uint32_t first;
+        std::uint32_t upper;  // 0 for a leaf
     };
-    // The buckets a circle of radius around (cx, cy) can reach, with a margin for rounding at the edges.
-    BucketRange bucketsAround(double cx, double cy, double radius) const;
-
-    int bucketX(double x) const;
-    int bucketY(double y) const;
+    std::uint32_t build(std::uint32_t begin, std::uint32_t end);
+    // No point of the node has a smaller sum of squared differences from (cx, cy) than this, that of the
+    // nearest place of its box.
+    static double reachSum(const Node& node, double cx, double cy);
+    // Calls visit(list position, distance) for the points within radius of (cx, cy), in no set order,
+    // until a call answers true; answers whether one did.
+    template <typename Visit>
+    bool walkWithin(double cx, double cy, double radius, const Visit& visit) const;
 
     std::span<const double> x_, y_;
-    double x0_ = 0, y0_ = 0, size_ = 1;
-    int nx_ = 1, ny_ = 1;
-    std::vector<std::uint32_t> start_;   // bucket b holds order_[start_[b] .. start_[b + 1])
-    std::vector<std::uint32_t> order_;   // point indexes, ascending within each bucket
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> order_;  // list positions, ascending within each leaf
+    std::vector<double> px_, py_;       // the coordinates in the tree's order
 };
 
 }  // namespace vorda

@@ -28,12 +28,6 @@ double ClampedArcCos(double& x) {
     return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
 }
 
-double PointDistance(double x1, double y1, double x2, double y2) {
-    double dx = x2 - x1;
-    double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 double Ceiling(double x) {
     double whole = std::floor(x);
     return whole == x ? x : whole + 1;

@@ -1,5 +1,6 @@
 #pragma once
 // Small numeric helpers shared by the windows and the terrain and point tools.
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
@@ -20,8 +21,12 @@ bool InvertFlag(std::int16_t flag);
 // so rounding noise just past +-1 from a dot product neither fails nor lingers.
 double ClampedArcCos(double& x);
 
-// Distance of (x1, y1) and (x2, y2).
-double PointDistance(double x1, double y1, double x2, double y2);
+// Distance of (x1, y1) and (x2, y2). Inline: the point searches measure it millions of times.
+inline double PointDistance(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // The smallest whole number not below x (-2.5 -> -2, 3 -> 3).
 double Ceiling(double x);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorda {
 
@@ -33,12 +34,19 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
         along[static_cast<std::size_t>(k)] = double(k) * cellsize;
         diagonal[static_cast<std::size_t>(k)] = std::sqrt(2.0 * k * k) * cellsize;
     }
+    // The highest cell bounds every rise: once it would look no steeper than the steepest rise found,
+    // no cell further along can be steeper either (the rounded rise, ratio and distance keep their
+    // order), and the walk stops.
+    float highest = -std::numeric_limits<float>::infinity();
+    for (const float z : dem.cells()) highest = std::max(highest, z);
     std::atomic<int> rowsDone{0};
     pool.parallelFor(static_cast<std::size_t>(h.nrows), [&](std::size_t i) {
         const int r = static_cast<int>(i) + 1;
         for (int c = 1; c <= h.ncols; ++c) {
             const float z = dem.at(c, r);
             std::array<double, 8> steepest{};
+            const double highestRise = double(highest - z);
+            const bool bounded = cellsize > 0 && highestRise >= 0;
             for (int d = 0; d < 8; ++d) {
                 double m = 0;
                 if (cellsize != 0) {
@@ -47,8 +55,12 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
                         const int cc = c + k * kDc[d], rr = r + k * kDr[d];
                         if (cc < 1 || cc > h.ncols || rr < 1 || rr > h.nrows) break;
                         const float rise = dem.at(cc, rr) - z;
-                        const double ratio = double(rise) / distance[k];
-                        if (ratio > m) m = ratio;
+                        // A fall or level ground is never steeper than the 0 the walk starts from.
+                        if (rise > 0 || cellsize < 0) {
+                            const double ratio = double(rise) / distance[k];
+                            if (ratio > m) m = ratio;
+                        }
+                        if (bounded && k % 4 == 0 && highestRise / distance[k] <= m) break;
                     }
                 }
                 steepest[static_cast<std::size_t>(d)] = m;

@@ -188,16 +188,28 @@ double horizonTowards(const std::array<float, 8>& horizons, const SunTerms& sun)
     return (sun.r * left + (45 - sun.r) * right) * (180 / kPi) / 45;
 }
 
-CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
-                            RadiationForm form) {
-    const bool visible = !sun.aboveLimit && double(sun.altitude90) > horizonTowards(cell.horizons, sun);
-    float incidence = sun.zenith;
-    if (!cell.level) {
+bool sunVisible(const SunTerms& sun, const InsolationCell& cell) {
+    return !sun.aboveLimit && double(sun.altitude90) > horizonTowards(cell.horizons, sun);
+}
+
+bool noRadiation(const SunTerms& sun, const InsolationCell& cell) { return !(sun.zenith < 90) && !sunVisible(sun, cell); }
+
+namespace {
+
+// The cell step; with angles false, the angle of incidence is worked out only where the direct beam
+// needs it, and the incidence and air mass of the result are left 0.
+template <bool angles>
+CellRadiation radiation(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
+                        RadiationForm form) {
+    const bool visible = sunVisible(sun, cell);
+    auto incidenceAngle = [&] {
+        if (cell.level) return sun.zenith;
         const double cosIncidence = sun.sinZenithCosAzimuth * cell.sinSlope * cell.cosAspect +
                                     sun.sinZenithSinAzimuth * cell.sinSlope * cell.sinAspect +
                                     sun.cosZenith * cell.cosSlope;
-        incidence = static_cast<float>(arccos(cosIncidence) * 180 / kPi);
-    }
+        return static_cast<float>(arccos(cosIncidence) * 180 / kPi);
+    };
+    const float incidence = angles || visible ? incidenceAngle() : 0.0f;
     float m = static_cast<float>(cell.airMassFactor / sun.cosZenith);
     if (m < 0) m = static_cast<float>(cell.airMassFactor / std::cos(kLowSunRadians));
     const double beam = std::pow(double(k.transmittivity), double(m)) * sun.irradiance;
@@ -205,8 +217,10 @@ CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, c
     const double scale = form == RadiationForm::Energy ? 3600.0 : 1.0;
 
     CellRadiation out;
-    out.incidence = incidence;
-    out.airMass = m;
+    if (angles) {
+        out.incidence = incidence;
+        out.airMass = m;
+    }
     out.visible = visible;
     if (visible) {
         const double direct = beam * cos511(incidence);
@@ -221,6 +235,18 @@ CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, c
     }
     out.total = out.direct + out.diffuse;
     return out;
+}
+
+}  // namespace
+
+CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
+                            RadiationForm form) {
+    return radiation<true>(k, sun, cell, form);
+}
+
+CellRadiation cellAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
+                          RadiationForm form) {
+    return radiation<false>(k, sun, cell, form);
 }
 
 }  // namespace vorda

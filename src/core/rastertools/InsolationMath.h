@@ -110,8 +110,19 @@ SunTerms sunTerms(const SolarInstant& sun);
 // The horizon toward the sun, in degrees, interpolated between the two neighbouring directions.
 double horizonTowards(const std::array<float, 8>& horizons, const SunTerms& sun);
 
+// The sun stands above the cell's horizon.
+bool sunVisible(const SunTerms& sun, const InsolationCell& cell);
+
+// Neither direct nor diffuse radiation reaches the cell: every quantity of cellRadiation is 0, so a run
+// that only adds them up can pass the cell over.
+bool noRadiation(const SunTerms& sun, const InsolationCell& cell);
+
 // The cell step.
 CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
                             RadiationForm form);
+// Its direct, diffuse and total alone (the same numbers), for runs that need no more: the angle of
+// incidence is left out where the sun is hidden, and incidence and airMass stay 0.
+CellRadiation cellAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
+                          RadiationForm form);
 
 }  // namespace vorda

@@ -139,6 +139,18 @@ private:
 
     bool isNoData(std::size_t i) const { return demCells_.cells()[i] == demNoData_; }
 
+    // The grid's rows in parts of whole rows for the threads of an instant: several parts for each
+    // thread, so that a small grid keeps every core busy and rows in shade or no-data are shared out.
+    struct RowParts {
+        std::size_t count, cells;  // parts, and cells in each but the last
+    };
+    RowParts rowParts() const {
+        const auto ncols = static_cast<std::size_t>(demCells_.ncols()), nrows = static_cast<std::size_t>(demCells_.nrows());
+        const std::size_t wanted = std::min<std::size_t>(nrows, std::size_t{pool_.threads()} * 4);
+        const std::size_t rows = std::max<std::size_t>(1, (nrows + wanted - 1) / std::max<std::size_t>(wanted, 1));
+        return {(nrows + rows - 1) / rows, rows * ncols};
+    }
+
     std::string path(int quantity, long long number) const {
         std::string p = request_.outputFolder + safeFileNameComponent(request_.prefix) +
                         insolationGridName(request_.dailyTotals, quantity, number, schedule_.width);
@@ -209,7 +221,9 @@ private:
                         for (int q = 0; q < 3; ++q) (row[static_cast<std::size_t>(q)] += ' ') += nodataText;
                         continue;
                     }
-                    const CellRadiation v = cellRadiation(constants_, terms, cells_[cell], RadiationForm::Rate);
+                    const CellRadiation v = noRadiation(terms, cells_[cell])
+                                                ? CellRadiation{}
+                                                : cellAmounts(constants_, terms, cells_[cell], RadiationForm::Rate);
                     const double values[3] = {v.direct, v.diffuse, v.total};
                     for (int q = 0; q < 3; ++q) {
                         if (!request_.exports[static_cast<std::size_t>(q)]) continue;
@@ -237,21 +251,23 @@ private:
         const double steps = (schedule_.days + 1) * h * 24 + 1;
         float previous = 0;
         long long day = 0;
+        const RowParts parts = rowParts();
         for (long long t = 0; t <= schedule_.last; ++t) {
             checkCancel();
             const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / perDay) * 24);
             const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
             const SolarInstant sun = solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous);
             const SunTerms terms = sunTerms(sun);
-            const std::size_t blocks = (n + kCellsPerBlock - 1) / kCellsPerBlock;
-            pool_.parallelFor(blocks, [&](std::size_t b) {
-                const std::size_t end = std::min(n, (b + 1) * kCellsPerBlock);
-                for (std::size_t i = b * kCellsPerBlock; i < end; ++i) {
+            pool_.parallelFor(parts.count, [&](std::size_t part) {
+                const std::size_t end = std::min(n, (part + 1) * parts.cells);
+                for (std::size_t i = part * parts.cells; i < end; ++i) {
                     if (isNoData(i)) {
                         for (auto& v : sums) v[i] = nodata;
                         continue;
                     }
-                    const CellRadiation v = cellRadiation(constants_, terms, cells_[i], RadiationForm::Energy);
+                    // Adding nothing leaves the sums as they are.
+                    if (noRadiation(terms, cells_[i])) continue;
+                    const CellRadiation v = cellAmounts(constants_, terms, cells_[i], RadiationForm::Energy);
                     sums[0][i] = static_cast<float>(sums[0][i] + v.direct);
                     sums[1][i] = static_cast<float>(sums[1][i] + v.diffuse);
                     sums[2][i] = static_cast<float>(sums[2][i] + (v.direct + v.diffuse));

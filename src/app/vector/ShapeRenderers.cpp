@@ -23,20 +23,28 @@ void DrawPointShapefile(const QString& path, OverlayPicture& picture, int color,
                       size, false);
 }
 
-void paintPointOverlay(OverlayPicture& picture, const std::vector<PixelPoint>& centres, int color, float size,
-                       bool csvPoints) {
+void setPointOverlayStyle(OverlayPicture& picture, int color, bool csvPoints) {
     picture.FillStyle = 0;
     picture.FillColor = color;
     picture.ForeColor = color;
     if (csvPoints) picture.DrawWidth = 1;
-    picture.drawCircles(centres, size);
 }
 
-void paintPolyOverlay(OverlayPicture& picture, const std::vector<std::vector<PixelPoint>>& lines, int color, int width) {
+void setPolyOverlayStyle(OverlayPicture& picture, int color, int width) {
     picture.FillStyle = 0;
     picture.FillColor = color;
     picture.ForeColor = color;
     picture.DrawWidth = width;
+}
+
+void paintPointOverlay(OverlayPicture& picture, const std::vector<PixelPoint>& centres, int color, float size,
+                       bool csvPoints) {
+    setPointOverlayStyle(picture, color, csvPoints);
+    picture.drawCircles(centres, size);
+}
+
+void paintPolyOverlay(OverlayPicture& picture, const std::vector<std::vector<PixelPoint>>& lines, int color, int width) {
+    setPolyOverlayStyle(picture, color, width);
     picture.drawLines(lines);
 }
 

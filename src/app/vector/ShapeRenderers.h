@@ -42,6 +42,9 @@ void DrawPolygonShapefile(const QString& path, OverlayPicture& picture, int fill
 void paintPointOverlay(OverlayPicture& picture, const std::vector<PixelPoint>& centres, int color, float size,
                        bool csvPoints);
 void paintPolyOverlay(OverlayPicture& picture, const std::vector<std::vector<PixelPoint>>& lines, int color, int width);
+// The drawing settings those two leave on the picture, for callers that paint kept covers instead.
+void setPointOverlayStyle(OverlayPicture& picture, int color, bool csvPoints);
+void setPolyOverlayStyle(OverlayPicture& picture, int color, int width);
 
 // The box a renderer places by: the given one, else the whole map of view; none without either.
 std::optional<PlacementBox> overlayPlacement(const frmView* view, const std::optional<PlacementBox>& box);

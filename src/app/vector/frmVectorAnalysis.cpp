@@ -246,34 +246,51 @@ void frmVectorAnalysis::RedrawPreview() {
     const PlacementBox place{b.Xmin, b.Ymin, b.width(), b.height()};
     const OverlayProjection projection = Frame7->projection();
     const PictureSize size = picture.size();
+    // Each overlay's cover is kept under its shapes, place and settings: a change of colour or order
+    // paints the kept covers again, and only an overlay that changed is drawn anew.
+    auto keyFor = [&](bool circles, double radius) {
+        return OverlayCoverCache::Key{overlayCache_.version(), circles, place.xll, place.yll, place.width, place.height,
+                                      w, h, radius, picture.DrawWidth, picture.FillStyle};
+    };
+    auto paintPoints = [&](const ProjectedShapes& shapes, int color, float pointSize, bool csv) {
+        setPointOverlayStyle(picture, color, csv);
+        picture.paint(coverCache_.cover(keyFor(true, pointSize),
+                                        [&] { return picture.circleCover(placePoints(shapes, place, size), pointSize); }),
+                      color);
+    };
+    auto paintLines = [&](const ProjectedShapes& shapes, int color, int width) {
+        setPolyOverlayStyle(picture, color, width);
+        picture.paint(coverCache_.cover(keyFor(false, 0),
+                                        [&] { return picture.lineCover(placeLines(shapes, place, size)); }),
+                      color);
+    };
     for (int i = 1; i <= Frame7->count(); ++i) {
         const std::string path = ss(Frame7->path(i));
         const OverlayStyle& s = Frame7->style(i);
         switch (s.ShapeKind) {
         case PointShapeType:
             if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::PointShapes, path, projection))
-                paintPointOverlay(picture, placePoints(*shapes, place, size), s.PointColor,
-                                  static_cast<float>(s.PointSize), false);
+                paintPoints(*shapes, s.PointColor, static_cast<float>(s.PointSize), false);
             break;
         case PolylineShapeType:
             if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::PolyShapes, path, projection))
-                paintPolyOverlay(picture, placeLines(*shapes, place, size), s.LineColor, s.LineWidth);
+                paintLines(*shapes, s.LineColor, s.LineWidth);
             break;
         case PolygonShapeType:
             // Polygons are drawn as their outlines, as everywhere else.
             if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::PolyShapes, path, projection))
-                paintPolyOverlay(picture, placeLines(*shapes, place, size), s.BorderColor, s.BorderWidth);
+                paintLines(*shapes, s.BorderColor, s.BorderWidth);
             break;
         case CsvOverlayKind:
             if (const auto& shapes = overlayCache_.shapes(OverlayCache::Kind::CsvPoints, path, projection,
                                                           ss(s.XField), ss(s.YField)))
-                paintPointOverlay(picture, placePoints(*shapes, place, size), s.PointColor,
-                                  static_cast<float>(s.PointSize), true);
+                paintPoints(*shapes, s.PointColor, static_cast<float>(s.PointSize), true);
             break;
         default:
             break;
         }
     }
+    coverCache_.prune();
     overlayCache_.prune();
     picPrev->setImage(picture.image());
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vector/OverlayPicture.h"
 #include "core/shell/PaletteFile.h"
 #include "core/vector/OverlayCache.h"
 #include "core/vector/PreviewBounds.h"
@@ -133,6 +134,8 @@ private:
     QImage picBack_;
     // The overlays' shapes between redraws: only files that changed are read again.
     OverlayCache overlayCache_;
+    // What each overlay covered at the last redraw of the preview.
+    OverlayCoverCache coverCache_;
     Palette palette_{};
 };
 

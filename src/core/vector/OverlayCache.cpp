@@ -46,6 +46,7 @@ const std::optional<ProjectedShapes>& OverlayCache::shapes(Kind kind, const std:
     if (!stamp) {
         ++reads_;
         uncached_ = readShapes(kind, path, projection, xName, yName);
+        lastVersion_ = reads_;
         return uncached_;
     }
     const bool columns = kind == Kind::CsvPoints;
@@ -59,19 +60,12 @@ const std::optional<ProjectedShapes>& OverlayCache::shapes(Kind kind, const std:
         entry.read = true;
         entry.size = stamp->size;
         entry.modified = stamp->modified;
+        entry.version = reads_;
     }
+    lastVersion_ = entry.version;
     return entry.shapes;
 }
 
-void OverlayCache::prune() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!it->second.used) {
-            it = entries_.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
-}
+void OverlayCache::prune() { pruneUnused(entries_); }
 
 }  // namespace vorda

@@ -16,6 +16,20 @@
 
 namespace vorda {
 
+// Drops the entries of a cache map whose used flag no lookup set since the last call, and clears the
+// flag of the others.
+template <typename Map>
+void pruneUnused(Map& entries) {
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (!it->second.used) {
+            it = entries.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
 class OverlayCache {
 public:
     enum class Kind { PointShapes, PolyShapes, CsvPoints };
@@ -32,6 +46,10 @@ public:
     // Files read so far.
     std::size_t reads() const { return reads_; }
 
+    // Tells the shapes the last call gave apart from any other shapes any call gave: the same number
+    // means the same shapes, read once and kept, so that what was made of them may be kept too.
+    std::size_t version() const { return lastVersion_; }
+
 private:
     using Key = std::tuple<int, std::string, bool, int, std::string, std::string, std::string>;
     struct Entry {
@@ -39,11 +57,13 @@ private:
         std::int64_t modified = 0;
         bool read = false;
         bool used = false;
+        std::size_t version = 0;  // the read that gave the shapes
         std::optional<ProjectedShapes> shapes;
     };
     std::map<Key, Entry> entries_;
     std::optional<ProjectedShapes> uncached_;
     std::size_t reads_ = 0;
+    std::size_t lastVersion_ = 0;
 };
 
 }  // namespace vorda

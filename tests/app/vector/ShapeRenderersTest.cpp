@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <random>
+
+#include "platform/PackedColor.h"
+
 #include "app/shell/Module1.h"
 #include "app/vector/OverlayPicture.h"
 #include "app/viewer/frmView.h"
@@ -134,6 +139,94 @@ TEST_F(ShapeRenderersTest, PolylinePartsAndPolygonOutlines) {
     DrawLineShapefile(QString::fromStdString(path("missing.shp")), empty, kBlue, 1, nullptr, kAsRead, box);
     DrawPointShapefile(shp("cut.shp", shapeHeader(1).substr(0, 50)), empty, kBlue, 4, nullptr, kAsRead, box);
     EXPECT_EQ(empty.image(), blank);
+}
+
+// What drawing the circles one by one in one painter leaves: the picture the faster ways must match.
+QImage circlesOneByOne(QImage image, const std::vector<PixelPoint>& centres, double radius, int width, bool filled,
+                       int color) {
+    QPainter painter(&image);
+    painter.setPen(QPen(colorFromPacked(color), width));
+    painter.setBrush(filled ? QBrush(colorFromPacked(color)) : QBrush(Qt::NoBrush));
+    for (const PixelPoint& c : centres) painter.drawEllipse(QPointF(c.x, c.y), radius, radius);
+    return image;
+}
+
+// A background of stripes, so that a pixel painted twice or missed shows.
+QImage stripes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, (x + 2 * y) % 5 == 0 ? 0xFF336699u : 0xFFFFFFFFu);
+    return image;
+}
+
+TEST(OverlayPictureCircles, ManyCirclesMatchDrawingThemOneByOne) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> across(-10, 250), down(-10, 170);
+    std::vector<PixelPoint> centres;
+    for (int k = 0; k < 20000; ++k) centres.push_back({across(random), down(random)});
+    // Whole and half pixels, copies, and centres well off the picture.
+    for (int k = 0; k < 300; ++k) centres.push_back({static_cast<float>(k % 240), static_cast<float>(k / 2 % 160) + 0.5f});
+    centres.insert(centres.end(), 50, PixelPoint{100.25f, 80.75f});
+    centres.push_back({-1000, 50});
+    centres.push_back({50, 5000});
+    const struct {
+        double radius;
+        int width;
+        int fillStyle;
+    } cases[] = {{0.5, 1, 0}, {1, 1, 0}, {2.5, 1, 0}, {3, 2, 0}, {4.3, 3, 1}, {1.5, 1, 1}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("radius " + std::to_string(c.radius) + " width " + std::to_string(c.width) + " fill style " +
+                     std::to_string(c.fillStyle));
+        OverlayPicture picture(stripes(240, 160));
+        picture.FillStyle = c.fillStyle;
+        picture.FillColor = kBlue;
+        picture.ForeColor = kBlue;
+        picture.DrawWidth = c.width;
+        picture.drawCircles(centres, c.radius);
+        EXPECT_EQ(picture.image(), circlesOneByOne(stripes(240, 160), centres, c.radius, c.width, c.fillStyle == 0, kBlue));
+        // A kept cover painted again in another colour, as the preview does after a change of colour.
+        OverlayPicture again(stripes(240, 160));
+        again.FillStyle = c.fillStyle;
+        again.DrawWidth = c.width;
+        again.paint(picture.circleCover(centres, c.radius), kRed);
+        EXPECT_EQ(again.image(), circlesOneByOne(stripes(240, 160), centres, c.radius, c.width, c.fillStyle == 0, kRed));
+    }
+}
+
+TEST(OverlayPictureCircles, AFillInAnotherColourIsDrawnInOrder) {
+    // Later circles cover earlier outlines: no cover can tell that, so the circles are drawn one by one.
+    std::vector<PixelPoint> centres;
+    for (int k = 0; k < 5000; ++k) centres.push_back({static_cast<float>(k % 97) * 0.77f, static_cast<float>(k % 89) * 0.61f});
+    OverlayPicture picture(stripes(80, 60));
+    picture.FillStyle = 0;
+    picture.FillColor = kRed;
+    picture.ForeColor = kBlue;
+    picture.drawCircles(centres, 3);
+    QImage expected = stripes(80, 60);
+    {
+        QPainter painter(&expected);
+        painter.setPen(QPen(colorFromPacked(kBlue), 1));
+        painter.setBrush(QBrush(colorFromPacked(kRed)));
+        for (const PixelPoint& c : centres) painter.drawEllipse(QPointF(c.x, c.y), 3.0, 3.0);
+    }
+    EXPECT_EQ(picture.image(), expected);
+}
+
+TEST(OverlayPictureCircles, ALineCoverPaintsWhatDrawingTheLinesDoes) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> across(-20, 140);
+    std::vector<std::vector<PixelPoint>> lines(40);
+    for (auto& line : lines)
+        for (int k = 0; k < 6; ++k) line.push_back({across(random), across(random)});
+    for (const int width : {1, 2, 5}) {
+        OverlayPicture drawn(stripes(120, 120)), painted(stripes(120, 120));
+        drawn.ForeColor = kRed;
+        drawn.DrawWidth = width;
+        drawn.drawLines(lines);
+        painted.DrawWidth = width;
+        painted.paint(painted.lineCover(lines), kRed);
+        EXPECT_EQ(painted.image(), drawn.image()) << "width " << width;
+    }
 }
 
 }  // namespace

@@ -16,22 +16,27 @@ namespace {
 
 // Circles drawn by one thread at least: fewer are not worth a picture of their own.
 constexpr std::size_t kCirclesPerPart = 4096;
+// The pictures of the parts together take no more memory than this, but for one picture.
+constexpr double kPartPictureBytes = 128.0 * 1024 * 1024;
 
-// Draws the shapes of parts [0, parts) each on a black picture of its own with draw (painter, part), in
-// white, on the pool's threads, and gathers the pixels any of them turned. Each part is drawn as the
-// picture itself would draw it: same size, same format, same pen and brush but for their colour.
+// Draws the shapes in parts (at most those asked for), each on a black picture of its own with
+// draw(painter, part, parts), in white, on all cores, and gathers the pixels any of them turned. Each part
+// is drawn as the picture itself would draw it: same size, same format, same pen and brush but for their
+// colour.
 template <typename Draw>
 OverlayCover gatherCover(const QSize& size, std::size_t parts, const Draw& draw) {
     OverlayCover cover{size.width(), size.height(), {}};
     cover.covered.assign(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()), 0);
     if (parts == 0 || cover.covered.empty()) return cover;
+    const double pictureBytes = 4.0 * size.width() * size.height();
+    parts = std::min(parts, static_cast<std::size_t>(std::max(1.0, kPartPictureBytes / pictureBytes)));
     std::vector<QImage> pictures(parts);
     parallelFor(parts, 0, [&](std::size_t part) {
         QImage& picture = pictures[part];
         picture = QImage(size, QImage::Format_RGB32);
         picture.fill(Qt::black);
         QPainter painter(&picture);
-        draw(painter, part);
+        draw(painter, part, parts);
     });
     const auto width = static_cast<std::size_t>(size.width());
     parallelFor(static_cast<std::size_t>(size.height()), 0, [&](std::size_t row) {
@@ -84,10 +89,10 @@ OverlayCover OverlayPicture::circleCover(const std::vector<PixelPoint>& centres,
     const std::size_t parts =
         std::min<std::size_t>(allCores(), (shown.size() + kCirclesPerPart - 1) / kCirclesPerPart);
     const bool filled = FillStyle == 0;
-    return gatherCover(image_.size(), parts, [&](QPainter& painter, std::size_t part) {
+    return gatherCover(image_.size(), parts, [&](QPainter& painter, std::size_t part, std::size_t count) {
         painter.setPen(QPen(Qt::white, DrawWidth));
         painter.setBrush(filled ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
-        const std::size_t first = shown.size() * part / parts, last = shown.size() * (part + 1) / parts;
+        const std::size_t first = shown.size() * part / count, last = shown.size() * (part + 1) / count;
         for (std::size_t i = first; i < last; ++i) painter.drawEllipse(QPointF(shown[i].x, shown[i].y), radius, radius);
     });
 }
@@ -105,7 +110,7 @@ void OverlayPicture::drawLines(const std::vector<std::vector<PixelPoint>>& lines
 }
 
 OverlayCover OverlayPicture::lineCover(const std::vector<std::vector<PixelPoint>>& lines) const {
-    return gatherCover(image_.size(), lines.empty() ? 0 : 1, [&](QPainter& painter, std::size_t) {
+    return gatherCover(image_.size(), lines.empty() ? 0 : 1, [&](QPainter& painter, std::size_t, std::size_t) {
         painter.setPen(QPen(Qt::white, DrawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPolygonF polygon;
         for (const auto& line : lines) {

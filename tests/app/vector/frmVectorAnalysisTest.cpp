@@ -274,6 +274,30 @@ TEST_F(VectorAnalysisTest, RedrawsReadOnlyTheOverlaysThatChanged) {
     EXPECT_EQ(window->overlayCache().reads(), afterAdd + 1);
 }
 
+TEST_F(VectorAnalysisTest, KeptCoversPaintWhatDrawingAnewDoes) {
+    const QString p = points(QStringLiteral("p"), {{0, 0}, {100, 50}, {60, 40}, {61, 40.5}});
+    const QString q = polyline(QStringLiteral("q"), 50, 25, 300, 75);
+    add({p, q});
+    selectOverlay(0);
+    list->spPS->setValue(5);
+    selectOverlay(1);
+    list->spLW->setValue(3);
+    // A move and a change of colour paint the covers kept from the redraws before.
+    list->spSHP_SpinUp();
+    selectOverlay(1);
+    ui.expectColor(QStringLiteral("Point Color"), 0x00FF00);
+    list->picPC_Click();
+    const QImage kept = window->picPrev->image();
+    ASSERT_FALSE(kept.isNull());
+
+    // The files written anew are read again and every shape drawn anew: the same picture.
+    points(QStringLiteral("p"), {{0, 0}, {100, 50}, {60, 40}, {61, 40.5}});
+    polyline(QStringLiteral("q"), 50, 25, 300, 75);
+    list->spPS->setValue(6);
+    list->spPS->setValue(5);
+    EXPECT_EQ(window->picPrev->image(), kept);
+}
+
 TEST_F(VectorAnalysisTest, UnrecognisedOverlaysAndZones) {
     const QString odd = write(QStringLiteral("odd.txt"), "nothing");
     add({odd});

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "core/shell/ByteSource.h"
+#include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 
 namespace vorda {
@@ -75,19 +77,18 @@ void LocalFileSystem::deleteFile(const QString& path) {
 
 void LocalFileSystem::copyFile(const QString& from, const QString& to) {
     if (!fileExists(from)) throw FileSystemError("File not found");
-    std::ifstream in(nativePath(from), std::ios::binary);
-    if (!in) throw FileSystemError("Permission denied");
+    // Through ByteSource, which opens regular files only: a pipe or device named here never blocks.
+    ByteSource in(QFile::encodeName(from).toStdString(), std::nothrow);
+    if (in.error()) throw FileSystemError(in.error() == EACCES ? "Permission denied" : in.reason());
     try {
         FileWriter out(QFile::encodeName(to).toStdString());
         std::array<char, 1 << 16> block;
-        while (in) {
-            in.read(block.data(), block.size());
-            if (in.gcount() > 0) out.write(std::string_view(block.data(), static_cast<size_t>(in.gcount())));
-        }
-        if (in.bad()) throw FileSystemError("Device I/O error");
+        while (const std::size_t got = in.read(block.data(), block.size())) out.write(std::string_view(block.data(), got));
         out.commit();
     } catch (const FileWriteError& e) {
         throw FileSystemError(e.what());
+    } catch (const FileReadError&) {
+        throw FileSystemError("Device I/O error");
     }
 }
 

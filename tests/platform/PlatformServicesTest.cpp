@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/shell/Leftovers.h"
 #include "platform/FileDialogRequest.h"
@@ -273,6 +274,7 @@ TEST_F(FileSystemTest, EmptyFoldersAndFileDeletion) {
 TEST_F(FileSystemTest, FailuresCarryTheTextShown) {
     writeFileBytes(at("a.asc"), "1");
     fs.createFolder(at("exists"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.asc")).constData(), 0600), 0);
     const struct {
         const char* what;
         std::function<void()> action;
@@ -287,6 +289,8 @@ TEST_F(FileSystemTest, FailuresCarryTheTextShown) {
         {"delete a folder as file", [&] { fs.deleteFile(at("exists")); }, "File not found"},
         {"copy missing file", [&] { fs.copyFile(at("missing.asc"), at("b.asc")); }, "File not found"},
         {"copy a folder", [&] { fs.copyFile(at("exists"), at("b.asc")); }, "File not found"},
+        // Never opened: opening a pipe blocks until something writes to it.
+        {"copy a pipe", [&] { fs.copyFile(at("pipe.asc"), at("b.asc")); }, "it is a device or a pipe, not a file"},
     };
     for (const auto& c : cases) {
         try {

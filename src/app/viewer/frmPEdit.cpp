@@ -1,6 +1,7 @@
 #include "app/viewer/frmPEdit.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/QtText.h"
 #include "app/shell/ModelLifecycle.h"
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
@@ -510,7 +512,8 @@ void frmPEdit::cmdTranslate_Click() {
     // No second tool may start while the picture is read.
     setEnabled(false);
     QImage picture;
-    if (!picture.load(*path) || picture.isNull()) {
+    // Only a regular file is handed to the image reader: a pipe would block it.
+    if (pathKind(QFile::encodeName(*path).toStdString()) != PathKind::File || !picture.load(*path) || picture.isNull()) {
         ui.messageBox(QStringLiteral("There was an error reading the specified file!"));
         setEnabled(true);
         return;

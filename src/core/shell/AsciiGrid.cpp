@@ -45,6 +45,11 @@ RasterHeader headerOf(const GridHeaderLines& h) {
     return header;
 }
 
+[[noreturn]] void failLongHeaderLine(const std::string& path) {
+    throw FileReadError("The file \"" + path + "\" is not a grid: a line of its header is longer than " +
+                        std::to_string(kHeaderLineLimit) + " characters.");
+}
+
 int gridDimension(const std::string& path, const char* name, const std::string& text) {
     auto d = dimension16(text);
     if (!d || *d < 1)
@@ -106,7 +111,8 @@ GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines, int maxItems) 
     Item item;
     h.endsInHeader = true;
     while (h.count < maxItems) {
-        if (!in.nextItem(item)) break;
+        if (!in.nextItem(item, kHeaderLineLimit)) break;
+        if (item.tooLong) failLongHeaderLine(in.path());
         if (item.numeric) {
             h.endsInHeader = false;
             break;
@@ -115,8 +121,13 @@ GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines, int maxItems) 
     }
     if (h.count == maxItems) h.endsInHeader = false;
     in.rewind();
+    // The counted lines hold items no longer than the limit (several of them, between commas, on one
+    // line at most); a line asked for past them may be a long row of cells, and is then taken as missing.
     std::string_view line;
-    for (int i = 0; i < std::max(h.count, minLines) && in.nextLine(line); ++i) h.lines.emplace_back(line);
+    bool tooLong = false;
+    for (int i = 0; i < h.count && in.nextLine(line); ++i) h.lines.emplace_back(line);
+    for (int i = h.count; i < minLines && in.nextLine(line, kHeaderLineLimit, tooLong) && !tooLong; ++i)
+        h.lines.emplace_back(line);
     return h;
 }
 

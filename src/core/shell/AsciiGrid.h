@@ -51,6 +51,9 @@ std::string_view headerLineValue(std::string_view line);
 
 // Header items read at most by the grid readers.
 inline constexpr int kHeaderItemLimit = 100;
+// The longest header line of a grid: a longer one (or a longer first item) makes the file no grid, so a
+// header check reads a few KiB at most whatever the file holds.
+inline constexpr std::size_t kHeaderLineLimit = 4096;
 
 // The header of a grid as every reader of the program takes it: the header lines are counted, then read
 // from the start of the file as written.
@@ -73,7 +76,7 @@ struct GridHeaderLines {
 };
 
 // Reads the header of the grid in from its start; in then stands after the lines read. Throws
-// FileReadError when the file cannot be read.
+// FileReadError when the file cannot be read or a header item or line is longer than kHeaderLineLimit.
 GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines = 0, int maxItems = kHeaderItemLimit);
 GridHeaderLines readGridHeaderLines(const std::string& path, int minLines = 0, int maxItems = kHeaderItemLimit);
 

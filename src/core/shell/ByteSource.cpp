@@ -5,15 +5,28 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorda {
 
 namespace {
 thread_local MemoryFiles* currentMemoryFiles = nullptr;
 
+std::string reasonOf(int error) {
+    if (error == ByteSource::kNotAFile) return "it is a device or a pipe, not a file";
+    return std::strerror(error);
+}
+
 [[noreturn]] void failOpen(const std::string& path, int error) {
-    throw FileReadError("Cannot open \"" + path + "\": " + std::strerror(error));
+    throw FileReadError("Cannot open \"" + path + "\": " + reasonOf(error));
+}
+
+// The kind of an opened or stat-ed file as an open error: 0 for a regular file.
+int kindError(mode_t mode) {
+    if (S_ISREG(mode)) return 0;
+    return S_ISDIR(mode) ? EISDIR : ByteSource::kNotAFile;
 }
 }  // namespace
 
@@ -45,27 +58,37 @@ ByteSource::ByteSource(std::string path, std::nothrow_t) : path_(std::move(path)
         size_ = memory_->size();
         return;
     }
-    file_ = std::fopen(path_.c_str(), "rb");
-    if (!file_) {
+    // The kind is tested before the open, and again on what was opened (the path may have changed in
+    // between); no blocking open either way.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && (error_ = kindError(st.st_mode)) != 0) return;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         error_ = errno ? errno : ENOENT;
         return;
     }
-    struct stat st {};
-    if (::fstat(::fileno(file_), &st) != 0 || S_ISDIR(st.st_mode)) {
-        error_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        std::fclose(file_);
-        file_ = nullptr;
+    if (::fstat(fd, &st) != 0 || (error_ = kindError(st.st_mode)) != 0) {
+        if (!error_) error_ = errno;
+        ::close(fd);
         return;
     }
-    size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    file_ = ::fdopen(fd, "rb");
+    if (!file_) {
+        error_ = errno;
+        ::close(fd);
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
 }
+
+std::string ByteSource::reason() const { return error_ ? reasonOf(error_) : std::string(); }
 
 ByteSource::~ByteSource() {
     if (file_) std::fclose(file_);
 }
 
 std::size_t ByteSource::read(char* out, std::size_t n) {
-    if (!file_ && !memory_) throw FileReadError("Cannot read \"" + path_ + "\": " + std::strerror(error_));
+    if (!file_ && !memory_) throw FileReadError("Cannot read \"" + path_ + "\": " + reasonOf(error_));
     if (memory_) {
         const std::size_t got = offset_ >= size_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset_));
         if (got) std::memcpy(out, memory_->data() + offset_, got);

@@ -13,15 +13,22 @@ namespace vorda {
 class ByteSource {
 public:
     // Opens path: a memory file of that name when the scope of this thread holds one, else the file on
-    // disk. Throws FileReadError ("Cannot open "<path>": <reason>").
+    // disk, which must be a regular file: a folder, a device or a pipe is refused before it is opened (a
+    // pipe would block the open, a device would read without end). Throws FileReadError ("Cannot open
+    // "<path>": <reason>").
     explicit ByteSource(std::string path);
-    // Opens without throwing: error() is then the reason (an errno value) when it could not be opened.
+    // Opens without throwing: error() is then set (an errno value, or kNotAFile) and reason() tells it.
     ByteSource(std::string path, std::nothrow_t);
+
+    // error() of a path that names a device, a pipe or a socket.
+    static constexpr int kNotAFile = -1;
     ~ByteSource();
     ByteSource(const ByteSource&) = delete;
     ByteSource& operator=(const ByteSource&) = delete;
 
     int error() const { return error_; }
+    // Why the file could not be opened, as the user reads it; empty when it was.
+    std::string reason() const;
     const std::string& path() const { return path_; }
     std::uint64_t size() const { return size_; }
     // Up to n bytes from the current offset into out; 0 at the end. Throws FileReadError on a read error.
@@ -37,7 +44,8 @@ private:
     int error_ = 0;
 };
 
-// What a path names, memory files included.
+// What a path names, memory files included; a link counts as what it leads to. Other is a device, a
+// pipe or a socket, which no reader opens.
 enum class PathKind { Missing, File, Folder, Other };
 PathKind pathKind(const std::string& path);
 

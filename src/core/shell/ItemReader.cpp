@@ -123,6 +123,11 @@ void ItemReader::seek(const Mark& mark) {
     pending_ = mark.pending;
 }
 
+void ItemReader::failTooLong() const {
+    throw FileReadError("The file \"" + path() + "\" is not a text file this program reads: it holds a line of more than " +
+                        std::to_string(kLongestItem) + " characters.");
+}
+
 bool ItemReader::fill() {
     if (eof_) return false;
     if (pos_ > 0) {
@@ -131,7 +136,11 @@ bool ItemReader::fill() {
         len_ -= pos_;
         pos_ = 0;
     }
-    if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);  // one item longer than the buffer
+    if (len_ == buf_.size()) {  // one item longer than the buffer
+        // Room for the longest item with its line end and the lookahead past it; never more.
+        if (buf_.size() >= 2 * kLongestItem) failTooLong();
+        buf_.resize(std::min(buf_.size() * 2, 2 * kLongestItem));
+    }
     std::size_t got = source_.read(buf_.data() + len_, buf_.size() - len_);
     if (got == 0) {
         eof_ = true;
@@ -147,13 +156,16 @@ bool ItemReader::ensure(std::size_t n) {
     return true;
 }
 
-// Offset from pos_ of the first byte at or after from whose class is in mask; the bytes left when none.
-std::size_t ItemReader::scanTo(std::size_t from, unsigned mask) {
+// Offset from pos_ of the first byte at or after from whose class is in mask; the bytes left when none;
+// limit when there is none within limit bytes.
+std::size_t ItemReader::scanTo(std::size_t from, unsigned mask, std::size_t limit) {
     for (;;) {
         const char* b = buf_.data();
-        for (std::size_t i = pos_ + from; i < len_; ++i)
+        const std::size_t stop = std::min(len_, pos_ + limit);
+        for (std::size_t i = pos_ + from; i < stop; ++i)
             if (cls(b[i]) & mask) return i - pos_;
-        from = len_ - pos_;
+        from = stop - pos_;
+        if (from >= limit) return limit;
         if (!fill()) return from;
     }
 }
@@ -172,7 +184,7 @@ void ItemReader::finishPrevious() {
     if (ensure(1) && buf_[pos_] == ',') ++pos_;
 }
 
-bool ItemReader::nextItem(Item& item) {
+bool ItemReader::nextItem(Item& item, std::size_t limit) {
     finishPrevious();
     skip(kSpace);
     if (!ensure(1)) return false;
@@ -182,29 +194,42 @@ bool ItemReader::nextItem(Item& item) {
         ++pos_;
         return true;
     }
+    limit = std::min(limit, kLongestItem);
     if (first == '"') {
-        std::size_t close = scanTo(1, kQuote);
+        std::size_t close = scanTo(1, kQuote, limit);
         item.text = std::string_view(buf_.data() + pos_ + 1, close - 1);
         item.quoted = true;
+        item.tooLong = close == limit;
+        if (item.tooLong && limit == kLongestItem) failTooLong();
         pos_ += (pos_ + close < len_) ? close + 1 : close;
         pending_ = true;
         return true;
     }
     ensure(3);  // lookahead for the sign, point and digit of a number
     item.numeric = startsLikeNumber(std::string_view(buf_.data() + pos_, std::min<std::size_t>(3, len_ - pos_)));
-    std::size_t end = scanTo(0, item.numeric ? kDelim : (kEol | kComma));
+    std::size_t end = scanTo(0, item.numeric ? kDelim : (kEol | kComma), limit);
     item.text = std::string_view(buf_.data() + pos_, end);
+    item.tooLong = end == limit;
+    if (item.tooLong && limit == kLongestItem) failTooLong();
     pos_ += end;
     pending_ = true;
     return true;
 }
 
 bool ItemReader::nextLine(std::string_view& line) {
+    bool tooLong = false;
+    return nextLine(line, kLongestItem, tooLong);
+}
+
+bool ItemReader::nextLine(std::string_view& line, std::size_t limit, bool& tooLong) {
     pending_ = false;
     if (!ensure(1)) return false;
-    std::size_t end = scanTo(0, kEol);
+    limit = std::min(limit, kLongestItem);
+    std::size_t end = scanTo(0, kEol, limit);
+    tooLong = end == limit;
+    if (tooLong && limit == kLongestItem) failTooLong();
     std::size_t consumed = end;
-    if (pos_ + end < len_) {
+    if (!tooLong && pos_ + end < len_) {
         consumed = end + 1;
         if (buf_[pos_ + end] == '\r' && ensure(end + 2) && buf_[pos_ + end + 1] == '\n') consumed = end + 2;
     }

@@ -19,7 +19,12 @@ struct Item {
     std::string_view text;  // inside the quotes for a quoted item; valid until the next read
     bool quoted = false;
     bool numeric = false;  // starts like a number and is not quoted
+    bool tooLong = false;  // longer than the limit asked for: text is its start, and the reader is lost
 };
+
+// The longest item or line any reader takes (a grid row of 32767 long numbers fits): a longer one is no
+// text this program reads, and the reader's memory does not grow with it.
+inline constexpr std::size_t kLongestItem = std::size_t{4} << 20;
 
 // Optional sign, then a digit, or "." and a digit.
 bool startsLikeNumber(std::string_view text);
@@ -62,9 +67,12 @@ public:
     Mark mark() const { return Mark{position(), pending_}; }
     void seek(const Mark& mark);
 
-    // The next item; false at the end of the file. Read failures throw FileReadError.
-    bool nextItem(Item& item);
-    // The next line without its line end; false at the end of the file.
+    // The next item; false at the end of the file. An item longer than limit is cut there and marked
+    // tooLong; one longer than kLongestItem throws FileReadError, as do read failures.
+    bool nextItem(Item& item, std::size_t limit = kLongestItem);
+    // The next line without its line end; false at the end of the file. A line longer than limit is cut
+    // there and tooLong set (the reader then stands inside it); errors as nextItem.
+    bool nextLine(std::string_view& line, std::size_t limit, bool& tooLong);
     bool nextLine(std::string_view& line);
     // No item is left (only blanks and line ends).
     bool atEnd();
@@ -77,8 +85,9 @@ public:
 
 private:
     bool fill();
+    [[noreturn]] void failTooLong() const;
     bool ensure(std::size_t n);
-    std::size_t scanTo(std::size_t from, unsigned mask);
+    std::size_t scanTo(std::size_t from, unsigned mask, std::size_t limit = kLongestItem);
     void skip(unsigned mask);
     void finishPrevious();
     template <typename T>

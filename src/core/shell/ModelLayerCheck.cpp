@@ -93,7 +93,10 @@ LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, co
             }
         }
 
-        if (pathKind(path) != PathKind::File) return refuse(path + " Does Not Exist!");
+        // As the file-system helper sees it, a folder is no file; a device or pipe is one, but no grid.
+        const PathKind pathIs = pathKind(path);
+        if (pathIs == PathKind::Missing || pathIs == PathKind::Folder) return refuse(path + " Does Not Exist!");
+        if (pathIs != PathKind::File) return refuse(kNotUseable);
 
         const MapSpec spec = ReadMapSpec(path);
         const int loaded = layers ? CountLoadedLayers(*layers, index) : 0;

@@ -31,7 +31,7 @@ std::string_view trimBlanks(std::string_view text) {
 std::string readHead(const std::string& path, std::size_t limit) {
     if (pathKind(path) == PathKind::Folder) throw FileReadError("Path/File access error");
     ByteSource in(path, std::nothrow);
-    if (in.error()) throw FileReadError(std::strerror(in.error()));
+    if (in.error()) throw FileReadError(in.reason());
     return readWholeFile(in, limit);
 }
 

@@ -71,9 +71,10 @@ DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
     if (file.error()) {
         if (file.error() == EACCES)
             return failure("File is locked - cannot access:" + lineBreak + filename, DibMessageIcon::Critical);
-        return failure(std::strerror(file.error()), DibMessageIcon::Information);
+        if (file.error() != ByteSource::kNotAFile) return failure(file.reason(), DibMessageIcon::Information);
     }
     const std::string notBitmap = "File is not a supported bitmap format:" + lineBreak + filename;
+    if (file.error()) return failure(notBitmap, DibMessageIcon::Critical);
     const std::string damaged = "File is not a complete bitmap:" + lineBreak + filename;
 
     std::uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};

@@ -6,6 +6,7 @@
 #include "core/shell/MapStatistics.h"
 #include "core/shell/PaletteFile.h"
 #include "core/shell/cDIB.h"
+#include "support/HostileGrids.h"
 
 namespace vorda {
 namespace {
@@ -45,7 +46,8 @@ TEST_F(GridBadInputTest, GridReaderGivesAClearError) {
          "The grid \"@\" is too short to hold the 1073676289 cells its header gives."},
         {"float overflow", kHeader + " 1 2 3\r\n 4 1e39 6\r\n",
          "The grid \"@\" holds \"1e39\" at column 2 of row 2, which is out of range."},
-        {"one endless item", kHeader + longLine, "The grid \"@\" holds no cell values."},
+        {"one endless item", kHeader + longLine,
+         "The file \"@\" is not a grid: a line of its header is longer than 4096 characters."},
         {"binary bytes", binary, ""},  // any clear error will do
     };
     for (const auto& c : cases) {
@@ -117,6 +119,27 @@ TEST_F(GridBadInputTest, SharedReadersPassOverOrReportFailures) {
         cDIB dib;
         EXPECT_FALSE(dib.CreateFromFile(p));
     }
+}
+
+TEST_F(GridBadInputTest, PathsThatAreNoGridFilesAreRefusedWithoutBeingRead) {
+    // A pipe would block the open, a device or a huge file without line ends would be read on and on.
+    for (const auto& grid : testing_support::makeHostileGrids(dir)) {
+        const std::string name = grid.name;
+        if (name != "2 GB sparse" && name != "link to /dev/zero" && name != "FIFO" && name != "folder") continue;
+        SCOPED_TRACE(name);
+        const std::string read = failureText<FileReadError>([&] { readAsciiGrid<float>(grid.path); });
+        EXPECT_NE(read.find("\"" + grid.path + "\""), std::string::npos) << read;
+        EXPECT_EQ(HeaderLineCount(grid.path), 0);
+        Grid<double> cells;
+        EXPECT_EQ(ReadRasterWithHeader(cells, grid.path).ncols, 0);
+        EXPECT_TRUE(cells.cells().empty());
+        EXPECT_EQ(NoDataText(grid.path), "");
+        EXPECT_EQ(CheckPaletteFile(grid.path), "BAD");
+    }
+    const std::string sparse = path("sparse.asc");
+    EXPECT_EQ(failureText<FileReadError>([&] { readGridHeaderLines(sparse); }),
+              "The file \"" + sparse + "\" is not a grid: a line of its header is longer than 4096 characters.");
+    std::filesystem::remove(sparse);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "core/shell/ItemReader.h"
 
 #include "core/shell/ByteSource.h"
+#include "core/shell/FileReadError.h"
 #include "support/TestFiles.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,6 +173,72 @@ TEST_F(ItemReaderFileTest, ReadsLargeRunsOfNumbersFromMemoryAsFromDisk) {
     EXPECT_EQ(in.readNumbers(fromMemory.data(), fromMemory.size(), true).count, fromMemory.size());
     EXPECT_EQ(fromDisk, fromMemory);
     EXPECT_EQ(fromMemory[299999], 999);
+}
+
+TEST_F(ItemReaderFileTest, AnItemOrLineLongerThanTheLimitIsCutInsteadOfGrowingTheBuffer) {
+    const std::string p = file("long.txt", std::string((4 << 20) + 4096, 'x') + "\r\n5\r\n");
+    {
+        ItemReader in(p);
+        Item item;
+        ASSERT_TRUE(in.nextItem(item, 4096));
+        EXPECT_TRUE(item.tooLong);
+        EXPECT_EQ(item.text.size(), 4096u);
+        in.rewind();
+        std::string_view line;
+        bool tooLong = false;
+        ASSERT_TRUE(in.nextLine(line, 100, tooLong));
+        EXPECT_TRUE(tooLong);
+        EXPECT_EQ(line.size(), 100u);
+    }
+    const std::string expected = "The file \"" + p + "\" is not a text file this program reads: it holds a line of more than 4194304 characters.";
+    for (int how = 0; how < 3; ++how) {
+        ItemReader in(p);
+        std::string text = "(no error)";
+        try {
+            Item item;
+            std::string_view line;
+            double v[1];
+            if (how == 0) in.nextItem(item);
+            if (how == 1) in.nextLine(line);
+            if (how == 2) in.readNumbers(v, 1, false);
+        } catch (const FileReadError& e) {
+            text = e.what();
+        }
+        EXPECT_EQ(text, expected) << how;
+    }
+}
+
+TEST_F(ItemReaderFileTest, OnlyRegularFilesAreOpenedAndNothingElseBlocksOrReadsWithoutEnd) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("/dev/zero", dir / "zero.asc");
+    ASSERT_EQ(::mkfifo(path("pipe.asc").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.asc");
+    struct Case {
+        std::string path;
+        PathKind kind;
+        std::string reason;
+    } cases[] = {
+        {path("zero.asc"), PathKind::Other, "it is a device or a pipe, not a file"},
+        {path("pipe.asc"), PathKind::Other, "it is a device or a pipe, not a file"},
+        {path("folder.asc"), PathKind::Folder, "Is a directory"},
+        {path("missing.asc"), PathKind::Missing, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(pathKind(c.path), c.kind);
+        ByteSource quiet(c.path, std::nothrow);
+        EXPECT_NE(quiet.error(), 0);
+        EXPECT_EQ(quiet.reason(), c.reason);
+        try {
+            ItemReader in(c.path);
+            ADD_FAILURE() << "opened";
+        } catch (const FileReadError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open \"" + c.path + "\": " + c.reason);
+        }
+    }
+    ByteSource file(this->file("plain.asc", "1"), std::nothrow);
+    EXPECT_EQ(file.error(), 0);
+    EXPECT_EQ(file.reason(), "");
 }
 
 }  // namespace

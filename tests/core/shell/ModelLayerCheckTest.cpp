@@ -149,6 +149,9 @@ TEST_F(ModelLayerCheckTest, MissingFile) {
     EXPECT_EQ(constraint.message->text, "The Data Specified is not of a useable type!");
     // A folder is no file.
     EXPECT_EQ(check(folder, LayerCheckKind::Any).message->text, folder + " Does Not Exist!");
+    // A device exists but is no grid; it is never read.
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.asc");
+    EXPECT_EQ(check(folder + "zero.asc", LayerCheckKind::Any).message->text, "The Data Specified is not of a useable type!");
 }
 
 TEST_F(ModelLayerCheckTest, UnreadableGridsAreNotOfAUseableType) {

@@ -57,4 +57,20 @@ inline std::vector<HostileGrid> makeHostileGrids(const std::filesystem::path& fo
     return grids;
 }
 
+// The message the grid rule gives for an entry of the table, naming its file.
+inline std::string hostileGridMessage(const HostileGrid& grid) {
+    const std::string name = grid.name;
+    const std::string quoted = "\"" + grid.path + "\"";
+    if (name == "four header lines")
+        return "The file " + quoted + " is not a grid: it has 4 header lines, and a grid needs five (ncols, nrows, "
+                                      "xllcorner, yllcorner and cellsize).";
+    if (name == "cellsize 0") return "The grid " + quoted + " gives cellsize as \"0\"; it must be a number above 0.";
+    if (name == "cellsize -10") return "The grid " + quoted + " gives cellsize as \"-10\"; it must be a number above 0.";
+    if (name == "header only") return "The grid " + quoted + " holds no cell values.";
+    if (name == "2 GB sparse")
+        return "The file " + quoted + " is not a grid: a line of its header is longer than 4096 characters.";
+    if (name == "folder") return "Cannot open " + quoted + ": Is a directory";
+    return "Cannot open " + quoted + ": it is a device or a pipe, not a file";
+}
+
 }  // namespace vorda::testing_support

@@ -435,6 +435,7 @@ void frmAVI::picNDC_Click() {
 bool frmAVI::FitsMapSpecs(const QString& path, bool showMessage) {
     std::optional<std::array<double, 2>> size;
     try {
+        checkGrid(ss(path));
         const GridHeaderLines header = readGridHeaderLines(ss(path), 2);
         if (header.lines.size() >= 2) size = std::array<double, 2>{header.number(0), header.number(1)};
     } catch (const FileReadError&) {

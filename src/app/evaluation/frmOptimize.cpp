@@ -26,6 +26,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/QtText.h"
 #include "core/evaluation/FitGrids.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/evaluation/FitResults.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
@@ -273,9 +274,15 @@ bool frmOptimize::CheckFitLayer(const QString& path, bool showMessages, bool asT
     }
     vorda::MapSpec spec;
     try {
+        checkGrid(ss(path));
+    } catch (const FileReadError& e) {
+        if (showMessages) platform().messageBox(qs(e.what()));
+        return false;
+    }
+    try {
         spec = ReadMapSpec(ss(path));
     } catch (const FileReadError&) {
-        return false;  // unreadable, or fewer than five lines: refused without a word
+        return false;  // unreadable: refused without a word
     }
     // The map shape is taken whole from the first layer, never in part.
     if (!mapSpecSet()) {

@@ -99,6 +99,9 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
     if (kind == GeneratorKind::Linear) m.FactorWeights.assign(static_cast<std::size_t>(n) + 1, 0);
     try {
         if (n == 0) throw FileReadError("The model has no factor.");
+        // A model file may name grids that were never checked as layers: each passes the grid rule first.
+        for (int i = 1; i <= n; ++i)
+            if (!builder.FList(i).isEmpty()) checkGrid(factorGridPath(builder, i));
         const std::string first = factorGridPath(builder, 1);
         const MapSpec spec = ReadMapSpec(first);
         for (std::size_t k = 0; k < spec.size(); ++k) m.ModelGridHeader[k + 1] = spec[k];

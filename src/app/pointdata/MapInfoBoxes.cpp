@@ -16,6 +16,7 @@ const QString kGridFilter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.gr
 
 // Throws FileReadError when the grid cannot be read.
 void fill(const MapInfoBoxes& boxes, const std::string& path) {
+    checkGrid(path);
     const GridHeaderLines header = readGridHeaderLines(path, 5);
     for (std::size_t i = 0; i < boxes.size() && i < header.lines.size(); ++i)
         boxes[i]->setText(QString::fromStdString(std::string(header.value(i))));
@@ -38,7 +39,8 @@ std::optional<QString> loadConstraintMapInfo(const MapInfoBoxes& boxes) {
     }
     try {
         fill(boxes, path);
-    } catch (const FileReadError&) {
+    } catch (const FileReadError& e) {
+        platform().messageBox(QString::fromStdString(e.what()));
         return std::nullopt;
     }
     return chosen;
@@ -53,7 +55,8 @@ void loadMapInfo(const MapInfoBoxes& boxes, const QString& fileName) {
     if (!chosen) return;
     try {
         fill(boxes, chosen->toStdString());
-    } catch (const FileReadError&) {
+    } catch (const FileReadError& e) {
+        platform().messageBox(QString::fromStdString(e.what()));
     }
 }
 

@@ -224,6 +224,17 @@ void frmPointMonitor::lstFiles_Click() {
     Grid<double> cells;
     RasterHeader header;
     try {
+        checkGrid(path);
+    } catch (const FileReadError& e) {
+        cols = 0;
+        rows = 0;
+        Xll = 0;
+        Yll = 0;
+        CSize = 0;
+        platform().messageBox(QString::fromStdString(e.what()));
+        return;
+    }
+    try {
         const GridHeaderLines lines = readGridHeaderLines(path, 2);
         const double count = std::max(0.0, std::round(lines.number(0))) * std::max(0.0, std::round(lines.number(1)));
         if (count * (sizeof(double) + 4) > static_cast<double>(availableMemoryBytes())) {

@@ -11,6 +11,7 @@
 #include "app/shell/QtText.h"
 #include "app/shell/modLBScrl.h"
 #include "core/rastertools/MapAlgebra.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
@@ -236,6 +237,16 @@ void frmMapAlgebra::cmdProcess_Click() {
         }
     const std::string folder = ss(Dir->path());
     const int pairs = static_cast<int>(lefts.size());
+    // Every listed grid passes the grid rule before the first output is written.
+    for (const QStringList* side : {&lefts, &rights})
+        for (const QString& grid : *side) {
+            try {
+                checkGrid(ss(grid));
+            } catch (const FileReadError& e) {
+                platform().messageBox(qs(e.what()));
+                return;
+            }
+        }
 
     setRunning(true);
     QString failure;

@@ -17,9 +17,6 @@ AnalysisMap readAnalysisMap(const std::string& path, std::uint64_t availableByte
     AnalysisMap map;
     map.header = in.header();
     const RasterHeader& h = map.header;
-    if (h.headerLines < 5)
-        throw UserError("The file " + path + " is not a suitability map: it has " + std::to_string(h.headerLines) +
-                        " header lines, and a map needs five (ncols, nrows, xllcorner, yllcorner and cellsize).");
     if (analysisMemoryBytes(h.ncols, h.nrows) > availableBytes)
         throw UserError("There is not enough memory to evaluate a map of " + std::to_string(h.ncols) + " x " +
                         std::to_string(h.nrows) + " cells.");

@@ -30,9 +30,7 @@ ClassScan scanClasses(const std::string& path, const std::function<void(long lon
     try {
         ItemReader in(path);
         const GridHeaderLines header = readGridHeaderLines(in);
-        if (header.endsInHeader) throw UserError("The grid " + quoted(path) + " holds no cell values.");
-        if (header.count < 2)
-            throw UserError("The file " + quoted(path) + " is not a grid: it does not start with header lines.");
+        checkedGridHeader(path, header);
         ClassScan scan;
         scan.headerLines = header.count;
         scan.ncols = headerCount(header.value(0));

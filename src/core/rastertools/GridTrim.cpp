@@ -72,9 +72,7 @@ TrimBounds readTrimBounds(const std::string& path) {
     try {
         ItemReader in(path);
         const GridHeaderLines header = readGridHeaderLines(in, 6);
-        if (header.endsInHeader) throw UserError("The grid " + quoted(path) + " holds no cell values.");
-        if (header.count < 2)
-            throw UserError("The file " + quoted(path) + " is not a grid: it does not start with header lines.");
+        checkedGridHeader(path, header);
         std::string lines[6];
         for (std::size_t i = 0; i < 6 && i < header.lines.size(); ++i) lines[i] = header.lines[i];
         const auto count = header.count;

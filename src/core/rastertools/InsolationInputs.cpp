@@ -74,6 +74,7 @@ std::string cleanInsolationPrefix(const std::string& prefix) {
 
 std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path) {
     try {
+        checkGrid(path);
         const GridHeaderLines header = readGridHeaderLines(path, 5);
         if (header.lines.size() < 5) return std::nullopt;
         std::array<double, 5> spec{};

@@ -96,6 +96,7 @@ void writeAlgebraPair(const std::string& leftPath, const std::string& rightPath,
                       AlgebraOperation op, const std::function<void(int row, int nrows)>& afterRow) {
     const RowFunction row = rowFunction(op);
     AsciiGridReader left(leftPath);
+    checkGrid(rightPath);  // both grids pass the grid rule before the output is opened
     ItemReader right(rightPath);
     const std::vector<std::string> rightHeader = readHeaderLineTexts(right);
 

@@ -1,5 +1,7 @@
 #include "core/rastertools/MapStatsReport.h"
 
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 
@@ -41,6 +43,7 @@ void DeviationPass(const std::string& mapPath, const std::string& constraintPath
 
 MapStatistics fullMapStatistics(const std::string& mapPath, const std::string& constraintPath,
                                 HistogramCounts* histogram, std::vector<std::string>* headerLines) {
+    if (pathKind(mapPath) != PathKind::Missing) checkGrid(mapPath);
     MapStatistics stats = GetMapStats(mapPath, constraintPath);
     DeviationPass(mapPath, constraintPath, stats, histogram, headerLines);
     return stats;

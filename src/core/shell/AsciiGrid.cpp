@@ -50,6 +50,18 @@ RasterHeader headerOf(const GridHeaderLines& h) {
                         std::to_string(kHeaderLineLimit) + " characters.");
 }
 
+std::string headerLinesText(int count) {
+    return std::to_string(count) + (count == 1 ? " header line" : " header lines");
+}
+
+double finiteCorner(const std::string& path, const char* name, std::string_view text) {
+    const std::optional<double> v = leadingNumberChecked(text);
+    if (!v || !std::isfinite(*v))
+        throw FileReadError("The grid \"" + path + "\" gives " + name + " as \"" + std::string(text) +
+                            "\"; it must be a finite number.");
+    return *v;
+}
+
 int gridDimension(const std::string& path, const char* name, const std::string& text) {
     auto d = dimension16(text);
     if (!d || *d < 1)
@@ -131,6 +143,30 @@ GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines, int maxItems) 
     return h;
 }
 
+RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& h) {
+    if (h.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
+    if (h.count == 0) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
+    if (h.count < 5 || h.lines.size() < 5)
+        throw FileReadError("The file \"" + path + "\" is not a grid: it has " + headerLinesText(h.count) +
+                            ", and a grid needs five (ncols, nrows, xllcorner, yllcorner and cellsize).");
+    RasterHeader header = headerOf(h);
+    header.ncols = gridDimension(path, "ncols", std::string(h.value(0)));
+    header.nrows = gridDimension(path, "nrows", std::string(h.value(1)));
+    header.xllcorner = finiteCorner(path, "xllcorner", h.value(2));
+    header.yllcorner = finiteCorner(path, "yllcorner", h.value(3));
+    const std::optional<double> cellsize = leadingNumberChecked(h.value(4));
+    if (!cellsize || !(*cellsize > 0) || !std::isfinite(*cellsize))
+        throw FileReadError("The grid \"" + path + "\" gives cellsize as \"" + std::string(h.value(4)) +
+                            "\"; it must be a number above 0.");
+    header.cellsize = *cellsize;
+    return header;
+}
+
+RasterHeader checkGrid(const std::string& path) {
+    ItemReader in(path);
+    return checkedGridHeader(path, readGridHeaderLines(in));
+}
+
 GridHeaderLines readGridHeaderLines(const std::string& path, int minLines, int maxItems) {
     ItemReader in(path);
     return readGridHeaderLines(in, minLines, maxItems);
@@ -150,12 +186,8 @@ std::vector<std::string> readHeaderLineTexts(ItemReader& in) {
 AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions options)
     : in_(std::make_unique<ItemReader>(path)), options_(options) {
     const GridHeaderLines h = readGridHeaderLines(*in_);
-    if (h.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
-    if (h.count < 2) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
-    header_ = headerOf(h);
+    header_ = checkedGridHeader(path, h);
     headerLineTexts_ = h.lines;
-    header_.ncols = gridDimension(path, "ncols", std::string(h.value(0)));
-    header_.nrows = gridDimension(path, "nrows", std::string(h.value(1)));
     if (in_->fileSize() > 0 && cellCount(header_) > bytesLeft(*in_))
         throw FileReadError("The grid \"" + path + "\" is too short to hold the " + std::to_string(cellCount(header_)) +
                             " cells its header gives.");

@@ -89,9 +89,18 @@ struct GridReadOptions {
     bool unreadableAsNaN = false;
 };
 
+// The one rule a grid passes before anything is computed from it or written for it: five header lines
+// at least (ncols, nrows, xllcorner, yllcorner, cellsize), cells after them, ncols and nrows that round
+// (halves to even) to whole numbers from 1 to 32767, finite corners and a finite cellsize above 0.
+// Returns the header values; throws FileReadError naming the file and what is wrong.
+RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& lines);
+
+// Opens path and checks it by that rule, reading its header lines only. Every window that takes a grid
+// from the user asks this (or opens an AsciiGridReader) before it reads on.
+RasterHeader checkGrid(const std::string& path);
+
 // Streams a grid row by row. The constructor reads the header and throws FileReadError when the file
-// cannot be opened, has no header, or gives ncols or nrows outside 1 to 32767 or more cells than the
-// file could hold.
+// cannot be opened, fails the rule of checkedGridHeader, or gives more cells than the file could hold.
 class AsciiGridReader {
 public:
     explicit AsciiGridReader(const std::string& path, GridReadOptions options = {});

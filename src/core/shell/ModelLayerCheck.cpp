@@ -98,6 +98,7 @@ LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, co
         if (pathIs == PathKind::Missing || pathIs == PathKind::Folder) return refuse(path + " Does Not Exist!");
         if (pathIs != PathKind::File) return refuse(kNotUseable);
 
+        checkGrid(path);  // a grid the rule refuses is not of a useable type
         const MapSpec spec = ReadMapSpec(path);
         const int loaded = layers ? CountLoadedLayers(*layers, index) : 0;
         if (loaded >= 1 && !reference[1].empty()) {

@@ -10,24 +10,15 @@
 
 namespace vorda {
 
-namespace {
-
-int dimension(const std::string& text, const char* name, const std::string& path) {
-    const double v = leadingNumber(text);
-    if (!(v >= 1 && v <= kMaxGridDimension) || v != std::floor(v))
-        throw FileReadError("The grid \"" + path + "\" cannot be read: its " + name + " must be a whole number from 1 to " +
-                            std::to_string(kMaxGridDimension) + ".");
-    return static_cast<int>(v);
-}
-
-}  // namespace
-
 FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths) {
     FactorGridFacts facts;
     if (paths.empty()) return facts;
+    // Every factor passes the grid rule before factor 1 fixes the model's geometry.
+    const RasterHeader first = checkGrid(paths.front());
+    for (std::size_t k = 1; k < paths.size(); ++k) checkGrid(paths[k]);
     facts.header = ReadMapSpec(paths.front());
-    facts.ncols = dimension(facts.header[0], "ncols", paths.front());
-    facts.nrows = dimension(facts.header[1], "nrows", paths.front());
+    facts.ncols = first.ncols;
+    facts.nrows = first.nrows;
     facts.headerLines.reserve(paths.size());
     for (const std::string& path : paths) {
         const GridHeaderLines header = readGridHeaderLines(path, 0, INT_MAX);

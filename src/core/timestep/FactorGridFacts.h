@@ -16,8 +16,7 @@ struct FactorGridFacts {
 
 // Reads the header of paths[0] and counts the header lines of every path: the items before the first
 // numeric one, without a limit on their number. Nothing is allocated for the cells. Throws
-// FileReadError naming the grid when one cannot be opened, factor 1 has fewer than five header lines or
-// dimensions outside 1 to 32767, or a grid holds no numeric item.
+// FileReadError naming the grid when one cannot be opened or fails the grid rule (checkGrid).
 FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths);
 
 }  // namespace vorda

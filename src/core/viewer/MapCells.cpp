@@ -65,6 +65,7 @@ std::span<const double> CellLayers::row(int k, int r) const {
 
 std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path) {
     try {
+        checkGrid(path);
         const GridHeaderLines h = readGridHeaderLines(path, 5);
         if (h.lines.size() < 5) return std::nullopt;
         HeaderNumbers specs{};

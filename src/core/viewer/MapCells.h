@@ -52,8 +52,8 @@ using HeaderNumbers = std::array<double, 5>;
 
 // The five header values of a grid that is to join a viewer: of each of the first five lines the leading
 // number of the text after its last blank (the whole line when it has none; 0 when that text is no
-// number), whatever keyword the line carries. nullopt when the file cannot be read or has fewer than
-// five lines.
+// number), whatever keyword the line carries. nullopt when the file cannot be read or is no grid by the
+// rule of checkedGridHeader.
 std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path);
 
 // The dimensions a viewer can draw: ncols and nrows rounding (halves to even) to whole numbers 1 to 32767.

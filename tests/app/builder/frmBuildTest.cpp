@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "BuilderTestSupport.h"
+#include "support/HostileGrids.h"
 #include "app/builder/BuilderWidgets.h"
 #include "app/shell/ColorWidgets.h"
 #include "core/builder/ReadAll.h"
@@ -275,6 +276,25 @@ TEST_F(LinearBuilderTest, NewAnsweredYesClearsToOneEmptyRow) {
 }
 
 // --- Factor files -------------------------------------------------------------------------------------
+
+TEST_F(LinearBuilderTest, GridsTheGridRuleRefusesAreNotOfAUseableTypeAndSetNoReference) {
+    // A factor with four header lines set the model's cell size from the last value of its first row.
+    for (const auto& g : testing_support::makeHostileGrids(work.path().toStdString())) {
+        SCOPED_TRACE(g.name);
+        // As the file-system helper sees it, a folder is no file at all.
+        const QString chosen = QString::fromStdString(g.path);
+        ui.expectOpenFile(QStringLiteral("Load Factor"), chosen)
+            .expectMessage(std::string(g.name) == "folder" ? chosen + QStringLiteral(" Does Not Exist!")
+                                                           : QStringLiteral("The Data Specified is not of a useable type!"));
+        b.FileOpen_Click(1);
+        EXPECT_EQ(b.FList(1), QString());
+        EXPECT_EQ(ref(1), "");
+        EXPECT_TRUE(b.isEnabled());
+    }
+    QFile::remove(path("sparse.asc"));
+    chooseFactor(1, test::writeGrid(path("good.asc"), GridSpec{3, 2, 100, 200, 30, {}, true}));
+    EXPECT_EQ(ref(5), "30");
+}
 
 TEST_F(LinearBuilderTest, FirstGridSetsTheReferenceAndAnotherCellSizeIsRefused) {
     const QString coarse = test::writeGrid(path("coarse.asc"), GridSpec{3, 2, 100, 200, 60, {}, true});

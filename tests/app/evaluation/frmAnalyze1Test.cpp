@@ -21,6 +21,7 @@
 #include "app/shell/frmMain.h"
 #include "core/viewer/MapImage.h"
 #include "platform/Twips.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -381,16 +382,18 @@ TEST_F(AnalyzeTest, AMapThatCannotBeReadLeavesThePreviousOneInEffect) {
     open();
     const QString good = file("good.asc", kSmallMap);
     loadMap(good);
-    const QString four = file("four.asc", "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\n1 2 3 4 5 6\n");
-    ui.expectOpenFile(kMapTitle, four);
-    ui.expectMessage("The file " + four +
-                     " is not a suitability map: it has 4 header lines, and a map needs five (ncols, nrows, "
-                     "xllcorner, yllcorner and cellsize).");
-    click(*window, "cmdLoadMap");
-    EXPECT_EQ(window->txtMap->text(), good);
-    EXPECT_EQ(window->map().header.ncols, 3);
-    EXPECT_EQ(window->map().values.cells().size(), 6u);
-    EXPECT_TRUE(window->isEnabled());
+    // Each named with its file, before anything is read: the window and its map stay as they were.
+    for (const auto& grid : testing_support::makeHostileGrids(dir.path().toStdString())) {
+        SCOPED_TRACE(grid.name);
+        ui.expectOpenFile(kMapTitle, QString::fromStdString(grid.path));
+        ui.expectMessage(QString::fromStdString(testing_support::hostileGridMessage(grid)));
+        click(*window, "cmdLoadMap");
+        EXPECT_EQ(window->txtMap->text(), good);
+        EXPECT_EQ(window->map().header.ncols, 3);
+        EXPECT_EQ(window->map().values.cells().size(), 6u);
+        EXPECT_TRUE(window->isEnabled());
+    }
+    std::filesystem::remove(dir.path().toStdString() + "/sparse.asc");
 
     // A cancelled dialog changes nothing.
     ui.expectOpenFile(kMapTitle, Cancelled);

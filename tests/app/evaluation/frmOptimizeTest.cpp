@@ -170,10 +170,12 @@ TEST_F(FitWindowTest, FactorsMustFitAndMayNotBeListedTwice) {
     grid(QStringLiteral("a.asc"), header(3, 2), {"1 2 3", "4 5 6"});
     grid(QStringLiteral("b.asc"), header(3, 2), {"1 2 3", "4 5 6"});
     const QString wide = grid(QStringLiteral("wide.asc"), header(4, 2), {"1 2 3 4", "5 6 7 8"});
-    grid(QStringLiteral("short.asc"), {QStringLiteral("ncols 3")}, {});
+    const QString shortOne = grid(QStringLiteral("short.asc"), {QStringLiteral("ncols 3")}, {});
     frmOptimize& w = open();
+    // A file the grid rule refuses is named (the files are checked from the last chosen).
+    ui.expectMessage(QStringLiteral("The grid \"%1\" holds no cell values.").arg(shortOne));
     ui.expectMessage(wide + kMisfit, Answer::OK, QStringLiteral("VORDA"));
-    addSelected({"a.asc", "b.asc", "wide.asc", "short.asc"});  // the short file fails without a word
+    addSelected({"a.asc", "b.asc", "wide.asc", "short.asc"});
     EXPECT_EQ(items(w.lstFactors), QStringList({at("a.asc"), at("b.asc")}));
     EXPECT_EQ(w.MapSpec(0), 3);
     EXPECT_EQ(w.MapSpec(4), 10);
@@ -541,16 +543,18 @@ TEST_F(FitWindowTest, ListsZeroWeightsAndNamesFactorsWithoutAWeightOfTheirOwn) {
     EXPECT_EQ(items(w.lstResults), QStringList({"a: 1", "b: 0", "zero: 0"}));
 }
 
-TEST_F(FitWindowTest, TrueMapWithFourHeaderLinesKeepsFourLines) {
+TEST_F(FitWindowTest, TrueMapWithFourHeaderLinesIsNamedAndRefused) {
+    // Its first row was taken as its cell size line, and the fit went on over a grid of another shape.
     QStringList four = header(2, 2).mid(0, 4);
     grid(QStringLiteral("f.asc"), {"ncols 2", "nrows 2", "xllcorner 0", "yllcorner 0", "cellsize 20"}, {"1 2", "3 4"});
     const QString t = grid(QStringLiteral("t.asc"), four, {"10 20", "30 40"});
     frmOptimize& w = open();
     addSelected({"f.asc"});
-    chooseTrueMap(t);
-    click(w, QStringLiteral("cmdGo"));
-    EXPECT_EQ(w.mapSpecsText(), "ncols 2\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\n");
-    EXPECT_EQ(w.txtMapSpecs->toPlainText().count(QLatin1Char('\n')), 4);
+    chooseTrueMap(t, QStringLiteral("The file \"%1\" is not a grid: it has 4 header lines, and a grid needs five "
+                                    "(ncols, nrows, xllcorner, yllcorner and cellsize).")
+                         .arg(t));
+    EXPECT_TRUE(w.txtTrue->text().isEmpty());
+    EXPECT_TRUE(w.isEnabled());
 }
 
 }  // namespace

@@ -260,8 +260,8 @@ TEST_F(GeneratorRunTest, AGridThatBecameUnreadableIsReportedAndTheBuilderStays) 
 
     // Factor 1 whose header lost its lines.
     file(QStringLiteral("slope.asc"), "ncols 3\r\nnrows 4\r\n");
-    ui.expectMessage(QStringLiteral("The file \"") + path(QStringLiteral("slope.asc")) +
-                     QStringLiteral("\" is not a grid: it has fewer than five header lines."));
+    ui.expectMessage(QStringLiteral("The grid \"") + path(QStringLiteral("slope.asc")) +
+                     QStringLiteral("\" holds no cell values."));
     EXPECT_FALSE(builder.ok(GeneratorKind::NonLinear));
     EXPECT_TRUE(builder.widget.isVisible());
     EXPECT_TRUE(builder.widget.isEnabled());

@@ -20,6 +20,7 @@
 #include "core/pointdata/Gridding.h"
 #include "core/shell/WriteFaultScope.h"
 #include "platform/AvailableMemory.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -139,6 +140,16 @@ TEST_F(InterpolateTest, FromTheMainWindowToAWrittenGrid) {
     ui.expectOpenFile(QStringLiteral("Load Map Info"), file("layout.asc", "ncols 1\r\nnrows 1\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n 1\r\n"));
     click(*w, "cmdLoadMapInfo");
     EXPECT_EQ(w->txtMapInfo[4]->text(), "10");
+    // A grid the grid rule refuses is named; the layout stays as it was.
+    for (const auto& g : testing_support::makeHostileGrids(dir.path().toStdString())) {
+        SCOPED_TRACE(g.name);
+        ui.expectOpenFile(QStringLiteral("Load Map Info"), QString::fromStdString(g.path))
+            .expectMessage(QString::fromStdString(testing_support::hostileGridMessage(g)));
+        click(*w, "cmdLoadMapInfo");
+        EXPECT_EQ(w->txtMapInfo[0]->text(), "1");
+        EXPECT_EQ(w->txtMapInfo[4]->text(), "10");
+    }
+    QFile::remove(dir.filePath("sparse.asc"));
     click(*w, "optInterpolate3");
     const QString out = dir.filePath("idw.asc");
     ui.expectSaveFile(kOutTitle, out);

@@ -24,6 +24,7 @@
 #include "app/timestep/DateRangePanel.h"
 #include "platform/AvailableMemory.h"
 #include "app/rastertools/RasterToolTest.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -94,8 +95,8 @@ TEST_F(PointMonitorTest, PreviewIsGreyOnePixelPerCellAndKeepsTheMapsShape) {
     EXPECT_EQ(window->previewTwips(), QSizeF(6015, 3007.5));
     EXPECT_EQ(*window->cols, 100);
 
-    // A map too large for the memory left, and a file that is no grid: header values only, the preview
-    // stays as it was.
+    // A map too large for the memory left: header values only; a file that is no grid is named. The
+    // preview stays as it was.
     map(QStringLiteral("big.asc"), "ncols 30000\nnrows 30000\nxllcorner 5\nyllcorner 6\ncellsize 7\n1 2 3\n");
     {
         ScopedAvailableMemory little(1 << 20);
@@ -104,10 +105,33 @@ TEST_F(PointMonitorTest, PreviewIsGreyOnePixelPerCellAndKeepsTheMapsShape) {
     EXPECT_EQ(*window->cols, 30000);
     EXPECT_EQ(*window->Xll, 5);
     EXPECT_EQ(window->picTemp().size(), QSize(100, 50));
-    map(QStringLiteral("text.asc"), "just words\n");
+    const QString text = map(QStringLiteral("text.asc"), "just words\n");
+    ui.expectMessage(QStringLiteral("The grid \"%1\" holds no cell values.").arg(text));
     select(QStringLiteral("text.asc"));
     EXPECT_EQ(*window->cols, 0);
     EXPECT_EQ(window->previewTwips(), QSizeF(6015, 3007.5));
+}
+
+TEST_F(PointMonitorTest, GridsTheGridRuleRefusesAreNamedAndLeaveNoGeometry) {
+    map(QStringLiteral("a.asc"), "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n4 5 6\n");
+    select(QStringLiteral("a.asc"));
+    const QImage before = window->picTemp();
+    const auto table = testing_support::makeHostileGrids(maps.toStdString());
+    window->lstFiles->refresh();
+    int named = 0;
+    for (const auto& g : table) {
+        const QString name = QString::fromStdString(g.path).section(u'/', -1);
+        if (window->lstFiles->findItems(name, Qt::MatchExactly).isEmpty()) continue;  // not listed as a file
+        SCOPED_TRACE(g.name);
+        ui.expectMessage(QString::fromStdString(testing_support::hostileGridMessage(g)));
+        select(name);
+        ++named;
+        EXPECT_EQ(*window->cols, 0);
+        EXPECT_EQ(window->picTemp(), before);
+        EXPECT_TRUE(window->isEnabled());
+    }
+    EXPECT_GE(named, 5);  // the four short or broken headers and the sparse file at least
+    QFile::remove(maps + QStringLiteral("/sparse.asc"));
 }
 
 TEST_F(PointMonitorTest, AMapSelectedWhileAPreviewIsDrawnIsTheOneDescribed) {

@@ -14,6 +14,7 @@
 
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/WindowTest.h"
@@ -143,7 +144,7 @@ TEST_F(frmGenSATest, EachRefusalNamesItsProblemAndWritesNothing) {
         {"ncols 0\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n",
          QStringLiteral("The grid \"%1\" gives ncols as \"0\"; it must be a whole number from 1 to 32767.")},
         {"ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize -2\n1 2 3 4 5 6 7 8 9\n",
-         QStringLiteral("The DEM \"%1\" gives its cellsize as \"-2\"; it must be a number above 0.")},
+         QStringLiteral("The grid \"%1\" gives cellsize as \"-2\"; it must be a number above 0.")},
         {"ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3 4 5 6 7 8\n",
          QStringLiteral("The grid \"%1\" ends after 8 of its 9 cells.")},
         {"", QStringLiteral("The grid \"%1\" holds no cell values.")},
@@ -161,6 +162,18 @@ TEST_F(frmGenSATest, EachRefusalNamesItsProblemAndWritesNothing) {
     w.txtDEM->setText(file(QStringLiteral("missing.asc")));
     ui.expectMessage(QStringLiteral("Cannot open \"%1\": No such file or directory").arg(w.txtDEM->text()));
     test::click(w, QStringLiteral("cmdGo"));
+    // Named before anything is read past the header; nothing is written and the window stays usable.
+    for (const auto& g : testing_support::makeHostileGrids(dir.path().toStdString())) {
+        SCOPED_TRACE(g.name);
+        w.txtDEM->setText(QString::fromStdString(g.path));
+        ui.expectMessage(QString::fromStdString(testing_support::hostileGridMessage(g)));
+        test::click(w, QStringLiteral("cmdGo"));
+        ui.verifyAllAnswered();
+        EXPECT_FALSE(QFile::exists(slope));
+        EXPECT_FALSE(QFile::exists(aspect));
+        EXPECT_TRUE(w.cmdGo->isEnabled());
+    }
+    QFile::remove(file(QStringLiteral("sparse.asc")));
 }
 
 TEST_F(frmGenSATest, CancelledDialogsKeepTheBoxes) {

@@ -21,6 +21,7 @@
 #include "app/shell/DrivePickers.h"
 #include "app/shell/frmMain.h"
 #include "RasterToolTest.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/WindowTest.h"
 
@@ -189,6 +190,25 @@ TEST_F(MapAlgebraTest, APairThatCannotBeReadStopsTheRunAndEarlierOutputsStay) {
     EXPECT_FALSE(QFile::exists(output(QStringLiteral("b.asc"))));
     EXPECT_FALSE(QFile::exists(output(QStringLiteral("c.asc"))));
     EXPECT_TRUE(window->cmdProcess->isEnabled());
+}
+
+TEST_F(MapAlgebraTest, AGridTheGridRuleRefusesIsNamedBeforeAnyOutputIsWritten) {
+    const QString a = grid(QStringLiteral("a.asc"), "1 2");
+    const QString b = grid(QStringLiteral("b.asc"), "3 4");
+    for (const auto& g : testing_support::makeHostileGrids(folder.toStdString())) {
+        SCOPED_TRACE(g.name);
+        const QString hostile = QString::fromStdString(g.path);
+        for (int side = 0; side < 2; ++side) {
+            window->lstFiles[0]->clear();
+            window->lstFiles[1]->clear();
+            add(0, {a, side == 0 ? hostile : b});
+            add(1, {b, side == 1 ? hostile : a});
+            process(QString::fromStdString(testing_support::hostileGridMessage(g)));
+            EXPECT_TRUE(QDir(out).isEmpty());
+            EXPECT_TRUE(window->cmdProcess->isEnabled());
+        }
+    }
+    QFile::remove(path(QStringLiteral("sparse.asc")));
 }
 
 TEST_F(MapAlgebraTest, SpinButtonsMoveTheSelectedBlock) {

@@ -16,6 +16,7 @@
 #include "app/rastertools/frmMapStats.h"
 #include "app/shell/frmMain.h"
 #include "RasterToolTest.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/WindowTest.h"
 
@@ -234,6 +235,29 @@ TEST_F(MapStatsTest, RefusalsAndUnreadableFilesAreNamedAndChangeNothing) {
     // Cancel writes nothing.
     ui.expectSaveFile(kHistogramTitle, Cancelled);
     click(*window, QStringLiteral("cmdExportFH"));
+}
+
+TEST_F(MapStatsTest, GridsTheGridRuleRefusesAreNamedAndNothingIsShownOrWritten) {
+    const QString a = write(QStringLiteral("a.asc"), kMap);
+    const auto table = testing_support::makeHostileGrids(folder.toStdString());
+    QStringList files{a};
+    for (const auto& g : table) files << QString::fromStdString(g.path);
+    add(files);
+    show({0});
+    const QStringList shown = texts(window->lblStats);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        SCOPED_TRACE(table[k].name);
+        // A header-only grid showed "Cell Count: 6", its header lines counted as cells of 0.
+        ui.expectMessage(QString::fromStdString(testing_support::hostileGridMessage(table[k])));
+        show({static_cast<int>(k) + 1});
+        EXPECT_EQ(texts(window->lblStats), shown);
+    }
+    const QString csv = path(QStringLiteral("all.csv"));
+    ui.expectSaveFile(kCumulativeTitle, csv).expectMessage(QString::fromStdString(testing_support::hostileGridMessage(table[0])));
+    click(*window, QStringLiteral("cmdExportCumulativeStats"));
+    EXPECT_FALSE(QFile::exists(csv));
+    EXPECT_TRUE(window->isEnabled());
+    QFile::remove(path(QStringLiteral("sparse.asc")));
 }
 
 TEST_F(MapStatsTest, ClosingDuringTheCumulativeExportWaitsForIt) {

@@ -5,6 +5,7 @@
 
 #include "app/viewer/StatusPanels.h"
 #include "ViewerTestSupport.h"
+#include "support/HostileGrids.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -225,6 +226,24 @@ TEST_F(ViewerTest, OpenRefusesACorruptHeaderAndOffersAnotherChoice) {
     v.mOpen_Click();
     EXPECT_EQ(v.NumPictures(), 1);
     EXPECT_EQ(v.MapFiles(1), good);
+}
+
+TEST_F(ViewerTest, OpenRefusesEveryGridTheGridRuleRefusesWithoutReadingIt) {
+    frmView v;
+    const QString text = QStringLiteral(
+        "This Map is Corrupt or Does Not Conform to the Existing Map Specifications! Please Choose Another.");
+    const QString good = grid(QStringLiteral("good.asc"), {3, 1}, [](int c, int) { return c; });
+    // A pipe would block the open, the sparse file and the device would be read on and on.
+    for (const auto& g : testing_support::makeHostileGrids(dir.path().toStdString()))
+        ui.expectOpenFile(QStringLiteral("Select Map to Add"), QString::fromStdString(g.path))
+            .expectMessage(text, Answer::OK, QStringLiteral("Error Loading Map!"), MessageButtons::OKCancel);
+    ui.expectOpenFile(QStringLiteral("Select Map to Add"), good);
+    expectScaleQuestion(Answer::No);
+    v.mOpen_Click();
+    EXPECT_EQ(v.NumPictures(), 1);
+    EXPECT_EQ(v.MapFiles(1), good);
+    EXPECT_EQ(v.CellValues().value(3, 1, 1), 3.0);
+    QFile::remove(dir.filePath(QStringLiteral("sparse.asc")));
 }
 
 TEST_F(ViewerTest, OpenMapFileRefusesAnUnreadableHeaderSilently) {

@@ -176,7 +176,7 @@ TEST_F(GridTrimTest, HeadersThatCannotDescribeAGridNameTheGrid) {
     };
     const Case cases[] = {
         {"header only", "ncols 3\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 10\n", "holds no cell values"},
-        {"one header line", "ncols 3\n1 2 3\n", "does not start with header lines"},
+        {"one header line", "ncols 3\n1 2 3\n", "it has 1 header line, and a grid needs five"},
         {"ncols 0", "ncols 0\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 10\n1\n", "gives ncols as \"0\""},
         {"nrows not whole", "ncols 1\nnrows 1.5\nxllcorner 0\nyllcorner 0\ncellsize 10\n1\n", "gives nrows as \"1.5\""},
         {"cellsize 0", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 0\n1\n", "gives cellsize as \"0\""},

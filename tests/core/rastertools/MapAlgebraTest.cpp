@@ -132,9 +132,9 @@ TEST_F(MapAlgebraTest, APairThatCannotBeCombinedNamesItsGridAndWritesNothing) {
         {good, missing, "Cannot open \"" + missing + "\": No such file or directory"},
         {shortOne, good, "The grid \"" + shortOne + "\" ends after 5 of its 6 cells."},
         {good, shortOne, "The grid \"" + shortOne + "\" holds fewer cells than the 6 cells of the grid \"" + good + "\"."},
-        {good, text, "The grid \"" + text + "\" holds fewer cells than the 6 cells of the grid \"" + good + "\"."},
+        {good, text, "The grid \"" + text + "\" holds no cell values."},
         {text, good, "The grid \"" + text + "\" holds no cell values."},
-        {file("zero.asc", "ncols 0\r\nnrows 2\r\n1 2\r\n"), good,
+        {file("zero.asc", "ncols 0\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n1 2\r\n"), good,
          "The grid \"" + path("zero.asc") + "\" gives ncols as \"0\"; it must be a whole number from 1 to 32767."},
     };
     const std::string out = path("out.asc");

@@ -207,7 +207,7 @@ TEST_F(SlopeAspectRunTest, RefusalsBeforeAnythingIsWritten) {
          "gives ncols as \"0\""},
         {"no cellsize",
          {file("d2.asc", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 0\n1\n"), path("s.asc"), path("a.asc")},
-         "gives its cellsize as \"0\"; it must be a number above 0."},
+         "gives cellsize as \"0\"; it must be a number above 0."},
         {"too few values",
          {file("d3.asc", "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3 4 5 6 7 8\n"), path("s.asc"),
           path("a.asc")},

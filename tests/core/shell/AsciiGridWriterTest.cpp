@@ -67,7 +67,7 @@ TEST_F(AsciiGridWriterTest, WrittenGridReadsBackTheSame) {
     Grid<double> d(4, 3);
     const double values[] = {1.0 / 3, -2.5e-7, 6.02e23, 1e15, -123.456, 0, 255, 1e-300, -1.5, 7, 8, 9};
     std::copy(std::begin(values), std::end(values), d.cells().begin());
-    writeAsciiGrid(path("d.asc"), {"ncols 4", "nrows 3"}, d, ShortestCells{});
+    writeAsciiGrid(path("d.asc"), {"ncols 4", "nrows 3", "xllcorner 0", "yllcorner 0", "cellsize 1"}, d, ShortestCells{});
     auto dback = readAsciiGrid<double>(path("d.asc"));
     for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(shortestText(dback.cells.cells()[i]), shortestText(values[i])) << i;
 }

@@ -15,8 +15,8 @@ TEST_F(FactorGridFactsTest, FactorOnesHeaderAndEveryFactorsHeaderLines) {
                                         "NODATA_value -9999\r\n1 2\r\n");
     const std::string b = file("b.asc", "ncols 120\r\nnrows 80\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n1 2\r\n");
     // More header-like lines than a grid reader would look at are still counted.
-    std::string many;
-    for (int i = 0; i < 150; ++i) many += "key value\r\n";
+    std::string many = "ncols 1\r\nnrows 1\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n";
+    for (int i = 5; i < 150; ++i) many += "key value\r\n";
     const std::string c = file("c.asc", many + "7\r\n");
     const FactorGridFacts facts = readFactorGridFacts({a, b, c});
     EXPECT_EQ(facts.header, (MapSpec{"120", "80", "5", "6", "30"}));
@@ -32,19 +32,21 @@ TEST_F(FactorGridFactsTest, GridsItCannotTakeAreNamed) {
         const char* name;
         const char* content;  // nullptr: no such file
         const char* message;
-        bool asLaterFactor;  // also refused after factor 1, where only the header lines are counted
     } cases[] = {
-        {"missing.asc", nullptr, "Cannot open", true},
-        {"short.asc", "ncols 3\r\nnrows 2\r\n1 2\r\n", "fewer than five header lines", false},
-        {"wide.asc", "ncols 40000\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n1\r\n", "ncols must be",
-         false},
-        {"flat.asc", "ncols 3\r\nnrows 0\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n1\r\n", "nrows must be", false},
-        {"words.asc", "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n", "holds no cell values", true},
+        {"missing.asc", nullptr, "Cannot open"},
+        {"short.asc", "ncols 3\r\nnrows 2\r\n1 2\r\n", "it has 2 header lines, and a grid needs five"},
+        // A later factor with four header lines made its first row's last value the model's cell size.
+        {"four.asc", "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\n1 2 39\r\n", "it has 4 header lines"},
+        {"wide.asc", "ncols 40000\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n1\r\n",
+         "gives ncols as \"40000\""},
+        {"flat.asc", "ncols 3\r\nnrows 0\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n1\r\n", "gives nrows as \"0\""},
+        {"zero.asc", "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 0\r\n1\r\n", "gives cellsize as \"0\""},
+        {"words.asc", "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n", "holds no cell values"},
     };
     for (const auto& c : cases) {
         const std::string p = c.content ? file(c.name, c.content) : path(c.name);
-        std::vector<std::vector<std::string>> uses{{p}};
-        if (c.asLaterFactor) uses.push_back({good, p});
+        // Refused as factor 1 and as a later factor alike.
+        const std::vector<std::vector<std::string>> uses{{p}, {good, p}};
         for (const std::vector<std::string>& paths : uses) {
             try {
                 readFactorGridFacts(paths);

@@ -49,12 +49,12 @@ TEST(CellLayers, LayersGrowMoveDownAndShrink) {
 
 TEST_F(MapCellsFiles, SpecsAreTakenByLinePositionAfterTheLastBlank) {
     const auto path = file("a.asc",
-                           "ncols 200\r\nNROWS   100\r\nxllcorner 30.0\r\nyllcorner\t-5\r\n30\r\n1 2 3\r\n");
+                           "ncols 200\r\nNROWS   100\r\nxllcorner 30.0\r\nyllcorner\t-5\r\ncellsize 30\r\n1 2 3\r\n");
     const auto specs = readHeaderNumbers(path);
     ASSERT_TRUE(specs);
     EXPECT_EQ(*specs, (HeaderNumbers{200, 100, 30, -5, 30}));
     // Keywords do not matter; a value that is no number reads 0.
-    const auto odd = readHeaderNumbers(file("b.asc", "a 4\nb 5\nc x\nd 1e2\ne .5\n"));
+    const auto odd = readHeaderNumbers(file("b.asc", "a 4\nb 5\nc x\nd 1e2\ne .5\n1\n"));
     ASSERT_TRUE(odd);
     EXPECT_EQ(*odd, (HeaderNumbers{4, 5, 0, 100, 0.5}));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
+#include "platform/LongWork.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtDialogs.h"
 
@@ -41,12 +42,16 @@ std::optional<QString> Platform::inputBox(const QString& prompt, std::optional<Q
 
 void Platform::showModal(QWidget& window) const { eventLoop_.showModal(window); }
 
-void Platform::processEvents() const { eventLoop_.processEvents(); }
+// Through the long-work service, which holds closes and hand-offs meanwhile (see LongWork.h).
+void Platform::processEvents() const { longWork().yield(); }
 
 Platform& platform() { return installed ? *installed : realPlatform(); }
 
 ScopedPlatform::ScopedPlatform(Platform& services) : previous_(installed) { installed = &services; }
 
-ScopedPlatform::~ScopedPlatform() { installed = previous_; }
+ScopedPlatform::~ScopedPlatform() {
+    if (installed) forgetLongWork(*installed);
+    installed = previous_;
+}
 
 }  // namespace vorda

@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -41,6 +40,7 @@
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -342,10 +342,6 @@ void ModelBuilder::Form_Load() {
 
 bool ModelBuilder::Form_Unload() {
     if (unloaded_) return true;
-    // The generator's load and its cell loop yield to the event loop, where the main window can ask the
-    // model to close: the builder and the generator must outlive the running loop.
-    if (handingOff_) return false;
-    if (const GeneratorWindow* g = openGenerator(); g && g->busy()) return false;
     if (ModelChanged) {
         const Answer answer = platform().messageBox(kSaveChanges, MessageButtons::YesNoCancel, MessageIcon::None,
                                                     kCloseModel);
@@ -417,9 +413,9 @@ void ModelBuilder::cmdOk_Click() {
     ModelChanged = false;
     const GeneratorKind kind =
         objectName() == QLatin1String("frmBuildC") ? GeneratorKind::NonLinear : GeneratorKind::Linear;
-    handingOff_ = true;
-    const auto handedOff = qScopeGuard([this] { handingOff_ = false; });
-    handOffToGenerator(*this, kind, {txtTitle->text(), txtPal->text(), DCC->color(), prog});
+    // The generator's load yields as it reads the factors: a close of the model meanwhile waits for it.
+    longWork().run({.name = "cmdOk_Click", .window = this},
+                   [&] { handOffToGenerator(*this, kind, {txtTitle->text(), txtPal->text(), DCC->color(), prog}); });
 }
 
 ReadAllResult ModelBuilder::readAll(const ReadAllSelection& selection, ReadAllStart start) {

@@ -311,7 +311,6 @@ private:
     QString rowFilePattern_ = QStringLiteral("*.asc");
     QStringList rootFiles_;
     bool unloaded_ = false;
-    bool handingOff_ = false;  // OK is loading the generator, which yields to the event loop
 };
 
 // Shows the builder held in slot, modeless and owned by owner: the open one, or a new one (which then

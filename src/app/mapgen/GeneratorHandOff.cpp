@@ -28,6 +28,7 @@
 #include "core/shell/UserError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 
@@ -140,7 +141,7 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
     for (int i = 1; i <= n; ++i) generator->PList->addItem(builder.FList(i));
     generator->cmdGenerate->setText(QStringLiteral("Generate Suitability Map"));
     if (handOff.prog) handOff.prog->setValue(0);
-    platform().processEvents();
+    longWork().yield();
     enableBuilder();
     if (builderWindow) builderWindow->hide();
     generator->PList->item(0)->setSelected(true);

@@ -40,6 +40,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -107,27 +108,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 
 }  // namespace
 
-// Held while a loop of the window yields to the event loop: the window takes no clicks meanwhile, and
-// busy() keeps it and its model open until the loop has ended.
-class GeneratorWindow::BusyScope {
-public:
-    explicit BusyScope(GeneratorWindow& window) : window_(window), wasEnabled_(window.isEnabled()) {
-        ++window_.busy_;
-        window_.setEnabled(false);
-    }
-    ~BusyScope() {
-        --window_.busy_;
-        if (wasEnabled_) window_.setEnabled(true);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    GeneratorWindow& window_;
-    bool wasEnabled_;
-};
-
 // --- The open generator --------------------------------------------------------------------------------
+
+bool GeneratorWindow::work(const char* name, const std::function<void()>& body) {
+    return longWork().run({.name = name, .window = this}, body) == LongWork::Outcome::Done;
+}
 
 GeneratorWindow* openGenerator() { return registered(); }
 
@@ -505,7 +490,7 @@ bool GeneratorWindow::accumulateFactors() {
         const double share = 100.0 / n;
         const double done = static_cast<double>(p.row) / p.nrows;
         setBuilderProgress(share * (p.factor - 1) + share * done * (nonLinear() ? 0.5 : 1.0));
-        platform().processEvents();
+        longWork().yield();
     };
     callbacks.factorDone = [&](const FactorPass& pass) {
         if (nonLinear()) {
@@ -514,7 +499,7 @@ bool GeneratorWindow::accumulateFactors() {
         }
         if (MapView* v = view(pass.factor)) v->flush();
         setBuilderProgress(100.0 * pass.factor / n);
-        platform().processEvents();
+        longWork().yield();
     };
 
     try {
@@ -590,7 +575,6 @@ void GeneratorWindow::paintLatticeRow(MapView* v, int row, const std::vector<Pix
 // --- Leaving the window --------------------------------------------------------------------------------
 
 void GeneratorWindow::cmdReturn_Click() {
-    if (busy()) return;
     returningToBuilder_ = true;
     if (registered() == this) registered() = nullptr;
     ModelWindow& builder = builder_;
@@ -601,10 +585,6 @@ void GeneratorWindow::cmdReturn_Click() {
 void GeneratorWindow::exitToMain_Click() { close(); }
 
 void GeneratorWindow::closeEvent(QCloseEvent* event) {
-    if (busy()) {
-        event->ignore();
-        return;
-    }
     event->accept();
     if (registered() == this) registered() = nullptr;
     if (returningToBuilder_ || closingWithBuilder_) return;
@@ -632,7 +612,6 @@ void GeneratorWindow::keyPressEvent(QKeyEvent* event) {
 
 void GeneratorWindow::cmdGenerate_Click() {
     Module1& m = module1();
-    if (busy()) return;
     if (generateTag_ != QStringLiteral("1")) {
         noOutputFile_ = false;
         const Answer answer =
@@ -662,16 +641,7 @@ void GeneratorWindow::cmdGenerate_Click() {
 
     if (generateTag_ != QStringLiteral("1")) {
         bool written = false;
-        {
-            generating_ = true;
-            setEnabled(false);
-            const AtScopeEnd done([this] {
-                setEnabled(true);
-                generating_ = false;
-            });
-            written = writeOutputs(m.GeneratedMapPath);
-        }
-        if (!written) return;
+        if (!work("cmdGenerate_Click", [&] { written = writeOutputs(m.GeneratedMapPath); }) || !written) return;
         cmdExpBmp->setEnabled(true);
         generateTag_ = QStringLiteral("1");
         lblPal->setText(qs(FileTitle(compositePalettePath_.toStdString())));
@@ -719,7 +689,7 @@ bool GeneratorWindow::writeOutputs(const std::string& mapPath) {
     callbacks.progress = [this](int row, int nrows) {
         prog->setValue(static_cast<int>(100LL * row / nrows));
         view(kCompositeView)->flush();
-        platform().processEvents();
+        longWork().yield();
     };
     const int decimals = decimalPlaces();
     const QString title = QStringLiteral("Generate Weighted Map");
@@ -877,26 +847,28 @@ void GeneratorWindow::ckLoadData_Click() {
 bool GeneratorWindow::LoadMapData(const QString& path, bool force) {
     if (nonLinear()) prog->setValue(0);
     if (!force && !ckLoadData->isChecked()) return true;
-    const BusyScope working(*this);
     std::function<void(int, int)> afterRow;
     if (nonLinear())
         afterRow = [this](int row, int nrows) {
             prog->setValue(static_cast<int>(100LL * row / nrows));
-            platform().processEvents();
+            longWork().yield();
         };
-    try {
-        readoutNoData_ =
-            loadMapData(path.toStdString(), module1().ConstraintMask, decimalPlaces(), readoutValues_, afterRow);
-    } catch (const UserError& e) {
-        // No values rather than another map's.
-        std::fill(readoutValues_.cells().begin(), readoutValues_.cells().end(), kNoValue);
-        readoutNoData_.reset();
-        setMarkerValue();
-        platform().messageBox(qs(e.what()));
-        return false;
-    }
-    setMarkerValue();
-    return true;
+    bool read = false;
+    work("LoadMapData", [&] {
+        try {
+            readoutNoData_ =
+                loadMapData(path.toStdString(), module1().ConstraintMask, decimalPlaces(), readoutValues_, afterRow);
+            read = true;
+        } catch (const UserError& e) {
+            // No values rather than another map's.
+            std::fill(readoutValues_.cells().begin(), readoutValues_.cells().end(), kNoValue);
+            readoutNoData_.reset();
+            setMarkerValue();
+            platform().messageBox(qs(e.what()));
+        }
+    });
+    if (read) setMarkerValue();
+    return read;
 }
 
 void GeneratorWindow::mapview_MouseMove(int /*Index*/, int /*Button*/, double X, double Y) {
@@ -1060,24 +1032,26 @@ void GeneratorWindow::cmdCGP_Click() {
     if (!chosen) return;
     compositePalettePath_ = *chosen;
     if (generateTag_ == QStringLiteral("0")) return;  // the next generation paints with it
-    const BusyScope working(*this);
     loadPalette(*chosen);
     if (displayedView_ == kCompositeView) lblPal->setText(qs(FileTitle(chosen->toStdString())));
     if (noOutputFile_) {
-        MapView* v = view(kCompositeView);
-        const Module1& m = module1();
-        const PixelPalette colours = viewColours();
-        for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
-            paintLatticeRow(v, r,
-                            compositeRowPixels(unsavedMapValues_.row(r), m.ConstraintMask.row(r), geometry_.columnStep,
-                                               colours));
-            if ((r - 1) % 10 == 0) {
-                prog->setValue(static_cast<int>(100LL * r / nrows_));
-                v->flush();
-                platform().processEvents();
+        const bool painted = work("cmdCGP_Click", [&] {
+            MapView* v = view(kCompositeView);
+            const Module1& m = module1();
+            const PixelPalette colours = viewColours();
+            for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
+                paintLatticeRow(v, r,
+                                compositeRowPixels(unsavedMapValues_.row(r), m.ConstraintMask.row(r),
+                                                   geometry_.columnStep, colours));
+                if ((r - 1) % 10 == 0) {
+                    prog->setValue(static_cast<int>(100LL * r / nrows_));
+                    v->flush();
+                    longWork().yield();
+                }
             }
-        }
-        v->flush();
+            v->flush();
+        });
+        if (!painted) return;
     } else {
         repaintFromGrid(qs(module1().GeneratedMapPath), kCompositeView, 1, 1, 5);
     }
@@ -1095,20 +1069,22 @@ void GeneratorWindow::cmdCP_Click() {
     }
     const std::optional<QString> chosen = choosePalette();
     if (!chosen) return;
-    const BusyScope working(*this);
     prog->setValue(0);
-    int done = 0;
-    for (int i : selected) {
-        ++done;
-        factorPalettePaths_[static_cast<std::size_t>(i)] = *chosen;
-        view(i)->clearPicture();
-        loadPalette(*chosen);
-        repaintFromGrid(factorPath(i), i, done, static_cast<int>(selected.size()), nonLinear() ? 4 : 8);
-        if (!nonLinear()) {
-            prog->setValue(static_cast<int>(100LL * done / static_cast<long long>(selected.size())));
-            platform().processEvents();
+    const bool repainted = work("cmdCP_Click", [&] {
+        int done = 0;
+        for (int i : selected) {
+            ++done;
+            factorPalettePaths_[static_cast<std::size_t>(i)] = *chosen;
+            view(i)->clearPicture();
+            loadPalette(*chosen);
+            repaintFromGrid(factorPath(i), i, done, static_cast<int>(selected.size()), nonLinear() ? 4 : 8);
+            if (!nonLinear()) {
+                prog->setValue(static_cast<int>(100LL * done / static_cast<long long>(selected.size())));
+                longWork().yield();
+            }
         }
-    }
+    });
+    if (!repainted) return;
     const int f = selected.front();
     if (displayedView_ != f) showView(f);
     if (!nonLinear()) {
@@ -1140,7 +1116,7 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
                                     ? weightedRanges_[static_cast<std::size_t>(f)]
                                     : WeightedRange{};
     selected = std::max(selected, 1);
-    const BusyScope working(*this);
+    work("repaintFromGrid", [&] {
     try {
         AsciiGridReader reader = openFactorGrid(path.toStdString(), m.ConstraintMask, nonLinear());
         const std::optional<double> nodata = reader.header().nodata;
@@ -1159,12 +1135,13 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
                 const long long percent = 100LL * (done - 1) / selected + 100LL * r / nrows_ / selected;
                 prog->setValue(static_cast<int>(std::min(percent, 100LL)));
                 v->flush();
-                platform().processEvents();
+                longWork().yield();
             }
         }
     } catch (const UserError& e) {
         platform().messageBox(qs(e.what()));
     }
+    });
     v->flush();
     if (weighted) weighted->flush();
 }
@@ -1174,7 +1151,6 @@ void GeneratorWindow::CV_Click(int Index) {
     const std::optional<int> chosen =
         platform().chooseColor(CV[1]->color(), QStringLiteral("Select New Constraint Color"));
     if (!chosen) return;
-    const BusyScope working(*this);
     CV[1]->setColor(*chosen);
     const QRgb color = pixelFromPacked(static_cast<PackedColor>(*chosen));
     std::vector<MapView*> views;
@@ -1184,17 +1160,19 @@ void GeneratorWindow::CV_Click(int Index) {
     }
     views.push_back(view(kCompositeView));
     const Module1& m = module1();
-    for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
-        const auto keep = m.ConstraintMask.row(r);
-        for (int c = 1; c <= ncols_; c += geometry_.columnStep)
-            if (!keep[static_cast<std::size_t>(c - 1)])
-                for (MapView* v : views)
-                    if (v) v->dot(c - 1, r - 1, color);
-        if (r % 10 == 0) {
-            prog->setValue(static_cast<int>(100LL * r / nrows_));
-            platform().processEvents();
+    work("CV_Click", [&] {
+        for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
+            const auto keep = m.ConstraintMask.row(r);
+            for (int c = 1; c <= ncols_; c += geometry_.columnStep)
+                if (!keep[static_cast<std::size_t>(c - 1)])
+                    for (MapView* v : views)
+                        if (v) v->dot(c - 1, r - 1, color);
+            if (r % 10 == 0) {
+                prog->setValue(static_cast<int>(100LL * r / nrows_));
+                longWork().yield();
+            }
         }
-    }
+    });
     for (MapView* v : views)
         if (v) v->flush();
     prog->setValue(100);

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -107,9 +108,6 @@ public:
     const QString& CompositePalettePath() const { return compositePalettePath_; }
     const QString& FactorPalettePath(int i) const;
     bool NoOutputFile() const { return noOutputFile_; }
-    // A loop of the window is running and yielding to the event loop (a generation, a map read for the
-    // read-out, a repaint): meanwhile neither the window nor its model may close.
-    bool busy() const { return generating_ || busy_ > 0; }
     bool OutOfRangeFound() const { return outOfRangeFound_; }
     const CompositeRange& compositeRange() const { return compositeRange_; }
     const PreviewGeometry& geometry() const { return geometry_; }
@@ -212,6 +210,10 @@ private:
     ModelWindow& builder_;
     GeneratorHandOff handOff_;
     int factorCount_ = 0;
+    // Runs a loop of the window that yields (a generation, a map read for the read-out, a repaint) as
+    // long work; false when it failed (the failure has been told).
+    bool work(const char* name, const std::function<void()>& body);
+
     int ncols_ = 0;
     int nrows_ = 0;
 
@@ -219,9 +221,6 @@ private:
     bool closingWithBuilder_ = false;
     bool outOfRangeFound_ = false;
     bool noOutputFile_ = false;
-    bool generating_ = false;
-    class BusyScope;
-    int busy_ = 0;  // BusyScopes held
     QString generateTag_ = QStringLiteral("0");
     Palette paletteColors_{};
     std::vector<QString> factorPalettePaths_;  // from 1

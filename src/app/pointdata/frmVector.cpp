@@ -28,6 +28,7 @@
 #include "core/shell/PointFile.h"
 #include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -383,21 +384,7 @@ void frmVector::GetN(int cattype, const QString& af, std::vector<std::string>& l
     show(100);
 }
 
-void frmVector::setControlsEnabled(bool enabled) {
-    if (!enabled) {
-        disabled_.clear();
-        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            disabled_.emplace_back(child, !child->testAttribute(Qt::WA_Disabled));
-            child->setEnabled(false);
-        }
-        return;
-    }
-    for (const auto& [child, was] : disabled_) child->setEnabled(was);
-    disabled_.clear();
-}
-
 void frmVector::cmdGo_Click() {
-    if (busy_) return;
     const PreparedSeriesRun run = prepareSeriesRun(settings());  // a refusal is shown by the handler
     if (griddingMemoryBytes(run.layout, run.constraint.has_value()) > static_cast<double>(availableMemoryBytes())) {
         platform().messageBox(QString::fromStdString(gridMemoryMessage(run.layout)));
@@ -405,39 +392,27 @@ void frmVector::cmdGo_Click() {
     }
     if (run.intervals) IntervalUnitCode = std::string(dateUnitCode(run.intervals->unit));
 
-    busy_ = true;
-    stopAsked_ = false;
-    setControlsEnabled(false);
-    struct Restore {
-        frmVector& w;
-        ~Restore() {
-            w.setControlsEnabled(true);
-            w.busy_ = false;
-        }
-    };
+    // No Stop button: closing the window stops the run at its next report, and the window closes then.
+    bool stopAsked = false;
     SeriesRunResult result;
-    {
-        const Restore restore{*this};
-        SeriesRunObserver observer;
-        observer.stage = [this](const std::string& label) {
-            lblProg->setText(QString::fromStdString(label));
-            platform().processEvents();
-        };
-        observer.progress = [this](double percent) {
-            prog->setValue(static_cast<int>(percent));
-            platform().processEvents();
-            return !stopAsked_;
-        };
-        result = runSeries(run, observer);  // a failure before any record was read is shown by the handler
-    }
+    const LongWork::Outcome ended =
+        longWork().run({.name = "cmdGo_Click", .window = this, .cancel = [&stopAsked] { stopAsked = true; }}, [&] {
+            SeriesRunObserver observer;
+            observer.stage = [this](const std::string& label) {
+                lblProg->setText(QString::fromStdString(label));
+                longWork().yield();
+            };
+            observer.progress = [&](double percent) {
+                prog->setValue(static_cast<int>(percent));
+                longWork().yield();
+                return !stopAsked;
+            };
+            result = runSeries(run, observer);
+        });
+    if (ended != LongWork::Outcome::Done) return;
     lstInts = result.categories;
     lastRunPoints = result.points;
-    if (result.stopped) {
-        // The window was closed meanwhile: it closes now that the run is over.
-        if (stopAsked_) close();
-        return;
-    }
-    if (lstInts.empty()) return;  // no categories: the run ends silently
+    if (result.stopped || lstInts.empty()) return;  // no categories: the run ends silently
     prog->setValue(100);
     lblProg->clear();
     platform().messageBox(QString::fromStdString(seriesFinishedMessage(result)));
@@ -448,12 +423,6 @@ void frmVector::cmdGo_Click() {
 void frmVector::cmdExit_Click() { close(); }
 
 void frmVector::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        // The run stops at its next report and closes the window then.
-        stopAsked_ = true;
-        event->ignore();
-        return;
-    }
     QWidget::closeEvent(event);
     returnToMainWindow();
 }

@@ -126,12 +126,8 @@ protected:
 private:
     void buildControls();
     // Every control but the close box is disabled while a run works.
-    void setControlsEnabled(bool enabled);
 
     std::unique_ptr<FileListEditor> files_;
-    bool busy_ = false;
-    bool stopAsked_ = false;
-    std::vector<std::pair<QWidget*, bool>> disabled_;
 };
 
 // Registers the window with the main window's "Series" interpolation entries.

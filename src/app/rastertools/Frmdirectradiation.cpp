@@ -17,6 +17,7 @@
 #include "core/viewer/LatLongUtm.h"
 #include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -36,13 +37,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace vorda {
 
@@ -75,9 +71,6 @@ std::optional<QString> fittingText(double value, int maxLength) {
     }
     return QString::fromStdString(t);
 }
-
-// How long the user-interface thread waits for the run before it yields again.
-constexpr auto kYieldInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -394,9 +387,10 @@ void Frmdirectradiation::showMainWindow() {
 }
 
 void Frmdirectradiation::Cmdexitcalc3_Click() {
-    if (running_) {
-        after_ = After::Hide;
-        if (cancel_) *cancel_ = true;
+    // During a run Exit is its Stop: the window goes once the run has stopped.
+    if (cancel_) {
+        hideAfterRun_ = true;
+        *cancel_ = true;
         return;
     }
     forgetGrids();
@@ -405,13 +399,6 @@ void Frmdirectradiation::Cmdexitcalc3_Click() {
 }
 
 void Frmdirectradiation::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        // The run's loop is still on the stack: stop it, and close once it has.
-        after_ = After::Close;
-        if (cancel_) *cancel_ = true;
-        event->ignore();
-        return;
-    }
     InputGridSpec = {};
     QWidget::closeEvent(event);
     showMainWindow();
@@ -422,7 +409,6 @@ void Frmdirectradiation::keyPressEvent(QKeyEvent* event) {
 }
 
 void Frmdirectradiation::Cmddirectradiation_Click() {
-    if (running_) return;
     InsolationRequest q = request();
     try {
         checkInsolationRequest(q);
@@ -433,69 +419,37 @@ void Frmdirectradiation::Cmddirectradiation_Click() {
     q.availableBytes = availableMemoryBytes();
 
     InsolationControl control;
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
     InsolationOutcome outcome = InsolationOutcome::Cancelled;
-    std::exception_ptr failure;
-    running_ = true;
-    after_ = After::Nothing;
     cancel_ = &control.cancel;
-    Cmddirectradiation->setEnabled(false);
+    hideAfterRun_ = false;
     prog->setValue(0);
-    std::thread worker([&] {
-        try {
-            outcome = runInsolation(q, control);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        std::lock_guard guard(lock);
-        done = true;
-        finished.notify_all();
-    });
-    for (;;) {
-        {
-            std::unique_lock guard(lock);
-            if (finished.wait_for(guard, kYieldInterval, [&] { return done; })) break;
-        }
-        const int value = static_cast<int>(roundToInteger(control.progress.load()));
-        if (value != prog->value()) prog->setValue(value);
-        platform().processEvents();
-    }
-    worker.join();
-    running_ = false;
-    cancel_ = nullptr;
-    Cmddirectradiation->setEnabled(true);
-    prog->setValue(100);
-
-    QString message;
-    std::exception_ptr fault;  // a fault of the program, told as an internal error
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const UserError& e) {
-            message = QString::fromStdString(e.what());
-        } catch (const std::bad_alloc&) {
-            message = QStringLiteral("There is not enough memory for the grids of this run.");
-        } catch (...) {
-            fault = failure;
-        }
-    }
-    const After after = after_;
-    after_ = After::Nothing;
-    if (after == After::Hide) {
+    // The run is CPU-heavy: it works on a worker thread while the window shows its progress.
+    const LongWork::Outcome ended = longWork().runOnWorker(
+        {.name = "Cmddirectradiation_Click",
+         .window = this,
+         .stop = Cmdexitcalc3,
+         .atEnd =
+             [this](LongWork::Outcome) {
+                 cancel_ = nullptr;
+                 prog->setValue(100);
+             }},
+        [&] {
+            try {
+                outcome = runInsolation(q, control);
+            } catch (const std::bad_alloc&) {
+                throw UserError("There is not enough memory for the grids of this run.");
+            }
+        },
+        [&] {
+            const int value = static_cast<int>(roundToInteger(control.progress.load()));
+            if (value != prog->value()) prog->setValue(value);
+        });
+    if (hideAfterRun_) {
+        hideAfterRun_ = false;
         Cmdexitcalc3_Click();
         return;
     }
-    if (after == After::Close) {
-        close();
-        return;
-    }
-    if (fault)
-        reportHandlerFailure("Cmddirectradiation_Click", fault);
-    else if (!message.isEmpty())
-        platform().messageBox(message);
-    else if (outcome == InsolationOutcome::Finished)
+    if (ended == LongWork::Outcome::Done && outcome == InsolationOutcome::Finished)
         platform().messageBox(QStringLiteral("Finished"));
 }
 

@@ -55,7 +55,6 @@ public:
     // ncols, nrows, xllcorner, yllcorner, cellsize of the first grid loaded; all 0 while none is.
     std::array<double, 5> InputGridSpec{};
     std::string DemPath, SlopePath, AspectPath;
-    bool running() const { return running_; }
 
     // The request a run would take from the boxes.
     InsolationRequest request() const;
@@ -105,10 +104,9 @@ private:
     void forgetGrids();
     void showMainWindow();
 
-    bool running_ = false;
-    // Set by Exit or the close box during a run: what to do once the run has stopped.
-    enum class After { Nothing, Hide, Close } after_ = After::Nothing;
+    // The cancel of the run in progress, which Exit sets; Exit then hides the window once it has stopped.
     std::atomic<bool>* cancel_ = nullptr;
+    bool hideAfterRun_ = false;
 };
 
 }  // namespace vorda

@@ -10,9 +10,9 @@
 #include "core/shell/NumberText.h"
 #include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 
-#include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -164,24 +164,21 @@ void frmGenSA::cmdGo_Click() {
         }
     const SlopeAspectPaths paths{txtDEM->text().toStdString(), txtSlopeOut->text().toStdString(),
                                  txtAspectOut->text().toStdString()};
-    setRunning(true);
-    QString failure;
-    try {
-        const SlopeAspectProgress progress = [this](double percent) { showProgress(percent); };
-        const SlopeAspectDem dem = readSlopeAspectDem(paths, progress, availableMemoryBytes());
-        const GradientMethod method = optSlope[3]->isChecked() ? GradientMethod::Queen : GradientMethod::Rook;
-        writeSlopeAspect(dem, paths, {method, format, module1().Settings.DecimalPlaces, 0}, progress);
-    } catch (const UserError& e) {
-        failure = QString::fromStdString(e.what());
-    } catch (const std::bad_alloc&) {
-        failure = QStringLiteral("There is not enough memory to hold the DEM.");
-    }
-    setRunning(false);
-    if (!failure.isEmpty()) {
-        prog->setValue(0);
-        platform().messageBox(failure);
-        return;
-    }
+    const LongWork::Outcome outcome = longWork().run(
+        {.name = "cmdGo_Click", .window = this, .atEnd = [this](LongWork::Outcome o) {
+             if (o != LongWork::Outcome::Done) prog->setValue(0);
+         }},
+        [&] {
+            try {
+                const SlopeAspectProgress progress = [this](double percent) { showProgress(percent); };
+                const SlopeAspectDem dem = readSlopeAspectDem(paths, progress, availableMemoryBytes());
+                const GradientMethod method = optSlope[3]->isChecked() ? GradientMethod::Queen : GradientMethod::Rook;
+                writeSlopeAspect(dem, paths, {method, format, module1().Settings.DecimalPlaces, 0}, progress);
+            } catch (const std::bad_alloc&) {
+                throw UserError("There is not enough memory to hold the DEM.");
+            }
+        });
+    if (outcome != LongWork::Outcome::Done) return;
     prog->setValue(100);
     platform().messageBox(QStringLiteral("Done"));
 }
@@ -197,25 +194,10 @@ void frmGenSA::keyPressEvent(QKeyEvent* event) {
     if (!rastertools::pressDefaultButton(*event, *cmdExit)) QWidget::keyPressEvent(event);
 }
 
-void frmGenSA::closeEvent(QCloseEvent* event) {
-    // The run's loop is still on the stack: the window must outlive it.
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
-void frmGenSA::setRunning(bool running) {
-    running_ = running;
-    cmdGo->setEnabled(!running);
-    cmdExit->setEnabled(!running);
-}
-
 void frmGenSA::showProgress(double percent) {
     const int value = static_cast<int>(roundToInteger(percent));
     if (value != prog->value()) prog->setValue(value);
-    platform().processEvents();
+    longWork().yield();
 }
 
 }  // namespace vorda

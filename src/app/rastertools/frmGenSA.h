@@ -51,13 +51,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setRunning(bool running);
     void showProgress(double percent);
-
-    bool running_ = false;
 };
 
 }  // namespace vorda

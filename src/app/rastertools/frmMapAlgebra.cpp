@@ -17,6 +17,7 @@
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 
 #include <QCheckBox>
@@ -248,52 +249,34 @@ void frmMapAlgebra::cmdProcess_Click() {
             }
         }
 
-    setRunning(true);
-    QString failure;
-    for (int k = 1; k <= pairs && failure.isEmpty(); ++k) {
-        const auto at = static_cast<qsizetype>(k - 1);
-        const QString output = qs(algebraOutputPath(folder, prefix, ss(roots[at]), suffix));
-        const FileSystem& files = platform().fileSystem();
-        if (files.fileExists(output) || files.folderExists(output)) {
-            failure = QStringLiteral("You Cannot Overwrite Existing Files such as ") + output + QStringLiteral("!");
-            break;
-        }
-        const auto afterRow = [this, k, pairs](int row, int nrows) {
-            if (row % 10 != 0) return;
-            prog->setValue(algebraProgress(row, nrows, k, pairs));
-            platform().processEvents();
-        };
-        try {
+    const LongWork::Outcome ended = longWork().run({.name = "cmdProcess_Click", .window = this}, [&] {
+        for (int k = 1; k <= pairs; ++k) {
+            const auto at = static_cast<qsizetype>(k - 1);
+            const QString output = qs(algebraOutputPath(folder, prefix, ss(roots[at]), suffix));
+            const FileSystem& files = platform().fileSystem();
+            if (files.fileExists(output) || files.folderExists(output))
+                throw UserError(ss(QStringLiteral("You Cannot Overwrite Existing Files such as ") + output +
+                                   QStringLiteral("!")));
+            const auto afterRow = [this, k, pairs](int row, int nrows) {
+                if (row % 10 != 0) return;
+                prog->setValue(algebraProgress(row, nrows, k, pairs));
+                longWork().yield();
+            };
             writeAlgebraPair(ss(lefts[at]), ss(rights[at]), ss(output), op, afterRow);
-        } catch (const FileReadError& e) {
-            failure = qs(e.what());
-        } catch (const FileWriteError& e) {
-            failure = qs(e.what());
-        } catch (const UserError& e) {
-            failure = qs(e.what());
         }
-    }
-    setRunning(false);
-    platform().messageBox(failure.isEmpty() ? QStringLiteral("Finished") : failure);
+    });
+    if (ended == LongWork::Outcome::Done) platform().messageBox(QStringLiteral("Finished"));
 }
 
 void frmMapAlgebra::cmdExit_Click() { close(); }
-
-void frmMapAlgebra::setRunning(bool running) {
-    running_ = running;
-    for (int i = 0; i < 2; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        for (QWidget* w : std::initializer_list<QWidget*>{cmdAdd[k], cmdRemoveSelected[k], cmdClear[k], spSHP[k]})
-            w->setEnabled(!running);
-    }
-    cmdProcess->setEnabled(!running);
-    cmdExit->setEnabled(!running);
-}
 
 void frmMapAlgebra::keyPressEvent(QKeyEvent* event) {
     if (!rastertools::pressDefaultButton(*event, *cmdProcess)) QWidget::keyPressEvent(event);
 }
 
-void frmMapAlgebra::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
+void frmMapAlgebra::closeEvent(QCloseEvent* event) {
+    event->accept();
+    rastertools::showOwner(*this);
+}
 
 }  // namespace vorda

@@ -72,10 +72,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setRunning(bool running);
 
     std::array<FileListEditor*, 2> files_{};
-    bool running_ = false;
 };
 
 }  // namespace vorda

@@ -14,6 +14,7 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
@@ -291,20 +292,21 @@ void frmMapStats::cmdExportCumulativeStats_Click() {
     // The list as it stands now: the run yields, and the user may change the list meanwhile.
     const QStringList maps = listedFiles(*lstFiles);
     std::string table = cumulativeStatisticsHeader();
-    setRunning(true);
     bool complete = true;
-    for (qsizetype k = 0; k < maps.size(); ++k) {
-        const std::optional<MapStatistics> s = statisticsOf(maps[k], nullptr, nullptr);
-        if (!s) {
-            complete = false;
-            break;
+    const LongWork::Outcome ended = longWork().run({.name = "cmdExportCumulativeStats_Click", .window = this}, [&] {
+        for (qsizetype k = 0; k < maps.size(); ++k) {
+            const std::optional<MapStatistics> s = statisticsOf(maps[k], nullptr, nullptr);
+            if (!s) {
+                complete = false;
+                return;
+            }
+            table += cumulativeStatisticsLine(ss(maps[k]), *s);
+            prog->setValue(static_cast<int>(
+                roundToInteger(100.0 * static_cast<double>(k + 1) / static_cast<double>(maps.size()))));
+            longWork().yield();
         }
-        table += cumulativeStatisticsLine(ss(maps[k]), *s);
-        prog->setValue(static_cast<int>(roundToInteger(100.0 * static_cast<double>(k + 1) / static_cast<double>(maps.size()))));
-        platform().processEvents();
-    }
-    setRunning(false);
-    if (complete) writeExport(*path, table);
+    });
+    if (ended == LongWork::Outcome::Done && complete) writeExport(*path, table);
 }
 
 void frmMapStats::cmdExportFH_Click() {
@@ -314,16 +316,13 @@ void frmMapStats::cmdExportFH_Click() {
     if (path) writeExport(*path, frequencyHistogramTable(Histogram));
 }
 
-void frmMapStats::setRunning(bool running) {
-    running_ = running;
-    cmdExportCurrentStats->setEnabled(!running);
-    cmdExportCumulativeStats->setEnabled(!running);
-}
-
 void frmMapStats::keyPressEvent(QKeyEvent* event) {
     if (!rastertools::pressDefaultButton(*event, *cmdAdd)) QWidget::keyPressEvent(event);
 }
 
-void frmMapStats::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
+void frmMapStats::closeEvent(QCloseEvent* event) {
+    event->accept();
+    rastertools::showOwner(*this);
+}
 
 }  // namespace vorda

@@ -86,11 +86,9 @@ private:
     std::optional<QString> chooseExport(const QString& title, const QString& filter, const QString& extension);
     bool writeExport(const QString& path, const std::string& content);
     void drawHistogram();
-    void setRunning(bool running);
 
     FileListEditor* files_ = nullptr;
     QImage picture_;
-    bool running_ = false;
 };
 
 }  // namespace vorda

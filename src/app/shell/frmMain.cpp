@@ -25,6 +25,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 #include "core/shell/UserError.h"
@@ -521,24 +522,42 @@ void frmMain::mSaveMCE_Click() { saveModel(); }
 
 void frmMain::mSaveAsMCE_Click() { saveModelAs(); }
 
+// A model close asked for while long work runs waits for its end: the work reads the model's windows.
 void frmMain::mClose_Click() {
-    Module1& m = module1();
-    if (m.TimeStepModelOpen)
-        ExitTimeStepModel();
-    else if (m.CurrentModelForm)
-        m.CurrentModelForm->unloadModel();
-    if (!m.modelRunning()) m.CurrentModelFile.clear();
+    longWork().whenIdle("mClose_Click", [] {
+        Module1& m = module1();
+        if (m.TimeStepModelOpen)
+            ExitTimeStepModel();
+        else if (m.CurrentModelForm)
+            m.CurrentModelForm->unloadModel();
+        if (!m.modelRunning()) m.CurrentModelFile.clear();
+    });
 }
 
 void frmMain::mExit_Click() {
-    Module1& m = module1();
-    if (m.modelRunning() && m.TimeStepModelOpen) ExitTimeStepModel();
-    if (m.modelRunning() && !m.TimeStepModelOpen) m.CurrentModelForm->unloadModel();
-    if (!m.modelRunning()) endProgram();
+    longWork().whenIdle("mExit_Click", [this] {
+        Module1& m = module1();
+        if (m.modelRunning() && m.TimeStepModelOpen) ExitTimeStepModel();
+        if (m.modelRunning() && !m.TimeStepModelOpen) m.CurrentModelForm->unloadModel();
+        if (!m.modelRunning()) endProgram();
+    });
 }
 
+namespace {
+
+// Closes the open model as closing the main window does; false when it stays open.
+bool closeOpenModel() {
+    Module1& m = module1();
+    if (!m.modelRunning() || m.TimeStepModelOpen) return ExitTimeStepModel() != QStringLiteral("CANCEL");
+    // A single model's window asks its own question ("Save Changes?") and takes down its generator.
+    m.CurrentModelForm->unloadModel();
+    return !m.modelRunning();
+}
+
+}  // namespace
+
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (ExitTimeStepModel() == QStringLiteral("CANCEL")) {
+    if (!closeOpenModel()) {
         event->ignore();
         return;
     }
@@ -582,7 +601,10 @@ void frmMain::mNewView_Click() {
 void frmMain::mReceive_Click() { receiveCommand(*txtReceive); }
 
 void frmMain::txtReceive_Change() {
-    receiveBoxChanged(*txtReceive, [](const QString& path) { OpenByExtension(path); });
+    // A path handed over while long work runs is opened once it has ended.
+    receiveBoxChanged(*txtReceive, [](const QString& path) {
+        longWork().whenIdle("txtReceive_Change", [path] { OpenByExtension(path); });
+    });
 }
 
 void frmMain::mOptions_Click() { platform().showModal(*Options); }

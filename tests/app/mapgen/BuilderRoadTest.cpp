@@ -17,6 +17,7 @@
 #include "app/builder/frmBuild.h"
 #include "app/builder/frmBuildC.h"
 #include "app/shell/OpenByExtension.h"
+#include "app/shell/ReceiveBox.h"
 #include "app/shell/frmMain.h"
 #include "app/weighting/frmWeight.h"
 #include "core/shell/AsciiGrid.h"
@@ -211,8 +212,22 @@ TEST_F(BuilderRoadTest, AGridThatBecameUnreadableIsReportedAndTheBuilderStaysEna
     EXPECT_TRUE(b.isEnabled());
 }
 
-// The main window stays usable while the generator loads and writes, yielding as it goes: its Close must
-// not take the builder and the generator away from under the running load or cell loop.
+QString examplesFolder() {
+    return QDir::cleanPath(QString::fromLatin1(VORDA_TEST_DATA_DIR) + QStringLiteral("/../../examples"));
+}
+
+// Lets the event loop carry out what a run held, as the program's loop does once the handler returned.
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList scratchFilesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.tmp*")}, QDir::Files);
+}
+
+// The main window's Close during the load or the write of a map: the close waits for the work, and the
+// model then closes with the builder out of the way; the map on disk is whole.
 TEST_F(BuilderRoadTest, TheModelStaysOpenWhileItsMapIsLoadedOrWritten) {
     grid(QStringLiteral("tall.asc"), 4, std::vector<std::string>(40, "1 2 3 4"));
     frmBuild& b = newLinear();
@@ -226,23 +241,128 @@ TEST_F(BuilderRoadTest, TheModelStaysOpenWhileItsMapIsLoadedOrWritten) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     GeneratorWindow& g = ok(b);
+    ui.onProcessEvents({});
     EXPECT_GT(closes, 0);
     EXPECT_EQ(module1().CurrentModelForm, static_cast<ModelWindow*>(&b));
     ASSERT_EQ(openGenerator(), &g);
-
-    closes = 0;
-    const QString map = path(QStringLiteral("tall_map.asc"));
-    generate(g, map);
-    ui.onProcessEvents({});
-    EXPECT_GT(closes, 0);
-    EXPECT_EQ(openGenerator(), &g);
-    EXPECT_EQ(slurp(map).substr(0, 15), "ncols         4");
-
-    // Once the work has ended the Close goes through.
-    click(*main, QStringLiteral("mClose"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The held Close is carried out once the builder's OK has returned.
+    settle();
     EXPECT_EQ(openGenerator(), nullptr);
     EXPECT_EQ(module1().CurrentModelForm, nullptr);
+
+    frmBuild& again = newLinear();
+    ui.expectOpenFile(QStringLiteral("Load Factor"), path(QStringLiteral("tall.asc")));
+    again.FileOpen_Click(1);
+    GeneratorWindow& g2 = ok(again);
+    closes = 0;
+    ui.onProcessEvents([&] {
+        if (closes++ > 0) return;
+        click(*main, QStringLiteral("mClose"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const QString map = path(QStringLiteral("tall_map.asc"));
+    generate(g2, map);
+    ui.onProcessEvents({});
+    EXPECT_GT(closes, 0);
+    EXPECT_EQ(openGenerator(), &g2);
+    EXPECT_EQ(slurp(map).substr(0, 15), "ncols         4");
+    settle();
+    EXPECT_EQ(openGenerator(), nullptr);
+    EXPECT_EQ(module1().CurrentModelForm, nullptr);
+}
+
+// Closing the main window while a single model writes its map: the close is carried out once the map and
+// its information file are written whole, and asks the single model's own question, not the time-step one.
+TEST_F(BuilderRoadTest, ClosingTheMainWindowWhileTheMapIsWrittenEndsTheProgramAfterTheWrite) {
+    int programEnds = 0;
+    main->setProgramEnd([&] { ++programEnds; });
+    const struct {
+        const char* what;
+        bool nonLinear;
+        bool changed;           // the builder has unsaved changes: it asks "Save Changes?"
+        Answer answer;
+        int endsAfter;
+    } cases[] = {
+        {"linear, unchanged", false, false, Answer::OK, 1},
+        {"non-linear, unchanged", true, false, Answer::OK, 1},
+        {"linear, changed, No", false, true, Answer::No, 1},
+        {"non-linear, changed, Cancel", true, true, Answer::Cancel, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        programEnds = 0;
+        main->show();
+        // The example models: a map of 80 x 60 cells, written over many yields.
+        OpenByExtension(examplesFolder() + (c.nonLinear ? QStringLiteral("/valley_nonlinear.cmf")
+                                                        : QStringLiteral("/valley_linear.mif")));
+        auto* b = dynamic_cast<ModelBuilder*>(module1().CurrentModelForm);
+        ASSERT_NE(b, nullptr);
+        GeneratorWindow& g = ok(*b);
+        const QString map = path(QStringLiteral("closing.asc"));
+        int yields = 0;
+        ui.onProcessEvents([&] {
+            if (yields++ != 5) return;
+            if (c.changed) b->ModelChanged = true;
+            EXPECT_FALSE(main->close());
+        });
+        generate(g, map);
+        ui.onProcessEvents({});
+        EXPECT_GT(yields, 5);
+        EXPECT_EQ(programEnds, 0);
+        const AsciiGrid<double> written = readAsciiGrid<double>(map.toStdString());
+        EXPECT_EQ(written.header.nrows, 60);
+        EXPECT_EQ(written.cells.cells().size(), 80U * 60U);
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("closing.inf"))));
+        EXPECT_EQ(scratchFilesIn(scratch.path()), QStringList());
+
+        if (c.changed) ui.expectMessage(QStringLiteral("Save Changes?"), c.answer, QStringLiteral("Close Model"));
+        settle();
+        ui.verifyAllAnswered();
+        EXPECT_EQ(programEnds, c.endsAfter);
+        EXPECT_EQ(module1().modelRunning(), c.endsAfter == 0);
+        if (module1().modelRunning()) {
+            b->ModelChanged = false;
+            b->close();
+            settle();
+        }
+        EXPECT_FALSE(module1().modelRunning());
+        QFile::remove(map);
+        QFile::remove(path(QStringLiteral("closing.inf")));
+    }
+}
+
+// A model handed over by a second copy while a map is written is opened once the write has ended: the
+// question to close the running model comes then, and the new model replaces it.
+TEST_F(BuilderRoadTest, AModelHandedOverWhileTheMapIsWrittenOpensAfterTheWrite) {
+    const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");
+    OpenByExtension(examplesFolder() + QStringLiteral("/valley_nonlinear.cmf"));
+    auto* b = dynamic_cast<ModelBuilder*>(module1().CurrentModelForm);
+    ASSERT_NE(b, nullptr);
+    GeneratorWindow& g = ok(*b);
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        if (yields++ != 5) return;
+        // What the second copy types into the running one: F12, the path and "?".
+        main->mReceive_Click();
+        typeIntoReceiveBox(*main->txtReceive, handedOver + QStringLiteral("?"));
+    });
+    const QString map = path(QStringLiteral("handed.asc"));
+    generate(g, map);
+    ui.onProcessEvents({});
+    EXPECT_GT(yields, 5);
+    EXPECT_EQ(readAsciiGrid<double>(map.toStdString()).header.nrows, 60);
+    EXPECT_EQ(module1().CurrentModelForm, static_cast<ModelWindow*>(b));
+
+    ui.expectMessage(QStringLiteral(
+                         "You are already running a MCE; you cannot run another! Would you like to close the current one?"),
+                     Answer::Yes, QStringLiteral("Close Current MCE?"));
+    settle();
+    ui.verifyAllAnswered();
+    auto* opened = dynamic_cast<ModelBuilder*>(module1().CurrentModelForm);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->objectName(), QStringLiteral("frmBuild"));
+    EXPECT_EQ(opened->FactorRowCount, 3);
+    EXPECT_EQ(openGenerator(), nullptr);
 }
 
 TEST_F(BuilderRoadTest, TheExampleModelsOpenAndGenerate) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "GeneratorTestSupport.h"
+#include "support/UserInput.h"
 #include "app/mapgen/GeneratorPictures.h"
 #include "app/shell/ColorWidgets.h"
 #include "support/WindowTest.h"
@@ -149,8 +150,8 @@ TEST_F(GeneratorDisplayTest, TickingLoadMapDataWithAnInMemoryCompositeCopiesItsV
     EXPECT_EQ(g.lblWeighted->text(), QStringLiteral("98.94"));  // the composite's weighted value is its value
 }
 
-// Reading a map for the read-out yields to the event loop every fifth row: meanwhile the window can be
-// neither closed nor pressed again.
+// Reading a map for the read-out yields to the event loop every fifth row: meanwhile the window takes no
+// click and its close waits for the read.
 TEST_F(GeneratorDisplayTest, TheWindowStaysWhileItReadsAMapForTheReadout) {
     grid(QStringLiteral("tall.asc"), 4, std::vector<std::string>(40, "1 2 3 4"));
     builder.rows = {{folder(), QStringLiteral("tall.asc")}};
@@ -161,9 +162,9 @@ TEST_F(GeneratorDisplayTest, TheWindowStaysWhileItReadsAMapForTheReadout) {
     int yields = 0;
     ui.onProcessEvents([&] {
         if (yields++ > 0 || !g) return;
-        g->cmdGenerate->click();
-        g->cmdReturn->click();
-        g->close();
+        userClick(*g->cmdGenerate);
+        userClick(*g->cmdReturn);
+        EXPECT_FALSE(g->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     g->ckLoadData->click();
@@ -171,8 +172,10 @@ TEST_F(GeneratorDisplayTest, TheWindowStaysWhileItReadsAMapForTheReadout) {
     EXPECT_GT(yields, 0);
     ASSERT_TRUE(g);
     EXPECT_EQ(openGenerator(), g.data());
-    EXPECT_TRUE(g->isEnabled());
     EXPECT_EQ(g->ReadoutValues().at(4, 40), 4.0f);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openGenerator(), nullptr);
 }
 
 TEST_F(GeneratorDisplayTest, ChangingTheCompositePalette) {

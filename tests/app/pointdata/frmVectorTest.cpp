@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -282,19 +283,21 @@ TEST_F(VectorTest, RefusalsComeBeforeAnythingRuns) {
 TEST_F(VectorTest, ClosingTheWindowStopsTheRun) {
     ready();
     QPointer<frmVector> guard(window.get());
-    bool disabledWhileRunning = false;
     ui.onProcessEvents([&] {
         if (!guard) return;
-        if (guard->lblProg->text().startsWith("Step")) disabledWhileRunning = !guard->frFiles->isEnabled();
-        if (guard->lblProg->text() == "Step 4/4: Interpolating Map 2/10") guard->close();
+        if (guard->lblProg->text() == "Step 4/4: Interpolating Map 2/10") {
+            EXPECT_FALSE(guard->close());
+        }
     });
     window->show();
     click(*window, "cmdGo");  // no message: the run was stopped
-    EXPECT_TRUE(disabledWhileRunning);
-    EXPECT_FALSE(window->isVisible());
+    ui.onProcessEvents({});
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(outputs(), (QStringList{"01.asc", "steps.inf"}));
     EXPECT_EQ(test::fileBytes(out("steps.inf")), "1: 1/1/2004\r\n");
-    EXPECT_TRUE(window->frFiles->isEnabled());
+    // The close, held while the run stopped, is carried out now.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/shell/frmMain.h"
 #include "core/rastertools/InsolationInputs.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -256,13 +257,15 @@ protected:
 
 TEST_F(FrmdirectradiationRunTest, CalculateWritesTheGridsAndFinishes) {
     Frmdirectradiation& w = ready();
-    bool disabled = true;
-    ui.onProcessEvents([&] { disabled = disabled && !w.Cmddirectradiation->isEnabled(); });
+    // A second Calculate while the run works on its thread does not reach the window.
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        if (yields++ == 0) test::userClick(*w.Cmddirectradiation);
+    });
     ui.expectMessage(QStringLiteral("Finished"), Answer::OK, QStringLiteral("VORDA"));
     test::click(w, QStringLiteral("Cmddirectradiation"));
     ui.onProcessEvents({});
-    EXPECT_TRUE(disabled);
-    EXPECT_TRUE(w.Cmddirectradiation->isEnabled());
+    EXPECT_GT(yields, 0);
     EXPECT_EQ(w.prog->value(), 100);
     const QStringList files = outputs();
     EXPECT_EQ(files.size(), 38);

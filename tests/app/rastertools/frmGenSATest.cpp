@@ -17,6 +17,7 @@
 #include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -90,13 +91,18 @@ TEST_F(frmGenSATest, GoWritesBothGridsFromTheMainWindowsEntry) {
     test::click(w, QStringLiteral("optSlope(3)"));
     test::click(w, QStringLiteral("optSF(2)"));
 
-    // Go and Exit stay disabled while the run yields.
-    bool disabledWhileRunning = true;
-    ui.onProcessEvents([&] { disabledWhileRunning = disabledWhileRunning && !w.cmdGo->isEnabled() && !w.cmdExit->isEnabled(); });
+    // Go and Exit take no click while the run yields, and the window's close waits for the run.
+    int yields = 0;
+    ui.onProcessEvents([&] {
+        if (yields++ != 2) return;
+        test::userClick(*w.cmdGo);
+        test::userClick(*w.cmdExit);
+        EXPECT_FALSE(w.close());
+    });
     ui.expectMessage(QStringLiteral("Done"), Answer::OK, QStringLiteral("VORDA"), MessageButtons::OK);
     test::click(w, QStringLiteral("cmdGo"));
     ui.onProcessEvents({});
-    EXPECT_TRUE(disabledWhileRunning);
+    ASSERT_TRUE(window);
     EXPECT_GE(ui.processEventsCount(), 6);
     EXPECT_EQ(w.prog->value(), 100);
     EXPECT_TRUE(w.cmdGo->isEnabled());
@@ -106,6 +112,10 @@ TEST_F(frmGenSATest, GoWritesBothGridsFromTheMainWindowsEntry) {
               header + " -9999 -9999 -9999 -9999\r\n -9999 45 45 -9999\r\n -9999 -9999 -9999 -9999\r\n");
     EXPECT_EQ(test::fileBytes(file(QStringLiteral("aspect.asc"))),
               header + " -9999 -9999 -9999 -9999\r\n -9999 270 270 -9999\r\n -9999 -9999 -9999 -9999\r\n");
+    // The close held during the run is carried out after it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(frmGenSATest, EachRefusalNamesItsProblemAndWritesNothing) {

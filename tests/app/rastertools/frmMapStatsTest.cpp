@@ -264,20 +264,21 @@ TEST_F(MapStatsTest, ClosingDuringTheCumulativeExportWaitsForIt) {
     const QString a = write(QStringLiteral("a.asc"), kMap);
     add({a, a + QStringLiteral("x")});
     write(QStringLiteral("a.ascx"), kMap);
-    bool disabled = true;
+    int closes = 0;
     ui.onProcessEvents([&] {
-        disabled = disabled && !window->cmdExportCumulativeStats->isEnabled();
-        window->close();
+        ++closes;
+        EXPECT_FALSE(window->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     const QString csv = path(QStringLiteral("all.csv"));
     ui.expectSaveFile(kCumulativeTitle, csv);
     click(*window, QStringLiteral("cmdExportCumulativeStats"));
     ui.onProcessEvents({});
-    EXPECT_TRUE(disabled);
+    EXPECT_GT(closes, 0);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->cmdExportCumulativeStats->isEnabled());
     EXPECT_TRUE(QFile::exists(csv));
-    window->close();
+    // The close is carried out once the export has ended.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
 }

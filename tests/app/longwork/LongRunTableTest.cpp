@@ -1,0 +1,353 @@
+// Every long run of the program, started with a real-sized fixture, and from its own progress each thing
+// an impatient user can do meanwhile: close the run's window, close the main window, close the model, hand
+// over a model as a second copy would, click every other control of the window, press Stop. Afterwards
+// the run has ended or stopped, its outputs are whole or absent with no scratch file left, what was held
+// has been carried out, and the program takes input again.
+//
+// A long run added to the program adds its row to kRuns.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/builder/BuilderOpeners.h"
+#include "app/builder/ModelBuilder.h"
+#include "app/mapgen/GeneratorHandOff.h"
+#include "app/mapgen/GeneratorWindow.h"
+#include "app/rastertools/Frmdirectradiation.h"
+#include "app/rastertools/frmGenSA.h"
+#include "app/shell/DrivePickers.h"
+#include "app/shell/ModelWindow.h"
+#include "app/shell/Module1.h"
+#include "app/shell/OpenByExtension.h"
+#include "app/shell/ReceiveBox.h"
+#include "app/shell/frmMain.h"
+#include "app/weighting/frmWeight.h"
+#include "core/shell/AsciiGrid.h"
+#include "platform/LongWork.h"
+#include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
+#include "support/WindowTest.h"
+
+namespace vorda::test {
+namespace {
+
+enum class Action { CloseWindow, CloseMain, CloseModel, HandOver, ClickOthers, Stop };
+
+const char* actionName(Action a) {
+    switch (a) {
+    case Action::CloseWindow: return "close the run's window";
+    case Action::CloseMain: return "close the main window";
+    case Action::CloseModel: return "close the model";
+    case Action::HandOver: return "hand over a model";
+    case Action::ClickOthers: return "click every other control";
+    case Action::Stop: return "press Stop";
+    }
+    return "";
+}
+
+QString examplesFolder() {
+    return QDir::cleanPath(QString::fromLatin1(VORDA_TEST_DATA_DIR) + QStringLiteral("/../../examples"));
+}
+
+class LongRunTable;
+
+struct LongRun {
+    const char* name;
+    // Opens the run's window ready to start, scripting the dialogs on the way.
+    std::function<QWidget*(LongRunTable&)> open;
+    // Scripts the dialogs the run asks before it starts, and starts it.
+    std::function<void(LongRunTable&, QWidget&)> start;
+    // Scripts the message the run shows when it finishes (not when stopped).
+    std::function<void(LongRunTable&)> finished;
+    const char* stop;        // objectName of its Stop; nullptr: the run has none
+    QStringList outputs;     // the grids it writes, in the scratch folder
+    const char* outFolder;   // a folder of the scratch folder whose every grid it writes; nullptr: none
+    int outputRows;          // rows of each output grid
+    bool model;              // the run's window belongs to the open model
+};
+
+class LongRunTable : public ::testing::Test {
+public:
+    QString path(const QString& name) const { return scratch.filePath(name); }
+
+    // A grid of ncols x nrows with values spread over 0 to 255.
+    QString grid(const QString& name, int ncols, int nrows) const {
+        QByteArray text = "ncols " + QByteArray::number(ncols) + "\r\nnrows " + QByteArray::number(nrows) +
+                          "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\nNODATA_value -9999\r\n";
+        for (int r = 0; r < nrows; ++r) {
+            for (int c = 0; c < ncols; ++c) text += " " + QByteArray::number((c * 7 + r * 3) % 256);
+            text += "\r\n";
+        }
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    }
+
+    // A terrain grid of 40 x 30 cells of 30 m at the corner, around value.
+    QString terrain(const QString& name, const QByteArray& corner, int value) const {
+        QByteArray text = "ncols 40\r\nnrows 30\r\n" + corner + "cellsize 30\r\nNODATA_value -9999\r\n";
+        for (int r = 0; r < 30; ++r) {
+            for (int c = 0; c < 40; ++c) text += " " + QByteArray::number(value + (c - r) % 20);
+            text += "\r\n";
+        }
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    }
+
+    // Opens an example model and its generator (the builder's OK).
+    QWidget* exampleGenerator(const char* model) {
+        OpenByExtension(examplesFolder() + QStringLiteral("/") + QString::fromLatin1(model));
+        auto* b = dynamic_cast<ModelBuilder*>(module1().CurrentModelForm);
+        EXPECT_NE(b, nullptr);
+        if (!b) return nullptr;
+        click(*b, QStringLiteral("cmdOk"));
+        return openGenerator();
+    }
+
+    ScriptedPlatform ui;
+    QTemporaryDir scratch;
+    std::unique_ptr<frmMain> main;
+    int programEnds = 0;
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        resetModule1();
+        Module1& m = module1();
+        m.Settings.DecimalPlaces = 2;
+        m.Settings.WorkingDirectory = (scratch.path() + QStringLiteral("/")).toStdString();
+        m.Settings.DefaultPalettePath = ui.programFolder().defaultPalette().toStdString();
+        main = std::make_unique<frmMain>();
+        plugInBuilders(*main);
+        m.FactorColors = defaultFactorColors();
+        main->setOpener(MainWindowTool::SlopeAspect, singleToolWindow<frmGenSA>(*main));
+        main->setOpener(MainWindowTool::Insolation, singleToolWindow<Frmdirectradiation>(*main));
+        main->setProgramEnd([this] { ++programEnds; });
+        main->show();
+    }
+    void TearDown() override {
+        ui.onProcessEvents({});
+        ui.verifyAllAnswered();
+        if (auto* builder = dynamic_cast<ModelBuilder*>(module1().CurrentModelForm)) {
+            builder->ModelChanged = false;
+            builder->close();
+        }
+        settle();
+        releaseWeightEditor();
+        main.reset();
+        settle();
+        resetModule1();
+    }
+
+public:
+    // Gives the event loop control, as it has once the handler that ran the work has returned.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+};
+
+// Every long run of the program. Runs not yet in this table: see the list at its end.
+const LongRun kRuns[] = {
+    {"Generate Suitability Map, linear model",
+     [](LongRunTable& t) { return t.exampleGenerator("valley_linear.mif"); },
+     [](LongRunTable& t, QWidget& w) {
+         t.ui.expectMessage(QStringLiteral("Generate Output File?"), Answer::Yes)
+             .expectSaveFile(QStringLiteral("Select Output Image"), t.path(QStringLiteral("map.asc")));
+         click(w, QStringLiteral("cmdGenerate"));
+     },
+     {}, nullptr, {QStringLiteral("map.asc")}, nullptr, 60, true},
+    {"Generate Suitability Map, non-linear model",
+     [](LongRunTable& t) { return t.exampleGenerator("valley_nonlinear.cmf"); },
+     [](LongRunTable& t, QWidget& w) {
+         t.ui.expectMessage(QStringLiteral("Generate Output File?"), Answer::Yes)
+             .expectSaveFile(QStringLiteral("Select Output Image"), t.path(QStringLiteral("map.asc")));
+         click(w, QStringLiteral("cmdGenerate"));
+     },
+     {}, nullptr, {QStringLiteral("map.asc")}, nullptr, 60, true},
+    {"Generate Slope and Aspect from DEM",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mGenerateSA"));
+         auto* w = t.main->findChild<frmGenSA*>();
+         if (!w) return nullptr;
+         w->txtDEM->setText(t.grid(QStringLiteral("dem.asc"), 200, 60));
+         w->txtSlopeOut->setText(t.path(QStringLiteral("slope.asc")));
+         w->txtAspectOut->setText(t.path(QStringLiteral("aspect.asc")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Done")); }, nullptr,
+     {QStringLiteral("slope.asc"), QStringLiteral("aspect.asc")}, nullptr, 60, false},
+    {"Insolation (Calculate), on a worker thread",
+     [](LongRunTable& t) -> QWidget* {
+         t.main->TBMain_ButtonClick(6);
+         auto* w = t.main->findChild<Frmdirectradiation*>();
+         if (!w) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("out"));
+         const QByteArray corner = "xllcorner 500000\r\nyllcorner 5000000\r\n";
+         t.ui.expectOpenFile(QStringLiteral("Load DEM"), t.terrain(QStringLiteral("idem.asc"), corner, 100))
+             .expectMessage(QStringLiteral("Would you like to read the latitude and longitude automatically?"),
+                            Answer::No)
+             .expectOpenFile(QStringLiteral("Load Slope File"), t.terrain(QStringLiteral("islope.asc"), corner, 10))
+             .expectOpenFile(QStringLiteral("Load Aspect File"), t.terrain(QStringLiteral("iaspect.asc"), corner, 150));
+         click(*w, QStringLiteral("cmdLoadDEM"));
+         click(*w, QStringLiteral("cmdLoadSlope"));
+         click(*w, QStringLiteral("cmdLoadAsp"));
+         EXPECT_TRUE(w->Dir->setPath(t.path(QStringLiteral("out"))));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("Cmddirectradiation")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished")); }, "Cmdexitcalc3", {}, "out", 30, false},
+};
+// Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
+// (factor loading), the time-step run, evaluation and series runs, fitting, scaling, classes, statistics,
+// map algebra, interpolation, the data layer load, the point monitor, vector analysis, association, the
+// three videos, web tiles, Translate BMP, region export.
+
+TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
+    const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");
+    for (const LongRun& run : kRuns) {
+        for (Action action : {Action::CloseWindow, Action::CloseMain, Action::CloseModel, Action::HandOver,
+                              Action::ClickOthers, Action::Stop}) {
+            SCOPED_TRACE(std::string(run.name) + ": " + actionName(action));
+            if (action == Action::Stop && !run.stop) continue;
+            programEnds = 0;
+            QPointer<QWidget> window = run.open(*this);
+            ASSERT_NE(window, nullptr);
+            ModelWindow* model = module1().CurrentModelForm;
+            ASSERT_EQ(model != nullptr, run.model);
+
+            int yields = 0;
+            bool fired = false;
+            ui.onProcessEvents([&] {
+                // The first report: a run on a worker thread may be short.
+                if (++yields != 1 || fired) return;
+                fired = true;
+                switch (action) {
+                case Action::CloseWindow: EXPECT_FALSE(window->close()); break;
+                case Action::CloseMain: EXPECT_FALSE(main->close()); break;
+                case Action::CloseModel: main->mClose_Click(); break;
+                case Action::HandOver:
+                    main->mReceive_Click();
+                    typeIntoReceiveBox(*main->txtReceive, handedOver + QStringLiteral("?"));
+                    break;
+                case Action::ClickOthers:
+                    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                        if (b->isEnabled() && b->isVisibleTo(window) && b->objectName() != QLatin1String(run.stop))
+                            userClick(*b);
+                    for (QAbstractButton* b : main->findChildren<QAbstractButton*>())
+                        if (b->window() == main.get() && b->isEnabled()) userClick(*b);
+                    break;
+                case Action::Stop: userClick(*window->findChild<QAbstractButton*>(QString::fromLatin1(run.stop))); break;
+                }
+                // Nothing held is carried out while the run is on the stack.
+                settle();
+            });
+            const bool stops = action == Action::Stop || (run.stop && (action == Action::CloseWindow ||
+                                                                      action == Action::CloseMain));
+            if (run.finished && !stops) run.finished(*this);
+            run.start(*this, *window);
+            ui.onProcessEvents({});
+            ui.verifyAllAnswered();
+            EXPECT_TRUE(fired);
+
+            // Outputs whole or absent, no scratch left beside them.
+            for (QDirIterator it(scratch.path(), {QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext();)
+                ADD_FAILURE() << "scratch file left: " << it.next().toStdString();
+            if (run.outFolder) {
+                const QString folder = path(QString::fromLatin1(run.outFolder));
+                const QStringList grids = QDir(folder).entryList({QStringLiteral("*.asc")}, QDir::Files);
+                EXPECT_TRUE(stops || !grids.isEmpty());
+                for (const QString& g : grids)
+                    EXPECT_EQ(readAsciiGrid<double>((folder + QStringLiteral("/") + g).toStdString()).header.nrows,
+                              run.outputRows)
+                        << g.toStdString();
+                for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                    QFile::remove(folder + QStringLiteral("/") + f);
+            }
+            for (const QString& out : run.outputs) {
+                if (!QFile::exists(path(out))) {
+                    EXPECT_TRUE(stops) << out.toStdString() << " was not written";
+                    continue;
+                }
+                EXPECT_EQ(readAsciiGrid<double>(path(out).toStdString()).header.nrows, run.outputRows);
+                QFile::remove(path(out));
+            }
+
+            // What was held is carried out now.
+            const bool modelOpen = module1().modelRunning();
+            switch (action) {
+            case Action::CloseWindow:
+                settle();
+                EXPECT_TRUE(window.isNull() || !window->isVisible());
+                if (run.model) {
+                    EXPECT_FALSE(module1().modelRunning());
+                }
+                break;
+            case Action::CloseMain:
+                settle();
+                EXPECT_EQ(programEnds, 1);
+                EXPECT_FALSE(module1().modelRunning());
+                break;
+            case Action::CloseModel:
+                settle();
+                EXPECT_FALSE(module1().modelRunning());
+                break;
+            case Action::HandOver:
+                if (modelOpen)
+                    ui.expectMessage(
+                        QStringLiteral("You are already running a MCE; you cannot run another! Would you like to "
+                                       "close the current one?"),
+                        Answer::No);
+                settle();
+                ui.verifyAllAnswered();
+                EXPECT_TRUE(module1().modelRunning());
+                break;
+            case Action::ClickOthers:
+            case Action::Stop:
+                settle();
+                break;
+            }
+            EXPECT_FALSE(longWork().busy());
+            EXPECT_EQ(longWork().heldCount(), 0);
+
+            // The program takes input again.
+            QPushButton probe(QStringLiteral("probe"));
+            int probes = 0;
+            QObject::connect(&probe, &QPushButton::clicked, [&] { ++probes; });
+            probe.show();
+            userClick(probe);
+            EXPECT_EQ(probes, 1);
+
+            // Back to no window and no model for the next case.
+            if (auto* builder = dynamic_cast<ModelBuilder*>(module1().CurrentModelForm)) {
+                builder->ModelChanged = false;
+                builder->close();
+            }
+            if (window) window->close();
+            settle();
+            EXPECT_FALSE(module1().modelRunning());
+            main->show();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorda::test

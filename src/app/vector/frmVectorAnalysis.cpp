@@ -26,7 +26,6 @@
 #include "app/vector/OverlayPicture.h"
 #include "app/vector/ShapeRenderers.h"
 #include "app/viewer/FetchWebTileMosaic.h"
-#include "core/viewer/LatLongUtm.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/Calendar.h"
 #include "core/shell/FileNames.h"
@@ -402,7 +401,7 @@ void frmVectorAnalysis::cmdClearBack_Click() {
 
 // --- Analyses -------------------------------------------------------------------------------------------
 
-std::vector<PlanePoint> frmVectorAnalysis::loadPoints(int index) {
+LoadedPoints frmVectorAnalysis::loadPoints(int index) {
     const std::string path = ss(Frame7->path(index));
     const bool isShapefile = GetShapeType(path) == PointShapeType;
     try {
@@ -410,7 +409,7 @@ std::vector<PlanePoint> frmVectorAnalysis::loadPoints(int index) {
                                               ss(Frame7->YHeading->text()));
         const std::string notice = skippedRowsNotice(path, loaded.skipped);
         if (!notice.empty()) platform().messageBox(qs(notice), MessageButtons::OK, MessageIcon::Information);
-        return std::move(loaded.points);
+        return loaded;
     } catch (const UserError& e) {
         say(qs(e.what()));
         return {};
@@ -424,9 +423,9 @@ void frmVectorAnalysis::cmdMinConvexPoly_Click() {
     if (kind != PointShapeType && kind != CsvOverlayKind) return say(kNotPointOverlayMessage);
     {
         DisabledWhileRunning disabled(*this);
-        const std::vector<PlanePoint> points = loadPoints(p + 1);
-        if (points.size() < 3) return say(kTooFewPolygonPointsMessage);
-        const std::vector<PlanePoint> ring = MinimumConvexPolygon(points);
+        const LoadedPoints loaded = loadPoints(p + 1);
+        if (loaded.points.size() < 3) return say(kTooFewPolygonPointsMessage);
+        const std::vector<PlanePoint> ring = MinimumConvexPolygon(loaded.points);
         PrevPoly(ring);
 
         FileDialogRequest request;
@@ -436,9 +435,8 @@ void frmVectorAnalysis::cmdMinConvexPoly_Click() {
             // Only the file name's extension goes: a "." in a folder name stays part of the folder.
             const std::string base = StripExtension(ss(*chosen));
             const QDate today = QDate::currentDate();
-            const auto zone = static_cast<int>(roundToInteger(leadingNumber(ss(Frame7->txtZone->text()))));
             try {
-                ExportMCPShapefile(base, ring, zone, DbfDate{today.year(), today.month(), today.day()},
+                ExportMCPShapefile(base, ring, loaded.zone, DbfDate{today.year(), today.month(), today.day()},
                                    ShapelibDbfEncoder{});
             } catch (const UserError& e) {
                 platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical);
@@ -487,7 +485,7 @@ void frmVectorAnalysis::cmdRipleyK_Click() {
     std::string table;
     if (!ckRipleyAll->isChecked()) {
         if (!isPointOverlay(p + 1)) return say(kNotPointOverlayMessage);
-        const auto points = loadPoints(p + 1);
+        const auto points = loadPoints(p + 1).points;
         const auto values = analyse(points, ss(Frame7->path(p + 1)), 0, 1);
         if (!values) return;
         table = ripleyKTable(t, *values);
@@ -502,7 +500,7 @@ void frmVectorAnalysis::cmdRipleyK_Click() {
         std::vector<std::vector<double>> columns;
         for (std::size_t k = 0; k < overlays.size(); ++k) {
             paths.push_back(ss(Frame7->path(overlays[k])));
-            const auto points = loadPoints(overlays[k]);
+            const auto points = loadPoints(overlays[k]).points;
             pooled.insert(pooled.end(), points.begin(), points.end());
             auto values = analyse(points, paths.back(), static_cast<double>(k) / f, 1 / f);
             if (!values) return;
@@ -585,17 +583,6 @@ bool frmVectorAnalysis::runAttributeGroups(const QString& trackPath, int maxGrou
     }
     for (const auto& ring : rings) PrevPoly(ring);
 
-    // UTM fixes are in the zone of the projection frame; Lat/Long fixes were converted each into its own
-    // zone, and the set is named after the first fix's.
-    std::string zone = shortestText(leadingNumber(ss(Frame7->txtZone->text())));
-    if (projection.isLatLong && !track.fixes.empty()) {
-        const LoadedTrack raw = LoadCsvTrack(path, OverlayProjection{false, WGS84DatumNumber, ""}, xName, yName,
-                                             ss(cmbDate->currentText()), ss(cmbTime->currentText()));
-        if (!raw.fixes.empty()) {
-            const PlanePoint first = raw.fixes.front().position;
-            zone = std::to_string(utmZoneNumber(first.y, first.x));
-        }
-    }
     GroupRunSettings run;
     run.minGroupTime = ss(txtMinGT->text());
     run.minGroupPoints = ss(txtMinDP->text());
@@ -603,7 +590,7 @@ bool frmVectorAnalysis::runAttributeGroups(const QString& trackPath, int maxGrou
     run.useMinRadius = ckUMD->isChecked();
     run.minRadius = ss(txtMinRad->text());
     const QDate today = QDate::currentDate();
-    writeAttributeGroupOutputs(paths, track.fixes, groups, rings, run, zone,
+    writeAttributeGroupOutputs(paths, track.fixes, groups, rings, run, std::to_string(track.zone),
                                DbfDate{today.year(), today.month(), today.day()}, ShapelibDbfEncoder{});
     say(QString::number(groups.size()) + QStringLiteral(" groups classified"));
     return true;

@@ -123,9 +123,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The points of a point overlay for an analysis; none (after the loader's message) when its columns
-    // are not chosen.
-    std::vector<PlanePoint> loadPoints(int index);
+    // The points of a point overlay for an analysis and the zone an export of them names; none (after
+    // the loader's message) when its columns are not chosen.
+    LoadedPoints loadPoints(int index);
     void showProgress(double percent);
     // The run after its checks; false when it stopped at a group too small for a polygon.
     bool runAttributeGroups(const QString& trackPath, int maxGroups);

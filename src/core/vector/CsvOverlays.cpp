@@ -63,18 +63,21 @@ LoadedPoints LoadPointCoords(const std::string& path, const OverlayProjection& p
     if (isShapefile) return loadShapefilePoints(path, projection);
     LoadedPoints out;
     const ProjectionStep project(projection);
+    std::optional<PlanePoint> first;
     std::vector<int> col;
     const bool read = forEachRecord(path, {xName, yName}, col, [&](std::string_view line, std::uint64_t) {
         const auto x = numericField(line, col[0]);
         const auto y = numericField(line, col[1]);
         const auto p = x && y ? project(*x, *y) : std::nullopt;
         if (p) {
+            if (!first) first = PlanePoint{*x, *y};
             out.points.push_back(*p);
         } else {
             ++out.skipped;
         }
     });
     if (!read) throw MissingColumnHeadings(path);
+    out.zone = project.exportZone(first);
     return out;
 }
 
@@ -82,6 +85,7 @@ LoadedTrack LoadCsvTrack(const std::string& path, const OverlayProjection& proje
                          std::string_view yName, std::string_view dateName, std::string_view timeName) {
     LoadedTrack out;
     const ProjectionStep project(projection);
+    std::optional<PlanePoint> first;
     std::vector<int> col;
     const bool read = forEachRecord(
         path, {xName, yName, dateName, timeName}, col, [&](std::string_view line, std::uint64_t dataLine) {
@@ -97,12 +101,14 @@ LoadedTrack LoadCsvTrack(const std::string& path, const OverlayProjection& proje
             }
             const auto p = x && y && time ? project(*x, *y) : std::nullopt;
             if (p) {
+                if (!first) first = PlanePoint{*x, *y};
                 out.fixes.push_back({*p, *time, 0, dataLine});
             } else {
                 ++out.skipped;
             }
         });
     if (!read) throw MissingColumnHeadings(path);
+    out.zone = project.exportZone(first);
     return out;
 }
 

@@ -42,6 +42,7 @@ struct TrackFix {
 struct LoadedTrack {
     std::vector<TrackFix> fixes;
     std::size_t skipped = 0;
+    int zone = 0;  // the UTM zone an export of the fixes names (ProjectionStep::exportZone)
 };
 
 // The fixes of a point file from its xName, yName, dateName and timeName columns, in file order.

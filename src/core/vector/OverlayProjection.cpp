@@ -8,13 +8,16 @@ namespace vorda {
 
 ProjectionStep::ProjectionStep(const OverlayProjection& projection)
     : isLatLong_(projection.isLatLong), datum_(projection.datum), zone_(projection.zone) {
-    if (!isLatLong_ && datum_ != WGS84DatumNumber) {
-        try {
-            zoneNumber_ = parseZoneText(zone_).number;
-        } catch (const UtmError&) {
-            zoneNumber_ = 0;
-        }
+    try {
+        zoneNumber_ = parseZoneText(zone_).number;
+    } catch (const UtmError&) {
+        zoneNumber_ = 0;
     }
+}
+
+int ProjectionStep::exportZone(const std::optional<PlanePoint>& firstAsRead) const {
+    if (isLatLong_ && firstAsRead) return utmZoneNumber(firstAsRead->y, firstAsRead->x);
+    return zoneNumber_;
 }
 
 std::optional<PlanePoint> ProjectionStep::operator()(double x, double y) const {

@@ -26,6 +26,12 @@ public:
     //   number on WGS-84, so every point of a file shares one zone.
     std::optional<PlanePoint> operator()(double x, double y) const;
 
+    // The UTM zone number that an exported set of delivered pairs is named after, given its first pair
+    // as read: each Lat/Long pair was converted into its own zone, and the set takes its first pair's;
+    // UTM pairs, and a Lat/Long set without a pair, are in the zone of the zone text (0 when it names
+    // none).
+    int exportZone(const std::optional<PlanePoint>& firstAsRead) const;
+
 private:
     bool isLatLong_;
     int datum_;

@@ -16,18 +16,22 @@ std::optional<ShapeExtent> GetShapefileExtent(const std::string& path, const Ove
 
 LoadedPoints loadShapefilePoints(const std::string& path, const OverlayProjection& projection) {
     LoadedPoints out;
-    ShapefileRecordReader reader(path);
-    if (reader.shapeType() != PointShapeType) return out;
     const ProjectionStep project(projection);
-    while (reader.next()) {
-        const PlanePoint raw = reader.points().front();
-        if (auto p = project(raw.x, raw.y)) {
-            out.points.push_back(*p);
-        } else {
-            ++out.skipped;
+    std::optional<PlanePoint> first;
+    ShapefileRecordReader reader(path);
+    if (reader.shapeType() == PointShapeType) {
+        while (reader.next()) {
+            const PlanePoint raw = reader.points().front();
+            if (auto p = project(raw.x, raw.y)) {
+                if (!first) first = raw;
+                out.points.push_back(*p);
+            } else {
+                ++out.skipped;
+            }
         }
+        out.skipped += reader.passedOver();
     }
-    out.skipped += reader.passedOver();
+    out.zone = project.exportZone(first);
     return out;
 }
 

@@ -20,10 +20,12 @@ using ShapeExtent = ShapeBox;
 std::optional<ShapeExtent> GetShapefileExtent(const std::string& path, const OverlayProjection& projection);
 
 // Points loaded for an analysis, in file order, with how many rows or records were passed over
-// because they could not be read or converted.
+// because they could not be read or converted, and the UTM zone an export of them names
+// (ProjectionStep::exportZone).
 struct LoadedPoints {
     std::vector<PlanePoint> points;
     std::size_t skipped = 0;
+    int zone = 0;
 };
 
 // The points of a point shapefile through the projection step; none for a missing file or another

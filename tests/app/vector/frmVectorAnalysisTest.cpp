@@ -488,6 +488,40 @@ TEST_F(VectorAnalysisTest, NullShapesAreNoUnreadableRecords) {
     }
 }
 
+// Both exports of a point overlay name one UTM zone in their ".prj": with Lat/Long coordinates the zone
+// of the first point (each point was converted into its own zone), whatever the zone box says; with UTM
+// coordinates the zone box's.
+TEST_F(VectorAnalysisTest, ExportsNameTheZoneOfTheirPoints) {
+    // Longitude -117 lies in zone 11; the zone box keeps its 10.
+    const QString track = write(QStringLiteral("track.csv"), "ID,X,Y,Date,Time\r\n1,-117.01,34.01,3/1/2004,10:00:00\r\n"
+                                                             "2,-117.02,34.03,3/1/2004,10:01:00\r\n"
+                                                             "3,-117.04,34.02,3/1/2004,10:02:00\r\n");
+    add({track});
+    chooseFields(0);
+    window->cmbDate->setText(QStringLiteral("Date"));
+    window->cmbTime->setEditText(QStringLiteral("Time"));
+    ASSERT_TRUE(window->Dir->setPath(folder));
+    const struct {
+        bool latLong;
+        const char* zone;
+    } cases[] = {{true, "11"}, {false, "10"}};
+    for (const auto& c : cases) {
+        (c.latLong ? list->optLL : list->optUTM)->setChecked(true);
+        c.latLong ? list->optLL_Click() : list->optUTM_Click();
+        const QString hull = path(QStringLiteral("hull") + QString::fromLatin1(c.zone));
+        ui.expectSaveFile(QStringLiteral("Export Minimum Convex Polygon"), hull);
+        click(*window, QStringLiteral("cmdMinConvexPoly"));
+        EXPECT_EQ(fileBytes(hull + QStringLiteral(".prj")).split('\n').value(4),
+                  QByteArray("Zone           ") + c.zone + "\r")
+            << c.latLong;
+        ui.expectMessage(QStringLiteral("0 groups classified"));
+        click(*window, QStringLiteral("cmdAttributeGroups"));
+        EXPECT_EQ(fileBytes(path(QStringLiteral("track_groups.prj"))).split('\n').value(4),
+                  QByteArray("zone ") + c.zone + "\r")
+            << c.latLong;
+    }
+}
+
 TEST_F(VectorAnalysisTest, RipleysKTableOfOneOverlay) {
     const QString four = csv(QStringLiteral("four.csv"), "1,100,100\r\n2,110,100\r\n3,100,110\r\n4,110,110\r\n");
     add({four});

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "core/shell/PointFile.h"
+#include "core/vector/ShapefileBytes.h"
 #include "support/TestFiles.h"
 
 namespace vorda {
 namespace {
+
+using testing_support::pointRecord;
+using testing_support::shapeHeader;
 
 const OverlayProjection kAsRead{false, 23, "10S"};
 
@@ -77,6 +81,45 @@ TEST_F(CsvOverlaysTest, TrackTimesAndDataLines) {
     EXPECT_EQ(track.fixes[0].group, 0);
     EXPECT_EQ(formatGeneralDate(track.fixes[1].time), "6/2/2004 1:00:00 AM");
     EXPECT_EQ(track.fixes[1].dataLine, 4u);
+}
+
+// The zone an export names: Lat/Long points were each converted into their own zone and the set takes
+// the first delivered point's; UTM points, and a Lat/Long set without a point, the zone text's.
+TEST_F(CsvOverlaysTest, ExportZoneOfLoadedPoints) {
+    // Longitude -117 lies in zone 11, -111 in zone 12; a latitude past 90 is not delivered.
+    const std::string rows[] = {"-111,95,6/1/2004,10:00", "-117,34,6/1/2004,10:01", "-111,34,6/1/2004,10:02"};
+    std::string csv = "X,Y,D,T\n";
+    std::string shp = shapeHeader(1);
+    for (int i = 0; i < 3; ++i) {
+        csv += rows[i] + "\n";
+        shp += pointRecord(i + 1, i == 1 ? -117 : -111, i == 0 ? 95 : 34);
+    }
+    struct Set {
+        bool hasPoints;
+        std::string csv, shp;
+    } sets[] = {{true, file("z.csv", csv), file("z.shp", shp)},
+                {false, file("none.csv", "X,Y,D,T\n"), file("none.shp", shapeHeader(1))}};
+    struct Case {
+        OverlayProjection projection;
+        int withPoints, without;
+    } cases[] = {
+        {{true, 23, "10S"}, 11, 10},
+        {{true, 5, "10S"}, 11, 10},
+        {{false, 23, "10S"}, 10, 10},
+        {{false, 5, "10S"}, 10, 10},
+        {{false, 23, "0S"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const Set& s : sets) {
+            const int want = s.hasPoints ? c.withPoints : c.without;
+            SCOPED_TRACE(std::string(s.hasPoints ? "points " : "no point ") + c.projection.zone +
+                         (c.projection.isLatLong ? " Lat/Long" : " UTM") + " datum " +
+                         std::to_string(c.projection.datum));
+            EXPECT_EQ(LoadPointCoords(s.csv, c.projection, false, "X", "Y").zone, want);
+            EXPECT_EQ(LoadPointCoords(s.shp, c.projection, true, "X", "Y").zone, want);
+            EXPECT_EQ(LoadCsvTrack(s.csv, c.projection, "X", "Y", "D", "T").zone, want);
+        }
+    }
 }
 
 TEST_F(CsvOverlaysTest, ExtentOfRowsWithAPosition) {

@@ -573,7 +573,8 @@ bool frmVectorAnalysis::runAttributeGroups(const QString& trackPath, int maxGrou
     });
     prog->setValue(100);
 
-    writeFileAtomically(paths.grouped, groupedCsvText(path, track.fixes));
+    // A group too small for a polygon stops the run before any output is written: the folder keeps the
+    // last run's files as one matching set.
     std::vector<std::vector<PlanePoint>> rings;
     try {
         rings = groupRings(track.fixes, groups);
@@ -581,6 +582,7 @@ bool frmVectorAnalysis::runAttributeGroups(const QString& trackPath, int maxGrou
         say(qs(e.what()));
         return false;
     }
+    const std::string grouped = groupedCsvText(path, track.fixes);
     for (const auto& ring : rings) PrevPoly(ring);
 
     GroupRunSettings run;
@@ -590,7 +592,7 @@ bool frmVectorAnalysis::runAttributeGroups(const QString& trackPath, int maxGrou
     run.useMinRadius = ckUMD->isChecked();
     run.minRadius = ss(txtMinRad->text());
     const QDate today = QDate::currentDate();
-    writeAttributeGroupOutputs(paths, track.fixes, groups, rings, run, std::to_string(track.zone),
+    writeAttributeGroupOutputs(paths, grouped, track.fixes, groups, rings, run, std::to_string(track.zone),
                                DbfDate{today.year(), today.month(), today.day()}, ShapelibDbfEncoder{});
     say(QString::number(groups.size()) + QStringLiteral(" groups classified"));
     return true;

@@ -95,8 +95,9 @@ std::string groupedCsvText(const std::string& trackPath, std::span<const TrackFi
     return out;
 }
 
-void writeAttributeGroupOutputs(const GroupOutputPaths& paths, std::span<const TrackFix> fixes,
-                                std::span<const TrackGroup> groups, std::span<const std::vector<PlanePoint>> rings,
+void writeAttributeGroupOutputs(const GroupOutputPaths& paths, std::string_view groupedCsv,
+                                std::span<const TrackFix> fixes, std::span<const TrackGroup> groups,
+                                std::span<const std::vector<PlanePoint>> rings,
                                 const GroupRunSettings& settings, const std::string& zone, const DbfDate& date,
                                 const DbfEncoder& encoder) {
     long long words = 0;
@@ -137,7 +138,8 @@ void writeAttributeGroupOutputs(const GroupOutputPaths& paths, std::span<const T
     const std::string prj = groupsProjectionText(zone);
     const std::string information = groupInformationText(settings, groups.size());
     // One set: every file is written in full before any of them replaces its old one.
-    const FileContent files[] = {{paths.shapefileBase + ".shp", writer.mainBytes()},
+    const FileContent files[] = {{paths.grouped, groupedCsv},
+                                 {paths.shapefileBase + ".shp", writer.mainBytes()},
                                  {paths.shapefileBase + ".shx", writer.indexBytes()},
                                  {paths.shapefileBase + ".dbf", dbf},
                                  {paths.shapefileBase + ".prj", prj},

@@ -48,12 +48,13 @@ GroupOutputPaths groupOutputPaths(const std::string& outFolder, const std::strin
 // fix (0 for a line the loader passed over). Throws FileReadError when the file cannot be read.
 std::string groupedCsvText(const std::string& trackPath, std::span<const TrackFix> fixes);
 
-// Writes the outputs after "_grouped.csv" as one set: the ".shp" and ".shx" with one
-// polygon record per group (clockwise), its box the union of the rings' boxes widened by 1 on an axis
-// without extent ((-1, -1, 1, 1) without groups), the table of the 12 fields, the projection text,
-// "_groupinfo.csv" and "Information.txt". Throws UserError when a file cannot be written; every output
-// of the set then stays as it was.
-void writeAttributeGroupOutputs(const GroupOutputPaths& paths, std::span<const TrackFix> fixes, std::span<const TrackGroup> groups,
+// Writes every output of a run as one set: "_grouped.csv" (groupedCsv, as groupedCsvText gives it), the
+// ".shp" and ".shx" with one polygon record per group (clockwise), its box the union of the rings' boxes
+// widened by 1 on an axis without extent ((-1, -1, 1, 1) without groups), the table of the 12 fields,
+// the projection text, "_groupinfo.csv" and "Information.txt". Throws UserError when a file cannot be
+// written; every output then stays as it was, so the files never mix two runs' groups.
+void writeAttributeGroupOutputs(const GroupOutputPaths& paths, std::string_view groupedCsv,
+                                std::span<const TrackFix> fixes, std::span<const TrackGroup> groups,
                                 std::span<const std::vector<PlanePoint>> rings, const GroupRunSettings& settings,
                                 const std::string& zone, const DbfDate& date, const DbfEncoder& encoder);
 

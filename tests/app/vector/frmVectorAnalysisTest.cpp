@@ -679,16 +679,32 @@ TEST_F(VectorAnalysisTest, AttributeGroupsWriteTheirOutputs) {
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(fileBytes(out("Information.txt")), information);
 
-    // Seeds of two fixes that do not grow make a group too small for a polygon: the track with its
-    // groups is written, nothing after it.
+    // A run that cannot finish writes none of its files: the folder keeps the last run's set, the track's
+    // group numbers matching the hulls and statistics. Seeds of two fixes that do not grow make a group
+    // too small for a polygon; a full disk fails the last file of the set.
+    const QByteArray grouped = fileBytes(out("two_grouped.csv"));
     window->cmbTime->setEditText(QStringLiteral("Time"));
     window->txtMinDP->setText(QStringLiteral("1"));
     window->txtMinGT->setText(QStringLiteral("60"));
     ui.expectMessage(QStringLiteral("You must have at least 3 points for a polygon!"));
     click(*window, QStringLiteral("cmdAttributeGroups"));
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_TRUE(fileBytes(out("two_grouped.csv")).contains("0,0,0,3/1/2004,10:00:00,1\r\n"));
+    EXPECT_EQ(fileBytes(out("two_grouped.csv")), grouped);
     EXPECT_EQ(fileBytes(out("Information.txt")), information);
+
+    window->txtMinDP->setText(QStringLiteral("4"));
+    window->txtMinGT->setText(QStringLiteral("300"));
+    window->txtMaxNum->setText(QStringLiteral("1"));
+    {
+        const auto full = WriteFaultScope::failingWriteTo("two_groups.prj");
+        ui.expectMessage(
+            QStringLiteral("There was an error: Cannot write \"%1\": the disk is full").arg(out("two_groups.prj")),
+            Answer::OK, QStringLiteral("Error Attributing Groups"));
+        click(*window, QStringLiteral("cmdAttributeGroups"));
+    }
+    EXPECT_EQ(fileBytes(out("two_grouped.csv")), grouped);
+    EXPECT_EQ(fileBytes(out("Information.txt")), information);
+    window->txtMaxNum->setText(QStringLiteral("50"));
 }
 
 }  // namespace

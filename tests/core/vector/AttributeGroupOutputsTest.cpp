@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shell/UserError.h"
+#include "core/shell/WriteFaultScope.h"
 #include "core/vector/ShapefileBytes.h"
 #include "core/vector/ShapefileReader.h"
 #include "support/TestFiles.h"
@@ -72,8 +73,9 @@ TEST_F(AttributeGroupOutputsTest, LinesAndRings) {
 TEST_F(AttributeGroupOutputsTest, NoGroupWritesHeadersOnly) {
     const auto paths = groupOutputPaths(dir.string() + "/", "t");
     RecordingEncoder encoder;
-    writeAttributeGroupOutputs(paths, {}, {}, {}, GroupRunSettings{"300", "4", 10, false, "15"}, "10", {2026, 1, 2},
-                               encoder);
+    writeAttributeGroupOutputs(paths, "X,Y,Group Number\r\n", {}, {}, {}, GroupRunSettings{"300", "4", 10, false, "15"},
+                               "10", {2026, 1, 2}, encoder);
+    EXPECT_EQ(slurp(paths.grouped), "X,Y,Group Number\r\n");
     EXPECT_EQ(slurp(paths.groupInfo), std::string(kGroupInfoHeader) + "\r\n");
     EXPECT_TRUE(slurp(paths.information).ends_with("Total Groups: 0\r\n"));
     const std::string shp = slurp(paths.shapefileBase + ".shp");
@@ -91,7 +93,7 @@ TEST_F(AttributeGroupOutputsTest, TwoGroupsAreWrittenClockwise) {
     const auto rings = groupRings(fixes, groups);
     const auto paths = groupOutputPaths(dir.string() + "/", "t");
     RecordingEncoder encoder;
-    writeAttributeGroupOutputs(paths, fixes, groups, rings, GroupRunSettings{}, "10", {2026, 1, 2}, encoder);
+    writeAttributeGroupOutputs(paths, "", fixes, groups, rings, GroupRunSettings{}, "10", {2026, 1, 2}, encoder);
     const std::string shp = slurp(paths.shapefileBase + ".shp");
     EXPECT_EQ(shp.size(), 2u * 178);
     ShapefileRecordReader reader(paths.shapefileBase + ".shp");
@@ -108,6 +110,29 @@ TEST_F(AttributeGroupOutputsTest, TwoGroupsAreWrittenClockwise) {
     EXPECT_TRUE(encoder.last.records[0].back().starts_with("6"));   // the triangle's area
     EXPECT_EQ(encoder.last.records[1].back(), "4");
     EXPECT_EQ(slurp(paths.shapefileBase + ".prj").substr(0, 16), "Projection UTM\r\n");
+}
+
+TEST_F(AttributeGroupOutputsTest, AFullDiskKeepsTheLastRunsSet) {
+    const auto fixes = fixesAt({{0, 0}, {4, 0}, {0, 3}});
+    const std::vector<TrackGroup> groups{{0, 2, groupStats(fixes, 0, 2)}};
+    const auto paths = groupOutputPaths(dir.string() + "/", "t");
+    RecordingEncoder encoder;
+    writeAttributeGroupOutputs(paths, "X,Y,Group Number\r\n0,0,1\r\n", fixes, groups, groupRings(fixes, groups),
+                               GroupRunSettings{}, "10", {2026, 1, 2}, encoder);
+    const std::string outputs[] = {paths.grouped, paths.groupInfo, paths.information,
+                                   paths.shapefileBase + ".shp", paths.shapefileBase + ".shx",
+                                   paths.shapefileBase + ".dbf", paths.shapefileBase + ".prj"};
+    std::vector<std::string> before;
+    for (const std::string& p : outputs) before.push_back(slurp(p));
+    // A run without groups that fails at any one of its files leaves every file of the first run.
+    for (const std::string& failing : outputs) {
+        const auto full = WriteFaultScope::failingWriteTo(failing);
+        EXPECT_THROW(writeAttributeGroupOutputs(paths, "X,Y,Group Number\r\n0,0,0\r\n", fixes, {}, {},
+                                                GroupRunSettings{}, "11", {2026, 1, 3}, encoder),
+                     UserError)
+            << failing;
+        for (std::size_t i = 0; i < std::size(outputs); ++i) EXPECT_EQ(slurp(outputs[i]), before[i]) << failing;
+    }
 }
 
 }  // namespace

@@ -92,14 +92,25 @@ ReadBack readBack(const std::string& path) {
     AVFrame* frame = av_frame_alloc();
     auto drain = [&] {
         while (avcodec_receive_frame(context, frame) == 0) {
-            Picture p{frame->width, frame->height, std::vector<std::uint8_t>(std::size_t(frame->width) * frame->height * 3)};
+            // libswscale writes past the last pixel of a row: its output goes to a frame the library
+            // allocates with its own padding, as the writer's does, and the rows are copied out.
+            AVFrame* bgr = av_frame_alloc();
+            bgr->format = AV_PIX_FMT_BGR24;
+            bgr->width = frame->width;
+            bgr->height = frame->height;
+            EXPECT_EQ(av_frame_get_buffer(bgr, 0), 0);
             SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                              frame->width, frame->height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr,
                                              nullptr);
-            std::uint8_t* planes[1] = {p.bgr.data()};
-            const int strides[1] = {frame->width * 3};
-            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, bgr->data, bgr->linesize);
             sws_freeContext(sws);
+            Picture p{frame->width, frame->height, {}};
+            const std::size_t row = std::size_t(frame->width) * 3;
+            for (int y = 0; y < frame->height; ++y) {
+                const std::uint8_t* first = bgr->data[0] + std::ptrdiff_t(y) * bgr->linesize[0];
+                p.bgr.insert(p.bgr.end(), first, first + row);
+            }
+            av_frame_free(&bgr);
             out.frames.push_back(std::move(p));
         }
     };

@@ -26,6 +26,22 @@ DateTime timeOf(std::int64_t seconds) {
     return *DateTime::fromTimePoint(DateTime::TimePoint(DateTime::Seconds(seconds)));
 }
 
+// A record's date and time ("-1" when it has no time field); none without a date field or for a line
+// too long to split. `stamp` is scratch space kept from record to record.
+std::optional<DateTime> recordTime(std::string_view line, int dateColumn, int timeColumn, std::string& stamp) {
+    try {
+        const std::optional<std::string_view> date = CsvFieldView(line, dateColumn);
+        if (!date) return std::nullopt;
+        const std::optional<std::string_view> time = CsvFieldView(line, timeColumn);
+        stamp.assign(*date);
+        stamp += ' ';
+        stamp.append(time ? *time : std::string_view("-1"));
+    } catch (const CsvLineTooLong&) {
+        return std::nullopt;
+    }
+    return parseDateTime(stamp);
+}
+
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -230,21 +246,8 @@ DataLayerLoad loadDataLayer(const DataLayerLoadRequest& request) {
             while (in->nextRecord(line)) {
                 if (first) filter.firstRecord(line);
                 first = false;
-                std::optional<std::string_view> date, time;
-                try {
-                    date = CsvFieldView(line, columns[2]);
-                    time = CsvFieldView(line, columns[3]);
-                } catch (const CsvLineTooLong&) {
-                    date.reset();
-                }
                 if (filter.passes(line)) {
-                    std::optional<DateTime> t;
-                    if (date) {
-                        stamp.assign(*date);
-                        stamp += ' ';
-                        stamp.append(time ? *time : std::string_view("-1"));
-                        t = parseDateTime(stamp);
-                    }
+                    const std::optional<DateTime> t = recordTime(line, columns[2], columns[3], stamp);
                     if (t) file.add(line, secondsOf(*t));
                     else file.unreadable();
                 }

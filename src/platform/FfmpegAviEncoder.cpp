@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -72,6 +75,50 @@ AVPixelFormat targetFormat(const AVCodec* codec, AVPixelFormat source) {
 int quantiser(int quality) {
     const int q = std::clamp(quality, 1, 100);
     return 2 + ((100 - q) * 29 + 49) / 99;
+}
+
+// A stretch of a RIFF file's bytes: a chunk's body, a list's chunks.
+struct RiffSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t size() const { return end - begin; }
+};
+
+// The body of the first chunk `id`, or the chunks of the first list of type `id`, within `in`.
+std::optional<RiffSpan> findChunk(std::string_view riff, RiffSpan in, std::string_view id) {
+    std::size_t at = in.begin;
+    while (at + 8 <= in.end) {
+        const std::string_view tag = riff.substr(at, 4);
+        const std::size_t size = AV_RL32(riff.data() + at + 4);
+        const std::size_t body = at + 8;
+        const std::size_t end = std::min(in.end, body + size);
+        if ((tag == "LIST" || tag == "RIFF") && size >= 4 && end >= body + 4 && riff.substr(body, 4) == id)
+            return RiffSpan{body + 4, end};
+        if (tag == id) return RiffSpan{body, end};
+        at = body + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+// Where the sizes that are completed after the last frame lie in the file.
+struct AviSizeFields {
+    std::size_t bufferSize = 0;         // avih dwSuggestedBufferSize: the whole file's read buffer
+    std::uint32_t bufferSizeValue = 0;  // as the muxer wrote it
+    std::size_t sizeImage = 0;          // strf biSizeImage: bytes of one frame
+};
+
+AviSizeFields aviSizeFields(std::string_view header) {
+    const auto list = findChunk(header, RiffSpan{0, header.size()}, "AVI ");
+    const auto hdrl = list ? findChunk(header, *list, "hdrl") : std::nullopt;
+    const auto avih = hdrl ? findChunk(header, *hdrl, "avih") : std::nullopt;
+    const auto strl = hdrl ? findChunk(header, *hdrl, "strl") : std::nullopt;
+    const auto strf = strl ? findChunk(header, *strl, "strf") : std::nullopt;
+    if (!avih || avih->size() < 56 || !strf || strf->size() < 40) throw UserError("Cannot find the sizes in the video header");
+    AviSizeFields fields;
+    fields.bufferSize = avih->begin + 28;
+    fields.bufferSizeValue = AV_RL32(header.data() + fields.bufferSize);
+    fields.sizeImage = strf->begin + 20;
+    return fields;
 }
 
 CodecContextPtr openEncoder(const AVCodec* codec, int width, int height, int rate, int quality, bool lossy,
@@ -156,9 +203,15 @@ public:
         }
         packet_.reset(av_packet_alloc());
         if (!packet_) fail("Cannot start the video", AVERROR(ENOMEM));
+        // The header goes out at once and is kept, so the sizes completed at the end can be found in it.
+        header_.emplace();
         const int e = avformat_write_header(container_.get(), &options);
         av_dict_free(&options);
         check("Cannot write the video header", e);
+        avio_flush(io_.get());
+        check("Cannot write the video header", io_->error);
+        sizeFields_ = aviSizeFields(*header_);
+        header_.reset();
     }
 
     void writeFrame(std::span<const std::uint8_t> pixels) override {
@@ -194,6 +247,7 @@ public:
     void finish() override {
         if (encoder_) encode(nullptr);
         check("Cannot finish the video", av_write_trailer(container_.get()));
+        completeSizes();
         avio_flush(io_.get());
         rethrowIoError();
         check("Cannot finish the video", io_->error);
@@ -204,7 +258,9 @@ private:
     static int writeBytes(void* opaque, std::uint8_t* bytes, int size) {
         auto* self = static_cast<FfmpegAviStream*>(opaque);
         try {
-            self->file_.write(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+            const std::string_view written(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+            if (self->header_) self->header_->append(written);
+            self->file_.write(written);
             return size;
         } catch (const FileWriteError& e) {
             if (!self->ioError_) self->ioError_ = std::current_exception();
@@ -242,7 +298,29 @@ private:
 
     int rateOf() const { return stream_->avg_frame_rate.num; }
 
+    // The AVI muxer leaves two sizes short. For uncompressed frames it gives width x height x bytes a
+    // pixel, without the rows' padding to 4 bytes (45 bytes for 5 x 3 pixels of 24 bits, stored in 48);
+    // and it suggests a 1 MiB buffer for reading the file however large a frame is. Readers that size
+    // their buffers from them fall short.
+    void completeSizes() {
+        const std::int64_t end = avio_tell(io_.get());
+        if (!encoder_) overwrite(sizeFields_.sizeImage, static_cast<std::uint32_t>(format_.sizeImage));
+        if (largest_ > sizeFields_.bufferSizeValue) overwrite(sizeFields_.bufferSize, largest_);
+        seekTo(end);
+    }
+
+    void overwrite(std::size_t at, std::uint32_t value) {
+        seekTo(static_cast<std::int64_t>(at));
+        avio_wl32(io_.get(), value);
+    }
+
+    void seekTo(std::int64_t at) {
+        if (const std::int64_t e = avio_seek(io_.get(), at, SEEK_SET); e < 0)
+            check("Cannot finish the video", static_cast<int>(e));
+    }
+
     void put(AVPacket* packet) {
+        largest_ = std::max(largest_, static_cast<std::uint32_t>(packet->size));
         packet->stream_index = stream_->index;
         packet->flags |= AV_PKT_FLAG_KEY;
         const int e = av_write_frame(container_.get(), packet);
@@ -265,6 +343,9 @@ private:
     AviFrameFormat format_;
     int height_;
     std::exception_ptr ioError_;
+    std::optional<std::string> header_;  // the bytes written while the header is being written
+    AviSizeFields sizeFields_;
+    std::uint32_t largest_ = 0;  // the largest frame's bytes
     std::unique_ptr<AVIOContext, IoFree> io_;
     std::unique_ptr<AVFormatContext, FormatFree> container_;
     AVStream* stream_ = nullptr;

@@ -17,6 +17,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
 #include <libswscale/swscale.h>
 }
 
@@ -131,6 +132,60 @@ ReadBack readBack(const std::string& path) {
     return out;
 }
 
+// The sizes an AVI file states, read as a reader of its chunks would.
+struct AviSizes {
+    std::uint32_t fileBufferSize = 0;    // avih dwSuggestedBufferSize
+    std::uint32_t fileFrames = 0;        // avih dwTotalFrames
+    std::uint32_t streamBufferSize = 0;  // strh dwSuggestedBufferSize
+    std::uint32_t streamLength = 0;      // strh dwLength
+    std::uint32_t streamSampleSize = 0;  // strh dwSampleSize
+    std::int32_t width = 0;              // strf
+    std::int32_t height = 0;
+    std::uint32_t bitCount = 0;
+    std::uint32_t sizeImage = 0;
+    std::vector<std::uint32_t> frameChunks;  // the sizes of the frames' chunks in "movi"
+    std::vector<std::uint32_t> indexSizes;   // and as "idx1" gives them
+};
+
+void readChunks(const std::string& bytes, std::size_t at, std::size_t end, AviSizes& out) {
+    while (at + 8 <= end) {
+        const std::string id = bytes.substr(at, 4);
+        const std::uint32_t size = AV_RL32(bytes.data() + at + 4);
+        const char* body = bytes.data() + at + 8;
+        if (at + 8 + size > bytes.size()) {
+            ADD_FAILURE() << "chunk " << id << " at " << at << " runs past the end";
+            return;
+        }
+        if (id == "RIFF" || id == "LIST") {
+            readChunks(bytes, at + 12, at + 8 + size, out);
+        } else if (id == "avih") {
+            out.fileFrames = AV_RL32(body + 16);
+            out.fileBufferSize = AV_RL32(body + 28);
+        } else if (id == "strh") {
+            out.streamLength = AV_RL32(body + 32);
+            out.streamBufferSize = AV_RL32(body + 36);
+            out.streamSampleSize = AV_RL32(body + 44);
+        } else if (id == "strf") {
+            out.width = static_cast<std::int32_t>(AV_RL32(body + 4));
+            out.height = static_cast<std::int32_t>(AV_RL32(body + 8));
+            out.bitCount = AV_RL16(body + 14);
+            out.sizeImage = AV_RL32(body + 20);
+        } else if (id == "00dc" || id == "00db") {
+            out.frameChunks.push_back(size);
+        } else if (id == "idx1") {
+            for (std::uint32_t entry = 0; entry + 16 <= size; entry += 16) out.indexSizes.push_back(AV_RL32(body + entry + 12));
+        }
+        at += 8 + size + (size & 1);
+    }
+}
+
+AviSizes aviSizes(const std::string& path) {
+    const std::string bytes = slurp(path);
+    AviSizes out;
+    readChunks(bytes, 0, bytes.size(), out);
+    return out;
+}
+
 int largestDifference(const Picture& a, const Picture& b) {
     if (a.bgr.size() != b.bgr.size()) return 256;
     int worst = 0;
@@ -232,6 +287,39 @@ TEST_F(AviWriterTest, UncompressedFramesKeepTheBitmapRowsAndReadBackExactly) {
     }
     EXPECT_EQ(filesIn(), 11u) << "no scratch file beside the video";
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(AviWriterTest, UncompressedHeadersStateTheFrameSizeWithItsRowPadding) {
+    const struct {
+        int width;
+        int height;
+        std::uint32_t frameBytes;  // rows of 3 bytes a pixel, padded to 4 bytes
+    } cases[] = {
+        {5, 3, 48},          // 15 bytes a row: 45 unpadded
+        {7, 5, 120},         // 21 bytes a row: 105 unpadded
+        {4, 2, 24},          // no padding
+        {1, 1, 4},           // 3 bytes unpadded
+        {699, 500, 1050000}  // more than the 1 MiB a reader would otherwise be told to set aside
+    };
+    for (const auto& c : cases) {
+        const QStringList list = frames(2, c.width, c.height);
+        FixedChoice choice(AviCompression{});
+        AviWriter writer(encoder, choice);
+        ASSERT_EQ(writer.write(job(list, 0, 1, 10)), AviOutcome::Written);
+        const AviSizes avi = aviSizes(path("out.avi"));
+        const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(avi.width, c.width) << name;
+        EXPECT_EQ(avi.height, c.height) << name;
+        EXPECT_EQ(avi.bitCount, 24u) << name;
+        EXPECT_EQ(avi.sizeImage, c.frameBytes) << name;
+        EXPECT_EQ(avi.streamBufferSize, c.frameBytes) << name;
+        EXPECT_GE(avi.fileBufferSize, c.frameBytes) << name;
+        EXPECT_EQ(avi.streamSampleSize, 0u) << name;  // frames vary in size as far as a reader knows
+        EXPECT_EQ(avi.fileFrames, 2u) << name;
+        EXPECT_EQ(avi.streamLength, 2u) << name;
+        EXPECT_EQ(avi.frameChunks, (std::vector<std::uint32_t>{c.frameBytes, c.frameBytes})) << name;
+        EXPECT_EQ(avi.indexSizes, (std::vector<std::uint32_t>{c.frameBytes, c.frameBytes})) << name;
+    }
 }
 
 TEST_F(AviWriterTest, OneFrameAndTheRateAsTheStreamHoldsIt) {

@@ -90,11 +90,14 @@ PointLists loadPointRecords(const PointLoadRequest& request) {
                     const auto x = coordinate(line, col.x);
                     const auto y = coordinate(line, col.y);
                     if (x && y && filter.passes(line)) {
-                        std::optional<std::string_view> value;
-                        try {
-                            value = CsvFieldView(line, col.v);
-                        } catch (const CsvLineTooLong&) {
-                        }
+                        // A line too long to split has no value, as one without the field.
+                        const std::optional<std::string_view> value = [&]() -> std::optional<std::string_view> {
+                            try {
+                                return CsvFieldView(line, col.v);
+                            } catch (const CsvLineTooLong&) {
+                                return std::nullopt;
+                            }
+                        }();
                         // A value beyond the range of a double would grid as 0: the record is skipped
                         // as one with an unreadable coordinate is.
                         if (!request.countHits && value && !leadingNumberChecked(*value, BlankRule::Anywhere))

@@ -3,6 +3,7 @@
 #include "core/pointdata/Gridding.h"
 #include "core/shell/WriteFaultScope.h"
 #include "support/TestFiles.h"
+#include "UniqueKindSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,7 @@ protected:
     }
     // "Unique" over the Kind column, X, Y and V, nearest neighbour onto one cell of 10, numbered names.
     SeriesRunSettings settings(std::vector<std::string> files) {
-        SeriesRunSettings s;
-        s.mode = UniqueValues;
-        s.categoryField = "Kind";
-        s.valueField = "V";
-        s.xField = "X";
-        s.yField = "Y";
-        s.mapInfo = {"1", "1", "0", "0", "10"};
-        s.method = NearestNeighbour;
-        s.exponentText = "2";
-        s.outputFolder = path("out");
-        s.files = std::move(files);
+        SeriesRunSettings s = testing_support::uniqueKindSeries(std::move(files), {"1", "1", "0", "0", "10"}, path("out"));
         s.intervals.start = {"2004", "January", "1", "0", "0", "0"};
         s.intervals.end = {"2004", "January", "10", "0", "0", "0"};
         s.intervals.unitName = "Day";

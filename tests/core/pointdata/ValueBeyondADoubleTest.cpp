@@ -4,6 +4,7 @@
 #include "core/pointdata/PointLoading.h"
 #include "core/pointdata/SeriesRun.h"
 #include "support/TestFiles.h"
+#include "UniqueKindSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,7 @@ protected:
     // "Unique" over Kind, nearest neighbour onto a 2 x 2 grid of cells of 10.
     SeriesRunSettings series(const std::string& csv) {
         std::filesystem::create_directories(dir / "out");
-        SeriesRunSettings s;
-        s.mode = UniqueValues;
-        s.categoryField = "Kind";
-        s.valueField = "V";
-        s.xField = "X";
-        s.yField = "Y";
-        s.mapInfo = {"2", "2", "0", "0", "10"};
-        s.method = NearestNeighbour;
-        s.exponentText = "2";
-        s.outputFolder = path("out");
-        s.files = {csv};
-        return s;
+        return testing_support::uniqueKindSeries({csv}, {"2", "2", "0", "0", "10"}, path("out"));
     }
     std::string seriesGrid(const SeriesRunSettings& s) {
         runSeries(prepareSeriesRun(s), {});

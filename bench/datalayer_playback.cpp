@@ -12,7 +12,6 @@
 
 #include "BenchSupport.h"
 
-#include <QApplication>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -137,12 +136,3 @@ void BM_PlaybackTickOfALongTrail(benchmark::State& state) {
 BENCHMARK(BM_PlaybackTickOfALongTrail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kTicks);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

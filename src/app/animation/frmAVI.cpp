@@ -433,25 +433,23 @@ void frmAVI::picNDC_Click() {
 // --- Map size ------------------------------------------------------------------------------------------------
 
 bool frmAVI::FitsMapSpecs(const QString& path, bool showMessage) {
-    std::optional<std::array<double, 2>> size;
+    RasterHeader header;
     try {
-        checkGrid(ss(path));
-        const GridHeaderLines header = readGridHeaderLines(ss(path), 2);
-        if (header.lines.size() >= 2) size = std::array<double, 2>{header.number(0), header.number(1)};
-    } catch (const FileReadError&) {
+        header = checkGrid(ss(path));
+    } catch (const FileReadError& e) {
+        // Never taken as a map; named with what is wrong.
+        if (showMessage) platform().messageBox(QString::fromStdString(e.what()));
+        return false;
     }
     const auto fail = [&] {
         if (showMessage) platform().messageBox(path + QStringLiteral(" Does Not Fit the Current Map Specifications!"));
         return false;
     };
-    // A file without two lines to read, or with a size no grid can have, is never taken as a map.
-    const auto gridSize = [](double v) { return v >= 1 && v <= kMaxGridDimension && v == std::floor(v); };
-    if (!size || !gridSize((*size)[0]) || !gridSize((*size)[1])) return fail();
     if (MapSpecs[1] == 0) {
-        MapSpecs = {static_cast<int>(roundToInteger((*size)[0])), static_cast<int>(roundToInteger((*size)[1]))};
+        MapSpecs = {header.ncols, header.nrows};
         return true;
     }
-    if ((*size)[0] != MapSpecs[0] || (*size)[1] != MapSpecs[1]) return fail();
+    if (header.ncols != MapSpecs[0] || header.nrows != MapSpecs[1]) return fail();
     return true;
 }
 

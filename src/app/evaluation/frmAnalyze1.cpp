@@ -552,6 +552,7 @@ void frmAnalyze1::cmdAddConstraint_Click() {
         if (!chosen) return;
         const std::string path = chosen->toStdString();
         try {
+            checkGrid(path);
             if (!IsConstraintFile(path)) {
                 if (platform().messageBox(QStringLiteral("Invalid Constraint!"), MessageButtons::OKCancel,
                                           MessageIcon::None, QStringLiteral("Error Loading Constraint")) == Answer::OK)
@@ -563,8 +564,10 @@ void frmAnalyze1::cmdAddConstraint_Click() {
                 return;
             }
             constraint_ = readAnalysisConstraint(path, map_.header);
-        } catch (const FileReadError&) {
-            return;  // unreadable: the choice ends without a message, the earlier constraint stays
+        } catch (const FileReadError& e) {
+            // No grid, or unreadable: named, and the earlier constraint stays.
+            platform().messageBox(QString::fromStdString(e.what()));
+            return;
         } catch (const UserError&) {
             return;
         }

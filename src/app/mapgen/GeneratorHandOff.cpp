@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 #include "app/mapgen/frmDraw.h"
 #include "app/mapgen/frmDrawC.h"
@@ -42,14 +43,6 @@ std::function<DateTime()>& clockHook() { return module1().GeneratorClock; }
 constexpr std::uint64_t kBytesPerCell = 13;
 
 // A number of columns or rows as a grid header gives it: a whole number from 1 to 32767.
-int gridDimension(const std::string& text, const std::string& path) {
-    const double v = leadingNumber(text);
-    if (!(v >= 1 && v <= kMaxGridDimension) || v != std::floor(v))
-        throw FileReadError("The grid \"" + path + "\" cannot be read: its numbers of columns and rows must be " +
-                            "whole numbers from 1 to " + std::to_string(kMaxGridDimension) + ".");
-    return static_cast<int>(v);
-}
-
 std::string factorGridPath(const ModelWindow& builder, int i) {
     const auto& folders = module1().FactorFolders;
     const std::string folder = static_cast<std::size_t>(i) < folders.size() ? folders[static_cast<std::size_t>(i)] : "";
@@ -100,14 +93,15 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
     if (kind == GeneratorKind::Linear) m.FactorWeights.assign(static_cast<std::size_t>(n) + 1, 0);
     try {
         if (n == 0) throw FileReadError("The model has no factor.");
-        // A model file may name grids that were never checked as layers: each passes the grid rule first.
+        // A model file may name grids that were never checked as layers: each passes the grid rule first;
+        // the first gives the model's grid.
+        std::vector<RasterHeader> headers(static_cast<std::size_t>(n) + 1);
         for (int i = 1; i <= n; ++i)
-            if (!builder.FList(i).isEmpty()) checkGrid(factorGridPath(builder, i));
-        const std::string first = factorGridPath(builder, 1);
-        const MapSpec spec = ReadMapSpec(first);
-        for (std::size_t k = 0; k < spec.size(); ++k) m.ModelGridHeader[k + 1] = spec[k];
-        const int ncols = gridDimension(spec[0], first);
-        const int nrows = gridDimension(spec[1], first);
+            if (i == 1 || !builder.FList(i).isEmpty()) headers[static_cast<std::size_t>(i)] = checkGrid(factorGridPath(builder, i));
+        const RasterHeader& first = headers[1];
+        for (std::size_t k = 0; k < 5; ++k) m.ModelGridHeader[k + 1] = first.texts[k];
+        const int ncols = first.ncols;
+        const int nrows = first.nrows;
         // The run holds per cell the sum, the mask byte and the read-out value, and a map kept in memory
         // only; a model too large for that is refused before anything is allocated.
         const std::uint64_t cells = static_cast<std::uint64_t>(ncols) * static_cast<std::uint64_t>(nrows);
@@ -118,7 +112,9 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
         m.FactorHeaderLines.assign(static_cast<std::size_t>(n) + 1, 0);
         for (int i = 1; i <= n; ++i) {
             if (kind == GeneratorKind::Linear) m.FactorWeights[static_cast<std::size_t>(i)] = factorWeight(builder.ScrlVal(i).toStdString());
-            m.FactorHeaderLines[static_cast<std::size_t>(i)] = HeaderLineCount(factorGridPath(builder, i));
+            m.FactorHeaderLines[static_cast<std::size_t>(i)] = builder.FList(i).isEmpty() && i != 1
+                                                                     ? HeaderLineCount(factorGridPath(builder, i))
+                                                                     : headers[static_cast<std::size_t>(i)].headerLines;
         }
     } catch (const UserError& e) {
         platform().messageBox(QString::fromStdString(e.what()));

@@ -390,6 +390,8 @@ bool frmPointMonitor::runChecks(std::string& prefix, std::vector<DateTime>& mapT
             return refuse(QString::fromLatin1(kMonitorNoDateTimeMessage));
     }
     try {
+        // Every mode places its cells by the reference map: one the grid rule refuses is named.
+        checkGrid(mapPath(reference));
         if (m == 2) {
             checkPrefixedCopies(listedCsvs(), prefix);
             if (ckUseMultMaps->isChecked())

@@ -10,6 +10,7 @@
 #include "core/rastertools/InsolationInputs.h"
 #include "core/rastertools/InsolationMath.h"
 #include "core/rastertools/InsolationRun.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
@@ -331,6 +332,13 @@ void Frmdirectradiation::loadGrid(const QString& title, std::string& path, QLine
 
 bool Frmdirectradiation::LoadInsolationGrid(const std::string& path) {
     const bool first = InputGridSpec[0] == 0;
+    try {
+        checkGrid(path);
+    } catch (const FileReadError& e) {
+        // It was passed over without a word.
+        platform().messageBox(QString::fromStdString(e.what()));
+        return false;
+    }
     const auto spec = readInsolationGridSpec(path);
     if (!spec) return false;
     if (first) {

@@ -25,7 +25,10 @@
 #include "app/timestep/frmTSClass.h"
 #include "app/weighting/frmTS3.h"
 #include "app/weighting/frmWeight.h"
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileNames.h"
+#include "core/shell/FileReadError.h"
 #include "core/shell/UserError.h"
 #include "core/weighting/GraphRecord.h"
 #include "platform/FileSystem.h"
@@ -107,6 +110,16 @@ void checkLayer(const std::string& path, bool constraint, int row) {
         CheckModelRaster(qs(path), constraint ? LayerCheckKind::ConstraintSilent : LayerCheckKind::FactorSilent, row);
     if (r == LayerCheckResult::Accepted) return;
     const std::string what = constraint ? "the constraint grid " : "the factor grid ";
+    // A grid that is there but no grid is named with what is wrong, not as a misfit.
+    if (pathKind(path) != PathKind::Missing) {
+        try {
+            checkGrid(path);
+        } catch (const FileReadError& e) {
+            std::string reason = e.what();
+            if (!reason.empty() && reason.back() == '.') reason.pop_back();  // the message closes with its own
+            refuse(reason);
+        }
+    }
     if (!platform().fileSystem().fileExists(qs(path))) refuse(what + path + " no longer exists");
     if (r == LayerCheckResult::AlreadyEntered) refuse(what + path + " is stored twice");
     if (constraint) refuse(what + path + " is no constraint grid of the model's geometry");

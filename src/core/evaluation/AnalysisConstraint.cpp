@@ -13,20 +13,14 @@ namespace vorda {
 
 namespace {
 
-// Checks the header lines against the map and leaves in after them (at the start when the file ends in
-// its header, which then counts no header lines).
-bool readFittingHeader(ItemReader& in, const RasterHeader& map) {
+// Checks the grid by the grid rule and its header lines against the map; leaves in after them.
+bool readFittingHeader(ItemReader& in, const std::string& path, const RasterHeader& map) {
     const std::array<double, 5> expected{static_cast<double>(map.ncols), static_cast<double>(map.nrows),
                                          map.xllcorner, map.yllcorner, map.cellsize};
     const GridHeaderLines header = readGridHeaderLines(in);
-    if (header.endsInHeader) {
-        in.rewind();
-        return true;
-    }
-    for (int k = 0; k < header.count; ++k) {
-        if (static_cast<std::size_t>(k) >= header.lines.size()) return k >= std::min(header.count, 5);
-        if (k < 5 && header.number(static_cast<std::size_t>(k)) != expected[static_cast<std::size_t>(k)]) return false;
-    }
+    checkedGridHeader(path, header);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        if (header.number(k) != expected[k]) return false;
     return true;
 }
 
@@ -34,12 +28,12 @@ bool readFittingHeader(ItemReader& in, const RasterHeader& map) {
 
 bool constraintFitsMap(const std::string& path, const RasterHeader& map) {
     ItemReader in(path);
-    return readFittingHeader(in, map);
+    return readFittingHeader(in, path, map);
 }
 
 AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterHeader& map) {
     ItemReader in(path);
-    if (!readFittingHeader(in, map)) throw UserError(kConstraintMismatchMessage);
+    if (!readFittingHeader(in, path, map)) throw UserError(kConstraintMismatchMessage);
     AnalysisConstraint out;
     out.mask.assign(map.ncols, map.nrows, 0);
     out.zeroCells.assign(map.ncols, map.nrows, 0);

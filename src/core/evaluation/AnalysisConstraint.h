@@ -23,7 +23,7 @@ inline constexpr const char* kConstraintMismatchMessage = "Constraint and Map ha
 
 // True when each of the first five header lines the file has gives, after its last blank, the same
 // number as the map (ncols, nrows, xllcorner, yllcorner, cellsize; compared exactly).
-// Throws FileReadError when the file cannot be read.
+// Throws FileReadError when the file cannot be read or fails the grid rule (checkedGridHeader).
 bool constraintFitsMap(const std::string& path, const RasterHeader& map);
 
 // Reads the cells after the header lines (items separated by blanks, commas or line ends, west to east

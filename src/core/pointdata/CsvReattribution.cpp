@@ -99,20 +99,17 @@ LoadedMap loadMonitorMap(const std::string& path) {
     LoadedMap map;
     try {
         ItemReader in(path);
-        const GridHeaderLines header = readGridHeaderLines(in);
-        if (header.endsInHeader || header.count < 2) return map;
-        const double cols = std::round(header.number(0));
-        const double rows = std::round(header.number(1));
-        if (!(cols >= 1 && cols <= kMaxGridDimension && rows >= 1 && rows <= kMaxGridDimension)) return map;
-        map.cols = static_cast<int>(cols);
-        map.rows = static_cast<int>(rows);
+        const RasterHeader header = checkedGridHeader(path, readGridHeaderLines(in));
+        map.cols = header.ncols;
+        map.rows = header.nrows;
         // Cells the file cannot hold (at least two bytes each) are not allocated: they read empty.
-        const std::size_t cells = std::min<std::size_t>(static_cast<std::size_t>(cols * rows),
+        const std::size_t cells = std::min<std::size_t>(static_cast<std::size_t>(map.cols) * static_cast<std::size_t>(map.rows),
                                                         static_cast<std::size_t>(in.fileSize() / 2 + 1));
         map.values.resize(cells);
         const NumberRun run = in.readNumbers(map.values.data(), cells, false);
         std::fill(map.values.begin() + static_cast<std::ptrdiff_t>(run.count), map.values.end(), kEmpty);
     } catch (const FileReadError&) {
+        // A map the grid rule refuses holds no cell; one that breaks off reads empty from where it did.
         map.values.assign(map.values.size(), kEmpty);
     }
     return map;

@@ -77,7 +77,7 @@ void appendValue(std::string& line, double value) {
 std::optional<RunHeader> readRunHeader(const std::string& path) {
     try {
         const GridHeaderLines lines = readGridHeaderLines(path, 5);
-        if (lines.lines.size() < 5) return std::nullopt;
+        checkedGridHeader(path, lines);
         RunHeader header{};
         for (std::size_t i = 0; i < 5; ++i) header[i] = lines.number(i);
         return header;

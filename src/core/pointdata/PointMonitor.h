@@ -24,7 +24,7 @@ inline constexpr char kMonitorFinishedMessage[] = "Finished!";
 using RunHeader = std::array<double, 5>;
 
 // The values of the first five lines of a grid: each the leading number of the text after the line's
-// last blank. nullopt when the file cannot be read or has fewer than five lines.
+// last blank. nullopt when the file cannot be read or fails the grid rule (checkedGridHeader).
 std::optional<RunHeader> readRunHeader(const std::string& path);
 
 // The grid's first five values equal header; false for a file that cannot be read or is too short.

@@ -1,6 +1,7 @@
 #include "core/pointdata/SeriesRun.h"
 
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
@@ -410,8 +411,11 @@ PreparedSeriesRun prepareSeriesRun(SeriesRunSettings settings) {
         GridHeaderLines header;
         try {
             header = readGridHeaderLines(s.constraintPath, 5);
-        } catch (const FileReadError&) {
-            refuse(kSeriesBadConstraintMessage);
+            checkedGridHeader(s.constraintPath, header);
+        } catch (const FileReadError& e) {
+            // A file that is there but is no grid is named with what is wrong.
+            if (pathKind(s.constraintPath) == PathKind::Missing) refuse(kSeriesBadConstraintMessage);
+            throw SeriesRunRefused(e.what());
         }
         // Compared as texts: a header value 30 and a box holding 30.0 differ.
         for (std::size_t i = 0; i < 5; ++i)

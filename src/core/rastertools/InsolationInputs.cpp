@@ -74,9 +74,8 @@ std::string cleanInsolationPrefix(const std::string& prefix) {
 
 std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path) {
     try {
-        checkGrid(path);
         const GridHeaderLines header = readGridHeaderLines(path, 5);
-        if (header.lines.size() < 5) return std::nullopt;
+        checkedGridHeader(path, header);
         std::array<double, 5> spec{};
         for (std::size_t i = 0; i < spec.size(); ++i) spec[i] = header.number(i);
         return spec;

@@ -28,7 +28,8 @@ FieldVerdict checkInsolationField(InsolationField field, const InsolationRequest
 std::string cleanInsolationPrefix(const std::string& prefix);
 
 // ncols, nrows, xllcorner, yllcorner and cellsize: the numbers of the first five header lines, each
-// after its last blank (headerLineValue). nullopt when the file cannot be read or is shorter.
+// after its last blank (headerLineValue). nullopt when the file cannot be read or fails the grid rule
+// (checkGrid names what is wrong).
 std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path);
 
 inline constexpr char kInconsistentGridMessage[] = "This map is not consistent with the specifications of your other map!";

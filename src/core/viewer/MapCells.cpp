@@ -65,9 +65,8 @@ std::span<const double> CellLayers::row(int k, int r) const {
 
 std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path) {
     try {
-        checkGrid(path);
         const GridHeaderLines h = readGridHeaderLines(path, 5);
-        if (h.lines.size() < 5) return std::nullopt;
+        checkedGridHeader(path, h);
         HeaderNumbers specs{};
         for (std::size_t i = 0; i < specs.size(); ++i) specs[i] = h.number(i);
         return specs;

@@ -23,6 +23,7 @@
 #include "app/shell/frmMain.h"
 #include "core/shell/PackedColor.h"
 #include "core/shell/WriteFaultScope.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedAviWriter.h"
 #include "support/ScriptedPlatform.h"
@@ -443,7 +444,7 @@ TEST_F(AviTest, TheFirstMapFixesTheSizeUntilNoMapIsLeft) {
     EXPECT_EQ(window->MapSpecs, (std::array<int, 2>{2, 3}));
     place(QStringLiteral("moved.asc"), 2);
     EXPECT_EQ(steps(1)[1], maps + "/moved.asc") << "another corner fits";
-    ui.expectMessage(wide + kDoesNotFit).expectMessage(oneLine + kDoesNotFit);
+    ui.expectMessage(wide + kDoesNotFit).expectMessage("The grid \"" + oneLine + "\" holds no cell values.");
     place(QStringLiteral("wide.asc"), 3);
     place(QStringLiteral("oneline.asc"), 3);
     EXPECT_EQ(steps(1)[2], QStringLiteral("3"));
@@ -471,18 +472,43 @@ TEST_F(AviTest, TheFirstMapFixesTheSizeUntilNoMapIsLeft) {
 
 TEST_F(AviTest, AHeaderNoGridCanHaveNeverFixesTheSize) {
     // Sizes no grid reader accepts: taken as the map size they would make frames nobody can draw (two
-    // maps of 1.5e9 columns side by side are wider than any frame size can count).
-    const char* headers[][2] = {{"1500000000", "1"}, {"2", "0"}, {"-2", "2"}, {"2", "40000"}, {"2.5", "2"}};
+    // maps of 1.5e9 columns side by side are wider than any frame size can count). Each is named with
+    // what is wrong.
+    struct Case {
+        const char* ncols;
+        const char* nrows;
+        const char* wrong;
+    } cases[] = {{"1500000000", "1", "ncols as \"1500000000\""},
+                 {"2", "0", "nrows as \"0\""},
+                 {"-2", "2", "ncols as \"-2\""},
+                 {"2", "40000", "nrows as \"40000\""}};
     addSequences(2);
     setFrames(QStringLiteral("1"));
-    for (const auto& h : headers) {
-        const QString p = maps + QStringLiteral("/odd.asc");
-        writeFileBytes(p, QByteArray("ncols ") + h[0] + "\r\nnrows " + h[1] + "\r\nxllcorner 0\r\nyllcorner 0\r\n");
-        ui.expectMessage(p + kDoesNotFit);
+    const QString p = maps + QStringLiteral("/odd.asc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wrong);
+        writeFileBytes(p, QByteArray("ncols ") + c.ncols + "\r\nnrows " + c.nrows +
+                              "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n1 2\r\n");
+        ui.expectMessage("The grid \"" + p + "\" gives " + c.wrong + "; it must be a whole number from 1 to 32767.");
         place(QStringLiteral("odd.asc"), 1);
-        EXPECT_EQ(steps(1), labels(1, 1)) << h[0] << " x " << h[1];
-        EXPECT_EQ(window->MapSpecs, (std::array<int, 2>{0, 0})) << h[0] << " x " << h[1];
+        EXPECT_EQ(steps(1), labels(1, 1));
+        EXPECT_EQ(window->MapSpecs, (std::array<int, 2>{0, 0}));
     }
+    // The hostile files: each named, never placed, the size still free.
+    for (const auto& g : testing_support::makeHostileGrids(maps.toStdString())) {
+        SCOPED_TRACE(g.name);
+        window->File->refresh();
+        const QString name = QString::fromStdString(g.path).section(u'/', -1);
+        bool listed = false;  // a folder or a pipe may not be listed as a file
+        for (int i = 0; i < window->File->count(); ++i) listed = listed || window->File->item(i)->text() == name;
+        if (!listed) continue;
+        ui.expectMessage(QString::fromStdString(testing_support::hostileGridMessage(g)));
+        place(name, 1);
+        EXPECT_EQ(steps(1), labels(1, 1));
+        EXPECT_EQ(window->MapSpecs, (std::array<int, 2>{0, 0}));
+        EXPECT_TRUE(window->isEnabled());
+    }
+    QFile::remove(maps + QStringLiteral("/sparse.asc"));
     ui.expectMessage(QString::fromLatin1(kNoMapsToWriteMessage));
     writeAvi();
     EXPECT_TRUE(avi.calls().empty());

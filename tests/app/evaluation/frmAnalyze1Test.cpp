@@ -557,6 +557,18 @@ TEST_F(AnalyzeTest, TheConstraintGridIsCheckedReadIntoTheWindowsMaskAndPainted) 
     ui.expectOpenFile(kConstraintTitle, notOne).expectMessage("Invalid Constraint!", Answer::Cancel);
     click(*window, "cmdAddConstraint");
     EXPECT_EQ(window->txtConstraint->text(), good);
+    // A file the grid rule refuses is named (it ended the choice without a word, and a four-line header
+    // was taken as a constraint whose last cell of a row was its cell size).
+    for (const auto& grid : testing_support::makeHostileGrids(dir.path().toStdString())) {
+        SCOPED_TRACE(grid.name);
+        ui.expectOpenFile(kConstraintTitle, QString::fromStdString(grid.path))
+            .expectMessage(QString::fromStdString(testing_support::hostileGridMessage(grid)));
+        click(*window, "cmdAddConstraint");
+        EXPECT_EQ(window->txtConstraint->text(), good);
+        EXPECT_EQ(std::vector<int>(mask.cells().begin(), mask.cells().end()), (std::vector<int>{0, 1, 0, 1, 1, 0}));
+        EXPECT_TRUE(window->isEnabled());
+    }
+    std::filesystem::remove(dir.path().toStdString() + "/sparse.asc");
 
     // A map generated elsewhere leaves the evaluation's mask alone.
     module1().ConstraintMask.assign(1, 1, 1);

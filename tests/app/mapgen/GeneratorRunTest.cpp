@@ -1,6 +1,7 @@
 // The hand-off from the builders' OK, the load's accumulation and Generate, through the generator windows
 // as a user drives them: OK, "Generate Suitability Map", the question, the file name.
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/WriteFaultScope.h"
 #include "platform/AvailableMemory.h"
+#include "support/HostileGrids.h"
 #include "support/WindowTest.h"
 
 namespace vorda::test {
@@ -265,6 +267,33 @@ TEST_F(GeneratorRunTest, AGridThatBecameUnreadableIsReportedAndTheBuilderStays) 
     EXPECT_FALSE(builder.ok(GeneratorKind::NonLinear));
     EXPECT_TRUE(builder.widget.isVisible());
     EXPECT_TRUE(builder.widget.isEnabled());
+}
+
+TEST_F(GeneratorRunTest, GridsTheGridRuleRefusesAreNamedBeforeAnythingIsGenerated) {
+    valleyModel();
+    builder.widget.show();
+    QDir(folder()).mkdir(QStringLiteral("hostile"));
+    const QString hostile = path(QStringLiteral("hostile"));
+    const auto rows = builder.rows;
+    for (const auto& g : testing_support::makeHostileGrids(hostile.toStdString())) {
+        SCOPED_TRACE(g.name);
+        const QString name = QString::fromStdString(g.path).section(u'/', -1);
+        const QString message = QString::fromStdString(testing_support::hostileGridMessage(g));
+        for (const std::size_t row : {std::size_t{0}, std::size_t{1}}) {
+            for (const GeneratorKind kind : {GeneratorKind::Linear, GeneratorKind::NonLinear}) {
+                builder.rows = rows;
+                builder.rows[row].folder = hostile + u'/';
+                builder.rows[row].name = name;
+                ui.expectMessage(message);
+                EXPECT_FALSE(builder.ok(kind));
+                EXPECT_EQ(openGenerator(), nullptr);
+                EXPECT_TRUE(builder.widget.isVisible());
+                EXPECT_TRUE(builder.widget.isEnabled());
+                EXPECT_TRUE(module1().CompositeGrid.empty());
+            }
+        }
+    }
+    QFile::remove(hostile + QStringLiteral("/sparse.asc"));
 }
 
 TEST_F(GeneratorRunTest, AModelTooLargeForTheMemoryIsRefused) {

@@ -118,6 +118,10 @@ TEST_F(PointMonitorTest, GridsTheGridRuleRefusesAreNamedAndLeaveNoGeometry) {
     const QImage before = window->picTemp();
     const auto table = testing_support::makeHostileGrids(maps.toStdString());
     window->lstFiles->refresh();
+    window->txtPrefix->setText(QStringLiteral("P"));
+    window->lstCSV->addItem(write(QStringLiteral("walk.csv"), "X,Y\n0.5,0.5\n"));
+    window->CList[0]->setText(QStringLiteral("X"));
+    window->CList[1]->setText(QStringLiteral("Y"));
     int named = 0;
     for (const auto& g : table) {
         const QString name = QString::fromStdString(g.path).section(u'/', -1);
@@ -128,6 +132,17 @@ TEST_F(PointMonitorTest, GridsTheGridRuleRefusesAreNamedAndLeaveNoGeometry) {
         ++named;
         EXPECT_EQ(*window->cols, 0);
         EXPECT_EQ(window->picTemp(), before);
+        EXPECT_TRUE(window->isEnabled());
+        // A run with it as the reference map is refused the same way, and writes nothing.
+        window->txtOF->setText(path(QStringLiteral("out.csv")));
+        for (const int mode : {1, 2}) {
+            window->optOutput[static_cast<std::size_t>(mode)]->setChecked(true);
+            ui.expectMessage(QString::fromStdString(testing_support::hostileGridMessage(g)));
+            go();
+        }
+        window->optOutput[0]->setChecked(true);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.csv"))));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("P_walk.csv"))));
         EXPECT_TRUE(window->isEnabled());
     }
     EXPECT_GE(named, 5);  // the four short or broken headers and the sparse file at least

@@ -20,6 +20,7 @@
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
 #include "core/rastertools/InsolationInputs.h"
+#include "support/HostileGrids.h"
 #include "support/ScriptedPlatform.h"
 #include "support/UserInput.h"
 #include "support/WindowTest.h"
@@ -210,6 +211,30 @@ TEST_F(FrmdirectradiationTest, GridsMustFitTheFirstAndItsCornerGivesThePosition)
     ui.expectOpenFile(QStringLiteral("Load Aspect File"), shifted).expectMessage(kReadLatLong, Answer::No);
     test::click(again, QStringLiteral("cmdLoadAsp"));
     EXPECT_EQ(again.txtAspect->text(), QStringLiteral("shifted"));
+}
+
+TEST_F(FrmdirectradiationTest, GridsTheGridRuleRefusesAreNamedAndNotTaken) {
+    Frmdirectradiation& w = open();
+    QDir(dir.path()).mkdir(QStringLiteral("hostile"));
+    const QString hostile = dir.filePath(QStringLiteral("hostile"));
+    const struct {
+        const char* button;
+        const char* title;
+        QLineEdit* box;
+    } inputs[] = {{"cmdLoadDEM", "Load DEM", w.txtDEM}, {"cmdLoadSlope", "Load Slope File", w.txtSlope},
+                  {"cmdLoadAsp", "Load Aspect File", w.txtAspect}};
+    for (const auto& g : testing_support::makeHostileGrids(hostile.toStdString())) {
+        SCOPED_TRACE(g.name);
+        for (const auto& input : inputs) {
+            ui.expectOpenFile(QString::fromLatin1(input.title), QString::fromStdString(g.path))
+                .expectMessage(QString::fromStdString(testing_support::hostileGridMessage(g)));
+            test::click(w, QString::fromLatin1(input.button));
+            EXPECT_TRUE(input.box->text().isEmpty());
+        }
+        EXPECT_EQ(w.InputGridSpec[0], 0);
+        EXPECT_TRUE(w.isEnabled());
+    }
+    QFile::remove(hostile + QStringLiteral("/sparse.asc"));
 }
 
 TEST_F(FrmdirectradiationTest, ThePositionFitsItsBoxesAsANumberNotACutText) {

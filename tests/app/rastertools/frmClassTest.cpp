@@ -17,6 +17,7 @@
 #include "app/shell/frmMain.h"
 #include "RasterToolTest.h"
 #include "support/ScriptedPlatform.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "core/shell/WriteFaultScope.h"
 #include "support/WindowTest.h"
@@ -131,6 +132,29 @@ TEST_F(ClassWindowTest, LoadQuestionsAndMissingFile) {
     ui.expectOpenFile(QStringLiteral("Load Class Data"), Cancelled);
     click(*window, QStringLiteral("cmdLoad"));
     EXPECT_EQ(window->ClassCount, 3);
+}
+
+TEST_F(ClassWindowTest, GridsTheGridRuleRefusesAreNamedAndLeaveNoTable) {
+    load(write(QStringLiteral("c.asc"), classGrid(3, 1, [](int c, int) { return c; })));
+    const QString hostile = path(QStringLiteral("hostile"));
+    QDir(folder).mkdir(QStringLiteral("hostile"));
+    for (const auto& g : testing_support::makeHostileGrids(hostile.toStdString())) {
+        SCOPED_TRACE(g.name);
+        window->txtClassFile->setText(QString::fromStdString(g.path));
+        if (std::string(g.name) == "folder") {
+            ui.expectMessage(QStringLiteral("Class File Does not Exist!"));  // no file, as the box asks for one
+            click(*window, QStringLiteral("cmdLoad"));
+            continue;
+        }
+        ui.expectMessage(PreviewQuestion, Answer::Yes)
+            .expectMessage(QString::fromStdString(testing_support::hostileGridMessage(g)), Answer::OK,
+                           QStringLiteral("Error!"));
+        click(*window, QStringLiteral("cmdLoad"));
+        EXPECT_TRUE(window->isEnabled());
+        // Nothing to export from it.
+        click(*window, QStringLiteral("cmdGen"));
+    }
+    QFile::remove(hostile + QStringLiteral("/sparse.asc"));
 }
 
 TEST_F(ClassWindowTest, TableButtonsAndCsvFiles) {

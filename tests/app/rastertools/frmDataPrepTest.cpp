@@ -18,6 +18,7 @@
 #include "core/shell/WriteFaultScope.h"
 #include "app/shell/frmMain.h"
 #include "RasterToolTest.h"
+#include "support/HostileGrids.h"
 #include "support/ScriptedPlatform.h"
 #include "support/QtTestFiles.h"
 #include "support/WindowTest.h"
@@ -423,6 +424,52 @@ TEST_F(DataPrepTest, TrimStopsBeforeWritingWhenAGridCannotBeRead) {
     ui.expectModal(QStringLiteral("frmDataTrim"), [](QWidget& dialog) { click(dialog, QStringLiteral("cmdCancel")); });
     click(*window, QStringLiteral("cmdTrim"));
     EXPECT_EQ(fileBytes(path(QStringLiteral("a.asc"))), grid(0));
+}
+
+TEST_F(DataPrepTest, GridsTheGridRuleRefusesAreNamedAndNothingIsWrittenForThem) {
+    const QString a = write(QStringLiteral("a.asc"), grid(0));
+    QDir(folder).mkdir(QStringLiteral("hostile"));
+    const QString hostile = path(QStringLiteral("hostile"));
+    for (const auto& g : testing_support::makeHostileGrids(hostile.toStdString())) {
+        SCOPED_TRACE(g.name);
+        const QString bad = QString::fromStdString(g.path);
+        const QString message = QString::fromStdString(testing_support::hostileGridMessage(g));
+        window = std::make_unique<frmDataPrep>();
+        window->show();
+        add(a);
+        if (std::string(g.name) == "folder") {
+            // Not a file: refused as the list takes it.
+            ui.expectOpenFile(QStringLiteral("Load a Factor"), bad)
+                .expectMessage(QStringLiteral("File Doesn't Exist"), Answer::OK, QStringLiteral("Load Model Information"));
+            click(*window, QStringLiteral("cmdAdd"));
+            EXPECT_EQ(window->lstFactorsD->count(), 1);
+            continue;
+        }
+        add(bad);
+        ASSERT_EQ(window->lstFactorsD->count(), 2);
+        ui.expectInput(QStringLiteral("Prefix to Add:"), QStringLiteral("s_"));
+        click(*window, QStringLiteral("cmdPrefix"));
+
+        // Trimming stops before anything is written.
+        ui.expectModal(QStringLiteral("frmDataTrim"), [](QWidget& dialog) { click(dialog, QStringLiteral("cmdOK")); })
+            .expectMessage(message);
+        click(*window, QStringLiteral("cmdTrim"));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("s_a.asc"))));
+
+        // Scaling goes on past it and names it.
+        ui.expectMessage(QStringLiteral("Would you like to scale the factors between the minimum and maximum values "
+                                        "of the set rather than the individual files?"),
+                         Answer::No, QStringLiteral("Scale to Full Data Set?"), MessageButtons::YesNoCancel)
+            .expectMessage(QStringLiteral("Finished Scaling Files, but these grids were not scaled:\n") + bad +
+                           QStringLiteral(": ") + message);
+        click(*window, QStringLiteral("cmdScale"));
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("s_a.asc"))));
+        EXPECT_EQ(QDir(hostile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 8);
+        EXPECT_EQ(fileBytes(a), grid(0));
+        EXPECT_TRUE(window->isEnabled());
+        QFile::remove(path(QStringLiteral("s_a.asc")));
+    }
+    QFile::remove(hostile + QStringLiteral("/sparse.asc"));
 }
 
 // --- The road from the main window ----------------------------------------------------------------------

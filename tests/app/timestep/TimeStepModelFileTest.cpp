@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,7 @@
 #include "core/shell/FileNames.h"
 #include "core/shell/WriteFaultScope.h"
 #include "core/weighting/GraphRecord.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/Screenshots.h"
 
@@ -463,6 +465,27 @@ TEST_F(TimeStepModelFileTest, AMalformedFileLeavesNoModelOpen) {
     // The next model's exit asks again.
     main->mTimeStep_Click();
     closeModel();
+}
+
+TEST_F(TimeStepModelFileTest, AStoredGridTheGridRuleRefusesIsNamedWithWhatIsWrong) {
+    // It was "does not fit the model's other grids" (a pipe or device: "no longer exists").
+    const QString hostile = subfolder("hostile");
+    for (const auto& g : testing_support::makeHostileGrids(hostile.toStdString())) {
+        SCOPED_TRACE(g.name);
+        for (const bool constraint : {false, true}) {
+            TimeStepInfo info = linearModel(5);
+            if (constraint) info.step2.constraints = {g.path};
+            else {
+                info.step2.factors[0].folder = hostile.toStdString();
+                info.step2.factors[0].fileName = std::filesystem::path(g.path).filename().string();
+            }
+            QString reason = QString::fromStdString(testing_support::hostileGridMessage(g));
+            if (reason.endsWith(u'.')) reason.chop(1);
+            load(saved("hostile.tsi", info), [&] { expectLoadError(reason); });
+            expectNoModel();
+        }
+    }
+    std::filesystem::remove(hostile.toStdString() + "sparse.asc");
 }
 
 TEST_F(TimeStepModelFileTest, SavesTheFileCannotHoldOrTheDiskRefusesLeaveTheOldFile) {

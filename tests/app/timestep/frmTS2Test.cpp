@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <memory>
 
 #include "app/builder/BuilderTestSupport.h"
@@ -28,6 +29,7 @@
 #include "core/builder/ReadAll.h"
 #include "core/shell/UserError.h"
 #include "platform/Twips.h"
+#include "support/HostileGrids.h"
 
 namespace vorda {
 namespace {
@@ -353,6 +355,27 @@ TEST_F(Step2Test, NextWithAGridThatCanNoLongerBeReadNamesIt) {
     EXPECT_EQ(step3(), nullptr);
     // The loader of a time-step information file gets the failure.
     EXPECT_THROW(w->cmdOK_Click(), UserError);
+}
+
+TEST_F(Step2Test, NextWithAGridTheGridRuleRefusesNamesItAndSetsNothing) {
+    rowsOf({"slope.asc", "aspect.asc"});
+    const std::string aspect = path("aspect.asc").toStdString();
+    const auto table = testing_support::makeHostileGrids(subfolder("hostile").toStdString());
+    module1().FactorCount = 7;
+    for (const auto& g : table) {
+        SCOPED_TRACE(g.name);
+        // The row's grid turned into the hostile file after it was chosen.
+        std::filesystem::remove_all(aspect);
+        std::filesystem::rename(g.path, aspect);
+        ui.expectMessage(QString::fromStdString(testing_support::hostileGridMessage({g.name, aspect})));
+        next();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(step3(), nullptr);
+        EXPECT_EQ(module1().FactorCount, 7);
+        EXPECT_EQ(rowNames(), (QStringList{"slope.asc", "aspect.asc"}));
+    }
+    std::filesystem::remove_all(aspect);
 }
 
 // --- Model files --------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "core/evaluation/AnalysisConstraint.h"
 
+#include "core/shell/FileReadError.h"
 #include "core/shell/UserError.h"
 #include "support/TestFiles.h"
 
@@ -11,6 +12,7 @@
 namespace vorda {
 namespace {
 
+using testing_support::failureText;
 using testing_support::ScratchDirTest;
 
 RasterHeader map3x2() {
@@ -68,7 +70,6 @@ TEST_F(AnalysisConstraintFile, HeaderValuesMustEqualTheMapsExactly) {
          false},
         {"other columns", "ncols 2\nnrows 2\nxllcorner 100\nyllcorner 200\ncellsize 0.3\n", false},
         {"other corner", "ncols 3\nnrows 2\nxllcorner 100\nyllcorner 201\ncellsize 0.3\n", false},
-        {"fewer header lines compare only those", "ncols 3\nnrows 2\n", true},
     };
     for (const auto& c : cases) {
         const auto path = file("c.asc", c.header + "1 1 1\n1 1 1\n");
@@ -82,6 +83,13 @@ TEST_F(AnalysisConstraintFile, HeaderValuesMustEqualTheMapsExactly) {
             }
         }
     }
+    // Fewer header lines than a grid needs: no grid, named as such (it fitted on the lines it had).
+    const auto two = file("two.asc", "ncols 3\nnrows 2\n1 1 1\n1 1 1\n");
+    const std::string message = "The file \"" + two +
+                                "\" is not a grid: it has 2 header lines, and a grid needs five (ncols, nrows, "
+                                "xllcorner, yllcorner and cellsize).";
+    EXPECT_EQ(failureText<FileReadError>([&] { constraintFitsMap(two, map3x2()); }), message);
+    EXPECT_EQ(failureText<FileReadError>([&] { readAnalysisConstraint(two, map3x2()); }), message);
 }
 
 }  // namespace

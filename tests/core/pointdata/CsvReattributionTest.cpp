@@ -3,6 +3,7 @@
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
 #include "core/shell/WriteFaultScope.h"
+#include "support/HostileGrids.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,14 @@ TEST_F(ReattributionTest, LoadedMapsReadEveryItemWhateverTheLines) {
     const LoadedMap huge =
         loadMonitorMap(file("huge.asc", "ncols 30000\nnrows 30000\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"));
     EXPECT_LE(huge.values.size(), 100u);  // not allocated beyond what the file can hold
+    // A map the grid rule refuses holds no cell: a four-line header gave its rows as cells one item late.
+    for (const auto& g : testing_support::makeHostileGrids(dir)) {
+        SCOPED_TRACE(g.name);
+        const LoadedMap refused = loadMonitorMap(g.path);
+        EXPECT_TRUE(std::isnan(refused.at({1, 1})));
+        EXPECT_TRUE(refused.values.empty());
+    }
+    std::filesystem::remove(dir / "sparse.asc");
 }
 
 }  // namespace

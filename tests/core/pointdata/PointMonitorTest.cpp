@@ -3,10 +3,12 @@
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
 #include "core/shell/WriteFaultScope.h"
+#include "support/HostileGrids.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,17 @@ TEST_F(PointMonitorTest, RunHeaderAndFit) {
     };
     for (const Case& c : cases) EXPECT_EQ(fitsRunHeader(file("g.asc", c.content), header), c.fits) << c.content;
     EXPECT_FALSE(fitsRunHeader(path("none.asc"), header));
+}
+
+TEST_F(PointMonitorTest, MapsTheGridRuleRefusesHaveNoRunHeaderAndFitNone) {
+    for (const auto& grid : testing_support::makeHostileGrids(dir)) {
+        SCOPED_TRACE(grid.name);
+        EXPECT_EQ(readRunHeader(grid.path), std::nullopt);
+        // A four-line header read its first row as the cell size and fitted a map of that cell size.
+        EXPECT_FALSE(fitsRunHeader(grid.path, RunHeader{3, 2, 0, 0, 2}));
+        EXPECT_FALSE(fitsRunHeader(grid.path, RunHeader{3, 2, 0, 0, 0}));
+    }
+    std::filesystem::remove(dir / "sparse.asc");
 }
 
 TEST_F(PointMonitorTest, MapsOfAFolderAndTheHeaderLine) {

@@ -2,6 +2,7 @@
 
 #include "core/pointdata/Gridding.h"
 #include "core/shell/WriteFaultScope.h"
+#include "support/HostileGrids.h"
 #include "support/TestFiles.h"
 #include "UniqueKindSeries.h"
 
@@ -266,6 +267,18 @@ TEST_F(SeriesRun, ConstraintsAreReadByValue) {
     EXPECT_EQ(failureText<SeriesRunRefused>([&] { prepareSeriesRun(s); }), kSeriesBadConstraintMessage);
     s.constraintPath = path("none.asc");
     EXPECT_EQ(failureText<SeriesRunRefused>([&] { prepareSeriesRun(s); }), kSeriesBadConstraintMessage);
+
+    // A constraint the grid rule refuses is named with what is wrong, before anything is written (a
+    // header-only grid whose first five lines matched the boxes was taken as a constraint).
+    const std::vector<std::string> before = outputs();
+    for (const auto& grid : testing_support::makeHostileGrids(dir)) {
+        SCOPED_TRACE(grid.name);
+        s.constraintPath = grid.path;
+        s.mapInfo = {"3", "2", "0", "0", "10"};
+        EXPECT_EQ(failureText<SeriesRunRefused>([&] { prepareSeriesRun(s); }), testing_support::hostileGridMessage(grid));
+    }
+    fs::remove(dir / "sparse.asc");
+    EXPECT_EQ(outputs(), before);
 }
 
 TEST_F(SeriesRun, StoppingKeepsTheGridsWrittenAndTheirLines) {

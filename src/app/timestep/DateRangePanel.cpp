@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <array>
 #include <cmath>
 
 #include "app/shell/PickOnlyCombo.h"
@@ -77,13 +78,25 @@ void DateRangePanel::createRow(QWidget* parent, Row row) {
     auto name = [start](const char* s, const char* e) { return QString::fromLatin1(start ? s : e); };
 
     (start ? lblStart : lblEnd) = label(parent, start ? QStringLiteral("Start:") : QStringLiteral("End:"), 120, top, 555);
-    (start ? startHeadings_ : endHeadings_) = {
-        label(parent, QStringLiteral("Year:"), 720, headings, 855),
-        label(parent, QStringLiteral("Month:"), 1800, headings, 1215),
-        label(parent, QStringLiteral("Day:"), 3495, headings, 480),
-        label(parent, QStringLiteral("Hour:"), 4305, headings, 600),
-        label(parent, QStringLiteral("Minute:"), 5130, headings, 735),
-        label(parent, start ? QStringLiteral("Second") : QStringLiteral("Second:"), 6000, headings, 735)};
+    // One label at a time: GCC 12 at -O2 ended the captions' lifetimes early when the six calls were a
+    // braced list assigned through a conditional, and the window crashed in a release build.
+    struct Heading {
+        const char* caption;
+        int left;
+        int width;
+    };
+    static constexpr std::array<Heading, 6> kHeadings{{{"Year:", 720, 855},
+                                                       {"Month:", 1800, 1215},
+                                                       {"Day:", 3495, 480},
+                                                       {"Hour:", 4305, 600},
+                                                       {"Minute:", 5130, 735},
+                                                       {"Second:", 6000, 735}}};
+    std::array<QLabel*, 6>& captions = start ? startHeadings_ : endHeadings_;
+    for (std::size_t k = 0; k < kHeadings.size(); ++k) {
+        QString caption = QString::fromLatin1(kHeadings[k].caption);
+        if (start && k + 1 == kHeadings.size()) caption.chop(1);  // the start row's "Second" has no colon
+        captions[k] = label(parent, caption, kHeadings[k].left, headings, kHeadings[k].width);
+    }
 
     auto* year = new QLineEdit(QStringLiteral("2004"), parent);
     year->setObjectName(name("YS", "YE"));

@@ -23,7 +23,6 @@
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DataConstraintRows.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/PaletteChoice.h"
@@ -46,6 +45,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
@@ -336,20 +336,6 @@ void frmAnalyze1::setResultButtons(bool enabled) {
     for (QPushButton* b : {cmdPlotHistogram, cmdROC, cmdExport, cmdSeries}) b->setEnabled(enabled);
 }
 
-// While a map loads or a count runs, the window takes no input and stays open, however the action ends:
-// both yield to the event loop and hold the window's state and an open file meanwhile.
-class frmAnalyze1::BusyScope {
-public:
-    explicit BusyScope(frmAnalyze1& window) : busy_(window.busy_), disabled_(window) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& busy_;
-    DisabledWhileRunning disabled_;
-};
-
 // --- Size rules and pictures ------------------------------------------------------------------------
 
 void frmAnalyze1::placePreviews(int widthTwips, int heightTwips) {
@@ -436,10 +422,6 @@ void frmAnalyze1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void frmAnalyze1::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
     QWidget::closeEvent(event);
     returnToMainWindow();
 }
@@ -458,11 +440,9 @@ void frmAnalyze1::cmdLoadMap_Click() {
     // The same name chosen again changes no text, yet the file is read anew and may hold another map:
     // the results of the one in memory go all the same.
     cmdClear_Click();
+    // The map loads under the long-work service: it yields, and the window's state is its own meanwhile.
     bool loaded = false;
-    {
-        const BusyScope busy(*this);
-        loaded = LoadSuitabilityMap();
-    }
+    longWork().run({.name = "cmdLoadMap_Click", .window = this}, [&] { loaded = LoadSuitabilityMap(); });
     // A map that could not be read leaves the previous one in effect, under its own name.
     if (!loaded) txtMap->setText(previous);
     setResultButtons(false);
@@ -476,7 +456,7 @@ bool frmAnalyze1::LoadSuitabilityMap() {
     const bool read = showingUserErrors([&] {
         fresh = readAnalysisMap(path, availableMemoryBytes(), [this](int row, int nrows) {
             prog->setValue(static_cast<int>(100.0 * row / nrows));
-            platform().processEvents();
+            longWork().yield();
         });
     });
     if (!read) return false;
@@ -676,15 +656,12 @@ void frmAnalyze1::cmdGenerate_Click() {
     request.report = [](const std::string& message) { platform().messageBox(QString::fromStdString(message)); };
     request.progress = [this](double percent) {
         prog->setValue(static_cast<int>(percent));
-        platform().processEvents();
+        longWork().yield();
     };
     EventCountResult result;
-    bool counted = false;
-    {
-        const BusyScope busy(*this);
-        // A constraint row that cannot compare a file's values stops the whole count.
-        counted = showingUserErrors([&] { result = countEvents(request); });
-    }
+    // A constraint row that cannot compare a file's values stops the whole count.
+    const bool counted = longWork().run({.name = "cmdGenerate_Click", .window = this},
+                                        [&] { result = countEvents(request); }) == LongWork::Outcome::Done;
     runFilter_.reset();
     if (!counted) {
         prog->setValue(0);
@@ -720,7 +697,6 @@ void frmAnalyze1::DrawCellFrequency() {
 // --- Random subset ----------------------------------------------------------------------------------
 
 void frmAnalyze1::cmdExtractRandom_Click() {
-    if (busy_) return;
     useConstraint_ = ckUseConstraint->isChecked();
     if (useConstraint_ && (txtConstraint->text().isEmpty() || !constraint_)) {
         platform().messageBox(QStringLiteral("You have chosen to use a constraint without specifying one!"));
@@ -745,14 +721,12 @@ void frmAnalyze1::cmdExtractRandom_Click() {
     request.report = [](const std::string& message) { platform().messageBox(QString::fromStdString(message)); };
     request.progress = [this](double percent) {
         prog->setValue(static_cast<int>(percent));
-        platform().processEvents();
+        longWork().yield();
     };
     SubsetCandidates candidates;
-    bool collected = false;
-    {
-        const BusyScope busy(*this);
-        collected = showingUserErrors([&] { candidates = collectSubsetCandidates(request); });
-    }
+    const bool collected = longWork().run({.name = "cmdExtractRandom_Click", .window = this}, [&] {
+        candidates = collectSubsetCandidates(request);
+    }) == LongWork::Outcome::Done;
     runFilter_.reset();
     prog->setValue(100);
     if (!collected) return;

@@ -265,8 +265,6 @@ private:
     // An accepted constraint read again for a newly loaded map, or dropped when it does not fit it.
     void recheckConstraint();
     bool hasResults_ = false;
-    class BusyScope;
-    bool busy_ = false;  // a map loads or a count runs
     std::int32_t constraintDrawColor_ = 0;
     double crossHairLength_ = 240;
     QImage picMap_;

@@ -8,14 +8,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <set>
 
 #include "app/evaluation/frmAnalyze1.h"
 #include "app/evaluation/frmFreq.h"
 #include "app/evaluation/frmROCA.h"
 #include "app/evaluation/frmSeries.h"
 #include "app/shell/DataConstraintRows.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/QtText.h"
 #include "app/timestep/DateRangePanel.h"
@@ -23,13 +21,13 @@
 #include "core/evaluation/SeriesRun.h"
 #include "core/pointdata/Categories.h"
 #include "core/pointdata/DataConstraintFilter.h"
-#include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/RecordFilter.h"
 #include "core/shell/TimeStamps.h"
 #include "core/shell/UserError.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -55,7 +53,6 @@ std::vector<ResultChart*> frmAnalyze1::seriesResultWindows() const {
 }
 
 void frmAnalyze1::cmdSeries_Click() {
-    if (busy_) return;
     if (!series_) series_ = new frmSeries(this);
     QComboBox* field = series_->AField;
     const QString kept = field->currentText();
@@ -69,13 +66,15 @@ void frmAnalyze1::cmdSeries_Click() {
 void frmAnalyze1::GetN(int cattype, const QString& af, QListWidget& lbox, QProgressBar& progress, bool go) {
     lbox.clear();
     std::vector<std::string> categories;
-    try {
+    bool listed = false;
+    // The list stays empty and no run starts after a failure.
+    longWork().run({.name = "GetN", .window = this}, [&] {
         if (cattype == 0) {
             std::vector<std::string> files;
             for (const QString& f : eventFiles()) files.push_back(ss(f));
             categories = uniqueCategories(files, ss(af), [&progress](double percent) {
                 progress.setValue(static_cast<int>(percent));
-                platform().processEvents();
+                longWork().yield();
             });
         } else if (cattype == 1 && series_) {
             const DateRangePanel& panel = series_->datePanel();
@@ -89,11 +88,9 @@ void frmAnalyze1::GetN(int cattype, const QString& af, QListWidget& lbox, QProgr
         } else {
             return;
         }
-    } catch (const UserError& e) {
-        // The list stays empty and no run starts.
-        platform().messageBox(qs(e.what()));
-        return;
-    }
+        listed = true;
+    });
+    if (!listed) return;
     QStringList items;
     items.reserve(static_cast<int>(categories.size()));
     for (const std::string& c : categories) items.push_back(qs(c));
@@ -118,15 +115,6 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
     }
     const ConstraintMask* mask = useConstraint_ ? analysisMask() : nullptr;
 
-    // The inputs stay locked while the run yields: the categories, the files and the map are its own.
-    busy_ = true;
-    struct Unbusy {
-        bool& busy;
-        ~Unbusy() { busy = false; }
-    } unbusy{busy_};
-    const DisabledWhileRunning lockMap(*Frame1), lockFiles(*Frame2), lockRows(*frConstraintC),
-        lockButtons(*frButtons);
-
     SeriesCountRequest request;
     request.map = map_.header;
     for (const QString& f : eventFiles()) request.files.push_back(ss(f));
@@ -140,73 +128,30 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
     request.report = [](const std::string& message) { platform().messageBox(qs(message)); };
     request.progress = [this](double percent) {
         prog->setValue(static_cast<int>(percent));
-        platform().processEvents();
+        longWork().yield();
     };
-    SeriesEvents events;
-    try {
-        request.filter = dataFilter();
-        events = countSeriesEvents(request);
-    } catch (const UserError& e) {
-        runFilter_.reset();
-        platform().messageBox(qs(e.what()));
-        return;
-    }
-    runFilter_.reset();
 
     const bool display = options.ckDispGr->isChecked();
     const bool autoExport = options.ckAutoExp->isChecked();
     const bool exportEmpty = options.ckExportE->isChecked();
-    const bool stepFiles = options.ckUF->isChecked();
-    const std::string folder = options.outputFolder();
     const std::vector<std::string>& labels = request.categories;
-    const std::size_t n = events.steps();
-
-    SeriesRanking ranking;
-    if (!stepFiles && n > 0) ranking = rankSeriesCells(map_.values, map_.header.nodata, mask, *nBins);
-    std::vector<std::string> failures;
-    std::set<std::string> usedStems;
-    const SeriesFileExport fileExport{folder, exportEmpty};
-    auto showProgress = [&](std::size_t done) {
-        prog->setValue(static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(n)));
-        platform().processEvents();
-    };
     auto captionOf = [&](std::size_t k) {
         std::string c = FormatTimeStamp(labels[k], fold);
         if (cattype == 1) c += " - " + FormatTimeStamp(labels[k + 1], fold);
         return qs(c);
     };
 
-    const bool filesOnly = !display && autoExport && !stepFiles;
-    if (filesOnly) {
-        // Files only, over one map: the steps go out in batches spread over the cores.
-        exportSeriesSteps(events, map_.values, ranking, labels, fileExport, failures, showProgress);
-    }
-
-    for (std::size_t k = 0; !filesOnly && k < n; ++k) {
-        Grid<float> stepValues;
-        const Grid<float>* values = &map_.values;
-        if (stepFiles) {
-            const std::string path = options.stepFile(static_cast<int>(k) + 1);
-            try {
-                AsciiGrid<float> grid = readAsciiGrid<float>(path);
-                if (grid.header.ncols != map_.header.ncols || grid.header.nrows != map_.header.nrows)
-                    throw UserError(path + " Does Not Fit the Current Map Specifications!");
-                stepValues = std::move(grid.cells);
-                ranking = rankSeriesCells(stepValues, grid.header.nodata, mask, *nBins);
-                values = &stepValues;
-            } catch (const UserError& e) {
-                // A step whose raster cannot be read whole gets no output.
-                failures.push_back(e.what());
-                showProgress(k + 1);
-                continue;
-            }
-        }
-        const SeriesStepResult step = evaluateSeriesStep(events.step(k), *values, ranking);
-        const bool nonEmpty = step.nonEmpty || exportEmpty;
-        const bool roc = step.total != 0 || exportEmpty;
-
-        if (display) {
-            if (nonEmpty) {
+    SeriesStepsRun steps;
+    steps.values = &map_.values;
+    steps.map = map_.header;
+    steps.mask = mask;
+    steps.nBins = *nBins;
+    steps.labels = labels;
+    if (options.ckUF->isChecked())
+        steps.stepMap = [&options](std::size_t k) { return options.stepFile(static_cast<int>(k) + 1); };
+    if (display)
+        steps.show = [&](std::size_t k, const SeriesStepResult& step) {
+            if (step.nonEmpty || exportEmpty) {
                 auto* freq = new frmFreq(this);
                 freq->setParent(this, Qt::Window);
                 freq->setWindowTitle(captionOf(k));
@@ -215,7 +160,7 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
                 freq->LoadFreqData(step.frequencies);
                 freq->show();
             }
-            if (roc) {
+            if (step.total != 0 || exportEmpty) {
                 auto* window = new frmROCA(this);
                 window->setParent(this, Qt::Window);
                 window->setWindowTitle(captionOf(k));
@@ -231,12 +176,25 @@ void frmAnalyze1::RunSeries(int cattype, const QString& af) {
                 if (autoExport) ExportInfo(*window);
                 window->show();
             }
-        } else if (autoExport) {
-            const std::vector<std::string> stem = seriesStepStems(events, k, k + 1, labels, fileExport, usedStems);
-            if (!stem.front().empty()) writeSeriesStepFiles(step, stem.front(), fileExport, failures);
-        }
-        showProgress(k + 1);
-    }
+        };
+    else if (autoExport)
+        steps.files = SeriesFileExport{options.outputFolder(), exportEmpty};
+    std::vector<std::string> failures;
+
+    // The categories, the files and the map are the run's own while it yields.
+    const LongWork::Outcome ran = longWork().run(
+        {.name = "RunSeries", .window = this, .atEnd = [this](LongWork::Outcome) { runFilter_.reset(); }}, [&] {
+            request.filter = dataFilter();
+            const SeriesEvents events = countSeriesEvents(request);
+            runFilter_.reset();
+            const std::size_t n = events.steps();
+            steps.progress = [this, n](std::size_t done) {
+                prog->setValue(static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(n)));
+                longWork().yield();
+            };
+            failures = runSeriesSteps(events, steps);
+        });
+    if (ran != LongWork::Outcome::Done) return;
     prog->setValue(100);
     if (!failures.empty()) {
         QString text = QStringLiteral("Some steps of the series have no results:");

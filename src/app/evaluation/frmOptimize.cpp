@@ -37,6 +37,7 @@
 #include "core/viewer/MapImage.h"
 #include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -317,7 +318,7 @@ void frmOptimize::addFactorFromFile(int row, bool showMessages) {
 }
 
 void frmOptimize::File_DblClick() {
-    if (busy_ || File->count() == 0) return;
+    if (File->count() == 0) return;
     for (int i = 0; i < File->count(); ++i)
         if (File->item(i)->isSelected()) {
             addFactorFromFile(i, true);
@@ -333,24 +334,25 @@ void frmOptimize::cmdAddSelected_Click() {
 }
 
 void frmOptimize::cmdReadDir_Click() {
-    // The files are taken before the first yield and the inputs stay locked until the end, so nothing
-    // the user does meanwhile can change the folder or the list under the loop.
+    // The files are taken before the first yield; the folder and the list are the loop's own meanwhile.
     QStringList paths;
     for (int i = 0; i < File->count(); ++i) paths << File->filePath(i);
-    setBusy(true);
     lstFactors->hide();
-    const auto n = static_cast<int>(paths.size());
-    for (int i = 1; i <= n; ++i) {
-        if (CheckFitLayer(paths[i - 1], false)) lstFactors->addItem(paths[i - 1]);
-        if (i % 10 == 0) {
-            prog->setValue(100 * i / n);
-            platform().processEvents();
-        }
-    }
-    lstFactors->show();
+    longWork().run({.name = "cmdReadDir_Click", .window = this, .atEnd = [this](LongWork::Outcome) {
+                        lstFactors->show();
+                    }},
+                   [&] {
+                       const auto n = static_cast<int>(paths.size());
+                       for (int i = 1; i <= n; ++i) {
+                           if (CheckFitLayer(paths[i - 1], false)) lstFactors->addItem(paths[i - 1]);
+                           if (i % 10 == 0) {
+                               prog->setValue(100 * i / n);
+                               longWork().yield();
+                           }
+                       }
+                   });
     prog->setValue(100);
     SetListHScroll(*lstFactors);
-    setBusy(false);
 }
 
 void frmOptimize::removeSelectedFactors() {
@@ -362,7 +364,6 @@ void frmOptimize::removeSelectedFactors() {
 void frmOptimize::cmdRemoveSel_Click() { removeSelectedFactors(); }
 
 void frmOptimize::lstFactors_KeyDown(int keyCode) {
-    if (busy_) return;
     if (keyCode == 46 || keyCode == 8) removeSelectedFactors();
     ResetMapSpec();
 }
@@ -428,19 +429,7 @@ void frmOptimize::cmdLoadTrue_Click() {
 
 // --- The run -------------------------------------------------------------------------------------------
 
-void frmOptimize::setBusy(bool busy) {
-    busy_ = busy;
-    for (QWidget* w : std::initializer_list<QWidget*>{frTSDir, Constraints, Frame1, Frame3, cmdExportWeights,
-                                                      cmdExportBestFit, cmdExportDiff})
-        w->setEnabled(!busy);
-}
-
 void frmOptimize::closeEvent(QCloseEvent* event) {
-    // A run or export in progress still holds the window's arrays.
-    if (busy_) {
-        event->ignore();
-        return;
-    }
     releaseArrays();
     QWidget::closeEvent(event);
 }
@@ -479,7 +468,6 @@ void frmOptimize::sizeResultPictures(int ncols, int nrows) {
 }
 
 void frmOptimize::cmdGo_Click() {
-    if (busy_) return;
     if (lstFactors->count() == 0) {
         platform().messageBox(QStringLiteral("No Factors Specified!"));
         return;
@@ -497,102 +485,72 @@ void frmOptimize::cmdGo_Click() {
                               QString::number(kMaxGridDimension) + QStringLiteral("."));
         return;
     }
-    setBusy(true);
-    const bool finished = runFit(static_cast<int>(cols), static_cast<int>(rows));
-    if (!finished) {
-        // A run that stopped leaves no results and holds no arrays.
-        releaseArrays();
-        lstResults->clear();
-        prog->setValue(0);
-    }
-    setBusy(false);
+    // The window's arrays are the run's own while it yields: a close waits for its end.
+    longWork().run({.name = "cmdGo_Click", .window = this, .atEnd = [this](LongWork::Outcome outcome) {
+                        if (outcome == LongWork::Outcome::Done) return;
+                        // A run that stopped leaves no results and holds no arrays.
+                        releaseArrays();
+                        lstResults->clear();
+                        prog->setValue(0);
+                    }},
+                   [&] { runFit(static_cast<int>(cols), static_cast<int>(rows)); });
 }
 
-bool frmOptimize::runFit(int ncols, int nrows) {
+void frmOptimize::runFit(int ncols, int nrows) {
     const QStringList factors = listTexts(*lstFactors);
     const QStringList constraints = listTexts(*CFL);
     const auto nF = static_cast<int>(factors.size());
-    const auto nC = static_cast<int>(constraints.size());
-    const int steps = nF + nC + 1;
-    auto stepDone = [&](int k) {
-        prog->setValue(100 * k / steps);
-        platform().processEvents();
-    };
 
     releaseArrays();
     lstResults->clear();
     const std::uint64_t needed = fitMemoryBytes(nF, ncols, nrows);
     if (needed > availableMemoryBytes()) {
-        platform().messageBox(QStringLiteral("There is not enough memory to fit %1 factors of %2 x %3 cells (%4 MB are "
-                                             "needed).")
-                                  .arg(nF)
-                                  .arg(ncols)
-                                  .arg(nrows)
-                                  .arg((needed + (1u << 20) - 1) >> 20));
-        return false;
+        throw UserError(ss(QStringLiteral("There is not enough memory to fit %1 factors of %2 x %3 cells (%4 MB are "
+                                          "needed).")
+                               .arg(nF)
+                               .arg(ncols)
+                               .arg(nrows)
+                               .arg((needed + (1u << 20) - 1) >> 20)));
     }
     try {
         factorValues_ = FactorValues(nF, ncols, nrows);
         trueMap_.assign(factorValues_.cellCount(), 0.0);
     } catch (const std::bad_alloc&) {
-        platform().messageBox(QStringLiteral("There is not enough memory to fit %1 factors of %2 x %3 cells.")
-                                  .arg(nF)
-                                  .arg(ncols)
-                                  .arg(nrows));
-        return false;
+        throw UserError(ss(
+            QStringLiteral("There is not enough memory to fit %1 factors of %2 x %3 cells.").arg(nF).arg(ncols).arg(nrows)));
     }
 
-    try {
-        for (int f = 1; f <= nF; ++f) {
-            readFitGrid(ss(factors[f - 1]), ncols, nrows, factorValues_.factor(f));
-            stepDone(f);
-        }
-
+    WeightFitRequest request;
+    for (const QString& path : factors) request.factors.push_back(ss(path));
+    request.trueMap = ss(txtTrue->text());
+    for (const QString& path : constraints) request.constraints.push_back(ss(path));
+    request.alternative = ckAltSolver->isChecked();
+    request.progress = [this](int percent) {
+        prog->setValue(percent);
+        longWork().yield();
+    };
+    request.headerRead = [this, ncols, nrows](const std::string& header) {
         picTemp_ = QImage(ncols, nrows, QImage::Format_RGB32);
         picTemp_.fill(Qt::white);
-        mapSpecsText_.clear();
-        txtMapSpecs->clear();
-        const std::string truePath = ss(txtTrue->text());
-        mapSpecsText_ = fitHeaderText(truePath);
+        mapSpecsText_ = header;
         txtMapSpecs->setPlainText(qs(mapSpecsText_));
-        readFitGrid(truePath, ncols, nrows, trueMap_);
+    };
+    request.trueMapRead = [this, ncols, nrows] {
         paintScratch(trueMap_, trueMapPaletteIndex);
-
         sizeResultPictures(ncols, nrows);
         picTrue->stretchFrom(picTemp_);
-        stepDone(nF + 1);
-        platform().processEvents();
-
-        for (int k = 1; k <= nC; ++k) {
-            applyFitConstraint(ss(constraints[k - 1]), factorValues_, trueMap_);
-            stepDone(nF + 1 + k);
-        }
-    } catch (const FileReadError& e) {
-        platform().messageBox(qs(e.what()));
-        return false;
-    } catch (const UserError& e) {
-        platform().messageBox(qs(e.what()));
-        return false;
-    }
+    };
+    mapSpecsText_.clear();
+    txtMapSpecs->clear();
+    const WeightFit fit = runWeightFit(request, factorValues_, trueMap_);
 
     lstResults->clear();
     std::vector<std::string> titles;
     for (const QString& path : factors) titles.push_back(FileTitle(ss(path)));
     const int decimals = module1().Settings.DecimalPlaces;
-    const bool alternative = ckAltSolver->isChecked();
-    WeightFit fit;
-    std::vector<std::string> lines;
-    if (!alternative) {
-        fit = SolveWeightsNormal(factorValues_, trueMap_, [this](int percent) {
-            prog->setValue(percent);
-            platform().processEvents();
-        });
-        fit.weights = roundFitWeights(fit.weights);
-        lines = normalWeightLines(titles, fit.weights, decimals);
-    } else {
-        fit = SolveWeightsGramSchmidt(factorValues_, trueMap_);
-        lines = alternativeWeightLines(titles, fit.weights, decimals);
-    }
+    const bool alternative = request.alternative;
+    const std::vector<std::string> lines = alternative ? alternativeWeightLines(titles, fit.weights, decimals)
+                                                       : normalWeightLines(titles, fit.weights, decimals);
     prog->setValue(100);
     for (const std::string& line : lines) lstResults->addItem(qs(line));
     SetListHScroll(*lstResults);
@@ -607,7 +565,6 @@ bool frmOptimize::runFit(int ncols, int nrows) {
             (alternative ? QStringLiteral(". Each is left out with the weight 0.")
                          : QStringLiteral(". Each keeps the weight 1 and the other weights make up for it.")));
     }
-    return true;
 }
 
 void frmOptimize::GetOtherMaps(const std::vector<double>& weights) {
@@ -652,18 +609,12 @@ void frmOptimize::exportMap(const QString& title, const std::vector<double>& cel
     const std::optional<QString> chosen = platform().saveFile(request);
     if (!chosen) return;
     rememberDialogName(*chosen);
-    setBusy(true);
-    try {
+    longWork().run({.name = "exportMap", .window = this}, [&] {
         writeFitMap(ss(*chosen), fitMapHeader_, cells, fitNcols_, fitNrows_, [this](int r) {
             prog->setValue(100 * r / fitNrows_);
-            platform().processEvents();
+            longWork().yield();
         });
-    } catch (const FileWriteError& e) {
-        platform().messageBox(qs(e.what()));
-    } catch (const UserError& e) {
-        platform().messageBox(qs(e.what()));
-    }
-    setBusy(false);
+    });
 }
 
 void frmOptimize::cmdExportBestFit_Click() { exportMap(QStringLiteral("Export Best Fit Map"), bestFitMap_); }

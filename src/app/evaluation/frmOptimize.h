@@ -105,8 +105,6 @@ public:
     const std::string& mapSpecsText() const { return mapSpecsText_; }
     // The scratch picture of one pixel per cell.
     const QImage& picTemp() const { return picTemp_; }
-    // While Go, Read Directory or a map export yields to the message loop, the inputs are locked.
-    bool busy() const { return busy_; }
 
     // --- Controls -----------------------------------------------------------------------------------
     QGroupBox* frTSDir;
@@ -149,9 +147,8 @@ private:
     void Form_Load();
     void addFactorFromFile(int row, bool showMessages);
     void removeSelectedFactors();
-    void setBusy(bool busy);
-    // The run after its two checks; returns false (after its message) when it had to stop.
-    bool runFit(int ncols, int nrows);
+    // The run after its two checks; throws a UserError with the message when it has to stop.
+    void runFit(int ncols, int nrows);
     void releaseArrays();
     void showUnresolved(const std::vector<int>& unresolved, bool alternative);
     void exportMap(const QString& title, const std::vector<double>& cells);
@@ -174,7 +171,6 @@ private:
     Palette palette_{};
     std::string mapSpecsText_;
     QImage picTemp_;
-    bool busy_ = false;
 };
 
 // Plugs the window into the main window's Model menu ("Find Optimum").

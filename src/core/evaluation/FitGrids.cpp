@@ -1,5 +1,7 @@
 #include "core/evaluation/FitGrids.h"
 
+#include "core/evaluation/FitResults.h"
+
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
@@ -78,6 +80,34 @@ int trueMapPaletteIndex(double value) {
 std::uint64_t fitMemoryBytes(int factors, int ncols, int nrows) {
     return (static_cast<std::uint64_t>(factors) + 3) * static_cast<std::uint64_t>(ncols) *
            static_cast<std::uint64_t>(nrows) * sizeof(double);
+}
+
+WeightFit runWeightFit(const WeightFitRequest& request, FactorValues& values, std::vector<double>& trueMap) {
+    const auto nF = static_cast<int>(request.factors.size());
+    const auto nC = static_cast<int>(request.constraints.size());
+    const int steps = nF + nC + 1;
+    auto stepDone = [&](int k) {
+        if (request.progress) request.progress(100 * k / steps);
+    };
+    const int ncols = values.ncols();
+    const int nrows = values.nrows();
+    for (int f = 1; f <= nF; ++f) {
+        readFitGrid(request.factors[static_cast<std::size_t>(f - 1)], ncols, nrows, values.factor(f));
+        stepDone(f);
+    }
+    const std::string header = fitHeaderText(request.trueMap);
+    if (request.headerRead) request.headerRead(header);
+    readFitGrid(request.trueMap, ncols, nrows, trueMap);
+    if (request.trueMapRead) request.trueMapRead();
+    stepDone(nF + 1);
+    for (int k = 1; k <= nC; ++k) {
+        applyFitConstraint(request.constraints[static_cast<std::size_t>(k - 1)], values, trueMap);
+        stepDone(nF + 1 + k);
+    }
+    if (request.alternative) return SolveWeightsGramSchmidt(values, trueMap);
+    WeightFit fit = SolveWeightsNormal(values, trueMap, request.progress);
+    fit.weights = roundFitWeights(fit.weights);
+    return fit;
 }
 
 }  // namespace vorda

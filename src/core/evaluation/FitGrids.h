@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vorda {
 
@@ -36,5 +37,23 @@ int trueMapPaletteIndex(double value);
 
 // What a fit holds at its peak: the factor grids, the true map, the best-fit and difference maps.
 std::uint64_t fitMemoryBytes(int factors, int ncols, int nrows);
+
+// A weight fit from its grids: the factors are read into values and the true map into trueMap (both
+// already sized for the grid), the constraints applied over them, and the weights solved (the normal
+// solver's weights rounded as they are listed).
+struct WeightFitRequest {
+    std::vector<std::string> factors;
+    std::string trueMap;
+    std::vector<std::string> constraints;
+    bool alternative = false;  // Gram-Schmidt in place of the normal equations
+    // The share done, 0 to 100: after each grid read, then the normal solver's own.
+    FitProgress progress;
+    // The true map's header text (fitHeaderText), before its cells are read.
+    std::function<void(const std::string& header)> headerRead;
+    // Once the true map is read whole, before any constraint changes it.
+    std::function<void()> trueMapRead;
+};
+// Errors as readFitGrid, before any weight is solved.
+WeightFit runWeightFit(const WeightFitRequest& request, FactorValues& values, std::vector<double>& trueMap);
 
 }  // namespace vorda

@@ -12,6 +12,7 @@
 #include "core/shell/PointCsv.h"
 #include "core/shell/TextHash.h"
 #include "core/shell/TimeStamps.h"
+#include "core/shell/UserError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,6 +284,46 @@ std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& val
         if (progress) progress(last);
     }
     return total;
+}
+
+std::vector<std::string> runSeriesSteps(const SeriesEvents& events, const SeriesStepsRun& run) {
+    std::vector<std::string> failures;
+    const std::size_t n = events.steps();
+    SeriesRanking ranking;
+    if (!run.stepMap && n > 0) ranking = rankSeriesCells(*run.values, run.map.nodata, run.mask, run.nBins);
+    if (!run.show && run.files && !run.stepMap) {
+        exportSeriesSteps(events, *run.values, ranking, run.labels, *run.files, failures, run.progress);
+        return failures;
+    }
+    std::set<std::string> usedStems;
+    for (std::size_t k = 0; k < n; ++k) {
+        Grid<float> stepValues;
+        const Grid<float>* values = run.values;
+        if (run.stepMap) {
+            const std::string path = run.stepMap(k);
+            try {
+                AsciiGrid<float> grid = readAsciiGrid<float>(path);
+                if (grid.header.ncols != run.map.ncols || grid.header.nrows != run.map.nrows)
+                    throw UserError(path + " Does Not Fit the Current Map Specifications!");
+                stepValues = std::move(grid.cells);
+                ranking = rankSeriesCells(stepValues, grid.header.nodata, run.mask, run.nBins);
+                values = &stepValues;
+            } catch (const UserError& e) {
+                failures.push_back(e.what());
+                if (run.progress) run.progress(k + 1);
+                continue;
+            }
+        }
+        const SeriesStepResult step = evaluateSeriesStep(events.step(k), *values, ranking);
+        if (run.show) {
+            run.show(k, step);
+        } else if (run.files) {
+            const std::vector<std::string> stem = seriesStepStems(events, k, k + 1, run.labels, *run.files, usedStems);
+            if (!stem.front().empty()) writeSeriesStepFiles(step, stem.front(), *run.files, failures);
+        }
+        if (run.progress) run.progress(k + 1);
+    }
+    return failures;
 }
 
 }  // namespace vorda

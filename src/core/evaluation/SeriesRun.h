@@ -139,4 +139,25 @@ std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& val
                               std::vector<std::string>& failures,
                               const std::function<void(std::size_t done)>& progress = {});
 
+// The run over every step of a counted series: each step is evaluated over the map (or over a map of its
+// own) and then shown, or its files written, or neither.
+struct SeriesStepsRun {
+    const Grid<float>* values = nullptr;  // the map the steps are evaluated over, with its header
+    RasterHeader map;
+    const ConstraintMask* mask = nullptr;
+    int nBins = 0;
+    std::vector<std::string> labels;  // the series' categories
+    // Set: step k (from 0) is evaluated over the map at stepMap(k), ranked anew; one that cannot be read
+    // whole or has another size than the map is a failure and gets no output.
+    std::function<std::string(std::size_t k)> stepMap;
+    // Set: every evaluated step is handed here (the windows that show it), and no files are written here.
+    std::function<void(std::size_t k, const SeriesStepResult& step)> show;
+    // Set (and show not): the files of every step.
+    std::optional<SeriesFileExport> files;
+    // After each step or batch of steps: the steps done.
+    std::function<void(std::size_t done)> progress;
+};
+// Returns the failures, in step order. Steps written over one map go out in batches over the cores.
+std::vector<std::string> runSeriesSteps(const SeriesEvents& events, const SeriesStepsRun& run);
+
 }  // namespace vorda

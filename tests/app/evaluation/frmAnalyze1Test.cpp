@@ -24,6 +24,7 @@
 #include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -259,6 +260,7 @@ TEST_F(AnalyzeTest, ACellKeeps32767EventsAndTheCountSaysSo) {
 
 TEST_F(AnalyzeTest, WhileACountYieldsItsInputsAndResultsCannotChange) {
     open();
+    window->show();
     loadMap(file("map.asc", kSmallMap));
     QByteArray content = "X,Y\n";
     for (int i = 0; i < 90; ++i) content += "5,5\n";
@@ -266,15 +268,15 @@ TEST_F(AnalyzeTest, WhileACountYieldsItsInputsAndResultsCannotChange) {
     chooseColumns("X", "Y");
     int yields = 0;
     ui.onProcessEvents([&] {
-        ++yields;
+        if (++yields != 2) return;
+        // No control takes the user's click: a second count, a clear, another map or file list.
         for (const char* name : {"cmdGenerate", "cmdClear", "cmdLoadMap", "cmdAdd", "cmdRemove", "CList0", "cmdChngPal",
                                  "picPC", "optDrawGen0"}) {
             auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
             ASSERT_NE(control, nullptr) << name;
-            EXPECT_FALSE(control->isEnabled()) << name;
+            test::userClick(*control);
         }
-        // Closing the window now would take the count's state with it: it stays open.
-        window->show();
+        // Closing the window now would take the count's state with it: the close waits for the count.
         EXPECT_FALSE(window->close());
         EXPECT_TRUE(window->isVisible());
     });
@@ -282,21 +284,24 @@ TEST_F(AnalyzeTest, WhileACountYieldsItsInputsAndResultsCannotChange) {
     ui.onProcessEvents({});
     EXPECT_EQ(yields, 3);  // every 30 data lines
     EXPECT_EQ(window->CellCounts().at(1, 2), 90);
-    for (const char* name : {"cmdGenerate", "cmdClear", "cmdAdd", "CList0", "picPC"})
-        EXPECT_TRUE(window->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_EQ(window->lstFiles->count(), 1);
+    EXPECT_TRUE(resultButtons());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window->isVisible());
 
     // So does a map while it loads.
+    window->show();
     int mapYields = 0;
     ui.onProcessEvents([&] {
         ++mapYields;
-        EXPECT_FALSE(window->isEnabled());
         EXPECT_FALSE(window->close());
     });
     loadMap(file("again.asc", kSmallMap));
     ui.onProcessEvents({});
     EXPECT_EQ(mapYields, 1);
-    EXPECT_TRUE(window->isEnabled());
-    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(AnalyzeTest, ClosingTheWindowWhileDefineCollectsValuesEndsTheCollection) {

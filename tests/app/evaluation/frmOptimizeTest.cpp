@@ -22,9 +22,11 @@
 #include "core/shell/WriteFaultScope.h"
 #include "core/viewer/MapImage.h"
 #include "platform/AvailableMemory.h"
+#include "platform/LongWork.h"
 #include "platform/Twips.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -306,15 +308,16 @@ TEST_F(FitRunTest, HeadlessRoad) {
     int yields = 0;
     ui.onProcessEvents([&] {
         ++yields;
-        EXPECT_TRUE(w.busy());
-        EXPECT_FALSE(w.cmdGo->isEnabled());
-        EXPECT_FALSE(w.cmdAddSelected->isEnabled());
-        w.cmdGo_Click();  // a second Go while the run yields is ignored
+        EXPECT_TRUE(longWork().busy());
+        // A second Go or another factor while the run yields is refused.
+        test::userClick(*w.cmdGo);
+        test::userClick(*w.cmdAddSelected);
+        w.cmdGo_Click();
     });
     click(w, QStringLiteral("cmdGo"));
     ui.onProcessEvents({});
     EXPECT_GT(yields, 0);
-    EXPECT_FALSE(w.busy());
+    EXPECT_FALSE(longWork().busy());
     EXPECT_EQ(items(w.lstResults), QStringList({"f1: 66.67", "f2: 100"}));
     EXPECT_EQ(w.prog->value(), 100);
     EXPECT_EQ(w.mapSpecsText(), "NCOLS   3\r\nnrows\t2\r\nxllcorner 0.0 \r\nyllcorner 0\r\nCELLSIZE 10.0");
@@ -374,7 +377,7 @@ TEST_F(FitRunTest, ExportsNeedAResultAndReportFailures) {
     ui.expectMessage(QStringLiteral("Cannot write \"") + nowhere + QStringLiteral("\": No such file or directory"));
     click(w, QStringLiteral("cmdExportBestFit"));
     EXPECT_FALSE(QFile::exists(nowhere));
-    EXPECT_FALSE(w.busy());
+    EXPECT_FALSE(longWork().busy());
 }
 
 TEST_F(FitRunTest, AFullDiskKeepsEveryOldExportAndSaysSo) {
@@ -400,7 +403,7 @@ TEST_F(FitRunTest, AFullDiskKeepsEveryOldExportAndSaysSo) {
             click(w, QString::fromLatin1(e.button));
             EXPECT_TRUE(full.fired());
             EXPECT_EQ(fileBytes(e.file), old);
-            EXPECT_FALSE(w.busy());
+            EXPECT_FALSE(longWork().busy());
         }
     }
     for (const QString& name : QDir(QFileInfo(trueMap).path()).entryList(QDir::Files))
@@ -434,7 +437,7 @@ TEST_F(FitRunTest, AGridThatCannotBeReadStopsTheRunWithItsName) {
     ui.expectMessage(QStringLiteral("The grid \"") + at("f2.asc") + QStringLiteral("\" ends after 4 of its 6 cells."));
     click(w, QStringLiteral("cmdGo"));
     EXPECT_EQ(w.lstResults->count(), 0);
-    EXPECT_FALSE(w.busy());
+    EXPECT_FALSE(longWork().busy());
     QFile::remove(at("f1.asc"));
     ui.expectMessage(QStringLiteral("Cannot open \"") + at("f1.asc") + QStringLiteral("\": No such file or directory"));
     click(w, QStringLiteral("cmdGo"));

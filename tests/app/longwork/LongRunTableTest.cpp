@@ -6,6 +6,8 @@
 //
 // A long run added to the program adds its row to kRuns.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,11 +23,15 @@
 
 #include "app/builder/BuilderOpeners.h"
 #include "app/builder/ModelBuilder.h"
+#include "app/evaluation/frmAnalyze1.h"
+#include "app/evaluation/frmOptimize.h"
+#include "app/evaluation/frmSeries.h"
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/mapgen/GeneratorWindow.h"
 #include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmGenSA.h"
 #include "app/shell/DrivePickers.h"
+#include "app/shell/FileListBox.h"
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
 #include "app/shell/OpenByExtension.h"
@@ -80,12 +86,12 @@ class LongRunTable : public ::testing::Test {
 public:
     QString path(const QString& name) const { return scratch.filePath(name); }
 
-    // A grid of ncols x nrows with values spread over 0 to 255.
-    QString grid(const QString& name, int ncols, int nrows) const {
+    // A grid of ncols x nrows with values spread over 0 to 255 (a x column + b x row, wrapped).
+    QString grid(const QString& name, int ncols, int nrows, int a = 7, int b = 3) const {
         QByteArray text = "ncols " + QByteArray::number(ncols) + "\r\nnrows " + QByteArray::number(nrows) +
                           "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\nNODATA_value -9999\r\n";
         for (int r = 0; r < nrows; ++r) {
-            for (int c = 0; c < ncols; ++c) text += " " + QByteArray::number((c * 7 + r * 3) % 256);
+            for (int c = 0; c < ncols; ++c) text += " " + QByteArray::number((c * a + r * b) % 256);
             text += "\r\n";
         }
         QFile f(path(name));
@@ -105,6 +111,32 @@ public:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
         return f.fileName();
+    }
+
+    // A point file of n events over the grid of grid(), in ten kinds.
+    QString events(const QString& name, int n) const {
+        QByteArray text = "X,Y,Kind\r\n";
+        for (int i = 0; i < n; ++i)
+            text += QByteArray::number(5 + 10 * (i % 200)) + "," + QByteArray::number(5 + 10 * (i % 60)) + ",k" +
+                    QByteArray::number(i % 10) + "\r\n";
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    }
+
+    // The evaluation window with a map of 200 x 60 cells and 3000 events, X and Y chosen.
+    frmAnalyze1* evaluation() {
+        click(*main, QStringLiteral("mAnalyze"));
+        auto* w = main->findChild<frmAnalyze1*>();
+        if (!w) return nullptr;
+        ui.expectOpenFile(QStringLiteral("Select Suitability Map"), grid(QStringLiteral("map.asc"), 200, 60))
+            .expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{events(QStringLiteral("e.csv"), 3000)});
+        click(*w, QStringLiteral("cmdLoadMap"));
+        click(*w, QStringLiteral("cmdAdd"));
+        typeText(*w, QStringLiteral("CList0"), QStringLiteral("X"));
+        typeText(*w, QStringLiteral("CList1"), QStringLiteral("Y"));
+        return w;
     }
 
     // Opens an example model and its generator (the builder's OK).
@@ -135,6 +167,7 @@ protected:
         m.FactorColors = defaultFactorColors();
         main->setOpener(MainWindowTool::SlopeAspect, singleToolWindow<frmGenSA>(*main));
         main->setOpener(MainWindowTool::Insolation, singleToolWindow<Frmdirectradiation>(*main));
+        plugEvaluationInto(*main);
         main->setProgramEnd([this] { ++programEnds; });
         main->show();
     }
@@ -213,6 +246,44 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("Cmddirectradiation")); },
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished")); }, "Cmdexitcalc3", {}, "out", 30, false},
+    // Evaluation, weight fitting.
+    {"Evaluation count (Generate)", [](LongRunTable& t) -> QWidget* { return t.evaluation(); },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGenerate")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Evaluation series, files only",
+     [](LongRunTable& t) -> QWidget* {
+         frmAnalyze1* w = t.evaluation();
+         if (!w) return nullptr;
+         click(*w, QStringLiteral("cmdGenerate"));
+         t.ui.expectModal(QStringLiteral("frmSeries"));
+         click(*w, QStringLiteral("cmdSeries"));
+         frmSeries* s = w->seriesWindow();
+         if (!s) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("series"));
+         s->Dir->setPath(t.path(QStringLiteral("series")));
+         s->CType->setCurrentIndex(0);
+         typeText(*s, QStringLiteral("AField"), QStringLiteral("Kind"));
+         s->ckDispGr->setChecked(false);
+         s->ckAutoExp->setChecked(true);
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(*static_cast<frmAnalyze1&>(w).seriesWindow(), QStringLiteral("cmdGo")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Done!")); }, nullptr, {}, nullptr, 0, false},
+    {"Weight fit (Go)",
+     [](LongRunTable& t) -> QWidget* {
+         QDir(t.scratch.path()).mkdir(QStringLiteral("fit"));
+         t.grid(QStringLiteral("fit/f1.asc"), 200, 60);
+         t.grid(QStringLiteral("fit/f2.asc"), 200, 60, 3, 11);
+         t.grid(QStringLiteral("fit/f3.asc"), 200, 60, 13, 5);
+         frmOptimize* w = frmOptimize::open(t.main.get());
+         w->Dir1->setPath(t.path(QStringLiteral("fit")));
+         w->File->refresh();
+         for (int i = 0; i < w->File->count(); ++i) w->File->item(i)->setSelected(true);
+         click(*w, QStringLiteral("cmdAddSelected"));
+         t.ui.expectOpenFile(QStringLiteral("Load True Suitability Map"), t.grid(QStringLiteral("true.asc"), 200, 60));
+         click(*w, QStringLiteral("cmdLoadTrue"));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); }, {}, nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
 // (factor loading), the time-step run, evaluation and series runs, fitting, scaling, classes, statistics,

@@ -35,20 +35,6 @@ QString ExitTimeStepModel() {
         m.SkipTimeStepSavePrompt = false;
         return {};
     }
-    // Step 5 stays disabled while its "Finish >" runs the model, which yields to the event loop as it
-    // writes its maps; the model stays until the run has ended.
-    if (const QWidget* step5 = m.TimeStepWindows.window(WizardWindow::frmTS4); step5 && !step5->isEnabled())
-        return QStringLiteral("CANCEL");
-    // The clean-up yields while it deletes the viewer's files: an exit asked for meanwhile (the main
-    // window's Close) waits for this one instead of asking again over windows being taken down.
-    static bool exiting = false;
-    if (exiting) return QStringLiteral("CANCEL");
-    struct Exiting {
-        Exiting() { exiting = true; }
-        ~Exiting() { exiting = false; }
-        Exiting(const Exiting&) = delete;
-        Exiting& operator=(const Exiting&) = delete;
-    } const inProgress;
     m.ProgrammaticUnload = false;
     if (m.SkipTimeStepSavePrompt) {
         m.SkipTimeStepSavePrompt = false;

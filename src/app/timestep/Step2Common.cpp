@@ -8,7 +8,6 @@
 #include "app/builder/ModelFileDialogs.h"
 #include "app/builder/frmRA.h"
 #include "app/shell/ModelLifecycle.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/Module1.h"
 #include "app/timestep/FactorBehaviourStep.h"
 #include "app/timestep/TimeStepWizard.h"
@@ -25,7 +24,6 @@ bool handOverFactors(ModelBuilder& step2, bool linearWeights) {
     Module1& m = module1();
     QWidget& window = *step2.window();
     {
-        const DisabledWhileRunning disabled(window);
         bool anyFactor = false;
         for (int i = 1; i <= step2.FactorRowCount; ++i) {
             if (!step2.hasRow(i)) continue;

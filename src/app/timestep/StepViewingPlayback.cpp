@@ -17,7 +17,6 @@
 #include <cmath>
 
 #include "app/shell/AviFrameFiles.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
@@ -29,6 +28,7 @@
 #include "core/shell/UserError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/AviWriter.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -366,7 +366,7 @@ bool StepViewingWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void StepViewingWindow::cmdExpAVI_Click() {
     // Nor while the model closes: its clean-up yields while it deletes the frames a video would read.
-    if (exporting_ || leaving_ || module1().ProgrammaticUnload) return;
+    if (module1().ProgrammaticUnload) return;
     if (!framesPerSecondOk()) return;
     const int count = lstDIBList->count();
     // A box's step as a list position; any step outside 1 to count stays outside once held near the ends.
@@ -400,21 +400,8 @@ void StepViewingWindow::cmdExpAVI_Click() {
     job.rate = boxNumber(*txtfps);
     job.owner = this;
     job.progress = [this](int percent) { prog->setValue(std::clamp(percent, 0, 100)); };
-    // While the writer yields, nothing may close this window or the model, or start a second export.
-    exporting_ = true;
-    std::optional<DisabledWhileRunning> mainDisabled;
-    if (module1().MainForm) mainDisabled.emplace(*module1().MainForm);
-    const std::array<QWidget*, 3> held{cmdExpAVI, cmdReturn, cmdExit};
-    for (QWidget* w : held) w->setEnabled(false);
-    try {
-        aviWriter().write(job);
-    } catch (...) {
-        exporting_ = false;
-        for (QWidget* w : held) w->setEnabled(true);
-        throw;
-    }
-    exporting_ = false;
-    for (QWidget* w : held) w->setEnabled(true);
+    // While the writer yields, a close of this window or the model waits for the video.
+    longWork().run({.name = "cmdExpAVI_Click", .window = this}, [&] { aviWriter().write(job); });
 }
 
 }  // namespace vorda

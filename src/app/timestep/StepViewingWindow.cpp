@@ -22,7 +22,6 @@
 
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/shell/ControlHelpers.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
@@ -37,6 +36,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -349,17 +349,13 @@ void StepViewingWindow::advance(double units, double total) {
     ProgValue += 100.0 * units / total;
     if (frmTS4* step5 = module1().TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4))
         step5->prog->setValue(static_cast<int>(std::clamp<long long>(roundToInteger(ProgValue), 0, 100)));
-    platform().processEvents();
+    longWork().yield();
 }
 
 void StepViewingWindow::run() {
     Module1& m = module1();
     frmTS4* step5 = m.TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
     if (!step5) throw UserError("The output options of step 5 are not open.");
-    // Nothing the user reaches while the run yields may close the model or start another run.
-    std::optional<DisabledWhileRunning> mainDisabled;
-    if (m.MainForm) mainDisabled.emplace(*m.MainForm);
-
     const int steps = m.TimeStepCount;
     FrameNumberMask = ZeroPattern(steps);
     m.TimeStepStage = 6;
@@ -427,7 +423,7 @@ void StepViewingWindow::run() {
         const QString path = QString::fromStdString(file.path);
         (file.kind == TimeStepFile::Kind::Grid ? RasterList : lstDIBList)->addItem(path);
         if (file.scratch) LTFList->addItem(path);
-        platform().processEvents();
+        longWork().yield();
     };
     sink.stepWritten = [&](int k) {
         // The step's picture is read back as the viewer will read it: a bitmap that cannot be read
@@ -440,7 +436,7 @@ void StepViewingWindow::run() {
             throw UserError("The map of time step 1 cannot be read back: " + bitmap);
         advance(2, total);
     };
-    sink.yield = [] { platform().processEvents(); };
+    sink.working = [] { longWork().yield(); };
     const TimeStepRunResult result = runTimeStepModel(request, sink);
     WeightMin = result.weightMin;
     WeightMax = result.weightMax;
@@ -554,7 +550,6 @@ void StepViewingWindow::handleFailure(const Failure& failure) {
 
 bool StepViewingWindow::Form_Unload() {
     if (module1().ProgrammaticUnload) return true;
-    if (exporting_ || leaving_) return false;  // the export or the way back ends first
     return ExitTimeStepModel() != QStringLiteral("CANCEL");
 }
 
@@ -568,33 +563,26 @@ void StepViewingWindow::closeEvent(QCloseEvent* event) {
 void StepViewingWindow::cmdReturn_Click() {
     Module1& m = module1();
     // While the program closes the model (and this window with it) there is no step 5 to go back to.
-    if (exporting_ || leaving_ || m.ProgrammaticUnload) return;
-    {
-        // While the deletion yields, nothing may close this window or the model, or go back a second time.
-        leaving_ = true;
-        std::optional<DisabledWhileRunning> mainDisabled;
-        if (m.MainForm) mainDisabled.emplace(*m.MainForm);
-        for (QWidget* w : {cmdExpAVI, cmdReturn, cmdExit}) w->setEnabled(false);
-        // The scratch files would outlive the list that names them: nothing else could delete them.
+    if (m.ProgrammaticUnload) return;
+    // The scratch files would outlive the list that names them: nothing else could delete them. A close
+    // of this window or the model waits for the deletion.
+    const QStringList scratch = LTF();
+    const LongWork::Outcome deleted = longWork().run({.name = "cmdReturn_Click", .window = this}, [&] {
         FileSystem& files = platform().fileSystem();
-        for (const QString& path : LTF()) {
+        for (const QString& path : scratch) {
             try {
                 if (files.fileExists(path)) files.deleteFile(path);
             } catch (const FileSystemError&) {
                 // one that cannot be deleted stays, as the exit leaves it
             }
-            platform().processEvents();
+            longWork().yield();
         }
-        LTFList->clear();
-    }
+    });
+    if (deleted != LongWork::Outcome::Done) return;
+    LTFList->clear();
     m.ProgrammaticUnload = true;
     m.TimeStepWindows.unload(TimeStepWizard::viewerWindow());
     m.ProgrammaticUnload = false;
-    // Unloaded, the window goes with the next turn of the event loop; until then it is as it was.
-    leaving_ = false;
-    cmdReturn->setEnabled(true);
-    cmdExit->setEnabled(true);
-    cmdExpAVI->setEnabled(!MVC[5]->isHidden());
     if (frmTS4* step5 = m.TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4)) step5->showAgain();
 }
 

@@ -102,7 +102,6 @@ public:
 
     // --- AVI ----------------------------------------------------------------------------------------
     void cmdExpAVI_Click();
-    bool exporting() const { return exporting_; }
 
     // --- TimeStepViewer ---------------------------------------------------------------------------
     QStringList LTF() const override;
@@ -213,8 +212,6 @@ private:
     QImage zoomSource_;            // the last bitmap the zoom was drawn from
     ConstraintMask stepMask_;
     bool stepGridReadable_ = false;
-    bool exporting_ = false;
-    bool leaving_ = false;  // "< Back" is deleting the scratch files
 };
 
 }  // namespace vorda

@@ -15,6 +15,7 @@
 #include "app/weighting/frmTS3.h"
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 
 namespace vorda {
@@ -83,19 +84,21 @@ void unloadTimeStepWindows() {
     m.StepFunctions.clear();
     m.FactorFolders.assign(1, std::string());
 
-    // A file that cannot be deleted stays; the rest of the clean-up still runs.
-    // The viewer is watched: one that goes while this yields gets no more progress.
+    // A file that cannot be deleted stays; the rest of the clean-up still runs. A close asked for while
+    // the deletion yields waits for the whole clean-up.
     const QPointer<QWidget> shown = wizard.window(TimeStepWizard::viewerWindow());
     if (auto* viewer = dynamic_cast<TimeStepViewer*>(shown.data())) {
         const QStringList scratch = viewer->LTF();
-        for (int i = 1; i <= scratch.size(); ++i) {
-            try {
-                if (files.fileExists(scratch[i - 1])) files.deleteFile(scratch[i - 1]);
-            } catch (const FileSystemError&) {
+        longWork().run({.name = "unloadTimeStepWindows", .window = shown}, [&] {
+            for (int i = 1; i <= scratch.size(); ++i) {
+                try {
+                    if (files.fileExists(scratch[i - 1])) files.deleteFile(scratch[i - 1]);
+                } catch (const FileSystemError&) {
+                }
+                if (shown) viewer->setProg(static_cast<int>(100LL * i / scratch.size()));
+                longWork().yield();
             }
-            if (shown) viewer->setProg(static_cast<int>(100LL * i / scratch.size()));
-            platform().processEvents();
-        }
+        });
     }
     // Only an empty folder goes: what another running copy or the user keeps in it stays.
     const QString temp = QString::fromStdString(m.TempFilePrefix);

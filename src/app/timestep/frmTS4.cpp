@@ -12,7 +12,6 @@
 
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/ModelLifecycle.h"
@@ -22,6 +21,7 @@
 #include "core/shell/PaletteFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -188,7 +188,6 @@ void frmTS4::ckBMP_Click() {
 void frmTS4::cmdFinish_Click() {
     Module1& m = module1();
     FileSystem& files = platform().fileSystem();
-    DisabledWhileRunning disabled(*this);
     const QString defaultPalette = defaultPalettePath();
     if (meansDefault(txtPal->text())) {
         if (!files.fileExists(defaultPalette)) {
@@ -213,9 +212,10 @@ void frmTS4::cmdFinish_Click() {
         return;
     }
     // The viewing utility computes while it loads; a failure shows step 5 again (showAgain), and then
-    // it must stay in sight.
-    m.TimeStepWindows.show(TimeStepWizard::viewerWindow());
-    platform().processEvents();
+    // it must stay in sight. A close of any window or of the model waits for the run's end.
+    const LongWork::Outcome ran = longWork().run(
+        {.name = "cmdFinish_Click", .window = this}, [&] { m.TimeStepWindows.show(TimeStepWizard::viewerWindow()); });
+    if (ran != LongWork::Outcome::Done) return;
     QWidget* viewer = m.TimeStepWindows.window(TimeStepWizard::viewerWindow());
     if (viewer && viewer->isVisible()) hide();
 }

@@ -196,7 +196,7 @@ private:
     static void call(const F& f, Args&&... args) {
         if (f) f(std::forward<Args>(args)...);
     }
-    void yield() const { call(sink_.yield); }
+    void working() const { call(sink_.working); }
 
     void readStaticFactors() {
         terms_.resize(r_.factors.size());
@@ -204,7 +204,7 @@ private:
             const TimeStepRunFactor& f = r_.factors[i];
             if (varies(f)) continue;
             readTerms(f, f.path, mask_, r_.nonLinear, terms_[i]);
-            yield();
+            working();
         }
     }
 
@@ -235,7 +235,7 @@ private:
         });
         for (const std::exception_ptr& failure : failures)
             if (failure) std::rethrow_exception(failure);
-        yield();
+        working();
     }
 
     // Step k's scores into scores_; the bounds of the stretch and of the weights widened.
@@ -279,7 +279,7 @@ private:
             throw UserError("The scores of time step " + std::to_string(k) +
                             " cannot be scaled: the weighted sums are too large.");
         for (const Bounds& b : blockBounds) stretch_.widen(b);
-        yield();
+        working();
     }
 
     // Step k from scores_ with the current stretch: its grid, then its bitmap.
@@ -317,7 +317,7 @@ private:
                 AsciiGridWriter::appendRow(text_[b], std::span<const float>(values_.data() + from, ncols), ShortestCells{});
             }
         });
-        yield();
+        working();
 
         const std::string gridPath = stepFilePath(r_, k, r_.rasterOutput, "asc");
         {
@@ -326,7 +326,7 @@ private:
             writer.commit();
         }
         call(sink_.fileWritten, TimeStepFile{TimeStepFile::Kind::Grid, k, gridPath, !r_.rasterOutput});
-        yield();
+        working();
         const std::string bitmapPath = stepFilePath(r_, k, r_.bitmapOutput, "bmp");
         writeBitmap(bitmapPath, geometry_.ncols, geometry_.nrows, image_);
         call(sink_.fileWritten, TimeStepFile{TimeStepFile::Kind::Bitmap, k, bitmapPath, !r_.bitmapOutput});

@@ -91,8 +91,8 @@ struct TimeStepRunSink {
     // A step file in place under its name (never one that is not complete).
     std::function<void(const TimeStepFile&)> fileWritten;
     std::function<void(int step)> stepWritten;
-    // Called often inside a long step, so that the window can yield to the event loop.
-    std::function<void()> yield;
+    // Called often inside a long step: the run is still at work (a window shows that it lives).
+    std::function<void()> working;
 };
 
 struct TimeStepRunResult {

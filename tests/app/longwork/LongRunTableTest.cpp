@@ -37,6 +37,9 @@
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ReceiveBox.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/ModelLifecycle.h"
+#include "app/timestep/TimeStepWizard.h"
+#include "app/timestep/frmTS4.h"
 #include "app/weighting/frmWeight.h"
 #include "core/shell/AsciiGrid.h"
 #include "platform/LongWork.h"
@@ -80,6 +83,7 @@ struct LongRun {
     const char* outFolder;   // a folder of the scratch folder whose every grid it writes; nullptr: none
     int outputRows;          // rows of each output grid
     bool model;              // the run's window belongs to the open model
+    const char* closeQuestion = nullptr;  // what closing the run's model asks (answered No), if anything
 };
 
 class LongRunTable : public ::testing::Test {
@@ -168,6 +172,7 @@ protected:
         main->setOpener(MainWindowTool::SlopeAspect, singleToolWindow<frmGenSA>(*main));
         main->setOpener(MainWindowTool::Insolation, singleToolWindow<Frmdirectradiation>(*main));
         plugEvaluationInto(*main);
+        plugInTimeStepWizard(*main);
         main->setProgramEnd([this] { ++programEnds; });
         main->show();
     }
@@ -246,6 +251,19 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("Cmddirectradiation")); },
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished")); }, "Cmdexitcalc3", {}, "out", 30, false},
+    // The time-step model: the example's run from step 5, writing its step grids.
+    {"Time-step run (Finish)",
+     [](LongRunTable& t) -> QWidget* {
+         OpenByExtension(examplesFolder() + QStringLiteral("/valley_timestep.tsi"));
+         auto* w = module1().TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
+         if (!w) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("ts"));
+         w->Dir->setPath(t.path(QStringLiteral("ts")));
+         w->ckRaster->setChecked(true);
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdFinish")); }, {}, nullptr, {}, "ts", 60, true,
+     "Save Time-Step Information?"},
     // Evaluation, weight fitting.
     {"Evaluation count (Generate)", [](LongRunTable& t) -> QWidget* { return t.evaluation(); },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGenerate")); }, {}, nullptr, {}, nullptr, 0, false},
@@ -364,6 +382,9 @@ TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
 
             // What was held is carried out now.
             const bool modelOpen = module1().modelRunning();
+            if (run.closeQuestion &&
+                (action == Action::CloseWindow || action == Action::CloseMain || action == Action::CloseModel))
+                ui.expectMessage(QString::fromLatin1(run.closeQuestion), Answer::No);
             switch (action) {
             case Action::CloseWindow:
                 settle();
@@ -408,12 +429,17 @@ TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
             EXPECT_EQ(probes, 1);
 
             // Back to no window and no model for the next case.
+            if (module1().TimeStepModelOpen) {
+                module1().SkipTimeStepSavePrompt = true;
+                ExitTimeStepModel();
+            }
             if (auto* builder = dynamic_cast<ModelBuilder*>(module1().CurrentModelForm)) {
                 builder->ModelChanged = false;
                 builder->close();
             }
             if (window) window->close();
             settle();
+            ui.verifyAllAnswered();
             EXPECT_FALSE(module1().modelRunning());
             main->show();
         }

@@ -23,8 +23,10 @@
 #include "platform/AvailableMemory.h"
 #include "platform/PackedColor.h"
 #include "platform/Twips.h"
+#include "platform/LongWork.h"
 #include "support/ScriptedAviWriter.h"
 #include "support/Screenshots.h"
+#include "support/UserInput.h"
 
 namespace vorda {
 namespace {
@@ -429,7 +431,7 @@ TEST_F(StepPlaybackTest, WriteAviHandsTheStepsToTheWriter) {
     EXPECT_EQ(v.prog->value(), 100);
     EXPECT_TRUE(QFile::exists(video));
     EXPECT_TRUE(v.cmdExpAVI->isEnabled());
-    EXPECT_FALSE(v.exporting());
+    EXPECT_FALSE(longWork().busy());
 
     // No to the overwrite question asks again; a cancelled compressor ends quietly and keeps the old file.
     const QByteArray old = test::fileBytes(video);
@@ -479,17 +481,21 @@ TEST_F(StepPlaybackTest, NothingLeavesTheWindowWhileAnExportRuns) {
     v.txtfps->setText(QStringLiteral("5"));
     int tried = 0;
     ui.onProcessEvents([&] {
-        if (!v.exporting() || tried++) return;
-        EXPECT_FALSE(v.cmdReturn->isEnabled());
-        EXPECT_FALSE(v.cmdExit->isEnabled());
-        v.cmdReturn_Click();
-        v.cmdExpAVI_Click();  // a second export is not started
+        if (!longWork().busy() || tried++) return;
+        // Back, a second export and Exit take no click; the close waits for the video.
+        for (QPushButton* b : {v.cmdReturn, v.cmdExpAVI, v.cmdExit}) test::userClick(*b);
         EXPECT_FALSE(v.close());
     });
     ui.expectSaveFile(QStringLiteral("Select Output AVI File"), path("busy.avi"));
     v.cmdExpAVI_Click();
+    ui.onProcessEvents({});
     EXPECT_GT(tried, 0);
     EXPECT_EQ(avi.calls().size(), 1U);
+    EXPECT_EQ(viewer(), &v);
+    // Then the close is carried out: it asks about the model, and Cancel keeps it.
+    ui.expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::Cancel, QStringLiteral("Exit Time-Step"));
+    QCoreApplication::sendPostedEvents();
+    ui.verifyAllAnswered();
     EXPECT_EQ(viewer(), &v);
     EXPECT_TRUE(v.cmdReturn->isEnabled());
 }

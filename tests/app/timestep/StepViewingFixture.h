@@ -29,6 +29,7 @@
 #include "platform/AvailableMemory.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 #include <QCheckBox>
 #include <QRadioButton>

@@ -156,17 +156,21 @@ TEST_F(StepViewingTest, NothingClosesTheWindowWhileBackDeletesItsScratchFiles) {
     int tried = 0;
     ui.onProcessEvents([&] {
         if (!v || tried++) return;
-        EXPECT_FALSE(v->cmdReturn->isEnabled());
-        EXPECT_FALSE(v->cmdExit->isEnabled());
-        v->cmdReturn_Click();  // a second Back is not started
+        // A second Back, Exit and the main window's Close take no click; the close waits for Back.
+        test::userClick(*v->cmdReturn);
+        test::userClick(*v->cmdExit);
+        v->cmdReturn_Click();  // not started either
         EXPECT_FALSE(v->close());
-        EXPECT_FALSE(main->isEnabled());
         settle();
     });
     v->cmdReturn_Click();
     ui.onProcessEvents({});
     settle();
     EXPECT_GT(tried, 0);
+    EXPECT_TRUE(v.isNull() || !v->isVisible());
+    // The held close finds the window gone with Back: the model stays, nothing is asked.
+    QCoreApplication::sendPostedEvents();
+    settle();
     EXPECT_EQ(viewer(), nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isEnabled());
@@ -309,20 +313,26 @@ TEST_F(StepViewingTest, OtherFailuresAreToldAndCleanedUp) {
     EXPECT_TRUE(w->isEnabled());
 }
 
-TEST_F(StepViewingTest, TheModelCannotBeClosedWhileARunYields) {
+TEST_F(StepViewingTest, AModelCloseAskedForWhileARunYieldsWaitsForIt) {
     setModel(1, {QStringLiteral("slope.asc")});
     frmTS4* w = openStep5(false, false, false);
-    QString during;
+    bool asked = false;
     ui.onProcessEvents([&] {
-        if (main->findChild<StepViewingWindow*>() && during.isEmpty()) {
-            during = ExitTimeStepModel();
-            EXPECT_FALSE(main->isEnabled());
-        }
+        if (!main->findChild<StepViewingWindow*>() || asked) return;
+        asked = true;
+        main->mClose_Click();
+        EXPECT_TRUE(module1().modelRunning());
     });
     test::click(*w, QStringLiteral("cmdFinish"));
-    EXPECT_EQ(during, QStringLiteral("CANCEL"));
+    ui.onProcessEvents({});
+    EXPECT_TRUE(asked);
+    ASSERT_NE(viewer(), nullptr);
+    // Once the run has ended the close asks its question; Cancel keeps the model and its viewer.
+    ui.expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::Cancel);
+    QCoreApplication::sendPostedEvents();
+    ui.verifyAllAnswered();
+    EXPECT_TRUE(module1().modelRunning());
     EXPECT_NE(viewer(), nullptr);
-    EXPECT_TRUE(main->isEnabled());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Closing a time-step model: the question, what Cancel keeps, and what a completed exit takes down,
 // empties and deletes.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -134,16 +135,18 @@ TEST_F(TimeStepExitTest, AnExitAskedForDuringTheCleanUpWaitsForIt) {
     auto* viewer = dynamic_cast<test::StandInViewer*>(wizard().window(WizardWindow::frmTSF));
     ASSERT_NE(viewer, nullptr);
     bool asked = false;
-    QString nested = QStringLiteral("not asked");
     ui.onProcessEvents([&] {
         if (asked) return;
         asked = true;
-        nested = ExitTimeStepModel();
+        main->mClose_Click();
     });
     ui.expectMessage(kSaveQuestion, Answer::No);
     EXPECT_EQ(ExitTimeStepModel(), QString());
     ui.onProcessEvents({});
-    EXPECT_EQ(nested, QStringLiteral("CANCEL"));
+    // The close held meanwhile finds no model: nothing more is asked.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(asked);
+    ui.verifyAllAnswered();
     EXPECT_EQ(viewer->progress, (std::vector<int>{50, 100}));
     EXPECT_TRUE(created().empty());
     EXPECT_FALSE(module1().TimeStepModelOpen);

@@ -14,7 +14,6 @@
 
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/ControlHelpers.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/QtText.h"
 #include "core/rastertools/ClassMap.h"
 #include "core/shell/AsciiGrid.h"
@@ -26,6 +25,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -231,7 +231,12 @@ void frmClass::cmdLoad_Click() {
     ShowPreview = answer == Answer::Yes;
     picPrev->setVisible(ShowPreview);
 
-    setEnabled(false);
+    // The load yields as it reads: a close of this window waits for its end.
+    longWork().run({.name = "cmdLoad_Click", .window = this}, [&] { loadClasses(); });
+}
+
+void frmClass::loadClasses() {
+    const Platform& ui = platform();
     try {
         ClassFilePath = ss(txtClassFile->text());
         ClearClassRows();
@@ -240,7 +245,7 @@ void frmClass::cmdLoad_Click() {
         const double share = ShowPreview ? 50 : 100;
         const ClassScan scan = scanClasses(ClassFilePath, [&](long long items, long long cells) {
             if (cells > 0) prog->setValue(static_cast<int>(std::min<long long>(100, items * static_cast<long long>(share) / cells)));
-            platform().processEvents();
+            longWork().yield();
         });
         ncols_ = scan.ncols;
         nrows_ = scan.nrows;
@@ -291,7 +296,6 @@ void frmClass::cmdLoad_Click() {
         ui.messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, QStringLiteral("Error!"));
         prog->setValue(100);
     }
-    setEnabled(true);
 }
 
 void frmClass::drawPreview() {
@@ -322,7 +326,7 @@ void frmClass::drawPreview() {
             if (r % 40 == 0 && progress + step < 100) {
                 progress += step;
                 prog->setValue(static_cast<int>(progress));
-                platform().processEvents();
+                longWork().yield();
             }
         }
     } catch (const FileReadError& e) {
@@ -423,18 +427,14 @@ void frmClass::cmdGen_Click() {
         const int key = rowKey(i);
         classes.push_back({key, ss(classBox(key)->text()), ss(outputBox(key)->text())});
     }
-    try {
-        // The export yields after every row: the window stays disabled meanwhile, so it is neither
-        // closed nor loaded anew under the run.
-        const DisabledWhileRunning busy(*this);
+    // The export yields after every row: a close of this window or another load waits for its end.
+    const LongWork::Outcome outcome = longWork().run({.name = "cmdGen_Click", .window = this}, [&] {
         exportClassGrid(ClassFilePath, ss(*path), classes, [this](int row, int nrows) {
             prog->setValue(100 * row / nrows);
-            platform().processEvents();
+            longWork().yield();
         });
-    } catch (const UserError& e) {
-        platform().messageBox(QString::fromUtf8(e.what()));
-        return;
-    }
+    });
+    if (outcome != LongWork::Outcome::Done) return;
     platform().messageBox(QStringLiteral("Finished!"));
 }
 
@@ -443,10 +443,6 @@ void frmClass::cmdGen_Click() {
 void frmClass::cmdExit_Click() { close(); }
 
 void frmClass::closeEvent(QCloseEvent* event) {
-    if (!isEnabled()) {
-        event->ignore();  // a load is under way
-        return;
-    }
     ClearClassRows();
     event->accept();
     showOwner(*this);

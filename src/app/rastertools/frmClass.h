@@ -74,6 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the class grid named in the file box into the table (and the preview).
+    void loadClasses();
     void ClearClassRows();
     void createRow(int k, int key, const QString& text);
     void setBoxTop(int key, int topTwips);

@@ -32,6 +32,7 @@
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -205,8 +206,10 @@ void frmDataPrep::Form_Load() {
 
 void frmDataPrep::cmdExit_Click() { close(); }
 
-// The run holds the lists; the window goes once it has ended.
-void frmDataPrep::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
+void frmDataPrep::closeEvent(QCloseEvent* event) {
+    event->accept();
+    rastertools::showOwner(*this);
+}
 
 void frmDataPrep::Drive_Change() { DriveFallback(*Drive, *Dir, workingDirectory()); }
 
@@ -418,14 +421,6 @@ bool frmDataPrep::ConfirmOutputs() {
 
 // --- Runs ---------------------------------------------------------------------------------------------
 
-void frmDataPrep::setRunning(bool running) {
-    running_ = running;
-    for (QWidget* w : std::initializer_list<QWidget*>{lstFactorsD, lstOutputD, cmdAdd, cmdRemove, cdmDirRead, cmdChngOut,
-                                                      cmdResetOut, cmdPrefix, cmdSuffix, ckAll, ckSelected, cmdSetasOut,
-                                                      cmdScale, cmdTrim, cmdClear})
-        w->setEnabled(!running);
-}
-
 void frmDataPrep::setProgress(double value) {
     if (progress_) progress_->set(value);
     Prog->setValue(static_cast<int>(std::lround(value)));
@@ -439,7 +434,7 @@ void frmDataPrep::ScaleF(const std::string& ifilen, const std::string& ofilen, s
         progress_->afterRow(row, nrows);
         if (row % 50 == 0) {
             setProgress(progress_->value());
-            platform().processEvents();
+            longWork().yield();
         }
     });
     if (progress_) {
@@ -476,7 +471,7 @@ void frmDataPrep::cmdScale_Click() {
         if (setRange) ScaleWeight = 1.25f;
     }
 
-    setRunning(true);
+    // The run holds the lists: a close of the window waits for its end.
     progress_.emplace(ScaleCount, ScaleWeight);
     setProgress(0);
     std::vector<bool> failedRow(rows.size(), false);
@@ -497,36 +492,38 @@ void frmDataPrep::cmdScale_Click() {
         }
     };
 
-    std::optional<GridValueRange> range;
-    if (setRange) {
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            runStep(k, [&] {
-                const GridValueRange r = GetMinMax(inputs[k]);
-                if (!range) range = r;
-                range->Min = std::min(range->Min, r.Min);
-                range->Max = std::max(range->Max, r.Max);
-            });
-            progress_->afterRangeGrid();
-            setProgress(progress_->value());
-            platform().processEvents();
-        }
-    }
-    setProgress(20);
+    const LongWork::Outcome outcome = longWork().run(
+        {.name = "cmdScale_Click", .window = this, .atEnd = [this](LongWork::Outcome) { progress_.reset(); }}, [&] {
+            std::optional<GridValueRange> range;
+            if (setRange) {
+                for (std::size_t k = 0; k < rows.size(); ++k) {
+                    runStep(k, [&] {
+                        const GridValueRange r = GetMinMax(inputs[k]);
+                        if (!range) range = r;
+                        range->Min = std::min(range->Min, r.Min);
+                        range->Max = std::max(range->Max, r.Max);
+                    });
+                    progress_->afterRangeGrid();
+                    setProgress(progress_->value());
+                    longWork().yield();
+                }
+            }
+            setProgress(20);
 
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (failedRow[k]) continue;
-        const QString folder = qs(folderOf(outputs[k]));
-        if (!platform().fileSystem().folderExists(folder)) {
-            platform().messageBox(qs(outputs[k]) + QStringLiteral(" is not a valid output file!"));
-            fail(k, "its output folder does not exist");
-            continue;
-        }
-        runStep(k, [&] { ScaleF(inputs[k], outputs[k], range); });
-        platform().processEvents();
-    }
-    setProgress(100);
-    progress_.reset();
-    setRunning(false);
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                if (failedRow[k]) continue;
+                const QString folder = qs(folderOf(outputs[k]));
+                if (!platform().fileSystem().folderExists(folder)) {
+                    platform().messageBox(qs(outputs[k]) + QStringLiteral(" is not a valid output file!"));
+                    fail(k, "its output folder does not exist");
+                    continue;
+                }
+                runStep(k, [&] { ScaleF(inputs[k], outputs[k], range); });
+                longWork().yield();
+            }
+            setProgress(100);
+        });
+    if (outcome != LongWork::Outcome::Done) return;
     if (failed.empty()) {
         platform().messageBox(QStringLiteral("Finished Scaling Files"));
     } else {
@@ -587,28 +584,30 @@ void frmDataPrep::Trimm() {
 
 void frmDataPrep::writeTrimmed(const std::vector<int>& rows, const TrimExtent& extent,
                                const std::vector<TrimBounds>& bounds) {
-    setRunning(true);
+    // The run holds the lists: a close of the window waits for its end.
     std::vector<FailedGrid> failed;
     const auto count = static_cast<int>(rows.size());
-    for (int j = 0; j < count; ++j) {
-        const auto k = static_cast<std::size_t>(rows[static_cast<std::size_t>(j)]);
-        const std::string& input = lstFactors[k];
-        const std::string output = ss(lstOutputD->item(rows[static_cast<std::size_t>(j)])->text());
-        try {
-            const QString folder = qs(folderOf(output));
-            if (!platform().fileSystem().folderExists(folder)) platform().fileSystem().createFolder(folder);
-            vorda::writeTrimmed(input, output, bounds[static_cast<std::size_t>(j)], extent);
-        } catch (const FileSystemError& e) {
-            failed.push_back({input, e.what()});
-        } catch (const FileReadError& e) {
-            failed.push_back({input, e.what()});
-        } catch (const FileWriteError& e) {
-            failed.push_back({input, e.what()});
+    const LongWork::Outcome outcome = longWork().run({.name = "writeTrimmed", .window = this}, [&] {
+        for (int j = 0; j < count; ++j) {
+            const auto k = static_cast<std::size_t>(rows[static_cast<std::size_t>(j)]);
+            const std::string& input = lstFactors[k];
+            const std::string output = ss(lstOutputD->item(rows[static_cast<std::size_t>(j)])->text());
+            try {
+                const QString folder = qs(folderOf(output));
+                if (!platform().fileSystem().folderExists(folder)) platform().fileSystem().createFolder(folder);
+                vorda::writeTrimmed(input, output, bounds[static_cast<std::size_t>(j)], extent);
+            } catch (const FileSystemError& e) {
+                failed.push_back({input, e.what()});
+            } catch (const FileReadError& e) {
+                failed.push_back({input, e.what()});
+            } catch (const FileWriteError& e) {
+                failed.push_back({input, e.what()});
+            }
+            Prog->setValue(100 * (j + 1) / count);
+            longWork().yield();
         }
-        Prog->setValue(100 * (j + 1) / count);
-        platform().processEvents();
-    }
-    setRunning(false);
+    });
+    if (outcome != LongWork::Outcome::Done) return;
     if (failed.empty()) {
         platform().messageBox(QStringLiteral("Done Trimming Data"));
     } else {

@@ -65,7 +65,6 @@ public:
     void Trimm();
 
     // A run (Scale or Trim) is under way: the lists and the buttons that change them are disabled.
-    bool running() const { return running_; }
 
     // The hidden lists.
     std::vector<std::string> lstFactors;
@@ -109,14 +108,12 @@ private:
     // Applies edit to the effective output path of every row acted on.
     template <class Edit>
     void editOutputs(const Edit& edit);
-    void setRunning(bool running);
     void setProgress(double value);
     void writeTrimmed(const std::vector<int>& rows, const TrimExtent& extent, const std::vector<TrimBounds>& bounds);
 
     bool SyncingSelection = false;
     int ScaleCount = 0;
     float ScaleWeight = 1;
-    bool running_ = false;
     std::optional<ScaleProgress> progress_;
     QPointer<frmDataTrim> trimDialog_;
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
@@ -25,6 +26,7 @@
 #include "core/shell/UserError.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -125,7 +127,10 @@ frmGenTSMaps::frmGenTSMaps(QWidget* owner) : QWidget(owner) {
 }
 
 // A disabled window has a run under way.
-void frmGenTSMaps::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, !isEnabled()); }
+void frmGenTSMaps::closeEvent(QCloseEvent* event) {
+    event->accept();
+    rastertools::showOwner(*this);
+}
 
 void frmGenTSMaps::cmdExit_Click() { close(); }
 
@@ -222,27 +227,37 @@ void frmGenTSMaps::cmdWrite_Click() {
     }
     const std::string map = ss(txtFactor->text());
     const std::string table = ss(txtCSV->text());
-    try {
-        std::vector<std::string> keys;
-        for (int i = 0; i < RoW->count(); ++i) keys.push_back(ss(RoW->itemText(i)));
-        const StepCellRule rule = classMode ? StepCellRule::classes(keys, ReadStepTable(table, keys))
-                                            : StepCellRule::rows(ReadStepTable(table, ss(RoW->currentText())));
-        const std::vector<std::string> outputs = BuildOutputNames(rule.steps());
-        if (outputs.empty() || outputs.front().empty()) return;
-
-        setEnabled(false);
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enableAgain{this};
-        writeTimeStepMaps(map, rule, outputs, [&](long long done, long long total) {
-            prog->setValue(static_cast<int>(100 * done / total));
-            platform().processEvents();
-        });
-    } catch (const UserError& e) {
-        ui.messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, kWriteErrorTitle);
+    bool written = false;
+    auto showing = [&](const auto& action) {
+        try {
+            action();
+            return true;
+        } catch (const UserError& e) {
+            ui.messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, kWriteErrorTitle);
+            return false;
+        }
+    };
+    std::optional<StepCellRule> rule;
+    std::vector<std::string> outputs;
+    if (!showing([&] {
+            std::vector<std::string> keys;
+            for (int i = 0; i < RoW->count(); ++i) keys.push_back(ss(RoW->itemText(i)));
+            rule = classMode ? StepCellRule::classes(keys, ReadStepTable(table, keys))
+                             : StepCellRule::rows(ReadStepTable(table, ss(RoW->currentText())));
+            outputs = BuildOutputNames(rule->steps());
+        }))
         return;
-    }
+    if (outputs.empty() || outputs.front().empty()) return;
+    // The maps are written under the long-work service: a close of this window waits for the last one.
+    longWork().run({.name = "cmdWrite_Click", .window = this}, [&] {
+        written = showing([&] {
+            writeTimeStepMaps(map, *rule, outputs, [&](long long done, long long total) {
+                prog->setValue(static_cast<int>(100 * done / total));
+                longWork().yield();
+            });
+        });
+    });
+    if (!written) return;
     ui.messageBox(QStringLiteral("Finished Generating Time Step Maps!"));
 }
 

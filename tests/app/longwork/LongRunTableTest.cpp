@@ -29,6 +29,9 @@
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/mapgen/GeneratorWindow.h"
 #include "app/rastertools/Frmdirectradiation.h"
+#include "app/rastertools/frmClass.h"
+#include "app/rastertools/frmDataPrep.h"
+#include "app/rastertools/frmGenTSMaps.h"
 #include "app/rastertools/frmGenSA.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListBox.h"
@@ -117,6 +120,32 @@ public:
         return f.fileName();
     }
 
+    // A grid of ncols x nrows cells of classes 1 to 5.
+    QString classes(const QString& name, int ncols, int nrows) const {
+        QByteArray text = "ncols " + QByteArray::number(ncols) + "\r\nnrows " + QByteArray::number(nrows) +
+                          "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\nNODATA_value -9999\r\n";
+        for (int r = 0; r < nrows; ++r) {
+            for (int c = 0; c < ncols; ++c) text += " " + QByteArray::number(1 + (c / 40 + r) % 5);
+            text += "\r\n";
+        }
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    }
+
+    // The class-map window with a class grid of 200 x 60 cells loaded (no preview), outputs as inputs.
+    frmClass* classWindow() {
+        click(*main, QStringLiteral("mClass"));
+        auto* w = main->findChild<frmClass*>();
+        if (!w) return nullptr;
+        w->txtClassFile->setText(classes(QStringLiteral("classes.asc"), 200, 60));
+        ui.expectMessage(QStringLiteral("Would You Like to Load a Preview of the Map?"), Answer::No);
+        click(*w, QStringLiteral("cmdLoad"));
+        click(*w, QStringLiteral("cmdCopy"));
+        return w;
+    }
+
     // A point file of n events over the grid of grid(), in ten kinds.
     QString events(const QString& name, int n) const {
         QByteArray text = "X,Y,Kind\r\n";
@@ -171,6 +200,9 @@ protected:
         m.FactorColors = defaultFactorColors();
         main->setOpener(MainWindowTool::SlopeAspect, singleToolWindow<frmGenSA>(*main));
         main->setOpener(MainWindowTool::Insolation, singleToolWindow<Frmdirectradiation>(*main));
+        main->setOpener(MainWindowTool::ClassMap, singleToolWindow<frmClass>(*main));
+        main->setOpener(MainWindowTool::TimeStepMapsFromCsv, singleToolWindow<frmGenTSMaps>(*main));
+        main->setOpener(MainWindowTool::DataPrep, singleToolWindow<frmDataPrep>(*main));
         plugEvaluationInto(*main);
         plugInTimeStepWizard(*main);
         main->setProgramEnd([this] { ++programEnds; });
@@ -264,6 +296,69 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdFinish")); }, {}, nullptr, {}, "ts", 60, true,
      "Save Time-Step Information?"},
+    // Raster tools.
+    {"Time-step maps from a table (Write)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mGenFCSV"));
+         auto* w = t.main->findChild<frmGenTSMaps*>();
+         if (!w) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("tsm"));
+         QFile table(t.path(QStringLiteral("steps.csv")));
+         EXPECT_TRUE(table.open(QIODevice::WriteOnly));
+         table.write("Key,S1,S2,S3,S4\r\nA,0.5,1,1.5,2\r\n");
+         table.close();
+         t.ui.expectOpenFile(QStringLiteral("Load Factor"), t.grid(QStringLiteral("rain.asc"), 200, 60))
+             .expectOpenFile(QStringLiteral("Load CSV"), table.fileName());
+         click(*w, QStringLiteral("cmdLoadFactor"));
+         click(*w, QStringLiteral("cmdLoadCSV"));
+         w->Dir->setPath(t.path(QStringLiteral("tsm")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdWrite")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Generating Time Step Maps!")); }, nullptr, {},
+     "tsm", 60, false},
+    {"Class map load (Load)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mClass"));
+         auto* w = t.main->findChild<frmClass*>();
+         if (w) w->txtClassFile->setText(t.classes(QStringLiteral("classes.asc"), 200, 60));
+         return w;
+     },
+     [](LongRunTable& t, QWidget& w) {
+         t.ui.expectMessage(QStringLiteral("Would You Like to Load a Preview of the Map?"), Answer::Yes);
+         click(w, QStringLiteral("cmdLoad"));
+     },
+     {}, nullptr, {}, nullptr, 0, false},
+    {"Class map export (Generate)",
+     [](LongRunTable& t) -> QWidget* {
+         frmClass* w = t.classWindow();
+         // The file is chosen before the run; what the run says at its end comes after.
+         t.ui.expectSaveFile(QStringLiteral("Export .asc From Class Data"), t.path(QStringLiteral("classmap.asc")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGen")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished!")); }, nullptr,
+     {QStringLiteral("classmap.asc")}, nullptr, 60, false},
+    {"Data preparation scale (Scale)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mDPrep"));
+         auto* w = t.main->findChild<frmDataPrep*>();
+         if (!w) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("prep"));
+         for (const char* name : {"prep/d1.asc", "prep/d2.asc", "prep/d3.asc"}) t.grid(QString::fromLatin1(name), 200, 60);
+         w->Dir->setPath(t.path(QStringLiteral("prep")));
+         click(*w, QStringLiteral("cdmDirRead"));
+         t.ui.expectInput(QStringLiteral("Prefix to Add:"), QStringLiteral("s_"));
+         click(*w, QStringLiteral("cmdPrefix"));
+         t.ui.expectMessage(QStringLiteral("Would you like to scale the factors between the minimum and maximum values "
+                                           "of the set rather than the individual files?"),
+                            Answer::Yes);
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdScale")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Scaling Files")); }, nullptr,
+     {QStringLiteral("prep/s_d1.asc"), QStringLiteral("prep/s_d2.asc"), QStringLiteral("prep/s_d3.asc")}, nullptr, 60,
+     false},
     // Evaluation, weight fitting.
     {"Evaluation count (Generate)", [](LongRunTable& t) -> QWidget* { return t.evaluation(); },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGenerate")); }, {}, nullptr, {}, nullptr, 0, false},

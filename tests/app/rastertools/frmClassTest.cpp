@@ -272,10 +272,10 @@ TEST_F(ClassWindowTest, ClosingDuringTheExportWaitsForIt) {
     ui.onProcessEvents({});
     EXPECT_TRUE(refused);
     ASSERT_TRUE(w);
-    EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(fileBytes(factor), QByteArray("ncols 2\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n"
                                             "NODATA_value -9999\r\n  1  2\r\n  1  2\r\n"));
-    w->close();
+    // The close is carried out once the export has ended.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
 }

@@ -18,6 +18,7 @@
 #include "core/shell/WriteFaultScope.h"
 #include "app/shell/frmMain.h"
 #include "RasterToolTest.h"
+#include "platform/LongWork.h"
 #include "support/HostileGrids.h"
 #include "support/ScriptedPlatform.h"
 #include "support/QtTestFiles.h"
@@ -264,7 +265,7 @@ TEST_F(DataPrepTest, ScaleInPlaceByEachGridsOwnRange) {
                                        "NODATA_value -9999\r\n 0 51 102\r\n 153 204 255\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.asc")});
     EXPECT_EQ(window->Prog->value(), 100);
-    EXPECT_FALSE(window->running());
+    EXPECT_FALSE(longWork().busy());
 }
 
 TEST_F(DataPrepTest, ScaleOnAFullDiskKeepsTheGridAndNamesIt) {
@@ -280,7 +281,7 @@ TEST_F(DataPrepTest, ScaleOnAFullDiskKeepsTheGridAndNamesIt) {
         EXPECT_TRUE(full.fired());
         EXPECT_EQ(fileBytes(a), grid(0));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.asc")});
-        EXPECT_FALSE(window->running());
+        EXPECT_FALSE(longWork().busy());
     }
 }
 

@@ -91,7 +91,7 @@ const Files& files() {
     return f;
 }
 
-const std::array<std::string, 6> kModelGridHeader{"", std::to_string(kSide), std::to_string(kSide), "500000",
+const ModelHeader kModelGridHeader{"", std::to_string(kSide), std::to_string(kSide), "500000",
                                                   "4100000", "30"};
 
 ConstraintMask buildMask() {

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::readAsFile(path, data, size, [&] {
             ModelLayers layers;
             layers.factors = {{"/fuzz/", "other.asc"}, {"", ""}};
-            std::array<std::string, 6> reference{"", "3", "2", "0", "0", "10"};
+            ModelHeader reference{"", "3", "2", "0", "0", "10"};
             CheckModelRaster(path, kind, 2, &layers, reference);
         });
     }

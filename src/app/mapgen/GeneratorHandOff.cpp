@@ -99,7 +99,7 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
         for (int i = 1; i <= n; ++i)
             if (i == 1 || !builder.FList(i).isEmpty()) headers[static_cast<std::size_t>(i)] = checkGrid(factorGridPath(builder, i));
         const RasterHeader& first = headers[1];
-        for (std::size_t k = 0; k < 5; ++k) m.ModelGridHeader[k + 1] = first.texts[k];
+        m.ModelGridHeader = ModelHeader::of(first);
         const int ncols = first.ncols;
         const int nrows = first.nrows;
         // The run holds per cell the sum, the mask byte and the read-out value, and a map kept in memory

@@ -9,6 +9,7 @@
 #include "core/shell/Calendar.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
+#include "core/shell/ModelLayerCheck.h"
 #include "core/shell/Settings.h"
 #include "core/timestep/FactorBehaviour.h"
 #include "core/vector/PreviewBounds.h"
@@ -59,9 +60,9 @@ struct Module1 {
 
     // The five header values (ncols, nrows, xllcorner, yllcorner, cellsize) as text, index 1 to 5; an
     // empty element 1 means no reference is set yet. Set and cleared together.
-    std::array<std::string, 6> ReferenceHeader{};
+    ModelHeader ReferenceHeader{};
     // The header of factor 1, taken when a run starts (index 1 to 5).
-    std::array<std::string, 6> ModelGridHeader{};
+    ModelHeader ModelGridHeader{};
     // Per factor (index from 1): the folder of its grid, ending with "/"; the full path is the folder
     // followed by the file name shown in the factor row.
     std::vector<std::string> FactorFolders;

@@ -199,7 +199,7 @@ void StepViewingWindow::txtfps_Change() { PlayResume = QStringLiteral("0"); }
 
 StepMapGeometry StepViewingWindow::geometry() const {
     const auto& h = module1().ModelGridHeader;
-    const auto value = [&h](std::size_t i) { return i < h.size() ? leadingNumber(h[i]) : 0.0; };
+    const auto value = [&h](std::size_t i) { return leadingNumber(h[i]); };
     return {static_cast<int>(value(1)), static_cast<int>(value(2)), value(3), value(4), value(5)};
 }
 

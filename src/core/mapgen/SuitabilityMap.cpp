@@ -51,7 +51,7 @@ Grid<float> rescale(const CompositeGrid& composite, const ConstraintMask& mask, 
 
 }  // namespace
 
-SuitabilityMapHeader suitabilityMapHeader(const std::array<std::string, 6>& modelGridHeader) {
+SuitabilityMapHeader suitabilityMapHeader(const ModelHeader& modelGridHeader) {
     SuitabilityMapHeader h;
     h.ncols = modelGridHeader[1];
     h.nrows = modelGridHeader[2];

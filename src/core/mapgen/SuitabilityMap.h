@@ -2,6 +2,7 @@
 // The suitability map: the composite rescaled to 0 to 255 and written as an ESRI ASCII grid with its
 // own header layout (five lines, keys padded to 14 characters, no NODATA line; constrained cells 0).
 #include "core/mapgen/FactorAccumulation.h"
+#include "core/shell/ModelLayerCheck.h"
 
 #include <array>
 #include <functional>
@@ -21,8 +22,8 @@ struct SuitabilityMapHeader {
     std::string cellsize;
 };
 
-// From the model's grid header texts, entries 1 to 5 (ncols, nrows, xllcorner, yllcorner, cellsize).
-SuitabilityMapHeader suitabilityMapHeader(const std::array<std::string, 6>& modelGridHeader);
+// From the model's grid header texts (ncols, nrows, xllcorner, yllcorner, cellsize).
+SuitabilityMapHeader suitabilityMapHeader(const ModelHeader& modelGridHeader);
 
 // key padded with blanks to 14 characters, then value: ("ncols", "120") -> "ncols         120".
 std::string headerKeyLine(std::string_view key, std::string_view value);

@@ -29,6 +29,20 @@ MapSpec ReadMapSpec(const std::string& path) {
     return spec;
 }
 
+ModelHeader ModelHeader::of(const MapSpec& spec) {
+    ModelHeader h;
+    for (std::size_t j = 0; j < spec.size(); ++j) h.values[j + 1] = spec[j];
+    return h;
+}
+
+ModelHeader ModelHeader::of(const RasterHeader& header) {
+    ModelHeader h;
+    for (std::size_t j = 0; j < 5; ++j) h.values[j + 1] = header.texts[j];
+    return h;
+}
+
+MapSpec ModelHeader::spec() const { return {values[1], values[2], values[3], values[4], values[5]}; }
+
 std::vector<int> MapSpecMismatches(const MapSpec& spec, const MapSpec& reference) {
     std::vector<int> mismatches;
     for (int j = 0; j < 5; ++j)
@@ -57,7 +71,7 @@ int CountLoadedLayers(const ModelLayers& layers, int index) {
 }
 
 LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, const ModelLayers* layers,
-                            std::array<std::string, 6>& reference) {
+                            ModelHeader& reference) {
     const bool messages = kind == LayerCheckKind::Factor || kind == LayerCheckKind::Constraint ||
                           kind == LayerCheckKind::Any;
     auto refuse = [&](std::string text, std::optional<std::string> title = std::nullopt) {
@@ -102,13 +116,12 @@ LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, co
         const MapSpec spec = ReadMapSpec(path);
         const int loaded = layers ? CountLoadedLayers(*layers, index) : 0;
         if (loaded >= 1 && !reference[1].empty()) {
-            const MapSpec wanted = {reference[1], reference[2], reference[3], reference[4], reference[5]};
-            const std::vector<int> mismatches = MapSpecMismatches(spec, wanted);
+            const std::vector<int> mismatches = MapSpecMismatches(spec, reference.spec());
             if (!mismatches.empty())
                 return refuse(NonUniformDataMessage(FileTitle(path), mismatches), std::string("Non-Uniform Data!"));
         } else {
             // The first layer of the model fixes the geometry every later one must match.
-            for (std::size_t j = 0; j < 5; ++j) reference[j + 1] = spec[j];
+            reference = ModelHeader::of(spec);
         }
         return {LayerCheckResult::Accepted, std::nullopt};
     } catch (const std::exception&) {

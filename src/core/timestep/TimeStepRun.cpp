@@ -37,7 +37,7 @@ struct Geometry {
     std::size_t cells() const { return static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows); }
 };
 
-Geometry modelGeometry(const std::array<std::string, 6>& header) {
+Geometry modelGeometry(const ModelHeader& header) {
     const double ncols = leadingNumber(header[1]);
     const double nrows = leadingNumber(header[2]);
     auto fits = [](double n) { return n >= 1 && n <= kMaxGridDimension && n == std::floor(n); };

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/ModelLayerCheck.h"
 #include "core/shell/PaletteFile.h"
 #include "core/timestep/FactorBehaviour.h"
 #include "core/timestep/RunInfoFile.h"
@@ -48,7 +49,7 @@ struct TimeStepRunFactor {
 struct TimeStepRunRequest {
     bool nonLinear = false;
     // The model grid's header values as factor 1 gives them, index 1 to 5 (ncols ... cellsize).
-    std::array<std::string, 6> modelGridHeader{};
+    ModelHeader modelGridHeader{};
     int stepCount = 0;
     std::vector<TimeStepRunFactor> factors;
     std::vector<std::string> constraints;  // full paths

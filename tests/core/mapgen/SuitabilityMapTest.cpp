@@ -1,11 +1,14 @@
 #include "MapgenTestSupport.h"
 
 #include "core/mapgen/SuitabilityMap.h"
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteSource.h"
 #include "core/shell/FileWriter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <type_traits>
 
 namespace vorda {
 namespace {
@@ -32,6 +35,22 @@ TEST(SuitabilityMapHeader, KeysArePaddedToFourteenAndCornersWrittenAsNumbers) {
               (std::vector<std::string>{"ncols         120", "nrows         80", "xllcorner     100.5",
                                         "yllcorner     -2000", "cellsize      30.0"}));
     EXPECT_EQ(headerKeyLine("NODATA_value", "-9999"), "NODATA_value  -9999");
+}
+
+TEST(SuitabilityMapHeader, AnOpenedGridsHeaderGivesTheModelsHeaderInPlace) {
+    // An opened grid's header texts count from 0 and the model's header from 1: handed over as they were,
+    // the map was written with the nrows value as ncols, xllcorner as nrows and so on, without an error.
+    EXPECT_FALSE((std::is_invocable_v<decltype(&suitabilityMapHeader), const std::array<std::string, 6>&>));
+    EXPECT_FALSE((std::is_invocable_v<decltype(&suitabilityMapHeader), const MapSpec&>));
+
+    MemoryFiles files;
+    files.add("/g.asc", "ncols 3\r\nnrows 4\r\nxllcorner 100.50\r\nyllcorner 200\r\ncellsize 30\r\n"
+                        "NODATA_value -9999\r\n1 2 3 4 5 6 7 8 9 10 11 12\r\n");
+    const std::vector<std::string> expected{"ncols         3", "nrows         4", "xllcorner     100.5",
+                                            "yllcorner     200", "cellsize      30"};
+    EXPECT_EQ(suitabilityMapHeaderLines(suitabilityMapHeader(ModelHeader::of(checkGrid("/g.asc")))), expected);
+    EXPECT_EQ(suitabilityMapHeaderLines(suitabilityMapHeader(ModelHeader::of(ReadMapSpec("/g.asc")))), expected);
+    EXPECT_EQ(ModelHeader::of(ReadMapSpec("/g.asc")).spec(), ReadMapSpec("/g.asc"));
 }
 
 TEST(ScaleRange, GuardsAnEmptyOrSingleValuedComposite) {

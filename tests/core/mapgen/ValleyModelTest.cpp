@@ -14,7 +14,7 @@ namespace {
 using namespace mapgen_test;
 
 // As the builder records factor 1's header: the text after the last blank of each line.
-const std::array<std::string, 6> kModelGridHeader{"", "3", "4", "100.50", "200", "30"};
+const ModelHeader kModelGridHeader{"", "3", "4", "100.50", "200", "30"};
 const std::vector<std::string> kListedConstraints{"/data/valley/constraint.asc"};
 
 ConstraintMask valleyMask() {

@@ -113,7 +113,7 @@ TEST_F(HostileGridTest, EveryReaderOfAUsersGridRefusesWhatTheRuleRefuses) {
         // Readers that answer "no grid", their window showing its own message.
         EXPECT_FALSE(readHeaderNumbers(p)) << "viewer";
         EXPECT_FALSE(readInsolationGridSpec(p)) << "insolation";
-        std::array<std::string, 6> reference;
+        ModelHeader reference;
         ModelLayers layers;
         const LayerCheck check = CheckModelRaster(p, LayerCheckKind::Any, 0, &layers, reference);
         EXPECT_EQ(check.result, LayerCheckResult::Refused) << "model layer";

@@ -33,7 +33,7 @@ protected:
 
     std::string folder;
     ModelLayers layers;
-    std::array<std::string, 6> reference;
+    ModelHeader reference;
 };
 
 // Each header value that differs is named in the message, in line order.
@@ -84,7 +84,7 @@ TEST_F(ModelLayerCheckTest, FirstLayerOfAnEmptyModelSetsTheReference) {
     const LayerCheck result = check(path, LayerCheckKind::Factor, 1);
     EXPECT_EQ(result.result, LayerCheckResult::Accepted);
     EXPECT_FALSE(result.message);
-    EXPECT_EQ(reference, (std::array<std::string, 6>{"", "4", "3", "10", "20", "5"}));
+    EXPECT_EQ(reference, (ModelHeader{"", "4", "3", "10", "20", "5"}));
 
     // The only loaded layer is the row being replaced: the new file sets a new reference.
     layers.factors.push_back({folder, "first.asc"});

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "app/builder/ModalOver.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/Module1.h"
 #include "app/shell/ControlHelpers.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -115,13 +115,15 @@ void frmRA::cmdGo_Click() {
         for (int i = 0; i < File->count(); ++i) names.push_back(File->item(i)->text().toStdString());
         const QList<QListWidgetItem*> chosen = File->selectedItems();
         const int selected = chosen.isEmpty() ? -1 : File->row(chosen.front());
-        // The sorting yields to show its progress: no second "Done" or other folder may start meanwhile.
-        const DisabledWhileRunning disabled(*this);
-        selection_ = classifyDirectory(Dir->path().toStdString(), std::move(names), selected, ckSmart->isChecked(),
-                                       classifyGrid, [this](int percent) {
-                                           prog->setValue(percent);
-                                           platform().processEvents();
-                                       });
+        // The sorting yields to show its progress: no second "Done" or other folder starts meanwhile.
+        const LongWork::Outcome sorted = longWork().run({.name = "cmdGo_Click", .window = this}, [&] {
+            selection_ = classifyDirectory(Dir->path().toStdString(), std::move(names), selected, ckSmart->isChecked(),
+                                           classifyGrid, [this](int percent) {
+                                               prog->setValue(percent);
+                                               longWork().yield();
+                                           });
+        });
+        if (sorted != LongWork::Outcome::Done) return;
         module1().ReadAllFileName = selection_.referenceName;
         lstF->clear();
         for (const std::string& name : selection_.factorNames) lstF->addItem(QString::fromStdString(name));

@@ -16,7 +16,6 @@
 
 #include "app/rastertools/ToolWindow.h"
 #include "app/shell/ControlHelpers.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/QtText.h"
@@ -26,6 +25,7 @@
 #include "core/vector/Association.h"
 #include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -177,7 +177,10 @@ frmAssociation::frmAssociation(QWidget* owner) : QWidget(owner) {
 
 frmAssociation::~frmAssociation() = default;
 
-void frmAssociation::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, !isEnabled()); }
+void frmAssociation::closeEvent(QCloseEvent* event) {
+    event->accept();
+    rastertools::showOwner(*this);
+}
 
 void frmAssociation::keyPressEvent(QKeyEvent* event) {
     if (!rastertools::pressDefaultButton(*event, *cmdGo)) QWidget::keyPressEvent(event);
@@ -197,19 +200,11 @@ void frmAssociation::LoadFieldNames() {
     loadFieldNames(files_->files(), {CList[0], CList[1], CList[2], CList[3], CList[4]});
 }
 
-int frmAssociation::CountIndividuals() {
-    status("Counting Individuals");
-    progress(100);
-    return lstFiles->count();
-}
-
-QString frmAssociation::GetIndividualName(int k) const { return lstFiles->item(k - 1)->text(); }
-
 void frmAssociation::status(const char* text) { lblProg->setText(QString::fromLatin1(text)); }
 
 void frmAssociation::progress(double percent) {
     prog->setValue(static_cast<int>(std::clamp(percent, 0.0, 100.0)));
-    platform().processEvents();
+    longWork().yield();
 }
 
 void frmAssociation::cmdGo_Click() {
@@ -243,53 +238,38 @@ void frmAssociation::run() {
                         std::to_string(grid.steps()) + " steps need " +
                         std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB.");
 
-    std::optional<AssociationMatrices> matrices;
-    AssociationGroups groups;
-    std::vector<std::string> names;
-    {
-        DisabledWhileRunning disabled(*this);
-        status("Loading Dates");
-        progress(0);
-        progress(100);
-        const int n = CountIndividuals();
-        for (int k = 1; k <= n; ++k) names.push_back(vorda::ss(GetIndividualName(k)));
-        PositionTable table(names.size(), grid.steps());
-
-        status("Interpolating Dates");
-        progress(0);
-        const AssociationColumns columns{vorda::ss(CList[0]->currentText()), vorda::ss(CList[1]->currentText()),
-                                         vorda::ss(CList[2]->currentText()), vorda::ss(CList[3]->currentText())};
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            interpolateIndividual(table, i, names[i], columns, grid);
-            progress(100.0 * static_cast<double>(i + 1) / static_cast<double>(names.size()));
+    AssociationRun analysis;
+    for (int k = 0; k < lstFiles->count(); ++k) analysis.paths.push_back(vorda::ss(lstFiles->item(k)->text()));
+    analysis.grid = grid;
+    analysis.columns = {vorda::ss(CList[0]->currentText()), vorda::ss(CList[1]->currentText()),
+                        vorda::ss(CList[2]->currentText()), vorda::ss(CList[3]->currentText())};
+    analysis.rule.distance = leadingNumber(vorda::ss(txtSpatial->text()));
+    analysis.rule.percent = leadingNumber(vorda::ss(txtTemporal->text()));
+    analysis.rule.atMost = optGL[0]->isChecked();
+    analysis.rule.nodataNotAssociated = ckNDO->isChecked();
+    analysis.stage = [this](const char* text) { status(text); };
+    analysis.progress = [this](double percent) { progress(percent); };
+    analysis.goOn = [](const std::string& question) {
+        return platform().messageBox(qs(question), MessageButtons::OKCancel, MessageIcon::None,
+                                     QString::fromLatin1(kIncompleteDataTitle)) == Answer::OK;
+    };
+    // The analysis yields as it goes: the files, the fields and the window are its own meanwhile, and a
+    // close of the window waits for its end.
+    std::optional<AssociationResult> result;
+    bool failed = false;
+    longWork().run({.name = "cmdGo_Click", .window = this}, [&] {
+        try {
+            result = runAssociation(analysis);
+        } catch (const UserError& e) {
+            failed = true;
+            say(qs(e.what()));
+            status(kAssociationIdleStatus);
         }
-
-        status("Counting Missing Dates");
-        progress(0);
-        const double missing = missingPercent(table);
-        progress(100);
-        if (const std::optional<std::string> question = incompleteDataQuestion(missing)) {
-            if (platform().messageBox(qs(*question), MessageButtons::OKCancel, MessageIcon::None,
-                                      QString::fromLatin1(kIncompleteDataTitle)) != Answer::OK)
-                return;
-        }
-
-        status("Building Association Matrix");
-        progress(0);
-        AssociationRule rule;
-        rule.distance = leadingNumber(vorda::ss(txtSpatial->text()));
-        rule.percent = leadingNumber(vorda::ss(txtTemporal->text()));
-        rule.atMost = optGL[0]->isChecked();
-        rule.nodataNotAssociated = ckNDO->isChecked();
-        matrices = associate(table, names, rule, [&](std::size_t i) {
-            progress(100.0 * static_cast<double>(i + 1) / static_cast<double>(names.size() - 1));
-        });
-
-        status("Building Groups");
-        progress(0);
-        groups = groupIndividuals(*matrices);
-        progress(100);
-    }
+    });
+    if (failed || !result) return;
+    const std::vector<std::string>& names = analysis.paths;
+    const AssociationMatrices* matrices = &result->matrices;
+    const AssociationGroups& groups = result->groups;
 
     const QDateTime now = QDateTime::currentDateTime();
     AssociationReport report;

@@ -52,10 +52,6 @@ public:
 
     // Empties the column boxes and fills them with the column names of the first listed file.
     void LoadFieldNames();
-    // The number of listed files (the individuals), shown as the run's phase.
-    int CountIndividuals();
-    // The name of individual k (from 1): the file as listed.
-    QString GetIndividualName(int k) const;
 
     // --- Controls -----------------------------------------------------------------------------------
     QGroupBox* Frame1;  // "Location Files"

@@ -304,4 +304,47 @@ std::string associationMatrixCsv(std::span<const std::string> names, const Assoc
     return out;
 }
 
+std::optional<AssociationResult> runAssociation(const AssociationRun& run) {
+    const auto stage = [&](const char* text) {
+        if (run.stage) run.stage(text);
+    };
+    const auto progress = [&](double percent) {
+        if (run.progress) run.progress(percent);
+    };
+    const std::vector<std::string>& names = run.paths;
+    stage("Loading Dates");
+    progress(0);
+    progress(100);
+    stage("Counting Individuals");
+    progress(100);
+    PositionTable table(names.size(), run.grid.steps());
+
+    stage("Interpolating Dates");
+    progress(0);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        interpolateIndividual(table, i, names[i], run.columns, run.grid);
+        progress(100.0 * static_cast<double>(i + 1) / static_cast<double>(names.size()));
+    }
+
+    stage("Counting Missing Dates");
+    progress(0);
+    const double missing = missingPercent(table);
+    progress(100);
+    if (const std::optional<std::string> question = incompleteDataQuestion(missing))
+        if (run.goOn && !run.goOn(*question)) return std::nullopt;
+
+    stage("Building Association Matrix");
+    progress(0);
+    AssociationResult result;
+    result.matrices = associate(table, names, run.rule, [&](std::size_t i) {
+        progress(100.0 * static_cast<double>(i + 1) / static_cast<double>(names.size() - 1));
+    });
+
+    stage("Building Groups");
+    progress(0);
+    result.groups = groupIndividuals(result.matrices);
+    progress(100);
+    return result;
+}
+
 }  // namespace vorda

@@ -123,6 +123,26 @@ struct AssociationGroups {
 // tie) becomes a template, and its ungrouped associates join it; until no ungrouped pair is associated.
 AssociationGroups groupIndividuals(const AssociationMatrices& m);
 
+// The whole analysis over the location files, one individual each: interpolated onto the grid, the
+// share of missing steps put to goOn (which the "Incomplete Data" question answers, when it is raised),
+// then associated and grouped. stage(text) names each stage as it begins (the window's status line,
+// "Interpolating Dates" ...); progress(percent) follows it. Errors as interpolateIndividual.
+struct AssociationRun {
+    std::vector<std::string> paths;  // also the individuals' names
+    AssociationGrid grid;
+    AssociationColumns columns;
+    AssociationRule rule;
+    std::function<void(const char* stage)> stage;
+    std::function<void(double percent)> progress;
+    std::function<bool(const std::string& question)> goOn;
+};
+struct AssociationResult {
+    AssociationMatrices matrices;
+    AssociationGroups groups;
+};
+// nullopt when goOn said no.
+std::optional<AssociationResult> runAssociation(const AssociationRun& run);
+
 // --- Outputs -------------------------------------------------------------------------------------------
 
 // What the groups file repeats of the run.

@@ -19,6 +19,7 @@
 #include "core/builder/ModelFile.h"
 #include "core/shell/AsciiGridWriter.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -239,19 +240,17 @@ TEST_F(ReadAllDialogTest, DialogTakesNoInputWhileTheGridsAreSorted) {
         },
         folder);
     dialog.show();
-    bool enabledWhileSorting = false;
     bool pressed = false;
     ui.onProcessEvents([&] {
         if (pressed) return;
         pressed = true;
-        enabledWhileSorting = dialog.isEnabled();
+        test::userClick(*dialog.cmdGo);
         dialog.cmdGo->click();
     });
     test::click(dialog, QStringLiteral("cmdGo"));
     ui.onProcessEvents({});
-    EXPECT_FALSE(enabledWhileSorting);
+    EXPECT_TRUE(pressed);
     EXPECT_EQ(reads, 1);
-    EXPECT_TRUE(dialog.isEnabled());
     EXPECT_FALSE(dialog.isVisible());
 }
 

@@ -23,6 +23,7 @@
 
 #include "app/builder/BuilderOpeners.h"
 #include "app/builder/ModelBuilder.h"
+#include "app/builder/frmRA.h"
 #include "app/evaluation/frmAnalyze1.h"
 #include "app/evaluation/frmOptimize.h"
 #include "app/evaluation/frmSeries.h"
@@ -40,7 +41,9 @@
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ReceiveBox.h"
 #include "app/shell/frmMain.h"
+#include "app/vector/frmAssociation.h"
 #include "app/shell/ModelLifecycle.h"
+#include "app/shell/PickOnlyCombo.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS4.h"
 #include "app/weighting/frmWeight.h"
@@ -203,6 +206,7 @@ protected:
         main->setOpener(MainWindowTool::ClassMap, singleToolWindow<frmClass>(*main));
         main->setOpener(MainWindowTool::TimeStepMapsFromCsv, singleToolWindow<frmGenTSMaps>(*main));
         main->setOpener(MainWindowTool::DataPrep, singleToolWindow<frmDataPrep>(*main));
+        main->setOpener(MainWindowTool::Association, singleToolWindow<frmAssociation>(*main));
         plugEvaluationInto(*main);
         plugInTimeStepWizard(*main);
         main->setProgramEnd([this] { ++programEnds; });
@@ -359,6 +363,57 @@ const LongRun kRuns[] = {
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Scaling Files")); }, nullptr,
      {QStringLiteral("prep/s_d1.asc"), QStringLiteral("prep/s_d2.asc"), QStringLiteral("prep/s_d3.asc")}, nullptr, 60,
      false},
+    // Association of twelve tracks, a fix each hour of ten days.
+    {"Association analysis (Go)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mAssociation"));
+         auto* w = t.main->findChild<frmAssociation*>();
+         if (!w) return nullptr;
+         QStringList files;
+         for (int k = 0; k < 12; ++k) {
+             QByteArray rows = "X,Y,Date,Time\r\n";
+             for (int d = 1; d <= 10; ++d)
+                 for (int h = 0; h < 24; ++h)
+                     rows += QByteArray::number(k * 30 + d + h) + ",0,1/" + QByteArray::number(d) + "/2004," +
+                             QByteArray::number(h) + ":00:00\r\n";
+             QFile f(t.path(QStringLiteral("track%1.csv").arg(k)));
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(rows);
+             files << f.fileName();
+         }
+         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), files);
+         click(*w, QStringLiteral("cmdAdd"));
+         const char* names[] = {"X", "Y", "Date", "Time"};
+         for (std::size_t i = 0; i < 4; ++i) w->CList[i]->setEditText(QString::fromLatin1(names[i]));
+         w->UnitTSI->setText(QStringLiteral("Hour"));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); },
+     [](LongRunTable& t) {
+         t.ui.expectSaveFile(QStringLiteral("Export Association Analysis"), t.path(QStringLiteral("herds.txt")))
+             .expectMessage(QString::fromLatin1(kAssociationDoneMessage));
+     },
+     nullptr, {}, nullptr, 0, false},
+    // The builder's Read All sorting a folder of grids (a model of their own).
+    {"Read All From Directory (Done)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mBuild"));
+         QDir(t.scratch.path()).mkdir(QStringLiteral("ra"));
+         t.grid(QStringLiteral("ra/g1.asc"), 200, 60);
+         t.grid(QStringLiteral("ra/g2.asc"), 200, 60, 3, 11);
+         t.grid(QStringLiteral("ra/g3.asc"), 200, 60, 13, 5);
+         return dynamic_cast<ModelBuilder*>(module1().CurrentModelForm);
+     },
+     [](LongRunTable& t, QWidget& w) {
+         const QString folder = t.path(QStringLiteral("ra"));
+         t.ui.expectModal(QStringLiteral("frmRA"), [folder](QWidget& dialog) {
+             auto& ra = static_cast<frmRA&>(dialog);
+             ra.Dir->setPath(folder);
+             click(ra, QStringLiteral("cmdGo"));
+         });
+         click(w, QStringLiteral("cmdReadAll"));
+     },
+     {}, nullptr, {}, nullptr, 0, true, "Save Changes?"},
     // Evaluation, weight fitting.
     {"Evaluation count (Generate)", [](LongRunTable& t) -> QWidget* { return t.evaluation(); },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGenerate")); }, {}, nullptr, {}, nullptr, 0, false},

@@ -175,6 +175,22 @@ public:
         return w;
     }
 
+    // The fit window with three factors of 200 x 60 cells and a true map chosen.
+    frmOptimize* fitWindow() {
+        QDir(scratch.path()).mkdir(QStringLiteral("fit"));
+        grid(QStringLiteral("fit/f1.asc"), 200, 60);
+        grid(QStringLiteral("fit/f2.asc"), 200, 60, 3, 11);
+        grid(QStringLiteral("fit/f3.asc"), 200, 60, 13, 5);
+        frmOptimize* w = frmOptimize::open(main.get());
+        w->Dir1->setPath(path(QStringLiteral("fit")));
+        w->File->refresh();
+        for (int i = 0; i < w->File->count(); ++i) w->File->item(i)->setSelected(true);
+        click(*w, QStringLiteral("cmdAddSelected"));
+        ui.expectOpenFile(QStringLiteral("Load True Suitability Map"), grid(QStringLiteral("true.asc"), 200, 60));
+        click(*w, QStringLiteral("cmdLoadTrue"));
+        return w;
+    }
+
     // Opens an example model and its generator (the builder's OK).
     QWidget* exampleGenerator(const char* model) {
         OpenByExtension(examplesFolder() + QStringLiteral("/") + QString::fromLatin1(model));
@@ -363,6 +379,28 @@ const LongRun kRuns[] = {
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Scaling Files")); }, nullptr,
      {QStringLiteral("prep/s_d1.asc"), QStringLiteral("prep/s_d2.asc"), QStringLiteral("prep/s_d3.asc")}, nullptr, 60,
      false},
+    {"Data preparation trim (Trim, OK)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mDPrep"));
+         auto* w = t.main->findChild<frmDataPrep*>();
+         if (!w) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("prep"));
+         for (const char* name : {"prep/d1.asc", "prep/d2.asc", "prep/d3.asc"}) t.grid(QString::fromLatin1(name), 200, 60);
+         w->Dir->setPath(t.path(QStringLiteral("prep")));
+         click(*w, QStringLiteral("cdmDirRead"));
+         t.ui.expectInput(QStringLiteral("Prefix to Add:"), QStringLiteral("s_"));
+         click(*w, QStringLiteral("cmdPrefix"));
+         return w;
+     },
+     [](LongRunTable& t, QWidget& w) {
+         // The dialog's OK runs the trim, which says so at its end while the dialog is up.
+         t.ui.expectModal(QStringLiteral("frmDataTrim"), [](QWidget& dialog) { click(dialog, QStringLiteral("cmdOK")); })
+             .expectMessage(QStringLiteral("Done Trimming Data"));
+         click(w, QStringLiteral("cmdTrim"));
+     },
+     {}, nullptr,
+     {QStringLiteral("prep/s_d1.asc"), QStringLiteral("prep/s_d2.asc"), QStringLiteral("prep/s_d3.asc")}, nullptr, 60,
+     false},
     // Association of twelve tracks, a fix each hour of ten days.
     {"Association analysis (Go)",
      [](LongRunTable& t) -> QWidget* {
@@ -436,22 +474,46 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(*static_cast<frmAnalyze1&>(w).seriesWindow(), QStringLiteral("cmdGo")); },
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Done!")); }, nullptr, {}, nullptr, 0, false},
-    {"Weight fit (Go)",
+    {"Weight fit (Go)", [](LongRunTable& t) -> QWidget* { return t.fitWindow(); },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Weight fit best-fit map export",
      [](LongRunTable& t) -> QWidget* {
-         QDir(t.scratch.path()).mkdir(QStringLiteral("fit"));
-         t.grid(QStringLiteral("fit/f1.asc"), 200, 60);
-         t.grid(QStringLiteral("fit/f2.asc"), 200, 60, 3, 11);
-         t.grid(QStringLiteral("fit/f3.asc"), 200, 60, 13, 5);
-         frmOptimize* w = frmOptimize::open(t.main.get());
-         w->Dir1->setPath(t.path(QStringLiteral("fit")));
-         w->File->refresh();
-         for (int i = 0; i < w->File->count(); ++i) w->File->item(i)->setSelected(true);
-         click(*w, QStringLiteral("cmdAddSelected"));
-         t.ui.expectOpenFile(QStringLiteral("Load True Suitability Map"), t.grid(QStringLiteral("true.asc"), 200, 60));
-         click(*w, QStringLiteral("cmdLoadTrue"));
+         frmOptimize* w = t.fitWindow();
+         click(*w, QStringLiteral("cmdGo"));
+         t.ui.expectSaveFile(QStringLiteral("Export Best Fit Map"), t.path(QStringLiteral("best.asc")));
          return w;
      },
-     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); }, {}, nullptr, {}, nullptr, 0, false},
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdExportBestFit")); }, {}, nullptr,
+     {QStringLiteral("best.asc")}, nullptr, 60, false},
+    {"Weight fit Read Directory",
+     [](LongRunTable& t) -> QWidget* {
+         QDir(t.scratch.path()).mkdir(QStringLiteral("many"));
+         // It reads headers only, and yields after every tenth grid.
+         for (int k = 0; k < 30; ++k) t.grid(QStringLiteral("many/m%1.asc").arg(k), 20, 6);
+         frmOptimize* w = frmOptimize::open(t.main.get());
+         w->Dir1->setPath(t.path(QStringLiteral("many")));
+         w->File->refresh();
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdReadDir")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Evaluation map load",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mAnalyze"));
+         return t.main->findChild<frmAnalyze1*>();
+     },
+     [](LongRunTable& t, QWidget& w) {
+         t.ui.expectOpenFile(QStringLiteral("Select Suitability Map"), t.grid(QStringLiteral("map.asc"), 200, 60));
+         click(w, QStringLiteral("cmdLoadMap"));
+     },
+     {}, nullptr, {}, nullptr, 0, false},
+    {"Evaluation random subset",
+     [](LongRunTable& t) -> QWidget* { return t.evaluation(); },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdExtractRandom")); },
+     [](LongRunTable& t) {
+         t.ui.expectInput(QStringLiteral("Number of Points:"), QStringLiteral("10"))
+             .expectSaveFile(QStringLiteral("Output File"), t.path(QStringLiteral("random.csv")));
+     },
+     nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
 // (factor loading), the time-step run, evaluation and series runs, fitting, scaling, classes, statistics,

@@ -516,9 +516,9 @@ const LongRun kRuns[] = {
      nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
-// (factor loading), the time-step run, evaluation and series runs, fitting, scaling, classes, statistics,
-// map algebra, interpolation, the data layer load, the point monitor, vector analysis, association, the
-// three videos, web tiles, Translate BMP, region export.
+// (factor loading), statistics, map algebra, interpolation, the data layer load, the point monitor, vector
+// analysis, the three videos, web tiles, Translate BMP, region export, and the viewing utility's Back, its
+// video and a time-step model's clean-up on closing.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

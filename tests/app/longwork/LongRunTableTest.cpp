@@ -452,6 +452,19 @@ const LongRun kRuns[] = {
          click(w, QStringLiteral("cmdReadAll"));
      },
      {}, nullptr, {}, nullptr, 0, true, "Save Changes?"},
+    {"Time-step viewing utility's Back",
+     [](LongRunTable& t) -> QWidget* {
+         OpenByExtension(examplesFolder() + QStringLiteral("/valley_timestep.tsi"));
+         auto* step5 = module1().TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
+         if (!step5) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("ts"));
+         step5->Dir->setPath(t.path(QStringLiteral("ts")));
+         step5->ckRaster->setChecked(true);
+         click(*step5, QStringLiteral("cmdFinish"));
+         return module1().TimeStepWindows.window(TimeStepWizard::viewerWindow());
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdReturn")); }, {}, nullptr, {}, "ts", 60, true,
+     "Save Time-Step Information?"},
     // Evaluation, weight fitting.
     {"Evaluation count (Generate)", [](LongRunTable& t) -> QWidget* { return t.evaluation(); },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGenerate")); }, {}, nullptr, {}, nullptr, 0, false},
@@ -517,8 +530,8 @@ const LongRun kRuns[] = {
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
 // (factor loading), statistics, map algebra, interpolation, the data layer load, the point monitor, vector
-// analysis, the three videos, web tiles, Translate BMP, region export, and the viewing utility's Back, its
-// video and a time-step model's clean-up on closing.
+// analysis, the three videos, web tiles, Translate BMP, region export, and the viewing utility's video and a
+// time-step model's clean-up on closing.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

@@ -67,7 +67,8 @@ void BM_ReadAndDrawGrid(benchmark::State& state) {
     const PixelPalette palette = rampPalette();
     const MapColouring colouring = mapColouring(true, 0, 999.9, std::nullopt);
     for (auto _ : state) {
-        readMapCells(path.string(), 5, side, side, cells, [&](int r, int count) {
+        AsciiGridReader grid(path.string(), kViewerGridReading);
+        readMapCells(grid, side, side, cells, [&](int r, int count) {
             const std::size_t offset = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(side);
             drawReadRow(std::span<const double>(cells).subspan(offset, static_cast<std::size_t>(count)),
                         image.data() + offset, colouring, palette);

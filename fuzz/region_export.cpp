@@ -14,12 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/fuzz/map.asc";
     fuzz::readAsFile(path, data, size, [&] {
         const auto specs = readHeaderNumbers(path);
-        mapNoData(path);
         if (!specs || !drawableSpecs(*specs)) return;
         const int ncols = specColumns(*specs), nrows = specRows(*specs);
         if (static_cast<long long>(ncols) * nrows > 1 << 20) return;  // the viewer asks before larger maps
         std::vector<double> cells(static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows));
-        readMapCells(path, 6, ncols, nrows, cells, [](int, int) {});
+        AsciiGridReader grid(path, kViewerGridReading);
+        grid.valueRange();
+        readMapCells(grid, ncols, nrows, cells, [](int, int) {});
         // A region of at most 2 x 2 cells, written to a scratch file that is removed again.
         const std::string target =
             (std::filesystem::temp_directory_path() / ("vorda_fuzz_region_" + std::to_string(::getpid()) + ".asc")).string();

@@ -467,8 +467,10 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     // user is told why.
     std::optional<QString> failure;
     std::optional<RasterValueRange> range;
+    std::unique_ptr<AsciiGridReader> grid = takeOpened(path);
     try {
-        range = RasterRange(file, [] { platform().processEvents(); });
+        if (!grid) grid = std::make_unique<AsciiGridReader>(file, kViewerGridReading);
+        range = grid->valueRange([] { platform().processEvents(); });
     } catch (const FileReadError& e) {
         failure = QString::fromStdString(e.what());
     }
@@ -476,7 +478,8 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     if (range && !range->Scaled)
         stretch = platform().messageBox(kUnscaledText, MessageButtons::YesNoCancel, MessageIcon::None,
                                         QStringLiteral("Unscaled Map!")) == Answer::Yes;
-    slot.range = mapColouring(stretch, range ? range->Min : 0, range ? range->Max : 255, mapNoData(file));
+    slot.range = mapColouring(stretch, range ? range->Min : 0, range ? range->Max : 255,
+                              grid ? grid->header().nodata : std::nullopt);
 
     if (n == 1 || !cells_.hasLayer(n)) cells_.ensureLayers(n);
     std::span<double> layer = cells_.layer(n);
@@ -485,7 +488,7 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)], constraintColor());
     if (!failure) {
         try {
-            readMapCells(file, HeaderLineCount(file), nc, nr, layer, [&](int r, int count) {
+            readMapCells(*grid, nc, nr, layer, [&](int r, int count) {
                 drawReadRow(layer.subspan(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc),
                                           static_cast<std::size_t>(count)),
                             reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range, palette);
@@ -928,12 +931,29 @@ double frmView::ScreenToMapY(double y) const {
 // --- Opening and closing maps ------------------------------------------------------------------------------
 
 bool frmView::CheckMapSpecs(const QString& path) {
-    const std::optional<HeaderNumbers> read = readHeaderNumbers(path.toStdString());
+    opened_ = {};
+    std::unique_ptr<AsciiGridReader> grid;
+    try {
+        grid = std::make_unique<AsciiGridReader>(path.toStdString(), kViewerGridReading);
+    } catch (const FileReadError&) {
+        return false;
+    }
+    const HeaderNumbers read = headerNumbers(grid->header());
     // A size the viewer cannot draw (not a whole number from 1 to 32767) counts as a corrupt header.
-    if (!read || !drawableSpecs(*read)) return false;
-    if (specs_[0] != 0 && numPictures_ >= 2) return *read == specs_;
-    specs_ = *read;
+    if (!drawableSpecs(read)) return false;
+    if (specs_[0] != 0 && numPictures_ >= 2) {
+        if (read != specs_) return false;
+    } else {
+        specs_ = read;
+    }
+    opened_ = {path, std::move(grid)};
     return true;
+}
+
+std::unique_ptr<AsciiGridReader> frmView::takeOpened(const QString& path) {
+    OpenedMap opened = std::move(opened_);
+    opened_ = {};
+    return opened.path == path ? std::move(opened.grid) : nullptr;
 }
 
 void frmView::setMapCommandsEnabled(bool enabled) {

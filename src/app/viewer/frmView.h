@@ -24,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -292,6 +293,13 @@ private:
     int paletteColumns_ = 1;
     CellLayers cells_;
     HeaderNumbers specs_{};
+    // The map CheckMapSpecs opened and checked, which ReadAndDrawMap reads on: a map is opened once.
+    struct OpenedMap {
+        QString path;
+        std::unique_ptr<AsciiGridReader> grid;
+    };
+    OpenedMap opened_;
+    std::unique_ptr<AsciiGridReader> takeOpened(const QString& path);
     int numPictures_ = 0;
     double width_ = 0;
     double height_ = 0;

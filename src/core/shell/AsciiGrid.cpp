@@ -95,6 +95,38 @@ bool convertCell(double v, T& out) {
     return true;
 }
 
+// The range of every item from where in stands to the end of the file, but the no-data value.
+RasterValueRange rangeOfItems(ItemReader& in, std::optional<double> headerNoData, const std::function<void()>& yield) {
+    const bool hasNoData = headerNoData.has_value();
+    const double nodata = headerNoData.value_or(0.0);
+
+    bool any = false;
+    double lo = 0, hi = 0;
+    std::vector<double> chunk(in.numberBufferSize(kChunk));
+    for (;;) {
+        NumberRun run = in.readNumbers(chunk.data(), chunk.size(), false);
+        for (std::size_t i = 0; i < run.count; ++i) {
+            const double x = chunk[i];
+            if (hasNoData && x == nodata) continue;
+            if (!any) {
+                lo = hi = x;
+                any = true;
+            } else {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (yield) yield();
+        if (run.count < chunk.size()) break;
+    }
+    RasterValueRange range;
+    range.Min = lo;
+    range.Max = hi;
+    range.Scaled = lo == 0 && hi == 255;
+    if (range.Min == range.Max) range.Max = range.Min + 0.1;
+    return range;
+}
+
 }  // namespace
 
 std::string_view headerLineValue(std::string_view line) {
@@ -188,7 +220,7 @@ AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions option
     const GridHeaderLines h = readGridHeaderLines(*in_);
     header_ = checkedGridHeader(path, h);
     headerLineTexts_ = h.lines;
-    if (in_->fileSize() > 0 && cellCount(header_) > bytesLeft(*in_))
+    if (!options_.readsShortFile && in_->fileSize() > 0 && cellCount(header_) > bytesLeft(*in_))
         throw FileReadError("The grid \"" + path + "\" is too short to hold the " + std::to_string(cellCount(header_)) +
                             " cells its header gives.");
 }
@@ -233,6 +265,17 @@ bool AsciiGridReader::readRowImpl(std::span<T> row) {
 
 bool AsciiGridReader::readRow(std::span<float> row) { return readRowImpl(row); }
 bool AsciiGridReader::readRow(std::span<double> row) { return readRowImpl(row); }
+
+RasterValueRange AsciiGridReader::valueRange(const std::function<void()>& yield) {
+    const ItemReader::Mark firstCell = in_->mark();
+    const RasterValueRange range = rangeOfItems(*in_, header_.nodata, yield);
+    in_->seek(firstCell);
+    return range;
+}
+
+std::size_t AsciiGridReader::readValues(std::span<double> out) {
+    return in_->readNumbers(out.data(), out.size(), false).count;
+}
 
 template <typename T>
 AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options) {
@@ -318,35 +361,7 @@ template void ReadRasterToArray<double>(const std::string&, Grid<double>&);
 
 RasterValueRange RasterRange(const std::string& path, const std::function<void()>& yield) {
     ItemReader in(path);
-    const std::optional<double> headerNoData = readGridHeaderLines(in).nodata();
-    const bool hasNoData = headerNoData.has_value();
-    const double nodata = headerNoData.value_or(0.0);
-
-    bool any = false;
-    double lo = 0, hi = 0;
-    std::vector<double> chunk(in.numberBufferSize(kChunk));
-    for (;;) {
-        NumberRun run = in.readNumbers(chunk.data(), chunk.size(), false);
-        for (std::size_t i = 0; i < run.count; ++i) {
-            const double x = chunk[i];
-            if (hasNoData && x == nodata) continue;
-            if (!any) {
-                lo = hi = x;
-                any = true;
-            } else {
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-        }
-        if (yield) yield();
-        if (run.count < chunk.size()) break;
-    }
-    RasterValueRange range;
-    range.Min = lo;
-    range.Max = hi;
-    range.Scaled = lo == 0 && hi == 255;
-    if (range.Min == range.Max) range.Max = range.Min + 0.1;
-    return range;
+    return rangeOfItems(in, readGridHeaderLines(in).nodata(), yield);
 }
 
 std::string NoDataText(const std::string& path) {

@@ -87,7 +87,12 @@ struct GridReadOptions {
     // A cell that would be such an error (not wholly a number under strictNumbers, or beyond the range of
     // the cell type) reads as NaN instead, for callers that count such cells rather than refuse the grid.
     bool unreadableAsNaN = false;
+    // A file too short for the cells its header gives is not refused at the open: it is read as far as
+    // it goes (readValues), as the viewer draws what a file holds.
+    bool readsShortFile = false;
 };
+
+struct RasterValueRange;
 
 // The one rule a grid passes before anything is computed from it or written for it: five header lines
 // at least (ncols, nrows, xllcorner, yllcorner, cellsize), cells after them, ncols and nrows that round
@@ -118,6 +123,14 @@ public:
     // cell cannot be taken.
     bool readRow(std::span<float> row);
     bool readRow(std::span<double> row);
+
+    // The range of every item after the header lines, as RasterRange gives it; asked before any cell
+    // is read, after which the reader stands at the first cell again. yield as for RasterRange.
+    RasterValueRange valueRange(const std::function<void()>& yield = {});
+    // Reads the next cells into out, each by its leading number, however the file spreads them over
+    // lines; returns how many it held (fewer at the end of the file). Throws FileReadError when the file
+    // cannot be read.
+    std::size_t readValues(std::span<double> out);
 
 private:
     template <typename T>

@@ -75,6 +75,12 @@ std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path) {
     }
 }
 
+HeaderNumbers headerNumbers(const RasterHeader& header) {
+    HeaderNumbers specs{};
+    for (std::size_t i = 0; i < specs.size(); ++i) specs[i] = leadingNumber(header.texts[i]);
+    return specs;
+}
+
 namespace {
 std::optional<int> dimension(double v) {
     if (!(std::fabs(v) <= kMaxGridDimension + 1)) return std::nullopt;
@@ -94,31 +100,19 @@ std::uint64_t mapMemoryBytes(int ncols, int nrows) {
     return cells * (sizeof(double) + sizeof(std::uint32_t));
 }
 
-std::size_t readMapCells(const std::string& path, int headerLines, int ncols, int nrows, std::span<double> out,
+std::size_t readMapCells(AsciiGridReader& grid, int ncols, int nrows, std::span<double> out,
                          const std::function<void(int row, int count)>& afterRow) {
-    ItemReader in(path);
-    std::string_view line;
-    for (int i = 0; i < headerLines && in.nextLine(line); ++i) {
-    }
     const std::size_t width = static_cast<std::size_t>(std::max(ncols, 0));
     std::size_t total = 0;
     for (int r = 1; r <= nrows; ++r) {
         const std::size_t offset = static_cast<std::size_t>(r - 1) * width;
         if (offset + width > out.size()) break;
-        const NumberRun run = in.readNumbers(out.data() + offset, width, false);
-        total += run.count;
-        if (run.count > 0 && afterRow) afterRow(r, static_cast<int>(run.count));
-        if (run.count < width) break;
+        const std::size_t count = grid.readValues(out.subspan(offset, width));
+        total += count;
+        if (count > 0 && afterRow) afterRow(r, static_cast<int>(count));
+        if (count < width) break;
     }
     return total;
-}
-
-std::optional<double> mapNoData(const std::string& path) {
-    try {
-        return readGridHeaderLines(path).nodata();
-    } catch (const FileReadError&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace vorda

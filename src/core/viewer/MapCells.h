@@ -1,6 +1,7 @@
 #pragma once
 // The cell values a viewer keeps of its maps (so the read-out and a new palette need no file access),
 // the header test of a grid that is to join a viewer, and the reading of a grid's cells for drawing.
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/PaletteFile.h"
 
 #include <array>
@@ -55,6 +56,11 @@ using HeaderNumbers = std::array<double, 5>;
 // number), whatever keyword the line carries. nullopt when the file cannot be read or is no grid by the
 // rule of checkedGridHeader.
 std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path);
+// The same five values of an opened grid's header.
+HeaderNumbers headerNumbers(const RasterHeader& header);
+
+// How the viewer opens a map: a file shorter than its header gives is drawn as far as it goes.
+inline constexpr GridReadOptions kViewerGridReading{.readsShortFile = true};
 
 // The dimensions a viewer can draw: ncols and nrows rounding (halves to even) to whole numbers 1 to 32767.
 bool drawableSpecs(const HeaderNumbers& specs);
@@ -64,18 +70,14 @@ int specRows(const HeaderNumbers& specs);
 // Bytes a map of ncols x nrows cells takes in a viewer: its values and its image.
 std::uint64_t mapMemoryBytes(int ncols, int nrows);
 
-// Reads the cells of a grid: skips headerLines whole lines, then takes items (separated by blanks, commas
-// and line ends) as numbers by their leading number, into out (ncols x nrows, file order), row by row
-// until every cell is filled or the file ends; values beyond the last cell are not read. afterRow(r, n)
-// follows each row r with the n cells read into it (the last row of a short file may be partial); cells
-// not reached keep their values. Returns the number of cells read. Throws FileReadError when the file
-// cannot be opened or read.
-std::size_t readMapCells(const std::string& path, int headerLines, int ncols, int nrows, std::span<double> out,
+// Reads the cells of an opened grid from where it stands (its first cell): items (separated by blanks,
+// commas and line ends) taken as numbers by their leading number, into out (ncols x nrows, file order),
+// row by row until every cell is filled or the file ends; values beyond the last cell are not read.
+// afterRow(r, n) follows each row r with the n cells read into it (the last row of a short file may be
+// partial); cells not reached keep their values. Returns the number of cells read. Throws
+// FileReadError when the file cannot be read.
+std::size_t readMapCells(AsciiGridReader& grid, int ncols, int nrows, std::span<double> out,
                          const std::function<void(int row, int count)>& afterRow);
-
-// The no-data value of a grid: the number after the last blank of its sixth line when it has more than
-// five header lines; none otherwise or when the file cannot be read.
-std::optional<double> mapNoData(const std::string& path);
 
 
 }  // namespace vorda

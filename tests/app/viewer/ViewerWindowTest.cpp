@@ -246,6 +246,30 @@ TEST_F(ViewerTest, OpenRefusesEveryGridTheGridRuleRefusesWithoutReadingIt) {
     QFile::remove(dir.filePath(QStringLiteral("sparse.asc")));
 }
 
+TEST_F(ViewerTest, AMapIsReadWhollyFromTheOpenItsHeaderWasCheckedIn) {
+    // The file is replaced once the reading has begun: the map opened, checked and ranged is the one
+    // drawn (each step opened the file anew, and the cells came from another file than the header).
+    for (const bool inserted : {false, true}) {
+        SCOPED_TRACE(inserted ? "insert" : "open");
+        frmView v;
+        if (inserted) open(v, grid(QStringLiteral("first.asc"), {3, 1}, [](int c, int) { return c; }), Answer::No);
+        const QString path = grid(QStringLiteral("m.asc"), {3, 1}, [](int c, int) { return 10 * c; });
+        bool replaced = false;
+        ui.onProcessEvents([&] {
+            if (replaced) return;
+            replaced = true;
+            QFile::remove(path);
+            grid(QStringLiteral("m.asc"), {3, 1}, [](int c, int) { return 100 * c; });
+        });
+        if (inserted) insert(v, path, Answer::No);
+        else open(v, path, Answer::No);
+        ui.onProcessEvents({});
+        EXPECT_TRUE(replaced);
+        const int layer = inserted ? 2 : 1;
+        for (int c = 1; c <= 3; ++c) EXPECT_EQ(v.CellValues().value(c, 1, layer), 10.0 * c) << c;
+    }
+}
+
 TEST_F(ViewerTest, OpenMapFileRefusesAnUnreadableHeaderSilently) {
     frmView v;
     v.OpenMapFile(dir.filePath(QStringLiteral("none.asc")));

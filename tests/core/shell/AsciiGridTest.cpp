@@ -276,10 +276,18 @@ TEST_F(AsciiGridTest, RasterRangeOverTheCellsThatAreNotNoData) {
         {"1 to 255", kHeader6 + " 1 255 1\r\n 2 3 4\r\n", false, 1, 255},
     };
     for (const auto& c : cases) {
-        RasterValueRange r = RasterRange(file("r.asc", c.content));
-        EXPECT_EQ(r.Scaled, c.scaled) << c.name;
-        EXPECT_DOUBLE_EQ(r.Min, c.min) << c.name;
-        EXPECT_DOUBLE_EQ(r.Max, c.max) << c.name;
+        const std::string p = file("r.asc", c.content);
+        // The opened grid gives the same range on the same open, and then reads its cells from the first.
+        AsciiGridReader grid(p);
+        for (const RasterValueRange& r : {RasterRange(p), grid.valueRange()}) {
+            EXPECT_EQ(r.Scaled, c.scaled) << c.name;
+            EXPECT_DOUBLE_EQ(r.Min, c.min) << c.name;
+            EXPECT_DOUBLE_EQ(r.Max, c.max) << c.name;
+        }
+        std::vector<double> row(3), first(3);
+        ASSERT_TRUE(grid.readRow(std::span<double>(row))) << c.name;
+        AsciiGridReader(p).readRow(std::span<double>(first));
+        EXPECT_EQ(row, first) << c.name;
     }
     std::string every = kHeader6;
     for (int v = 0; v <= 255; ++v) every += " " + std::to_string(v);

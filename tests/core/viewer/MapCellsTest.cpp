@@ -87,7 +87,8 @@ TEST_F(MapCellsFiles, CellsFollowTheHeaderLinesWhateverTheLineStructure) {
     const auto path = file("g.asc", "ncols 3\nnrows 2\nxll 0\nyll 0\ncs 1\nNODATA_value -9999\n1 2\n3,4 5 6 7 8\n");
     std::vector<double> cells(6, -1);
     std::vector<std::pair<int, int>> rows;
-    const std::size_t n = readMapCells(path, 6, 3, 2, cells, [&](int r, int count) { rows.emplace_back(r, count); });
+    AsciiGridReader grid(path, kViewerGridReading);
+    const std::size_t n = readMapCells(grid, 3, 2, cells, [&](int r, int count) { rows.emplace_back(r, count); });
     EXPECT_EQ(n, 6u);
     EXPECT_EQ(cells, (std::vector<double>{1, 2, 3, 4, 5, 6}));  // values beyond the last cell are not read
     EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
@@ -97,23 +98,30 @@ TEST_F(MapCellsFiles, ShortFileLeavesTheRemainingCellsAlone) {
     const auto path = file("g.asc", "ncols 3\nnrows 2\nxll 0\nyll 0\ncs 1\n1 2 3 4\n");
     std::vector<double> cells(6, 0);
     std::vector<std::pair<int, int>> rows;
-    EXPECT_EQ(readMapCells(path, 5, 3, 2, cells, [&](int r, int count) { rows.emplace_back(r, count); }), 4u);
+    AsciiGridReader grid(path, kViewerGridReading);
+    EXPECT_EQ(readMapCells(grid, 3, 2, cells, [&](int r, int count) { rows.emplace_back(r, count); }), 4u);
     EXPECT_EQ(cells, (std::vector<double>{1, 2, 3, 4, 0, 0}));
     EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{1, 3}, {2, 1}}));
-    EXPECT_THROW(readMapCells((dir / "none.asc").string(), 5, 3, 2, cells, {}), FileReadError);
+    EXPECT_THROW(AsciiGridReader((dir / "none.asc").string(), kViewerGridReading), FileReadError);
+    // A file that cannot hold its cells is refused at the open, unless it is opened as the viewer does.
+    const auto shorter = file("s.asc", "ncols 3\nnrows 2\nxll 0\nyll 0\ncs 1\n1 2\n");
+    EXPECT_THROW(AsciiGridReader{shorter}, FileReadError);
+    AsciiGridReader viewed(shorter, kViewerGridReading);
+    EXPECT_EQ(readMapCells(viewed, 3, 2, cells, {}), 2u);
 }
 
 TEST_F(MapCellsFiles, ItemsThatAreNoNumbersReadAsTheirLeadingNumber) {
     const auto path = file("g.asc", "ncols 3\nnrows 1\nxll 0\nyll 0\ncs 1\n7x 8 9\n");
     std::vector<double> cells(3, -1);
-    readMapCells(path, 5, 3, 1, cells, {});
+    AsciiGridReader grid(path, kViewerGridReading);
+    readMapCells(grid, 3, 1, cells, {});
     EXPECT_EQ(cells, (std::vector<double>{7, 8, 9}));
 }
 
 TEST_F(MapCellsFiles, NoDataValueOnlyWithASixthHeaderLine) {
-    EXPECT_EQ(mapNoData(file("a.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\nNODATA_value -9999\n5\n")), -9999.0);
-    EXPECT_FALSE(mapNoData(file("b.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\n5\n")));
-    EXPECT_FALSE(mapNoData((dir / "missing.asc").string()));
+    const auto nodata = [](const std::string& path) { return AsciiGridReader(path, kViewerGridReading).header().nodata; };
+    EXPECT_EQ(nodata(file("a.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\nNODATA_value -9999\n5\n")), -9999.0);
+    EXPECT_FALSE(nodata(file("b.asc", "ncols 1\nnrows 1\nx 0\ny 0\nc 1\n5\n")));
 }
 
 }  // namespace

@@ -299,8 +299,9 @@ void frmPointMonitor::picPrev_MouseUp(double x, double y) {
     PickRow = pick(y, picPrev->height(), picTemp_.height(), *rows);
     lblCol->setText(QString::number(*PickColumn));
     lblRow->setText(QString::number(*PickRow));
-    lblEast->setText(numberText(*Xll + *CSize * (*PickColumn - 1)));
-    lblNorth->setText(numberText(*Yll + *CSize * (*rows - (*PickRow - 1))));
+    const MapPoint corner = GridGeometry{*cols, *rows, *Xll, *Yll, *CSize}.cellNorthWest({*PickColumn, *PickRow});
+    lblEast->setText(numberText(corner.x));
+    lblNorth->setText(numberText(corner.y));
 }
 
 // --- Settings ----------------------------------------------------------------------------------------
@@ -448,8 +449,8 @@ void frmPointMonitor::cmdGo_Click() {
                 request.valueHeader = ss(txtVFH->text());
                 request.maps = maps;
                 request.referenceMap = static_cast<std::size_t>(reference);
-                request.geometry = MonitorGeometry{Xll.value_or(0), Yll.value_or(0), CSize.value_or(0), cols.value_or(0),
-                                                   rows.value_or(0)};
+                request.geometry = GridGeometry{cols.value_or(0), rows.value_or(0), Xll.value_or(0), Yll.value_or(0),
+                                                CSize.value_or(0)};
                 request.mapTimes = mapTimes;
                 ReattributionKind kind = ReattributionKind::ReferenceMap;
                 if (ckUseMultMaps->isChecked()) {

@@ -20,10 +20,10 @@ namespace {
 const QString kDone = QStringLiteral("Done");
 const QString kConvertTitle = QStringLiteral("Convert to Raster Data");
 
-WebMosaicRequest viewRequest(const ViewGrid& view, int theme, const std::string& zoneText, int datum) {
+WebMosaicRequest viewRequest(const GridGeometry& view, int theme, const std::string& zoneText, int datum) {
     WebMosaicRequest request;
-    request.corners = {view.xllcorner, view.yllcorner, view.xllcorner + view.cellsize * view.ncols,
-                       view.yllcorner + view.cellsize * view.nrows};
+    const GridExtent extent = view.extent();
+    request.corners = {extent.left, extent.bottom, extent.right, extent.top};
     request.zoneText = zoneText;
     request.theme = theme;
     request.datum = datum;
@@ -56,7 +56,7 @@ std::optional<std::string> askUtmZoneText(const QString& prompt) {
     }
 }
 
-std::optional<QImage> fetchViewBackground(const ViewGrid& view, int theme, const std::string& zoneText, int datum,
+std::optional<QImage> fetchViewBackground(const GridGeometry& view, int theme, const std::string& zoneText, int datum,
                                           const StatusText& status) {
     std::optional<QImage> out;
     try {
@@ -73,7 +73,7 @@ std::optional<QImage> fetchViewBackground(const ViewGrid& view, int theme, const
     return out;
 }
 
-bool convertWebLayerToRaster(const WebLayer& layer, const ViewGrid& view, const QString& workingDirectory, int datum,
+bool convertWebLayerToRaster(const WebLayer& layer, const GridGeometry& view, const QString& workingDirectory, int datum,
                              const StatusText& status, const QStringList& mapFiles) {
     const Platform& ui = platform();
     FileDialogRequest dialog;

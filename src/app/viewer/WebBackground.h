@@ -9,16 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "core/shell/GridGeometry.h"
+
 namespace vorda {
 
-// The view's grid (ncols, nrows, xllcorner, yllcorner, cellsize); the web layers read it as UTM metres.
-struct ViewGrid {
-    int ncols = 0;
-    int nrows = 0;
-    double xllcorner = 0;
-    double yllcorner = 0;
-    double cellsize = 0;
-};
+// The view's grid (a GridGeometry) is read as UTM metres by the web layers.
 
 // Sets the text of the viewer's status panel (the last panel of its status bar).
 using StatusText = std::function<void(const QString&)>;
@@ -37,7 +32,7 @@ std::optional<std::string> askUtmZoneText(const QString& prompt);
 // afterwards (their squares are black). datum is the global datum setting. std::nullopt, after a
 // message, when no picture can be made (an extent the service cannot cover, too many tiles); the caller
 // then takes its new map slot away again.
-std::optional<QImage> fetchViewBackground(const ViewGrid& view, int theme, const std::string& zoneText, int datum,
+std::optional<QImage> fetchViewBackground(const GridGeometry& view, int theme, const std::string& zoneText, int datum,
                                           const StatusText& status);
 
 // A web layer of the view: its layer name ("Aerial Photograph", "Topographic Map", "Urban Area") and
@@ -52,7 +47,7 @@ struct WebLayer {
 // grid was written; a failure (download, picture, file) is shown as a message and leaves an existing
 // file as it was. The grid files of the view's maps (mapFiles) are refused as the output: the view
 // reads them again.
-bool convertWebLayerToRaster(const WebLayer& layer, const ViewGrid& view, const QString& workingDirectory, int datum,
+bool convertWebLayerToRaster(const WebLayer& layer, const GridGeometry& view, const QString& workingDirectory, int datum,
                              const StatusText& status, const QStringList& mapFiles = {});
 
 }  // namespace vorda

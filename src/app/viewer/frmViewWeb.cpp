@@ -56,7 +56,7 @@ void frmView::mTerraServer_Click(int i) {
         std::span<double> layer = cells_.layer(k);
         std::fill(layer.begin(), layer.end(), 0.0);
         slot.range = mapColouring(false, 0, 255, std::nullopt);
-        const ViewGrid view{nc, nr, specs_[2], specs_[3], specs_[4]};
+        const GridGeometry view{nc, nr, specs_[2], specs_[3], specs_[4]};
         image = fetchViewBackground(view, i, *zone, module1().Settings.DatumNumber,
                                     [this](const QString& text) { setStatus(text); });
         if (image) slot.picR = image->convertToFormat(QImage::Format_RGB32);
@@ -93,7 +93,7 @@ void frmView::mTerraServer_Click(int i) {
 void frmView::mConvertASC_Click() {
     const int k = CurrentPicture;
     if (clampSlot(k) == 0 || k > numPictures_ || !isWebLayer(k) || picR(k).isNull()) return;
-    const ViewGrid view{ncols(), nrows(), specs_[2], specs_[3], specs_[4]};
+    const GridGeometry view{ncols(), nrows(), specs_[2], specs_[3], specs_[4]};
     const GlobalSettings& settings = module1().Settings;
     QStringList grids;
     for (int n = 1; n <= numPictures_; ++n)

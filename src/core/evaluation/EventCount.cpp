@@ -7,25 +7,8 @@
 
 namespace vorda {
 
-namespace {
-
-// Int(v) + offset as an int, nullopt when it cannot lie within 1 to limit.
-inline std::optional<int> cellIndex(double v, int limit) {
-    const double f = std::floor(v);
-    if (!(f >= -1.0 && f <= static_cast<double>(limit))) return std::nullopt;  // also NaN
-    return static_cast<int>(f);
-}
-
-}  // namespace
-
-std::optional<CellPlace> eventCell(const RasterHeader& map, double x, double y) {
-    if (!(map.cellsize > 0)) return std::nullopt;
-    const auto c = cellIndex((x - map.xllcorner) / map.cellsize, map.ncols);
-    const auto r = cellIndex((y - map.yllcorner) / map.cellsize, map.nrows);
-    if (!c || !r) return std::nullopt;
-    const CellPlace place{*c + 1, map.nrows - *r};
-    if (place.col < 1 || place.col > map.ncols || place.row < 1 || place.row > map.nrows) return std::nullopt;
-    return place;
+std::optional<GridCell> eventCell(const RasterHeader& map, double x, double y) {
+    return GridGeometry::of(map).cellAt(x, y);
 }
 
 EventCountResult countEvents(const EventCountRequest& request) {
@@ -47,10 +30,10 @@ EventCountResult countEvents(const EventCountRequest& request) {
                 if (x && y) {
                     if (const auto cell = eventCell(map, *x, *y)) {
                         if (request.plot)
-                            request.plot[static_cast<std::ptrdiff_t>(cell->row - 1) * request.plotStride + cell->col - 1] =
+                            request.plot[static_cast<std::ptrdiff_t>(cell->row - 1) * request.plotStride + cell->column - 1] =
                                 request.pointColor;
-                        if (!mask || (maskFits && mask->at(cell->col, cell->row) == 1)) {
-                            std::int16_t& count = result.CellCounts.at(cell->col, cell->row);
+                        if (!mask || (maskFits && mask->at(cell->column, cell->row) == 1)) {
+                            std::int16_t& count = result.CellCounts.at(cell->column, cell->row);
                             if (count < kMaxCellCount) ++count;
                             else result.capped = true;
                         }

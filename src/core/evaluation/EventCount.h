@@ -2,6 +2,7 @@
 // Counting observed point events against a suitability map: every record of the event files that the
 // filter keeps is placed in its map cell and counted there, unless it lies outside the map, has no
 // usable coordinates, or lies in a cell the analysis constraint excludes.
+#include "core/shell/GridGeometry.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
@@ -18,17 +19,11 @@ namespace vorda {
 
 class RecordFilter;
 
-// A cell (column, row) from 1; row 1 is the northern row.
-struct CellPlace {
-    int col = 0;
-    int row = 0;
-    friend bool operator==(const CellPlace&, const CellPlace&) = default;
-};
-
 // The cell of a point: column Int((x - xllcorner) / cellsize) + 1 and row nrows - Int((y - yllcorner) /
 // cellsize), Int rounding toward minus infinity, so a cell covers its western and southern edges and not
-// its eastern and northern ones. nullopt outside the map (and for a cellsize that is not positive).
-std::optional<CellPlace> eventCell(const RasterHeader& map, double x, double y);
+// its eastern and northern ones (GridGeometry::cellAt). nullopt outside the map (and for a cellsize
+// that is not positive).
+std::optional<GridCell> eventCell(const RasterHeader& map, double x, double y);
 
 // A cell holds at most this many events; further events there still count as kept.
 inline constexpr std::int16_t kMaxCellCount = 32767;

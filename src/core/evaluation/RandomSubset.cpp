@@ -56,7 +56,7 @@ SubsetCandidates collectSubsetCandidates(const SubsetRequest& request) {
                         const auto x = numericField(line, xy.x);
                         const auto y = numericField(line, xy.y);
                         const auto cell = x && y ? eventCell(request.map, *x, *y) : std::nullopt;
-                        candidate = maskFits && cell && mask->at(cell->col, cell->row) == 1;
+                        candidate = maskFits && cell && mask->at(cell->column, cell->row) == 1;
                     }
                     if (candidate && line.size() <= std::numeric_limits<std::uint32_t>::max()) {
                         out.records.push_back({fileIndex, static_cast<std::uint32_t>(line.size()), start});

@@ -98,7 +98,7 @@ SeriesEvents countSeriesEvents(const SeriesCountRequest& request) {
             const auto x = numericField(line, xy.x);
             const auto y = numericField(line, xy.y);
             const auto cell = x && y ? eventCell(map, *x, *y) : std::nullopt;
-            if (!cell || (mask && !(maskFits && mask->at(cell->col, cell->row) == 1))) return;
+            if (!cell || (mask && !(maskFits && mask->at(cell->column, cell->row) == 1))) return;
             std::string_view key = "-1";
             try {
                 key = CsvFieldView(line, fieldColumn).value_or("-1");
@@ -107,7 +107,7 @@ SeriesEvents countSeriesEvents(const SeriesCountRequest& request) {
             const int k = lookup(key);
             if (k < 0) return;
             const std::uint64_t index = static_cast<std::uint64_t>(cell->row - 1) * static_cast<std::uint64_t>(map.ncols) +
-                                        static_cast<std::uint64_t>(cell->col - 1);
+                                        static_cast<std::uint64_t>(cell->column - 1);
             keys.push_back(static_cast<std::uint64_t>(k) << 32 | index);
         });
 

@@ -30,13 +30,6 @@ constexpr std::size_t kShownLines = 5;  // line numbers named per CSV in the clo
 
 }  // namespace
 
-std::optional<MonitorCell> monitorCell(const MonitorGeometry& g, double x, double y) {
-    const double column = std::floor((x - g.xll) / g.cellSize) + 1;
-    const double row = g.rows - std::floor((y - g.yll) / g.cellSize);
-    if (!(column >= 1 && column <= g.cols && row >= 1 && row <= g.rows)) return std::nullopt;  // NaN too
-    return MonitorCell{static_cast<int>(column), static_cast<int>(row)};
-}
-
 std::vector<DateTime> buildMapTimes(std::string_view first, std::string_view amount, std::string_view unitCode,
                                     std::size_t count) {
     const std::optional<DateTime> start = parseDateTime(first);
@@ -88,7 +81,7 @@ std::size_t nearestMapTime(const std::vector<DateTime>& times, const DateTime& t
     return best;
 }
 
-double LoadedMap::at(const MonitorCell& cell) const {
+double LoadedMap::at(const GridCell& cell) const {
     if (cell.column > cols || cell.row > rows) return kEmpty;
     const std::size_t index =
         static_cast<std::size_t>(cell.row - 1) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cell.column - 1);
@@ -286,11 +279,11 @@ public:
     }
 
     // The cell of a record, or nullopt when its X or Y is no number or it lies outside the grid.
-    std::optional<MonitorCell> cellOf(std::string_view record, const CsvPlan& plan) const {
+    std::optional<GridCell> cellOf(std::string_view record, const CsvPlan& plan) const {
         const std::optional<double> x = coordinate(record, plan.x);
         const std::optional<double> y = coordinate(record, plan.y);
         if (!x || !y) return std::nullopt;
-        return monitorCell(request_.geometry, *x, *y);
+        return request_.geometry.cellAt(*x, *y);
     }
 
     std::vector<std::string> finish() {
@@ -380,7 +373,7 @@ std::vector<std::string> reattributeCsvs(ReattributionKind kind, const Reattribu
             const CsvPlan& plan = plans[i];
             run.pass(i, plan.path, plan.copy, "," + request.valueHeader,
                      [&](std::string_view record, std::string& out) {
-                         const std::optional<MonitorCell> cell = run.cellOf(record, plan);
+                         const std::optional<GridCell> cell = run.cellOf(record, plan);
                          appendNumber(out, cell ? map.at(*cell) : kEmpty);
                          return cell.has_value();
                      },
@@ -392,7 +385,7 @@ std::vector<std::string> reattributeCsvs(ReattributionKind kind, const Reattribu
             const CsvPlan& plan = plans[i];
             run.pass(i, plan.path, plan.copy, "," + request.valueHeader,
                      [&](std::string_view record, std::string& out) {
-                         std::optional<MonitorCell> cell = run.cellOf(record, plan);
+                         std::optional<GridCell> cell = run.cellOf(record, plan);
                          const std::optional<std::string_view> date = CsvFieldView(record, plan.date);
                          const std::optional<std::string_view> time = CsvFieldView(record, plan.time);
                          std::optional<DateTime> when;
@@ -424,7 +417,7 @@ std::vector<std::string> reattributeCsvs(ReattributionKind kind, const Reattribu
                 const std::string output = last ? plan.copy : scratch.make(plan.copy);
                 const bool written = run.pass(i, current[i], output, suffix,
                          [&](std::string_view record, std::string& out) {
-                             const std::optional<MonitorCell> cell = run.cellOf(record, plan);
+                             const std::optional<GridCell> cell = run.cellOf(record, plan);
                              for (const LoadedMap& map : batch) appendNumber(out, cell ? map.at(*cell) : kEmpty);
                              return cell.has_value();
                          },

@@ -10,6 +10,7 @@
 // reported once at the end. Each map is read once per run; listed CSVs are never written.
 #include "core/pointdata/PointMonitor.h"
 #include "core/shell/Calendar.h"
+#include "core/shell/GridGeometry.h"
 
 #include <cstddef>
 #include <optional>
@@ -22,23 +23,6 @@ namespace vorda {
 inline constexpr char kMissingColumnsPrefix[] = "Not all necessary column headers were found in ";
 
 enum class ReattributionKind { ReferenceMap, NearestTime, EveryMap };
-
-// The reference map's geometry, which places every record on every map.
-struct MonitorGeometry {
-    double xll = 0;
-    double yll = 0;
-    double cellSize = 0;
-    int cols = 0;
-    int rows = 0;
-};
-
-// The cell (column and row from 1, row 1 the northern) of a point; nullopt outside the grid. A point on
-// a boundary between cells belongs to the eastern column and the northern row.
-struct MonitorCell {
-    int column = 0;
-    int row = 0;
-};
-std::optional<MonitorCell> monitorCell(const MonitorGeometry& geometry, double x, double y);
 
 // The map times: the first as given, each further one the one before plus the step (months and years
 // clip to the month's end, so 1/31/2004 + 1 "m" gives 2/29/2004 and then 3/29/2004). The amount is read
@@ -57,7 +41,7 @@ struct LoadedMap {
     int cols = 0;
     int rows = 0;
     std::vector<double> values;  // row by row from the north
-    double at(const MonitorCell& cell) const;
+    double at(const GridCell& cell) const;
     std::size_t bytes() const { return values.size() * sizeof(double); }
 };
 LoadedMap loadMonitorMap(const std::string& path);
@@ -72,7 +56,7 @@ struct ReattributionRequest {
     std::string valueHeader;
     std::vector<MonitorMap> maps;
     std::size_t referenceMap = 0;    // index into maps
-    MonitorGeometry geometry;
+    GridGeometry geometry;  // the reference map's, which places every record on every map
     std::vector<DateTime> mapTimes;  // NearestTime: one per map
 };
 

@@ -5,6 +5,8 @@
 // Lines keep their end points in twips of the picture they were drawn on. Map distances come from the
 // caller's conversion of picture positions (from the map's western and northern edges, in map units,
 // which the tool takes to be metres).
+#include "core/shell/GridGeometry.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -22,11 +24,6 @@ inline constexpr double kFeetPerMetre = 3.280839895;
 // area in hectares; a text that is no number counts as 0), each rounded to 4 decimals (halves to even):
 // metric "<v> m", "<v> m", "<v> ha"; US "<v> ft", "<v> ft", "<v> ft^2".
 std::array<std::string, 3> measurementCaptions(const std::array<std::string, 3>& values, MeasureUnits units);
-
-struct MapPoint {
-    double x = 0;
-    double y = 0;
-};
 
 // The area enclosed by the ring of points (the last one joined back to the first), by the shoelace
 // formula, whatever its orientation. Fewer than three points enclose nothing.

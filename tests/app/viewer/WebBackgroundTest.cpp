@@ -69,7 +69,7 @@ TEST(ZoneQuestion, AnswersAndMessages) {
 
 // A view of 50 x 50 cells of 3 m: 150 m shown at 3 m per pixel, fetched at 2 m tile pixels (400 m
 // tiles, S = 11), four tiles; the box covers canvas pixels 150 to 224 across and 175 to 249 down.
-const ViewGrid kView{50, 50, 700, 4000700, 3};
+const GridGeometry kView{50, 50, 700, 4000700, 3};
 
 class WebBackground : public ::testing::Test {
 protected:
@@ -134,7 +134,7 @@ TEST_F(WebBackground, ConvertResampledOntoTheViewsGrid) {
     const QString target = path("aerial.asc");
     ui.expectSaveFile(kConvertTitle, target).expectMessage(kModeQuestion, Answer::No, kConvertTitle,
                                                            MessageButtons::YesNoCancel);
-    const ViewGrid view{100, 80, 500000, 4000000, 30};
+    const GridGeometry view{100, 80, 500000, 4000000, 30};
     EXPECT_TRUE(convertWebLayerToRaster({"Aerial Photograph", picture(100, 80)}, view, folder_.path() + "/",
                                         WGS84DatumNumber, recordStatus()));
     const test::ShownDialog* save = ui.lastShown(DialogKind::SaveFile);

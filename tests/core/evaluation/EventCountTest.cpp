@@ -18,13 +18,13 @@ using testing_support::smallMap;
 TEST(EventCount, PointsArePlacedInTheCellThatCoversThem) {
     struct Case {
         double x, y;
-        std::optional<CellPlace> cell;
+        std::optional<GridCell> cell;
     };
     const Case cases[] = {
-        {0, 0, CellPlace{1, 2}},          // the lower-left corner: column 1 of the southern row
-        {29.9, 19.9, CellPlace{3, 1}},    // the last cell
-        {10, 10, CellPlace{2, 1}},        // a cell covers its western and southern edges
-        {9.999, 9.999, CellPlace{1, 2}},
+        {0, 0, GridCell{1, 2}},          // the lower-left corner: column 1 of the southern row
+        {29.9, 19.9, GridCell{3, 1}},    // the last cell
+        {10, 10, GridCell{2, 1}},        // a cell covers its western and southern edges
+        {9.999, 9.999, GridCell{1, 2}},
         {30, 5, std::nullopt},            // the eastern edge of the map is outside
         {5, 20, std::nullopt},            // the northern edge too
         {-0.001, 5, std::nullopt},        // a point just west
@@ -36,8 +36,8 @@ TEST(EventCount, PointsArePlacedInTheCellThatCoversThem) {
     RasterHeader offset = smallMap();
     offset.xllcorner = 500000.5;
     offset.yllcorner = -20;
-    EXPECT_EQ(eventCell(offset, 500000.5, -20), (CellPlace{1, 2}));
-    EXPECT_EQ(eventCell(offset, 500010.5, -0.5), (CellPlace{2, 1}));
+    EXPECT_EQ(eventCell(offset, 500000.5, -20), (GridCell{1, 2}));
+    EXPECT_EQ(eventCell(offset, 500010.5, -0.5), (GridCell{2, 1}));
     RasterHeader flat = smallMap();
     flat.cellsize = 0;
     EXPECT_EQ(eventCell(flat, 0, 0), std::nullopt);

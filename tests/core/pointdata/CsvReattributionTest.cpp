@@ -22,31 +22,6 @@ using testing_support::slurp;
 
 DateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return *DateTime::fromParts(y, m, d, h, n, s); }
 
-TEST(MonitorCell, EdgesBelongToTheEastAndNorthAndTheOuterEdgesLieOutside) {
-    const MonitorGeometry g{1000, 2000, 10, 3, 2};  // x 1000..1030, y 2000..2020
-    struct Case {
-        double x, y;
-        std::optional<std::pair<int, int>> cell;
-    } cases[] = {
-        {1000, 2000, std::pair{1, 2}},   // south-west corner: the south-west cell
-        {1005, 2015, std::pair{1, 1}},
-        {1010, 2010, std::pair{2, 1}},   // on a column and a row boundary: east and north
-        {1029.9, 2000.1, std::pair{3, 2}},
-        {1030, 2005, std::nullopt},      // east edge
-        {1005, 2020, std::nullopt},      // north edge
-        {999.9, 2005, std::nullopt},
-        {1005, 1999.9, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const std::optional<MonitorCell> cell = monitorCell(g, c.x, c.y);
-        ASSERT_EQ(cell.has_value(), c.cell.has_value()) << c.x << " " << c.y;
-        if (cell) {
-            EXPECT_EQ(std::pair(cell->column, cell->row), *c.cell) << c.x << " " << c.y;
-        }
-    }
-    EXPECT_FALSE(monitorCell(MonitorGeometry{0, 0, 0, 3, 2}, 1, 1));  // no cell size
-}
-
 TEST(MapTimes, StepsAddToTheTimeBeforeAndMonthsClip) {
     EXPECT_EQ(buildMapTimes("1/31/2004", "1", "m", 3), (std::vector{at(2004, 1, 31), at(2004, 2, 29), at(2004, 3, 29)}));
     EXPECT_EQ(buildMapTimes("13:5:9 March 7, 2005", "15", "n", 2), (std::vector{at(2005, 3, 7, 13, 5, 9), at(2005, 3, 7, 13, 20, 9)}));
@@ -94,7 +69,7 @@ protected:
         request.timeColumn = "Time";
         request.prefix = "A_";
         request.valueHeader = "Val";
-        request.geometry = MonitorGeometry{0, 0, 10, 3, 2};
+        request.geometry = GridGeometry{3, 2, 0, 0, 10};
         request.maps = {{file("m1.asc", grid("1 2 3\n4 5 -9999\n")), "m1"},
                         {file("m2.asc", grid("10 20 30 40 50 60\n")), "m2"},
                         {file("m3.asc", grid("100 200\n300 400\n", "2")), "m3"}};

@@ -1,0 +1,33 @@
+#include "core/shell/GridGeometry.h"
+
+#include "core/shell/AsciiGrid.h"
+
+#include <cmath>
+
+namespace vorda {
+
+GridGeometry GridGeometry::of(const RasterHeader& header) {
+    return {header.ncols, header.nrows, header.xllcorner, header.yllcorner, header.cellsize};
+}
+
+std::optional<GridCell> GridGeometry::cellAt(double x, double y) const {
+    if (!(cellsize > 0)) return std::nullopt;
+    const double column = std::floor((x - xllcorner) / cellsize) + 1;
+    const double row = nrows - std::floor((y - yllcorner) / cellsize);
+    if (!(column >= 1 && column <= ncols && row >= 1 && row <= nrows)) return std::nullopt;  // NaN too
+    return GridCell{static_cast<int>(column), static_cast<int>(row)};
+}
+
+MapPoint GridGeometry::cellCentre(GridCell cell) const {
+    return {xllcorner + cellsize * (cell.column - 0.5), yllcorner + cellsize * (nrows - cell.row + 0.5)};
+}
+
+MapPoint GridGeometry::cellNorthWest(GridCell cell) const {
+    return {xllcorner + cellsize * (cell.column - 1), yllcorner + cellsize * (nrows - (cell.row - 1))};
+}
+
+GridExtent GridGeometry::extent() const {
+    return {xllcorner, yllcorner, xllcorner + cellsize * ncols, yllcorner + cellsize * nrows};
+}
+
+}  // namespace vorda

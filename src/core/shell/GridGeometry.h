@@ -1,0 +1,55 @@
+#pragma once
+// Where a grid lies: its size, lower-left corner and cell size, with the arithmetic every area needs of
+// it: the cell a map point falls in, a cell's centre and north-west corner, the grid's extent and
+// whether two grids are the same grid.
+#include <optional>
+
+namespace vorda {
+
+struct RasterHeader;
+
+// A cell: column from 1 (the western) and row from 1 (the northern).
+struct GridCell {
+    int column = 0;
+    int row = 0;
+    bool operator==(const GridCell&) const = default;
+};
+
+struct MapPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const MapPoint&) const = default;
+};
+
+struct GridExtent {
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    double top = 0;
+    bool operator==(const GridExtent&) const = default;
+};
+
+struct GridGeometry {
+    int ncols = 0;
+    int nrows = 0;
+    double xllcorner = 0;
+    double yllcorner = 0;
+    double cellsize = 0;
+
+    static GridGeometry of(const RasterHeader& header);
+
+    // The cell a map point lies in; nullopt outside the grid, for NaN and without a cell size above 0. A
+    // cell holds its western and southern edges: a point on a border between cells belongs to the
+    // eastern column and the northern row, the grid's western and southern edges lie in it and its
+    // eastern and northern ones outside.
+    std::optional<GridCell> cellAt(double x, double y) const;
+    MapPoint cellCentre(GridCell cell) const;
+    MapPoint cellNorthWest(GridCell cell) const;
+    GridExtent extent() const;
+    // Size, corner and cell size all equal (exactly).
+    bool sameGridAs(const GridGeometry& other) const { return *this == other; }
+
+    bool operator==(const GridGeometry&) const = default;
+};
+
+}  // namespace vorda

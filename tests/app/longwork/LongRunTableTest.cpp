@@ -175,6 +175,32 @@ public:
         return w;
     }
 
+    // The data preparation window with three grids of 200 x 60 cells read from their folder, each output
+    // named "s_" and the grid's name.
+    frmDataPrep* dataPrep() {
+        click(*main, QStringLiteral("mDPrep"));
+        auto* w = main->findChild<frmDataPrep*>();
+        if (!w) return nullptr;
+        QDir(scratch.path()).mkdir(QStringLiteral("prep"));
+        for (const char* name : {"prep/d1.asc", "prep/d2.asc", "prep/d3.asc"}) grid(QString::fromLatin1(name), 200, 60);
+        w->Dir->setPath(path(QStringLiteral("prep")));
+        click(*w, QStringLiteral("cdmDirRead"));
+        ui.expectInput(QStringLiteral("Prefix to Add:"), QStringLiteral("s_"));
+        click(*w, QStringLiteral("cmdPrefix"));
+        return w;
+    }
+
+    // Step 5 of the example time-step model, writing the step grids into the scratch folder's "ts".
+    frmTS4* timeStepStep5() {
+        OpenByExtension(examplesFolder() + QStringLiteral("/valley_timestep.tsi"));
+        auto* w = module1().TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
+        if (!w) return nullptr;
+        QDir(scratch.path()).mkdir(QStringLiteral("ts"));
+        w->Dir->setPath(path(QStringLiteral("ts")));
+        w->ckRaster->setChecked(true);
+        return w;
+    }
+
     // The fit window with three factors of 200 x 60 cells and a true map chosen.
     frmOptimize* fitWindow() {
         QDir(scratch.path()).mkdir(QStringLiteral("fit"));
@@ -306,13 +332,7 @@ const LongRun kRuns[] = {
     // The time-step model: the example's run from step 5, writing its step grids.
     {"Time-step run (Finish)",
      [](LongRunTable& t) -> QWidget* {
-         OpenByExtension(examplesFolder() + QStringLiteral("/valley_timestep.tsi"));
-         auto* w = module1().TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
-         if (!w) return nullptr;
-         QDir(t.scratch.path()).mkdir(QStringLiteral("ts"));
-         w->Dir->setPath(t.path(QStringLiteral("ts")));
-         w->ckRaster->setChecked(true);
-         return w;
+         return t.timeStepStep5();
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdFinish")); }, {}, nullptr, {}, "ts", 60, true,
      "Save Time-Step Information?"},
@@ -361,15 +381,8 @@ const LongRun kRuns[] = {
      {QStringLiteral("classmap.asc")}, nullptr, 60, false},
     {"Data preparation scale (Scale)",
      [](LongRunTable& t) -> QWidget* {
-         click(*t.main, QStringLiteral("mDPrep"));
-         auto* w = t.main->findChild<frmDataPrep*>();
+         frmDataPrep* w = t.dataPrep();
          if (!w) return nullptr;
-         QDir(t.scratch.path()).mkdir(QStringLiteral("prep"));
-         for (const char* name : {"prep/d1.asc", "prep/d2.asc", "prep/d3.asc"}) t.grid(QString::fromLatin1(name), 200, 60);
-         w->Dir->setPath(t.path(QStringLiteral("prep")));
-         click(*w, QStringLiteral("cdmDirRead"));
-         t.ui.expectInput(QStringLiteral("Prefix to Add:"), QStringLiteral("s_"));
-         click(*w, QStringLiteral("cmdPrefix"));
          t.ui.expectMessage(QStringLiteral("Would you like to scale the factors between the minimum and maximum values "
                                            "of the set rather than the individual files?"),
                             Answer::Yes);
@@ -379,19 +392,7 @@ const LongRun kRuns[] = {
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Scaling Files")); }, nullptr,
      {QStringLiteral("prep/s_d1.asc"), QStringLiteral("prep/s_d2.asc"), QStringLiteral("prep/s_d3.asc")}, nullptr, 60,
      false},
-    {"Data preparation trim (Trim, OK)",
-     [](LongRunTable& t) -> QWidget* {
-         click(*t.main, QStringLiteral("mDPrep"));
-         auto* w = t.main->findChild<frmDataPrep*>();
-         if (!w) return nullptr;
-         QDir(t.scratch.path()).mkdir(QStringLiteral("prep"));
-         for (const char* name : {"prep/d1.asc", "prep/d2.asc", "prep/d3.asc"}) t.grid(QString::fromLatin1(name), 200, 60);
-         w->Dir->setPath(t.path(QStringLiteral("prep")));
-         click(*w, QStringLiteral("cdmDirRead"));
-         t.ui.expectInput(QStringLiteral("Prefix to Add:"), QStringLiteral("s_"));
-         click(*w, QStringLiteral("cmdPrefix"));
-         return w;
-     },
+    {"Data preparation trim (Trim, OK)", [](LongRunTable& t) -> QWidget* { return t.dataPrep(); },
      [](LongRunTable& t, QWidget& w) {
          // The dialog's OK runs the trim, which says so at its end while the dialog is up.
          t.ui.expectModal(QStringLiteral("frmDataTrim"), [](QWidget& dialog) { click(dialog, QStringLiteral("cmdOK")); })
@@ -454,12 +455,8 @@ const LongRun kRuns[] = {
      {}, nullptr, {}, nullptr, 0, true, "Save Changes?"},
     {"Time-step viewing utility's Back",
      [](LongRunTable& t) -> QWidget* {
-         OpenByExtension(examplesFolder() + QStringLiteral("/valley_timestep.tsi"));
-         auto* step5 = module1().TimeStepWindows.windowAs<frmTS4>(WizardWindow::frmTS4);
+         frmTS4* step5 = t.timeStepStep5();
          if (!step5) return nullptr;
-         QDir(t.scratch.path()).mkdir(QStringLiteral("ts"));
-         step5->Dir->setPath(t.path(QStringLiteral("ts")));
-         step5->ckRaster->setChecked(true);
          click(*step5, QStringLiteral("cmdFinish"));
          return module1().TimeStepWindows.window(TimeStepWizard::viewerWindow());
      },

@@ -296,7 +296,7 @@ void frmInterpolate::cmdGenerate_Click() {
     if (optValueField->isChecked())
         for (int i : {NearestNeighbour, DistanceMap, InverseDistance})
             if (optInterpolate[static_cast<std::size_t>(i)]->isChecked()) method = i;
-    const GridLayout layout{wholeNumber(txtMapInfo[0]), wholeNumber(txtMapInfo[1]), leadingNumber(text(txtMapInfo[2])),
+    const GridGeometry layout{wholeNumber(txtMapInfo[0]), wholeNumber(txtMapInfo[1]), leadingNumber(text(txtMapInfo[2])),
                             leadingNumber(text(txtMapInfo[3])), leadingNumber(text(txtMapInfo[4]))};
     if (txtOutFile->text().isEmpty()) {
         platform().messageBox(QStringLiteral("No Output File Specified!"));

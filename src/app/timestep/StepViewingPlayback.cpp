@@ -197,7 +197,7 @@ void StepViewingWindow::txtfps_Change() { PlayResume = QStringLiteral("0"); }
 
 // --- Read-out and zoom ---------------------------------------------------------------------------------
 
-StepMapGeometry StepViewingWindow::geometry() const {
+GridGeometry StepViewingWindow::geometry() const {
     const auto& h = module1().ModelGridHeader;
     const auto value = [&h](std::size_t i) { return leadingNumber(h[i]); };
     return {static_cast<int>(value(1)), static_cast<int>(value(2)), value(3), value(4), value(5)};
@@ -314,7 +314,7 @@ void StepViewingWindow::ckLoadData_Click() {
         lblValueL->hide();
         return;
     }
-    const StepMapGeometry g = geometry();
+    const GridGeometry g = geometry();
     // The cells as doubles and the mask's bytes.
     const std::uint64_t need = static_cast<std::uint64_t>(std::max(g.ncols, 0)) * static_cast<std::uint64_t>(std::max(g.nrows, 0)) * 9;
     if (need > availableMemoryBytes()) {

@@ -199,7 +199,7 @@ private:
     void setBarWidth(std::size_t factor, int step);
     void endPlayback();
     void placeZoomLines(bool shown);
-    StepMapGeometry geometry() const;
+    GridGeometry geometry() const;  // the run's grid as ModelGridHeader gives it
     bool framesPerSecondOk();
 
     bool nonLinear_;

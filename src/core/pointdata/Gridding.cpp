@@ -88,7 +88,7 @@ void readPoints(const GriddingRequest& request, Points& p) {
 }
 
 void check(const GriddingRequest& request) {
-    const GridLayout& g = request.layout;
+    const GridGeometry& g = request.layout;
     checkGridLayout(g, request.nodata);
     if (request.constraint && (request.constraint->ncols() != g.ncols || request.constraint->nrows() != g.nrows))
         throw UserError(kGridConstraintSizeMessage);
@@ -212,7 +212,7 @@ struct Range {
 
 }  // namespace
 
-void checkGridLayout(const GridLayout& g, std::string_view nodata) {
+void checkGridLayout(const GridGeometry& g, std::string_view nodata) {
     if (g.ncols < 1 || g.ncols > kMaxGridDimension) throw UserError(kGridColumnsMessage);
     if (g.nrows < 1 || g.nrows > kMaxGridDimension) throw UserError(kGridRowsMessage);
     if (!(g.cellsize > 0) || !std::isfinite(g.cellsize)) throw UserError(kGridCellSizeMessage);
@@ -221,12 +221,12 @@ void checkGridLayout(const GridLayout& g, std::string_view nodata) {
     if (!isNumber(nodata) || nodata.size() > 64) throw UserError(kGridNoDataMessage);
 }
 
-double griddingMemoryBytes(const GridLayout& layout, bool constrained) {
+double griddingMemoryBytes(const GridGeometry& layout, bool constrained) {
     const double cells = static_cast<double>(layout.ncols) * static_cast<double>(layout.nrows);
     return cells * static_cast<double>(sizeof(double) + (constrained ? 1 : 0));
 }
 
-std::string gridMemoryMessage(const GridLayout& layout) {
+std::string gridMemoryMessage(const GridGeometry& layout) {
     return "There is not enough memory for a grid of " + std::to_string(layout.ncols) + " x " +
            std::to_string(layout.nrows) + " cells!";
 }
@@ -240,7 +240,7 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
     const std::size_t n = pointCount(request);
     if (n == 0 && !request.writeEmpty) return result;
 
-    const GridLayout& g = request.layout;
+    const GridGeometry& g = request.layout;
     const auto ncols = static_cast<std::size_t>(g.ncols);
     const auto nrows = static_cast<std::size_t>(g.nrows);
     const ConstraintMask* mask = request.constraint;
@@ -289,19 +289,18 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
         const std::size_t perRound = std::max<std::size_t>(
             pool.threads(), static_cast<std::size_t>(std::min(1e6, 2e7 * pool.threads() / costPerRow)));
         std::vector<Range> rowRanges(nrows);
-        const double cs = g.cellsize;
         for (std::size_t first = 0; first < nrows; first += perRound) {
             const std::size_t count = std::min(perRound, nrows - first);
             pool.parallelFor(count, [&](std::size_t i) {
                 const std::size_t row = first + i;
                 const int r = static_cast<int>(row) + 1;
-                const double cy = g.yllcorner + static_cast<double>(g.nrows - r) * cs + cs / 2;
+                const double cy = g.cellCentre({1, r}).y;
                 CellValues::Scratch scratch;
                 double* out = cells.data() + row * ncols;
                 Range& rowRange = rowRanges[row];
                 for (std::size_t col = 0; col < ncols; ++col) {
                     if (isNoData(col, row)) continue;
-                    const double cx = g.xllcorner + static_cast<double>(col + 1) * cs - cs / 2;
+                    const double cx = g.cellCentre({static_cast<int>(col) + 1, r}).x;
                     out[col] = value(cx, cy, scratch);
                     rowRange.add(out[col]);
                 }

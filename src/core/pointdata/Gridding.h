@@ -9,6 +9,7 @@
 //     r.layout = {ncols, nrows, xll, yll, cellsize};
 //     r.nodata = "-9999"; r.method = InverseDistance; r.outPath = path;
 //     GriddingResult done = InterpolateToGrid(r);      // UserError: nothing written, the old file kept
+#include "core/shell/GridGeometry.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/UserError.h"
 
@@ -22,14 +23,6 @@ namespace vorda {
 
 // Method codes (the indexes of the method options; codes 1 and 4 are reserved and compute nothing).
 enum GridMethod : int { CountHits = -1, NearestNeighbour = 0, DistanceMap = 2, InverseDistance = 3 };
-
-struct GridLayout {
-    int ncols = 0;  // 1 .. 32767
-    int nrows = 0;
-    double xllcorner = 0;
-    double yllcorner = 0;
-    double cellsize = 0;  // above 0
-};
 
 // How the cell methods look for the points they use; both give the same file byte for byte.
 enum class PointSearch { Index, BruteForce };
@@ -47,7 +40,7 @@ struct GriddingRequest {
     std::span<const std::string> x, y, values;
     // When given, the points as numbers in place of the three text lists.
     const GridPoints* numbers = nullptr;
-    GridLayout layout;
+    GridGeometry layout;
     // The no-data text, written as given; it must read as a number. A zero no-data value ("0") writes
     // the header without its sixth line (unless a constraint is given) and excluded cells as 0.
     std::string nodata = "-9999";
@@ -80,7 +73,7 @@ public:
 };
 
 // Throws UserError with the message for a layout or a no-data text the routine refuses.
-void checkGridLayout(const GridLayout& layout, std::string_view nodata);
+void checkGridLayout(const GridGeometry& layout, std::string_view nodata);
 
 // Checks the layout, the no-data text and the constraint (their message in a UserError) and runs.
 // A grid that cannot be written throws FileWriteError and leaves an existing file as it was.
@@ -88,9 +81,9 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request);
 
 // Bytes a run holds for a grid of that layout (its cells, and its constraint when constrained), so that
 // a window can refuse a grid larger than the memory left before anything is read.
-double griddingMemoryBytes(const GridLayout& layout, bool constrained);
+double griddingMemoryBytes(const GridGeometry& layout, bool constrained);
 // "There is not enough memory for a grid of <ncols> x <nrows> cells!"
-std::string gridMemoryMessage(const GridLayout& layout);
+std::string gridMemoryMessage(const GridGeometry& layout);
 
 // The messages of refused requests.
 inline constexpr char kGridColumnsMessage[] = "The number of columns must be a whole number from 1 to 32767!";

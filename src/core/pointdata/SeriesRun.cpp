@@ -426,7 +426,7 @@ PreparedSeriesRun prepareSeriesRun(SeriesRunSettings settings) {
         refuse(kIntervalNotBelowIgnoredMessage);
 
     PreparedSeriesRun run;
-    run.layout = GridLayout{wholeNumber(s.mapInfo[0]), wholeNumber(s.mapInfo[1]), leadingNumber(s.mapInfo[2]),
+    run.layout = GridGeometry{wholeNumber(s.mapInfo[0]), wholeNumber(s.mapInfo[1]), leadingNumber(s.mapInfo[2]),
                             leadingNumber(s.mapInfo[3]), leadingNumber(s.mapInfo[4])};
     try {
         checkGridLayout(run.layout, s.useConstraint ? std::string_view(s.noDataText) : std::string_view("0"));

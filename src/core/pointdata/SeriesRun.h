@@ -87,7 +87,7 @@ public:
 
 struct PreparedSeriesRun {
     SeriesRunSettings settings;
-    GridLayout layout;
+    GridGeometry layout;
     std::optional<ConstraintMask> constraint;    // read by value
     std::optional<IntervalCategories> intervals; // the date intervals, built while checking
     std::string nodata;                          // the number of the no-data box with a constraint, else "0"

@@ -18,10 +18,6 @@ std::optional<GridCell> GridGeometry::cellAt(double x, double y) const {
     return GridCell{static_cast<int>(column), static_cast<int>(row)};
 }
 
-MapPoint GridGeometry::cellCentre(GridCell cell) const {
-    return {xllcorner + cellsize * (cell.column - 0.5), yllcorner + cellsize * (nrows - cell.row + 0.5)};
-}
-
 MapPoint GridGeometry::cellNorthWest(GridCell cell) const {
     return {xllcorner + cellsize * (cell.column - 1), yllcorner + cellsize * (nrows - (cell.row - 1))};
 }

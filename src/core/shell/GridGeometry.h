@@ -43,7 +43,11 @@ struct GridGeometry {
     // eastern column and the northern row, the grid's western and southern edges lie in it and its
     // eastern and northern ones outside.
     std::optional<GridCell> cellAt(double x, double y) const;
-    MapPoint cellCentre(GridCell cell) const;
+    // xllcorner + column x cellsize - cellsize / 2 and yllcorner + (nrows - row) x cellsize + cellsize / 2.
+    MapPoint cellCentre(GridCell cell) const {
+        return {xllcorner + static_cast<double>(cell.column) * cellsize - cellsize / 2,
+                yllcorner + static_cast<double>(nrows - cell.row) * cellsize + cellsize / 2};
+    }
     MapPoint cellNorthWest(GridCell cell) const;
     GridExtent extent() const;
     // Size, corner and cell size all equal (exactly).

@@ -15,15 +15,15 @@ std::optional<int> playbackInterval(double fps) {
     return static_cast<int>(interval);
 }
 
-double pointerToMapX(const StepMapGeometry& g, double x, double W) {
+double pointerToMapX(const GridGeometry& g, double x, double W) {
     return g.xllcorner + g.cellsize * (g.ncols * (x / W));
 }
 
-double pointerToMapY(const StepMapGeometry& g, double y, double H) {
+double pointerToMapY(const GridGeometry& g, double y, double H) {
     return g.yllcorner + g.cellsize * (g.nrows * (1 - y / H));
 }
 
-std::optional<std::pair<int, int>> cellUnderPointer(const StepMapGeometry& g, double x, double y, double W, double H) {
+std::optional<std::pair<int, int>> cellUnderPointer(const GridGeometry& g, double x, double y, double W, double H) {
     if (!(W > 0) || !(H > 0)) return std::nullopt;
     const double c = std::floor(g.ncols * x / W) + 1;
     const double r = std::floor(g.nrows * y / H) + 1;

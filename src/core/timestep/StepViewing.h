@@ -5,6 +5,7 @@
 //
 // Pointer positions are twips from the step image's top-left corner; the image (W x H twips) shows the
 // whole grid stretched.
+#include "core/shell/GridGeometry.h"
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,22 +19,13 @@ namespace vorda {
 // rate is not above 0 or the interval falls outside 1 to 65535 ms, which no clock can keep.
 std::optional<int> playbackInterval(double fps);
 
-// The run's grid as ModelGridHeader gives it.
-struct StepMapGeometry {
-    int ncols = 0;
-    int nrows = 0;
-    double xllcorner = 0;
-    double yllcorner = 0;
-    double cellsize = 0;
-};
-
 // The map position under the pointer: the left edge is xllcorner, the top edge yllcorner + nrows x
 // cellsize; a continuous position, not a cell centre.
-double pointerToMapX(const StepMapGeometry& g, double x, double W);
-double pointerToMapY(const StepMapGeometry& g, double y, double H);
+double pointerToMapX(const GridGeometry& g, double x, double W);
+double pointerToMapY(const GridGeometry& g, double y, double H);
 
 // The cell under the pointer (column and row from 1, row 1 the northern); none off the grid.
-std::optional<std::pair<int, int>> cellUnderPointer(const StepMapGeometry& g, double x, double y, double W, double H);
+std::optional<std::pair<int, int>> cellUnderPointer(const GridGeometry& g, double x, double y, double W, double H);
 
 // The signed size of the zoom rectangle dragged from the press point (px, py) to the pointer (x, y): the
 // far corner stops at the image's right and bottom edges, then the rectangle takes the zoom window's

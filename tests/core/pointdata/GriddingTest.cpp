@@ -27,7 +27,7 @@ struct Pt {
 class Gridding : public ScratchDirTest {
 protected:
     // A request over pts onto the layout, written to out.asc, nodata "0", two decimals.
-    GriddingRequest request(const std::vector<Pt>& pts, GridLayout layout, int method) {
+    GriddingRequest request(const std::vector<Pt>& pts, GridGeometry layout, int method) {
         xs.clear();
         ys.clear();
         vs.clear();
@@ -258,7 +258,7 @@ TEST_F(Gridding, PointListsReadWithBlanksAnywhere) {
 TEST_F(Gridding, RefusedRequests) {
     struct Case {
         const char* what;
-        GridLayout layout;
+        GridGeometry layout;
         std::string nodata;
         std::string message;
     };
@@ -321,7 +321,7 @@ TEST_F(Gridding, IndexAgreesWithTheWalkOverAllPoints) {
             const double y = lattice ? static_cast<double>(random() % 7) * 5 : anywhere(random) / 2;
             pts.push_back({shortestText(x), shortestText(y), std::to_string(random() % 1000)});
         }
-        const GridLayout layout{17, 11, -2.5, -2.5, 2.5};
+        const GridGeometry layout{17, 11, -2.5, -2.5, 2.5};
         for (int method : {NearestNeighbour, DistanceMap, InverseDistance}) {
             for (double maxDist : {-1.0, 2.5, 5.0, 12.5}) {
                 if (method != InverseDistance && maxDist != -1) continue;

@@ -24,7 +24,7 @@ TEST(StepViewing, PlaybackIntervalIsRoundedHalfEvenWithinWhatAClockKeeps) {
 }
 
 TEST(StepViewing, PointerPositionsOnTheMap) {
-    const StepMapGeometry g{4, 2, 100, 200, 30};
+    const GridGeometry g{4, 2, 100, 200, 30};
     const double W = 4000, H = 2000;
     EXPECT_DOUBLE_EQ(pointerToMapX(g, 0, W), 100);
     EXPECT_DOUBLE_EQ(pointerToMapY(g, 0, H), 260);

@@ -163,7 +163,7 @@ TEST(OverlayPictureCircles, ManyCirclesMatchDrawingThemOneByOne) {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> across(-10, 250), down(-10, 170);
     std::vector<PixelPoint> centres;
-    for (int k = 0; k < 5000; ++k) centres.push_back({across(random), down(random)});
+    for (int k = 0; k < 20000; ++k) centres.push_back({across(random), down(random)});
     // Whole and half pixels, copies, and centres well off the picture.
     for (int k = 0; k < 300; ++k) centres.push_back({static_cast<float>(k % 240), static_cast<float>(k / 2 % 160) + 0.5f});
     centres.insert(centres.end(), 50, PixelPoint{100.25f, 80.75f});
@@ -173,7 +173,7 @@ TEST(OverlayPictureCircles, ManyCirclesMatchDrawingThemOneByOne) {
         double radius;
         int width;
         int fillStyle;
-    } cases[] = {{0.5, 1, 0}, {2.5, 1, 0}, {3, 2, 0}, {4.3, 3, 1}, {0, 1, 0}};
+    } cases[] = {{0.5, 1, 0}, {1, 1, 0}, {2.5, 1, 0}, {3, 2, 0}, {4.3, 3, 1}, {1.5, 1, 1}, {0, 1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE("radius " + std::to_string(c.radius) + " width " + std::to_string(c.width) + " fill style " +
                      std::to_string(c.fillStyle));

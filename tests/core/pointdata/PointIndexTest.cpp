@@ -24,15 +24,15 @@ std::vector<PointSet> pointSets() {
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<PointSet> sets;
     PointSet utm{"utm with a stray fix at the origin", {}, {}};
-    for (int k = 0; k < 700; ++k) {
+    for (int k = 0; k < 2000; ++k) {
         utm.x.push_back(500000 + std::round(unit(random) * 100000) / 100);
         utm.y.push_back(4100000 + std::round(unit(random) * 100000) / 100);
     }
-    utm.x[345] = 0;
-    utm.y[345] = 0;
+    utm.x[1234] = 0;
+    utm.y[1234] = 0;
     sets.push_back(utm);
     PointSet strays{"strays on every side", {}, {}};
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 500; ++k) {
         strays.x.push_back(unit(random) * 10);
         strays.y.push_back(unit(random) * 10);
     }
@@ -82,11 +82,11 @@ std::vector<std::pair<double, double>> places(const PointSet& set) {
         x1 = std::max(x1, set.x[k]);
         y0 = std::min(y0, set.y[k]);
         y1 = std::max(y1, set.y[k]);
-        if (k % 13 == 0) out.emplace_back(set.x[k], set.y[k]);
+        if (k % 7 == 0) out.emplace_back(set.x[k], set.y[k]);
         if (k % 11 == 1) out.emplace_back((set.x[k] + set.x[k - 1]) / 2, (set.y[k] + set.y[k - 1]) / 2);
     }
     std::uniform_real_distribution<double> unit(-0.2, 1.2);
-    for (int q = 0; q < 120; ++q) {
+    for (int q = 0; q < 300; ++q) {
         const double x = x0 + unit(random) * (x1 - x0), y = y0 + unit(random) * (y1 - y0);
         // Whole numbers now and then, so that distances tie and meet the radius exactly.
         out.emplace_back(q % 3 == 0 ? std::round(x) : x, q % 3 == 0 ? std::round(y) : y);

@@ -218,8 +218,10 @@ LongWork::Outcome LongWork::runOnWorker(const Request& request, const std::funct
             std::thread& thread;
             ~Join() { thread.join(); }
         } const join{worker};
-        for (;;) {
-            {
+        // The first yield comes at once, before any wait: the window shows its run as begun, and what the
+        // user does meanwhile reaches a run in progress however quick the worker turns out to be.
+        for (bool first = true;; first = false) {
+            if (!first) {
                 std::unique_lock guard(lock);
                 if (finished.wait_for(guard, kWorkerYieldInterval, [&] { return done; })) break;
             }

@@ -9,6 +9,10 @@
 
 using namespace vorda;
 
+namespace {
+constexpr int kMostSteps = 64;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/layer.csv";
     std::vector<std::string> names;
@@ -28,8 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.columns = columns;
         const DataLayerLoad load = loadDataLayer(request);
         std::vector<int> cursors = load.startCursors();
+        // A long calendar is sampled: its first and last steps and an even spread between them reach
+        // every rule of the search, and all of its up to 10,000 steps would only make the target slow.
         const int steps = load.calendar.numSteps;
-        for (int s = 1; s <= steps; ++s) {
+        const int samples = std::min(steps, kMostSteps);
+        for (int j = 0; j < samples; ++j) {
+            const int s = samples == 1 ? 1 : 1 + static_cast<int>(static_cast<long long>(j) * (steps - 1) / (samples - 1));
             const DateTime t = load.stepTime(s);
             for (int k = 1; k <= 2; ++k) {
                 const int r = load.recordAt(cursors, k, t);

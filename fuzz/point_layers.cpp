@@ -10,25 +10,9 @@
 #include "core/shell/PointFile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 using namespace vorda;
-namespace fs = std::filesystem;
-
-namespace {
-
-const fs::path& scratch() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("vorda_fuzz_points_" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/points.csv";
@@ -59,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.filterX = column(1);
         request.filterY = column(0);
         request.radius = 10;
-        request.output = (scratch() / "near.csv").string();
+        request.output = fuzz::scratchFolder() + "near.csv";
         runProximityFilter(request);
     });
     return 0;

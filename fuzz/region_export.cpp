@@ -5,7 +5,6 @@
 #include "core/viewer/RegionExport.h"
 
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 using namespace vorda;
@@ -16,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto specs = readHeaderNumbers(path);
         if (!specs || !drawableSpecs(*specs)) return;
         const int ncols = specColumns(*specs), nrows = specRows(*specs);
-        if (static_cast<long long>(ncols) * nrows > 1 << 20) return;  // the viewer asks before larger maps
+        // The viewer asks before maps of more than 2^20 cells; a map of more than can be in the input's
+        // bytes only makes the target slow.
+        if (static_cast<long long>(ncols) * nrows > 1 << 16) return;
         std::vector<double> cells(static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows));
         AsciiGridReader grid(path, kViewerGridReading);
         grid.valueRange();
         readMapCells(grid, ncols, nrows, cells, [](int, int) {});
         // A region of at most 2 x 2 cells, written to a scratch file that is removed again.
-        const std::string target =
-            (std::filesystem::temp_directory_path() / ("vorda_fuzz_region_" + std::to_string(::getpid()) + ".asc")).string();
+        const std::string target = fuzz::scratchFolder() + "region.asc";
         exportRegion(path, target, *specs, GridRegion{0, 0, std::min(ncols, 2), std::min(nrows, 2)});
         std::error_code ec;
         std::filesystem::remove(target, ec);

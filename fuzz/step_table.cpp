@@ -6,26 +6,10 @@
 #include "core/shell/TextFile.h"
 #include "core/timestep/StepTableCsv.h"
 
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace vorda;
-namespace fs = std::filesystem;
-
-namespace {
-
-const fs::path& scratch() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("vorda_fuzz_steptable_" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/table.csv";
@@ -45,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     });
-    const std::string copy = (scratch() / "table.csv").string();
+    const std::string copy = fuzz::scratchFolder() + "table.csv";
     std::ofstream(copy, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
     fuzz::readAsFile(path, data, size, [&] {

@@ -3,7 +3,7 @@
 namespace vorda {
 
 AsciiGridWriter::AsciiGridWriter(std::string path, const std::vector<std::string>& headerLines)
-    : file_(std::move(path)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+    : file_(std::move(path)) {
     for (const auto& line : headerLines) file_.line(line);
 }
 

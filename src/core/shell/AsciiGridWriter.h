@@ -34,6 +34,7 @@ public:
     // Writes one data line: " v1 v2 ... vn" CR LF. values is any range of numbers (span, vector, ...).
     template <typename Range, typename Format>
     void writeRow(const Range& values, const Format& format) {
+        if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
         for (const auto& v : values) {
             if (used_ + 1 + kNumberTextCapacity > kBufferSize) flush();
             char* p = buffer_.get() + used_;
@@ -75,8 +76,9 @@ public:
 private:
     void flush();
 
-    // Rows are gathered this many bytes at a time before they go to the file writer. The buffer is left
-    // unfilled until written: a small grid touches only the little of it that it uses.
+    // Rows are gathered this many bytes at a time before they go to the file writer. The buffer is taken
+    // at the first row and left unfilled until written: a small grid touches only the little of it that
+    // it uses, and a writer given formatted lines (writeLines) takes none.
     static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 
     FileWriter file_;

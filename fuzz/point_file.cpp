@@ -1,7 +1,7 @@
 // Point files streamed record by record: the column names, the coordinate walk, every field's number,
 // a whole count of the records onto a small map, the series count of the last column (as categories and
-// as dates among bounds, folded or not) with every step evaluated, the data constraints over them and a
-// random subset.
+// as dates among bounds, at one fold level per input) with every step evaluated, the data constraints
+// over them and a random subset.
 #include "FuzzInput.h"
 
 #include "core/evaluation/EventCount.h"
@@ -10,6 +10,7 @@
 #include "core/pointdata/DataConstraintFilter.h"
 #include "core/shell/PointFile.h"
 
+#include <iterator>
 #include <vector>
 
 using namespace vorda;
@@ -80,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.kind = SeriesKind::Unique;
         request.categories = {"a", "1", "", "-1", "a"};
         evaluate();
+        // Dates with one of the fold levels, as the input chooses: each pass reads the whole file.
         request.kind = SeriesKind::DateInterval;
         request.categories = {"1/1/2000", "6/1/2000 12:30:00 PM", "1/1/2001"};
-        for (int fold : {-1, 0, 2, 4}) {
-            request.foldLevel = fold;
-            evaluate();
-        }
+        constexpr int folds[] = {-1, 0, 2, 4};
+        request.foldLevel = folds[fuzz::choice(data, size, std::size(folds))];
+        evaluate();
     });
     fuzz::readAsFile(path, data, size, [&] {
         // Rows on the first and last columns, by number or date as the first record decides.

@@ -123,7 +123,11 @@ PreviewGeometry classPreview(int ncols, int nrows, int boxWidthTwips, int boxHei
 
 void exportClassGrid(const std::string& classGrid, const std::string& output, const std::vector<ClassOutput>& classes,
                      const std::function<void(int, int)>& onRow) {
-    std::vector<const std::string*> byKey(kMaxClassKey + 1, nullptr);
+    // The outputs by class key, up to the largest key of a class: a few classes take a short table.
+    int topKey = -1;
+    for (const ClassOutput& c : classes)
+        if (c.key >= 0 && c.key <= kMaxClassKey) topKey = std::max(topKey, c.key);
+    std::vector<const std::string*> byKey(static_cast<std::size_t>(topKey + 1), nullptr);
     for (const ClassOutput& c : classes) {
         if (!isNumber(c.output))
             throw UserError("The output of class" + c.classText + " is " +
@@ -149,7 +153,7 @@ void exportClassGrid(const std::string& classGrid, const std::string& output, co
                     }
                     const long long key = std::fabs(v) < 1e9 ? roundToInteger(v) : -1;
                     const std::string* text =
-                        key >= 0 && key <= kMaxClassKey ? byKey[static_cast<std::size_t>(key)] : nullptr;
+                        key >= 0 && key <= topKey ? byKey[static_cast<std::size_t>(key)] : nullptr;
                     if (!text)
                         throw UserError("The cell in row " + std::to_string(reader.rowsRead()) + ", column " +
                                         std::to_string(c + 1) + " of " + quoted(classGrid) + " holds " +

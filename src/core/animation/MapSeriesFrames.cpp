@@ -54,7 +54,7 @@ MapSeriesLayout mapSeriesLayout(int ncols, int nrows, int frameWidth, const Disp
 Pixel mapSeriesCellColour(double value, std::optional<double> nodata, std::span<const Pixel, 256> palette,
                           Pixel nodataColour) {
     if (!(value >= 0 && value <= 255) || (nodata && value == *nodata)) return nodataColour;
-    return palette[static_cast<std::size_t>(roundHalfEven(value, 0))];
+    return palette[static_cast<std::size_t>(roundToInteger(value))];
 }
 
 MapSeriesFrame::MapSeriesFrame(MapSeriesLayout layout, int ncols, int nrows, Pixel background)

@@ -119,6 +119,8 @@ public:
         file_.records_.push_back({seconds, file_.text_.size(), static_cast<std::uint32_t>(line.size())});
         file_.text_.append(line);
     }
+    // The kept lines take at most the file's bytes: room for them all at once, not grown by copies.
+    void reserve(std::uint64_t fileBytes) { file_.text_.reserve(static_cast<std::size_t>(fileBytes)); }
     void unreadable() { ++file_.unreadableTimes_; }
     void sort() {
         auto& records = file_.records_;
@@ -238,6 +240,7 @@ DataLayerLoad loadDataLayer(const DataLayerLoadRequest& request) {
             }
             file.setColumns(columns);
             filter.prepare(in->header(), path);
+            file.reserve(in->fileSize());
             const double length = static_cast<double>(in->fileSize());
             std::string_view line;
             std::string stamp;

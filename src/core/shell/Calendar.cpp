@@ -38,6 +38,9 @@ int digitsValue(std::string_view s, size_t minDigits, size_t maxDigits) {
 
 // Month 1 to 12 of an English month name or abbreviation (any case), 0 when it is neither.
 int monthOfName(std::string_view s) {
+    // Every name and abbreviation is 3 to 9 letters: a number ("1", "2004") is no month without a look
+    // at the twelve names, which the date fields of a point file would pay for on every record.
+    if (s.size() < 3 || s.size() > 9 || upper(s[0]) < 'A' || upper(s[0]) > 'Z') return 0;
     for (int m = 1; m <= 12; ++m) {
         std::string_view name = MonthNames[m - 1];
         if (equalsNoCase(s, name) || equalsNoCase(s, name.substr(0, 3))) return m;

@@ -22,6 +22,10 @@ namespace {
 constexpr const char* kQuantityNames[3] = {"Direct", "Diffuse", "Total"};
 // Cells computed together between two looks at the cancel flag.
 constexpr std::size_t kCellsPerBlock = 1 << 16;
+// A daily run's pass between two looks at the cancel flag: at most this many cells times instants, and
+// at most this many instants.
+constexpr std::size_t kCellInstantsPerPass = std::size_t{1} << 21;
+constexpr std::size_t kMostInstantsPerPass = 32;
 // Memory a cell takes during a run: the three input grids, the horizons, the prepared cell and the
 // three daily sums.
 constexpr std::uint64_t kBytesPerCell = 3 * sizeof(float) + sizeof(std::array<float, 8>) + sizeof(float) +
@@ -252,12 +256,23 @@ private:
         float previous = 0;
         long long day = 0;
         const RowParts parts = rowParts();
-        for (long long t = 0; t <= schedule_.last; ++t) {
+        // The instants of a pass are added up cell by cell, each cell through all of them in turn: one
+        // hand-out to the threads a pass instead of one an instant, and a part's cells stay in the cache.
+        const std::size_t perPass =
+            std::clamp<std::size_t>(kCellInstantsPerPass / std::max<std::size_t>(n, 1), 1, kMostInstantsPerPass);
+        std::vector<SunTerms> pass;
+        for (long long t = 0; t <= schedule_.last;) {
             checkCancel();
-            const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / perDay) * 24);
-            const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
-            const SolarInstant sun = solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous);
-            const SunTerms terms = sunTerms(sun);
+            // The instants up to the one that closes a day, at most perPass of them.
+            pass.clear();
+            bool closesDay = false;
+            while (t <= schedule_.last && pass.size() < perPass && !closesDay) {
+                const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / perDay) * 24);
+                const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
+                pass.push_back(sunTerms(solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous)));
+                closesDay = t > 0 && std::floor(double(t) / perDay) * perDay == double(t);
+                ++t;
+            }
             pool_.parallelFor(parts.count, [&](std::size_t part) {
                 const std::size_t end = std::min(n, (part + 1) * parts.cells);
                 for (std::size_t i = part * parts.cells; i < end; ++i) {
@@ -265,15 +280,21 @@ private:
                         for (auto& v : sums) v[i] = nodata;
                         continue;
                     }
-                    // Adding nothing leaves the sums as they are.
-                    if (noRadiation(terms, cells_[i])) continue;
-                    const CellRadiation v = cellAmounts(constants_, terms, cells_[i], RadiationForm::Energy);
-                    sums[0][i] = static_cast<float>(sums[0][i] + v.direct);
-                    sums[1][i] = static_cast<float>(sums[1][i] + v.diffuse);
-                    sums[2][i] = static_cast<float>(sums[2][i] + (v.direct + v.diffuse));
+                    float direct = sums[0][i], diffuse = sums[1][i], total = sums[2][i];
+                    for (const SunTerms& terms : pass) {
+                        // Adding nothing leaves the sums as they are.
+                        if (noRadiation(terms, cells_[i])) continue;
+                        const CellRadiation v = cellAmounts(constants_, terms, cells_[i], RadiationForm::Energy);
+                        direct = static_cast<float>(direct + v.direct);
+                        diffuse = static_cast<float>(diffuse + v.diffuse);
+                        total = static_cast<float>(total + (v.direct + v.diffuse));
+                    }
+                    sums[0][i] = direct;
+                    sums[1][i] = diffuse;
+                    sums[2][i] = total;
                 }
             });
-            if (t > 0 && std::floor(double(t) / perDay) * perDay == double(t)) {
+            if (closesDay) {
                 ++day;
                 auto files = openFiles(day);
                 const int ncols = demCells_.ncols();
@@ -290,7 +311,7 @@ private:
                 commit(files);
                 for (auto& v : sums) std::fill(v.begin(), v.end(), 0.0f);
             }
-            control_.progress = std::min((double(t) + 1) / steps * 100, 100.0);
+            control_.progress = std::min(double(t) / steps * 100, 100.0);
         }
     }
 

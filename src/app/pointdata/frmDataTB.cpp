@@ -21,6 +21,7 @@
 #include "core/shell/PointNumberText.h"
 #include "core/shell/RecordFilter.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -84,27 +85,6 @@ QPixmap buttonPicture(int symbol, bool active) {
     return p;
 }
 
-// The load and the marker removal yield to the event loop: meanwhile the toolbox takes no input, so
-// no click re-enters them or changes what they work on.
-class Busy {
-public:
-    Busy(QWidget& window, int& count) : window_(window), count_(count) {
-        if (count_++ == 0) {
-            wasEnabled_ = window_.isEnabled();
-            window_.setEnabled(false);
-        }
-    }
-    ~Busy() {
-        if (--count_ == 0) window_.setEnabled(wasEnabled_);
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    QWidget& window_;
-    int& count_;
-    bool wasEnabled_ = true;
-};
 
 }  // namespace
 
@@ -437,8 +417,6 @@ void frmDataTB::DrawPalettePreview() {
 // --- Loading -------------------------------------------------------------------------------------------------
 
 void frmDataTB::cmdLoadData_Click() {
-    if (busy()) return;
-    const Busy guard(*this, busy_);
     const Platform& ui = platform();
     const QStringList files = files_->files();
     if (files.isEmpty()) {
@@ -468,17 +446,15 @@ void frmDataTB::cmdLoadData_Click() {
     request.columns = columns;
     request.filter = filter.get();
     request.report = [&ui](const std::string& text) { ui.messageBox(qs(text)); };
-    request.progress = [this, &ui](double percent) {
+    request.progress = [this](double percent) {
         prog->setValue(static_cast<int>(percent));
-        ui.processEvents();
+        longWork().yield();
     };
     DataLayerLoad load;
-    try {
-        load = loadDataLayer(request);
-    } catch (const FilterStopsRun& e) {
-        ui.messageBox(qs(e.what()));
+    // A filter that stops the run is told as it stands.
+    if (longWork().run({.name = "cmdLoadData_Click", .window = this}, [&] { load = loadDataLayer(request); }) !=
+        LongWork::Outcome::Done)
         return;
-    }
     data_ = std::move(load);
     // A load in which no file kept a record leaves nothing to play or to export.
     loaded_ = data_.hasRecords();
@@ -575,7 +551,7 @@ void frmDataTB::setImages(std::initializer_list<int> shown) {
 }
 
 void frmDataTB::MVC_Click(int Index) {
-    if (!frControl->isEnabled() || Index % 2 == 1 || busy()) return;
+    if (!frControl->isEnabled() || Index % 2 == 1) return;
     frmView* view = viewer();
     switch (Index) {
     case 0: {  // Play
@@ -621,7 +597,8 @@ void frmDataTB::stopPlayback() {
 }
 
 void frmDataTB::Timer_Tick() {
-    if (busy()) return;
+    // A step waits while work yields: it would add markers under a load or a marker removal.
+    if (longWork().busy()) return;
     if (scrlStep->value() >= scrlStep->maximum()) {
         Timer->stop();
         MVC_Click(2);
@@ -661,19 +638,16 @@ void frmDataTB::ClearMarkers() {
     frmView* view = viewer();
     const int n = lstXUBound();
     if (!view || view->Markers().size() == 0 || n == 0) return;
-    const Busy guard(*this, busy_);
-    const Platform& ui = platform();
-    for (int p = 1; p <= 4; ++p)
-        for (int k = 1; k <= n; ++k) {
-            // Every marker of the file goes, also those of trail slots that a playback started past
-            // step 1 left empty before them.
-            view->RemoveMarkers(p, k);
-            prog->setValue(static_cast<int>(100.0 * (static_cast<double>(k) / n / 4 + (p - 1) / 4.0)));
-            ui.processEvents();
-            // The viewer may have gone while the event loop ran.
-            view = viewer();
-            if (!view) return;
-        }
+    longWork().run({.name = "ClearMarkers", .window = this}, [&] {
+        for (int p = 1; p <= 4; ++p)
+            for (int k = 1; k <= n; ++k) {
+                // Every marker of the file goes, also those of trail slots that a playback started past
+                // step 1 left empty before them.
+                view->RemoveMarkers(p, k);
+                prog->setValue(static_cast<int>(100.0 * (static_cast<double>(k) / n / 4 + (p - 1) / 4.0)));
+                longWork().yield();
+            }
+    });
 }
 
 // --- Boxes -----------------------------------------------------------------------------------------------------
@@ -725,7 +699,7 @@ void frmDataTB::cmdExportDLAVI_Click() {
 // --- Events ------------------------------------------------------------------------------------------------------
 
 bool frmDataTB::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !validating_ && !busy() && isVisible()) {
+    if (event->type() == QEvent::FocusOut && !validating_ && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == txtStepSize) runHandler("txtStepSize_LostFocus", [this] { txtStepSize_LostFocus(); });
@@ -736,11 +710,6 @@ bool frmDataTB::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDataTB::closeEvent(QCloseEvent* event) {
-    // A load or the marker removal yields inside a handler of this window: it must outlive them.
-    if (busy()) {
-        event->ignore();
-        return;
-    }
     Timer->stop();
     ClearMarkers();
     if (frmView* view = viewer()) view->setLockedZoom(false);

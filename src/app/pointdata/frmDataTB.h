@@ -131,7 +131,6 @@ public:
     std::vector<int> ListCursors;
     double ParkX = 0;
     double ParkY = 0;
-    bool busy() const override { return busy_ > 0; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,7 +156,6 @@ private:
     std::vector<FileColorSetting> fileColorSettings_;  // column 0 unused
     std::vector<Palette> paletteTables_;
     FileListEditor* files_ = nullptr;
-    int busy_ = 0;
     bool validating_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "core/shell/UserError.h"
 #include "platform/FileDialogRequest.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -150,7 +151,6 @@ bool frmFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmFilter::cmdGo_Click() {
-    if (running_) return;  // a Go pressed again while the run yields
     const auto refuse = [](const char* message) { platform().messageBox(QString::fromLatin1(message)); };
     if (lstFiles->count() == 0) return refuse(kFilterNoDataMessage);
     if (lstFilters->count() == 0) return refuse(kFilterNoFiltersMessage);
@@ -169,24 +169,21 @@ void frmFilter::cmdGo_Click() {
     request.filterY = ss(CListF[1]->currentText());
     request.radius = leadingNumber(ss(txtRadius->text()));
     request.output = ss(FilterOutputPath);
-    running_ = true;
-    try {
+    const LongWork::Outcome ended = longWork().run({.name = "cmdGo_Click", .window = this}, [&] {
         runProximityFilter(request, [this](int percent) {
             prog->setValue(percent);
-            platform().processEvents();
+            longWork().yield();
         });
-    } catch (const UserError& e) {
-        running_ = false;
-        platform().messageBox(qs(e.what()));
-        return;
-    }
-    running_ = false;
-    prog->setValue(100);
+    });
+    if (ended == LongWork::Outcome::Done) prog->setValue(100);
 }
 
 void frmFilter::Command1_Click() { close(); }
 
-void frmFilter::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
+void frmFilter::closeEvent(QCloseEvent* event) {
+    event->accept();
+    rastertools::showOwner(*this);
+}
 
 void frmFilter::keyPressEvent(QKeyEvent* event) {
     if (!rastertools::pressDefaultButton(*event, *cmdGo)) QWidget::keyPressEvent(event);

@@ -77,7 +77,6 @@ private:
     FileListEditor* dataFiles_ = nullptr;
     FileListEditor* filterFiles_ = nullptr;
     bool outputChosen_ = false;
-    bool running_ = false;
     bool checkingRadius_ = false;
 };
 

@@ -14,7 +14,6 @@
 #include "app/pointdata/MapInfoBoxes.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DataConstraintRows.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
@@ -32,6 +31,7 @@
 #include "core/shell/RecordFilter.h"
 #include "platform/AvailableMemory.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -276,7 +276,7 @@ bool frmInterpolate::LoadPointRecords() {
     request.report = [](const std::string& message) { platform().messageBox(QString::fromStdString(message)); };
     request.progress = [this](double percent) {
         prog->setValue(static_cast<int>(percent));
-        platform().processEvents();
+        longWork().yield();
     };
     // A filter that cannot work ends the run; the handler shows its text.
     PointLists points = loadPointRecords(request);
@@ -318,13 +318,7 @@ void frmInterpolate::cmdGenerate_Click() {
         }
 
     bool finished = false;
-    {
-        busy_ = true;
-        const DisabledWhileRunning disabled(*this);
-        struct NotBusy {
-            bool& busy;
-            ~NotBusy() { busy = false; }
-        } notBusy{busy_};
+    longWork().run({.name = "cmdGenerate_Click", .window = this}, [&] {
         if (!LoadPointRecords()) return;
 
         ConstraintMask mask;
@@ -362,13 +356,13 @@ void frmInterpolate::cmdGenerate_Click() {
         request.decimals = module1().Settings.DecimalPlaces;
         request.progress = [this](double percent) {
             prog->setValue(static_cast<int>(percent));
-            platform().processEvents();
+            longWork().yield();
             return true;
         };
         // A grid that cannot be written is told by the handler, and the old file stays.
         InterpolateToGrid(request);
         finished = true;
-    }
+    });
     if (finished) platform().messageBox(QStringLiteral("Finished Interpolating Data!"));
 }
 
@@ -377,10 +371,6 @@ void frmInterpolate::cmdGenerate_Click() {
 void frmInterpolate::cmdExit_Click() { close(); }
 
 void frmInterpolate::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
     QWidget::closeEvent(event);
     returnToMainWindow();
 }

@@ -97,7 +97,6 @@ private:
     void buildControls();
 
     std::unique_ptr<FileListEditor> files_;
-    bool busy_ = false;
 };
 
 // Registers the window with the main window's "Single" interpolation entries.

@@ -4,7 +4,6 @@
 #include "app/pointdata/PointMonitorDialogs.h"
 #include "app/rastertools/ToolWindow.h"
 #include "app/shell/ControlHelpers.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListEditor.h"
 #include "app/shell/FileListBox.h"
@@ -20,6 +19,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/FileDialogRequest.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -163,7 +163,7 @@ frmPointMonitor::frmPointMonitor(QWidget* owner)
     connect(Drive, &DriveListBox::Change, this, handlerSlot("Drive_Change", [this] { Drive_Change(); }));
     connect(Dir, &DirListBox::Change, this, handlerSlot("Dir_Change", [this] { Dir_Change(); }));
     connect(lstFiles, &QListWidget::itemSelectionChanged, this, handlerSlot("lstFiles_Click", [this] {
-                if (lstFiles->hasFocus() && !running_) lstFiles_Click();
+                if (lstFiles->hasFocus()) lstFiles_Click();
             }));
     connect(ckUseMultMaps, &QCheckBox::clicked, this, handlerSlot("ckUseMultMaps_Click", [this] { ckUseMultMaps_Click(); }));
     connect(cmdOut, &QPushButton::clicked, this, handlerSlot("cmdOut_Click", [this] { cmdOut_Click(); }));
@@ -257,25 +257,24 @@ void frmPointMonitor::lstFiles_Click() {
     if (*cols <= 0 || *rows <= 0 || cells.empty()) return;
 
     QImage picture(*cols, *rows, QImage::Format_RGB32);
-    running_ = true;  // the window stays while the drawing yields
-    for (int r = 1; r <= *rows; ++r) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(r - 1));
-        const std::span<const double> values = cells.row(r);
-        for (int c = 0; c < *cols; ++c) {
-            const double v = values[static_cast<std::size_t>(c)];
-            const bool black = (header.nodata && v == *header.nodata) || v > 255 || v < 0;
-            const int grey = black ? 0 : static_cast<int>(roundToInteger(v));
-            line[c] = qRgb(grey, grey, grey);
+    const LongWork::Outcome drawn = longWork().run({.name = "lstFiles_Click", .window = this}, [&] {
+        for (int r = 1; r <= *rows; ++r) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(r - 1));
+            const std::span<const double> values = cells.row(r);
+            for (int c = 0; c < *cols; ++c) {
+                const double v = values[static_cast<std::size_t>(c)];
+                const bool black = (header.nodata && v == *header.nodata) || v > 255 || v < 0;
+                const int grey = black ? 0 : static_cast<int>(roundToInteger(v));
+                line[c] = qRgb(grey, grey, grey);
+            }
+            prog->setValue(100 * r / *rows);
+            longWork().yield();
         }
-        prog->setValue(100 * r / *rows);
-        platform().processEvents();
-    }
-    running_ = false;
+    });
+    if (drawn != LongWork::Outcome::Done) return;
     picTemp_ = picture;
     setPreviewSize(*cols, *rows);
     picPrev->setPicture(picTemp_);
-    // Another map chosen while this one was drawn: the header values and the preview describe that one.
-    if (const int chosen = lstFiles->currentRow(); chosen >= 0 && chosen != row) lstFiles_Click();
 }
 
 void frmPointMonitor::picPrev_MouseUp(double x, double y) {
@@ -413,7 +412,6 @@ bool frmPointMonitor::runChecks(std::string& prefix, std::vector<DateTime>& mapT
 }
 
 void frmPointMonitor::cmdGo_Click() {
-    if (running_) return;
     std::string prefix;
     std::vector<DateTime> mapTimes;
     if (!runChecks(prefix, mapTimes)) return;
@@ -428,63 +426,58 @@ void frmPointMonitor::cmdGo_Click() {
     }
 
     std::vector<std::string> notes;
-    {
-        DisabledWhileRunning disabled(*this);
-        running_ = true;
+    // Nothing finished on a failure: the output (or the copy named) was not written.
+    const LongWork::Outcome ended = longWork().run({.name = "cmdGo_Click", .window = this}, [&] {
         const MonitorProgress progress = [this](int percent) {
             prog->setValue(percent);
-            platform().processEvents();
+            longWork().yield();
         };
         const std::vector<MonitorMap> maps = listedMaps();
         const int reference = lstFiles->currentRow();
-        try {
-            if (m == 2) {
-                ReattributionRequest request;
-                request.csvs = listedCsvs();
-                request.xColumn = ss(CList[0]->text());
-                request.yColumn = ss(CList[1]->text());
-                request.dateColumn = ss(CList[2]->text());
-                request.timeColumn = ss(CList[3]->text());
-                request.prefix = prefix;
-                request.valueHeader = ss(txtVFH->text());
-                request.maps = maps;
-                request.referenceMap = static_cast<std::size_t>(reference);
-                request.geometry = GridGeometry{cols.value_or(0), rows.value_or(0), Xll.value_or(0), Yll.value_or(0),
-                                                CSize.value_or(0)};
-                request.mapTimes = mapTimes;
-                ReattributionKind kind = ReattributionKind::ReferenceMap;
-                if (ckUseMultMaps->isChecked()) {
-                    kind = ReattributionKind::NearestTime;
-                    lstDates->clear();
-                    for (const DateTime& t : mapTimes) lstDates->addItem(qs(formatGeneralDate(t)));
-                } else if (everyMap) {
-                    kind = ReattributionKind::EveryMap;
-                }
-                notes = reattributeCsvs(kind, request, progress);
-            } else {
-                const std::string referencePath = maps[static_cast<std::size_t>(reference)].path;
-                RunHeader = readRunHeader(referencePath).value_or(::vorda::RunHeader{});
-                if (m == 0)
-                    writeSinglePoint(maps, RunHeader, *PickColumn, *PickRow, ss(lblEast->text()),
-                                     ss(lblNorth->text()), ss(txtOF->text()), progress);
-                else
-                    writeEntireMap(maps, RunHeader, referencePath, ss(txtOF->text()), progress);
+        if (m == 2) {
+            ReattributionRequest request;
+            request.csvs = listedCsvs();
+            request.xColumn = ss(CList[0]->text());
+            request.yColumn = ss(CList[1]->text());
+            request.dateColumn = ss(CList[2]->text());
+            request.timeColumn = ss(CList[3]->text());
+            request.prefix = prefix;
+            request.valueHeader = ss(txtVFH->text());
+            request.maps = maps;
+            request.referenceMap = static_cast<std::size_t>(reference);
+            request.geometry = GridGeometry{cols.value_or(0), rows.value_or(0), Xll.value_or(0), Yll.value_or(0),
+                                            CSize.value_or(0)};
+            request.mapTimes = mapTimes;
+            ReattributionKind kind = ReattributionKind::ReferenceMap;
+            if (ckUseMultMaps->isChecked()) {
+                kind = ReattributionKind::NearestTime;
+                lstDates->clear();
+                for (const DateTime& t : mapTimes) lstDates->addItem(qs(formatGeneralDate(t)));
+            } else if (everyMap) {
+                kind = ReattributionKind::EveryMap;
             }
-        } catch (const UserError& e) {
-            running_ = false;
-            // Nothing finished: the output (or the copy named) was not written.
-            platform().messageBox(qs(e.what()));
-            return;
+            notes = reattributeCsvs(kind, request, progress);
+        } else {
+            const std::string referencePath = maps[static_cast<std::size_t>(reference)].path;
+            RunHeader = readRunHeader(referencePath).value_or(::vorda::RunHeader{});
+            if (m == 0)
+                writeSinglePoint(maps, RunHeader, *PickColumn, *PickRow, ss(lblEast->text()),
+                                 ss(lblNorth->text()), ss(txtOF->text()), progress);
+            else
+                writeEntireMap(maps, RunHeader, referencePath, ss(txtOF->text()), progress);
         }
-        running_ = false;
-    }
+    });
+    if (ended != LongWork::Outcome::Done) return;
     for (const std::string& note : notes) platform().messageBox(qs(note));
     platform().messageBox(QString::fromLatin1(kMonitorFinishedMessage));
 }
 
 void frmPointMonitor::cmdExit_Click() { close(); }
 
-void frmPointMonitor::closeEvent(QCloseEvent* event) { rastertools::closeUnlessRunning(*this, *event, running_); }
+void frmPointMonitor::closeEvent(QCloseEvent* event) {
+    event->accept();
+    rastertools::showOwner(*this);
+}
 
 void frmPointMonitor::keyPressEvent(QKeyEvent* event) {
     if (!rastertools::pressDefaultButton(*event, *cmdGo)) QWidget::keyPressEvent(event);

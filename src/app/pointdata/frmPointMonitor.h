@@ -158,7 +158,6 @@ private:
 
     QImage picTemp_;
     QSizeF previewTwips_{6015, 6015};
-    bool running_ = false;
 };
 
 }  // namespace vorda

@@ -365,12 +365,12 @@ void frmVector::GetN(int cattype, const QString& af, std::vector<std::string>& l
     auto show = [prog](double percent) {
         if (!prog) return;
         prog->setValue(static_cast<int>(percent));
-        platform().processEvents();
+        longWork().yield();
     };
     if (cattype == UniqueValues) {
         std::vector<std::string> files;
         for (const QString& f : files_->files()) files.push_back(f.toStdString());
-        lbox = uniqueCategories(files, af.toStdString(), show);
+        longWork().run({.name = "GetN", .window = this}, [&] { lbox = uniqueCategories(files, af.toStdString(), show); });
     } else if (cattype == DateIntervalMode) {
         try {
             IntervalCategories intervals = dateIntervalCategories(seriesIntervalRequest(settings()));

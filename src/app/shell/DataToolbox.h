@@ -18,9 +18,6 @@ public:
     // The toolbox's view-group index: its viewer is ViewerWindows[MI], its value picker ListSelectors[MI].
     virtual int MI() const = 0;
     virtual void setMI(int k) = 0;
-    // True while the toolbox works inside one of its handlers and yields to the event loop: its viewer
-    // may not close then.
-    virtual bool busy() const { return false; }
 };
 
 // The display settings of one data file of a toolbox (one column of its settings table).

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/Platform.h"
 #include "platform/TileService.h"
 #include "platform/Twips.h"
 
@@ -94,7 +93,6 @@ WebMosaic FetchWebTileMosaic(const WebMosaicRequest& request, TileService& servi
                 }
             }
             if (progress) progress(p.percentDone);
-            platform().processEvents();
         }
     }
 

@@ -59,10 +59,11 @@ struct WebMosaic {
     QString failureMessage(const QString& serviceAddress) const;
 };
 
-// Called after every tile with the share of tiles done (0 to 100); the viewer shows progressPercentText.
+// Called after every tile with the share of tiles done (0 to 100); the viewer shows progressPercentText
+// and lets the window repaint there.
 using MosaicProgress = std::function<void(double percent)>;
 
-// Fetches and assembles the mosaic, yielding to the event loop after every tile. A tile that fails
+// Fetches and assembles the mosaic, reporting after every tile; it never yields itself. A tile that fails
 // (no answer, error status, not a picture) is listed in failures and its square keeps canvasColor; after
 // a time-out the remaining tiles are not requested, so a silent service costs one time-out, not one per
 // tile. Throws UtmError or WebTileError when the corners or zone cannot be used, and WebTileError when

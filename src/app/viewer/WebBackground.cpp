@@ -7,6 +7,7 @@
 #include "core/viewer/LatLongUtm.h"
 #include "core/viewer/WebLayerRaster.h"
 #include "core/viewer/WebTiles.h"
+#include "platform/LongWork.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 #include "platform/TileService.h"
@@ -31,9 +32,11 @@ WebMosaicRequest viewRequest(const GridGeometry& view, int theme, const std::str
     return request;
 }
 
+// Shows the share of tiles fetched and lets the window repaint.
 MosaicProgress progressOn(const StatusText& status) {
     return [&status](double percent) {
         if (status) status(QString::fromStdString(progressPercentText(percent)));
+        longWork().yield();
     };
 }
 
@@ -128,7 +131,7 @@ bool convertWebLayerToRaster(const WebLayer& layer, const GridGeometry& view, co
                                picture.height(), picture.bytesPerLine() / 4};
         writeWebLayerGrid(path->toStdString(), header, pixels, sampling, kind, [&](const std::string& text) {
             if (status) status(QString::fromStdString(text));
-            ui.processEvents();
+            longWork().yield();
         });
     } catch (const UserError& e) {
         showError(e);

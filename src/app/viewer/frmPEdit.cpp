@@ -32,6 +32,7 @@
 #include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/PackedColor.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -371,11 +372,6 @@ void frmPEdit::SaveAs() {
 void frmPEdit::cmdExit_Click() { close(); }
 
 void frmPEdit::closeEvent(QCloseEvent* event) {
-    // The picture is read inside a handler of this window that yields: the window must outlive it.
-    if (reading_) {
-        event->ignore();
-        return;
-    }
     event->accept();
     if (QWidget* owner = parentWidget()) {
         owner->show();
@@ -520,19 +516,18 @@ void frmPEdit::cmdTranslate_Click() {
     }
     const PixelGrid pixels = pixelsOf(picture);
     const int rows = pixels.height;
-    reading_ = true;
     std::vector<PackedColor> colors;
-    try {
-        colors = listBitmapColors(pixels, [&](int y) {
-            prog->setValue(static_cast<int>(roundToInteger(100.0 * y / rows)));
-            ui.processEvents();
+    const LongWork::Outcome read = longWork().run(
+        {.name = "cmdTranslate_Click", .window = this, .atEnd = [this](LongWork::Outcome o) {
+             if (o != LongWork::Outcome::Done) setEnabled(true);
+         }},
+        [&] {
+            colors = listBitmapColors(pixels, [&](int y) {
+                prog->setValue(static_cast<int>(roundToInteger(100.0 * y / rows)));
+                longWork().yield();
+            });
         });
-    } catch (...) {
-        reading_ = false;
-        setEnabled(true);
-        throw;
-    }
-    reading_ = false;
+    if (read != LongWork::Outcome::Done) return;
 
     const std::size_t count = colors.size();
     bool scale = false;

@@ -99,7 +99,6 @@ private:
     int swatchIndex(const QObject* object) const;
 
     Palette palette_{};
-    bool reading_ = false;  // Translate Bitmap yields while it reads the picture
 };
 
 }  // namespace vorda

@@ -14,6 +14,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/FileSystem.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -306,8 +307,6 @@ void frmView::Form_Resize() {
         resize(clientPixels(width_, height_));
         return;
     }
-    if (ResizeBusy) return;
-    ResizeBusy = true;
     const double oldBarHeight = layout_.box.height;
     const ViewerLayout next = layoutViewer({width_, height_}, layout_.box, numPictures_, specs_[0], specs_[1]);
     const bool usable = next.box.width > 0 && next.box.height > 0 && std::isfinite(next.box.width) &&
@@ -322,7 +321,6 @@ void frmView::Form_Resize() {
         if (layout_.box.height != oldBarHeight)
             for (int n = 1; n <= numPictures_; ++n) DrawScaleBar(n);
     }
-    ResizeBusy = false;
 }
 
 void frmView::placeSlotControls() {
@@ -357,17 +355,6 @@ void frmView::ClearMapSlots() {
 void frmView::mExit_Click() { close(); }
 
 void frmView::closeEvent(QCloseEvent* event) {
-    // A map being read or exported keeps the window until the work is done; so does a load of its
-    // data layer toolbox, a child window that would be deleted with it.
-    const auto toolboxBusy = [this] {
-        for (QObject* child : children())
-            if (const auto* toolbox = dynamic_cast<const DataToolbox*>(child); toolbox && toolbox->busy()) return true;
-        return false;
-    };
-    if (loading_ || toolboxBusy()) {
-        event->ignore();
-        return;
-    }
     Form_Unload();
     event->accept();
 }
@@ -460,48 +447,52 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     if (slot.picR.isNull()) throw std::bad_alloc();
     slot.picR.fill(Qt::white);
 
-    // The range pass yields as the reading does: the window may not close (and be deleted) meanwhile.
-    const QScopedValueRollback<bool> reading(loading_, true);
-
     // A file that cannot be read (in full) is drawn as far as it was read, the rest white, and the
-    // user is told why.
+    // user is told why. No memory for its cells is the caller's to handle: it takes the slot away again.
     std::optional<QString> failure;
-    std::optional<RasterValueRange> range;
-    std::unique_ptr<AsciiGridReader> grid = takeOpened(path);
-    try {
-        if (!grid) grid = std::make_unique<AsciiGridReader>(file, kViewerGridReading);
-        range = grid->valueRange([] { platform().processEvents(); });
-    } catch (const FileReadError& e) {
-        failure = QString::fromStdString(e.what());
-    }
-    bool stretch = false;
-    if (range && !range->Scaled)
-        stretch = platform().messageBox(kUnscaledText, MessageButtons::YesNoCancel, MessageIcon::None,
-                                        QStringLiteral("Unscaled Map!")) == Answer::Yes;
-    slot.range = mapColouring(stretch, range ? range->Min : 0, range ? range->Max : 255,
-                              grid ? grid->header().nodata : std::nullopt);
-
-    if (n == 1 || !cells_.hasLayer(n)) cells_.ensureLayers(n);
-    std::span<double> layer = cells_.layer(n);
-    std::fill(layer.begin(), layer.end(), 0.0);
-
-    const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)], constraintColor());
-    if (!failure) {
+    std::exception_ptr noMemory;
+    longWork().run({.name = "ReadAndDrawMap", .window = this}, [&] {
         try {
-            readMapCells(*grid, nc, nr, layer, [&](int r, int count) {
-                drawReadRow(layer.subspan(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc),
-                                          static_cast<std::size_t>(count)),
-                            reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range, palette);
-                const int next = r + 1;
-                if (next % 10 == 0 && next <= nr) {
-                    setStatus(QString::fromStdString(progressText(100.0 * next / nr)));
-                    platform().processEvents();
-                }
-            });
-        } catch (const FileReadError& e) {
-            failure = QString::fromStdString(e.what());
+            std::optional<RasterValueRange> range;
+            std::unique_ptr<AsciiGridReader> grid = takeOpened(path);
+            try {
+                if (!grid) grid = std::make_unique<AsciiGridReader>(file, kViewerGridReading);
+                range = grid->valueRange([] { longWork().yield(); });
+            } catch (const FileReadError& e) {
+                failure = QString::fromStdString(e.what());
+            }
+            bool stretch = false;
+            if (range && !range->Scaled)
+                stretch = platform().messageBox(kUnscaledText, MessageButtons::YesNoCancel, MessageIcon::None,
+                                                QStringLiteral("Unscaled Map!")) == Answer::Yes;
+            slot.range = mapColouring(stretch, range ? range->Min : 0, range ? range->Max : 255,
+                                      grid ? grid->header().nodata : std::nullopt);
+
+            if (n == 1 || !cells_.hasLayer(n)) cells_.ensureLayers(n);
+            std::span<double> layer = cells_.layer(n);
+            std::fill(layer.begin(), layer.end(), 0.0);
+
+            const PixelPalette palette = pixelPalette(palettes_[static_cast<std::size_t>(n)], constraintColor());
+            if (failure) return;
+            try {
+                readMapCells(*grid, nc, nr, layer, [&](int r, int count) {
+                    drawReadRow(layer.subspan(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(nc),
+                                              static_cast<std::size_t>(count)),
+                                reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range, palette);
+                    const int next = r + 1;
+                    if (next % 10 == 0 && next <= nr) {
+                        setStatus(QString::fromStdString(progressText(100.0 * next / nr)));
+                        longWork().yield();
+                    }
+                });
+            } catch (const FileReadError& e) {
+                failure = QString::fromStdString(e.what());
+            }
+        } catch (const std::bad_alloc&) {
+            noMemory = std::current_exception();
         }
-    }
+    });
+    if (noMemory) std::rethrow_exception(noMemory);
     if (failure) platform().messageBox(*failure);
     setStatus(QStringLiteral("Done"));
     DrawZoomWindow(n, ZoomReset::Whole);
@@ -531,16 +522,16 @@ void frmView::LoadPalette(const QString& path, int n) {
         slot.picR.width() == nc && slot.picR.height() == nr) {
         const PixelPalette pixels = pixelPalette(palette, constraintColor());
         const double maps = std::max(numPictures_, 1);
-        // The recolouring yields: the window may not close (and be deleted) under it.
-        const QScopedValueRollback<bool> recolouring(loading_, true);
-        for (int r = 1; r <= nr; ++r) {
-            drawRecolourRow(cells_.row(m, r), reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range,
-                            pixels);
-            if (r % 10 == 0) {
-                setStatus(QString::fromStdString(progressText(100.0 * (m - 1) / maps + 100.0 * r / nr / maps)));
-                platform().processEvents();
+        longWork().run({.name = "LoadPalette", .window = this}, [&] {
+            for (int r = 1; r <= nr; ++r) {
+                drawRecolourRow(cells_.row(m, r), reinterpret_cast<Pixel*>(slot.picR.scanLine(r - 1)), slot.range,
+                                pixels);
+                if (r % 10 == 0) {
+                    setStatus(QString::fromStdString(progressText(100.0 * (m - 1) / maps + 100.0 * r / nr / maps)));
+                    longWork().yield();
+                }
             }
-        }
+        });
         DrawZoomWindow(m);
     }
     setStatus(QStringLiteral("Done"));
@@ -1054,11 +1045,7 @@ void frmView::mInsert_Click() {
             return;
         }
         sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(n), QStringLiteral("Value:"), {}, true);
-        {
-            // The slot is not set up in full yet: the window may not close meanwhile.
-            const QScopedValueRollback<bool> settingUp(loading_, true);
-            platform().processEvents();
-        }
+        longWork().yield();
         setEnabled(true);
 
         mClose->setVisible(false);

@@ -199,7 +199,6 @@ public:
     // --- State the viewer's tools share -----------------------------------------------------------
     int CurrentPicture = 0;
     int ViewIndex = 0;
-    bool ResizeBusy = false;
     bool ZoomBoxMode = false;
     bool CenterMode = false;
     bool MetricMode = false;  // the measurement tool
@@ -305,7 +304,6 @@ private:
     double height_ = 0;
     QSize lastSystemSize_;
     ViewerLayout layout_{};
-    bool loading_ = false;  // a map is read or written while the window yields: it may not close
     std::map<int, OverlayPainter> overlays_;
     int nextOverlayId_ = 1;
     QCursor zoomCursor_;

@@ -3,7 +3,6 @@
 #include "app/shell/DataToolbox.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
-#include "app/viewer/BusyWindow.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/NewViewGroup.h"
 #include "app/viewer/frmMetric.h"
@@ -12,6 +11,7 @@
 #include "core/viewer/RegionExport.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/PackedColor.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -272,17 +272,19 @@ void frmView::mExpCur_Click() {
         kExportTitle, QStringLiteral("Overwrite Existing File?"));
     if (!path) return;
     const double nrows = specs_[1];
-    const BusyWindow busy(*this, loading_);
-    try {
-        exportRegion(MapFiles(c).toStdString(), path->toStdString(), specs_, region, [&](long long row) {
-            setStatus(QString::fromStdString(progressText(100.0 * static_cast<double>(row) / nrows)));
-            platform().processEvents();
-        });
-    } catch (const UserError& e) {  // the region, an unreadable source or a failed write
-        platform().messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, kExportTitle);
-        return;
-    }
-    setStatus(QStringLiteral("Done"));
+    bool exported = false;
+    longWork().run({.name = "mExpCur_Click", .window = this}, [&] {
+        try {
+            exportRegion(MapFiles(c).toStdString(), path->toStdString(), specs_, region, [&](long long row) {
+                setStatus(QString::fromStdString(progressText(100.0 * static_cast<double>(row) / nrows)));
+                longWork().yield();
+            });
+            exported = true;
+        } catch (const UserError& e) {  // the region, an unreadable source or a failed write
+            platform().messageBox(QString::fromUtf8(e.what()), MessageButtons::OK, MessageIcon::None, kExportTitle);
+        }
+    });
+    if (exported) setStatus(QStringLiteral("Done"));
 }
 
 }  // namespace vorda

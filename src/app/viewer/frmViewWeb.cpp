@@ -2,12 +2,12 @@
 // into a new map slot, and "Convert to Raster Data" writes the selected web layer as a grid. The
 // downloads and the conversion live in WebBackground; this file holds the window's side of them.
 #include "app/shell/Module1.h"
-#include "app/viewer/BusyWindow.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/StatusPanels.h"
 #include "app/viewer/WebBackground.h"
 #include "app/viewer/frmView.h"
 #include "app/shell/ModelLifecycle.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 
 #include <QAction>
@@ -48,36 +48,43 @@ void frmView::mTerraServer_Click(int i) {
     growPalettes(k);
     LoadPalette(defaultPalettePath(), k);
 
-    BusyWindow busy(*this, loading_);
+    // The window stays disabled from here until the layer is drawn.
+    setEnabled(false);
     std::optional<QImage> image;
-    try {
-        // The layer has no cell values of its own: its layer reads 0 and the read-out shows that.
-        cells_.ensureLayers(k);
-        std::span<double> layer = cells_.layer(k);
-        std::fill(layer.begin(), layer.end(), 0.0);
-        slot.range = mapColouring(false, 0, 255, std::nullopt);
-        const GridGeometry view{nc, nr, specs_[2], specs_[3], specs_[4]};
-        image = fetchViewBackground(view, i, *zone, module1().Settings.DatumNumber,
-                                    [this](const QString& text) { setStatus(text); });
-        if (image) slot.picR = image->convertToFormat(QImage::Format_RGB32);
-        if (image && slot.picR.isNull()) throw std::bad_alloc();
-    } catch (const std::bad_alloc&) {
-        busy.release();
+    bool noMemory = false;
+    longWork().run({.name = "mTerraServer_Click", .window = this}, [&] {
+        try {
+            // The layer has no cell values of its own: its layer reads 0 and the read-out shows that.
+            cells_.ensureLayers(k);
+            std::span<double> layer = cells_.layer(k);
+            std::fill(layer.begin(), layer.end(), 0.0);
+            slot.range = mapColouring(false, 0, 255, std::nullopt);
+            const GridGeometry view{nc, nr, specs_[2], specs_[3], specs_[4]};
+            image = fetchViewBackground(view, i, *zone, module1().Settings.DatumNumber,
+                                        [this](const QString& text) { setStatus(text); });
+            if (image) slot.picR = image->convertToFormat(QImage::Format_RGB32);
+            if (image && slot.picR.isNull()) throw std::bad_alloc();
+        } catch (const std::bad_alloc&) {
+            noMemory = true;
+        }
+    });
+    if (noMemory) {
+        setEnabled(true);
         takeSlotAway();
         showNoMemory();
         return;
     }
     if (!image) {
         // Nothing to show (the message said why): the view is as it was.
-        busy.release();
+        setEnabled(true);
         takeSlotAway();
         return;
     }
     DrawZoomWindow(k, ZoomReset::Whole);
 
     sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(k), QStringLiteral("Value:"), {}, true);
-    platform().processEvents();
-    busy.release();
+    longWork().yield();
+    setEnabled(true);
 
     mClose->setVisible(false);
     mCloseSelected->setVisible(true);
@@ -98,10 +105,10 @@ void frmView::mConvertASC_Click() {
     QStringList grids;
     for (int n = 1; n <= numPictures_; ++n)
         if (!isWebLayer(n) && !MapFiles(n).isEmpty()) grids << MapFiles(n);
-    BusyWindow busy(*this, loading_);
-    convertWebLayerToRaster({MapFiles(k).toStdString(), picR(k)}, view,
-                            workingDirectory(), settings.DatumNumber,
-                            [this](const QString& text) { setStatus(text); }, grids);
+    longWork().run({.name = "mConvertASC_Click", .window = this}, [&] {
+        convertWebLayerToRaster({MapFiles(k).toStdString(), picR(k)}, view, workingDirectory(), settings.DatumNumber,
+                                [this](const QString& text) { setStatus(text); }, grids);
+    });
 }
 
 }  // namespace vorda

@@ -27,6 +27,7 @@
 #include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda::test {
@@ -149,20 +150,26 @@ TEST_F(PointMonitorTest, GridsTheGridRuleRefusesAreNamedAndLeaveNoGeometry) {
     QFile::remove(maps + QStringLiteral("/sparse.asc"));
 }
 
-TEST_F(PointMonitorTest, AMapSelectedWhileAPreviewIsDrawnIsTheOneDescribed) {
+TEST_F(PointMonitorTest, KeysWhileAPreviewIsDrawnLeaveTheMapDescribedSelected) {
     map(QStringLiteral("m1.asc"), grid10(0));
     map(QStringLiteral("far.asc"),
         "ncols 2\r\nnrows 1\r\nxllcorner 5000\r\nyllcorner 6000\r\ncellsize 10\r\n 7 8\r\n");
-    bool chosen = false;
+    bool pressed = false;
     ui.onProcessEvents([&] {
-        if (chosen) return;
-        chosen = true;  // the user picks another map while the first one is drawn
-        window->lstFiles->setCurrentItem(window->lstFiles->findItems(QStringLiteral("far.asc"), Qt::MatchExactly).front());
+        if (pressed) return;
+        pressed = true;  // the user steps to another map while the first one is drawn
+        window->lstFiles->setFocus();
+        userKey(*window->lstFiles, Qt::Key_Up);
+        userKey(*window->lstFiles, Qt::Key_Home);
     });
     select(QStringLiteral("m1.asc"));
     ui.onProcessEvents({});
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(window->lstFiles->currentItem()->text(), QStringLiteral("far.asc"));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(window->lstFiles->currentItem()->text(), QStringLiteral("m1.asc"));
+    EXPECT_EQ(*window->cols, 10);
+    EXPECT_EQ(window->picTemp().size(), QSize(10, 10));
+
+    select(QStringLiteral("far.asc"));
     EXPECT_EQ(*window->cols, 2);
     EXPECT_EQ(*window->Xll, 5000);
     EXPECT_EQ(window->picTemp().size(), QSize(2, 1));

@@ -28,6 +28,7 @@
 #include "app/viewer/frmView.h"
 #include "ViewerTestSupport.h"
 #include "support/Screenshots.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -399,13 +400,13 @@ TEST_F(DataToolboxTest, ClicksWhileTheLoadOrTheMarkerRemovalYieldAreIgnored) {
     ASSERT_GT(markers(), 0u);
 
     viewer->show();
+    toolbox->show();
     int yields = 0, viewerRefused = 0;
     ui.onProcessEvents([&] {
         ++yields;
-        EXPECT_FALSE(toolbox->isEnabled()) << "the toolbox takes no input meanwhile";
-        toolbox->cmdLoadData_Click();  // would reload the lists under the running load
-        toolbox->MVC_Click(0);         // would draw markers the load is about to forget
-        toolbox->Timer_Tick();
+        test::userClick(*toolbox->cmdLoadData);  // would reload the lists under the running load
+        test::userClick(*toolbox->MVC[0]);       // would draw markers the load is about to forget
+        toolbox->Timer_Tick();                   // the playback's timer
         // Closing the viewer would delete its toolbox, a child of it, under the load.
         viewerRefused += viewer->close() ? 0 : 1;
     });
@@ -419,6 +420,9 @@ TEST_F(DataToolboxTest, ClicksWhileTheLoadOrTheMarkerRemovalYieldAreIgnored) {
     EXPECT_EQ(markers(), 0u);
     EXPECT_EQ(toolbox->scrlStep->value(), 1);
     EXPECT_EQ(toolbox->Data().files[0].size(), 40u);
+    // The viewer's close, held meanwhile, is carried out once the load has ended.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(viewer->isVisible());
 }
 
 class DataToolboxGroups : public ViewerTest {

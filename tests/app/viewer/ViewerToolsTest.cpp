@@ -1,6 +1,7 @@
 // The viewer's tools: data-layer markers and the map lock, the measurement tool, region export and the
 // place of the data layer toolbox.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "core/shell/WriteFaultScope.h"
 #include "platform/Twips.h"
 #include "ViewerTestSupport.h"
+#include "platform/LongWork.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -306,7 +308,7 @@ TEST_F(RegionExport, TheWindowStaysOpenAndTakesNoInputWhileTheRegionIsWritten) {
     // The user closes the window (which would delete it under the export) while the export yields.
     int refused = 0;
     ui.onProcessEvents([&] {
-        EXPECT_FALSE(v.isEnabled()) << "no second export can start";
+        EXPECT_TRUE(longWork().busy()) << "no second export can start";
         refused += v.close() ? 0 : 1;
     });
     const QString out = dir.filePath(QStringLiteral("all.asc"));
@@ -314,10 +316,11 @@ TEST_F(RegionExport, TheWindowStaysOpenAndTakesNoInputWhileTheRegionIsWritten) {
     v.mExpCur_Click();
     ui.onProcessEvents({});
     EXPECT_EQ(refused, 2);
-    EXPECT_TRUE(v.isVisible());
     EXPECT_TRUE(v.isEnabled());
     EXPECT_TRUE(QFile::exists(out));
-    EXPECT_TRUE(v.close());
+    // The close held meanwhile is carried out once the export has ended.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(v.isVisible());
 }
 
 TEST_F(RegionExport, OverwriteQuestionAndRefusals) {

@@ -16,6 +16,7 @@
 #include "core/viewer/LatLongUtm.h"
 #include "core/viewer/WebTiles.h"
 #include "platform/TileService.h"
+#include "platform/LongWork.h"
 #include "support/WindowTest.h"
 
 namespace vorda {
@@ -48,6 +49,7 @@ protected:
             const QString text = view_->sbView->text(view_->sbView->count());
             if (status_.isEmpty() || status_.last() != text) status_ << text;
             if (view_->isEnabled()) enabledWhileBusy_ = true;
+            if (!longWork().busy()) unownedYield_ = true;
         });
     }
 
@@ -84,6 +86,7 @@ protected:
     frmView* view_ = nullptr;
     QStringList status_;
     bool enabledWhileBusy_ = false;
+    bool unownedYield_ = false;  // a yield outside the long-work service
 };
 
 TEST_F(ViewerWeb, TheMenuItemsAreAControlArrayByTheme) {
@@ -369,7 +372,7 @@ TEST_F(ViewerWeb, ConvertTheSelectedLayerOntoTheViewsGrid) {
     EXPECT_EQ(save->file.fileName, dir.path() + QStringLiteral("/*.asc"));
     EXPECT_EQ(server_.requests().size(), 4);  // the layer's own download only
     EXPECT_EQ(status_, (QStringList{"20%", "40%", "60%", "80%", "100%"}));
-    EXPECT_FALSE(enabledWhileBusy_);
+    EXPECT_FALSE(unownedYield_);  // the window takes no input meanwhile
     EXPECT_TRUE(v.isEnabled());
     EXPECT_EQ(v.sbView->text(v.sbView->count()), QStringLiteral("Done"));
 

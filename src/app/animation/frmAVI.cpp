@@ -24,6 +24,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/AviWriter.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 
@@ -583,24 +584,22 @@ void frmAVI::cmdReadDir_Click() {
     const int count = static_cast<int>(paths.size());
     int tried = 0;
     list->hide();
-    // The reading yields: no control may change the lists under it, and the window may not close.
-    setRunning(true);
     StepFill fill;
-    try {
-        fill = fillSteps(currentSteps(), position(), paths, [&](const std::string& path) {
-            const bool fits = FitsMapSpecs(qs(path), false);
-            if (++tried % 10 == 0) {
-                prog->setValue(100 * tried / count);
-                platform().processEvents();
-            }
-            return fits;
+    const LongWork::Outcome read = longWork().run(
+        {.name = "cmdReadDir_Click", .window = this, .atEnd = [list](LongWork::Outcome o) {
+             if (o != LongWork::Outcome::Done) list->show();
+         }},
+        [&] {
+            fill = fillSteps(currentSteps(), position(), paths, [&](const std::string& path) {
+                const bool fits = FitsMapSpecs(qs(path), false);
+                if (++tried % 10 == 0) {
+                    prog->setValue(100 * tried / count);
+                    longWork().yield();
+                }
+                return fits;
+            });
         });
-    } catch (...) {
-        setRunning(false);
-        list->show();
-        throw;
-    }
-    setRunning(false);
+    if (read != LongWork::Outcome::Done) return;
     showSteps(CurrentSequence);
     list->show();
     SetListHScroll(*list);
@@ -690,14 +689,7 @@ void frmAVI::SpMove_SpinDown() { moveSelected(false); }
 
 // --- Writing ------------------------------------------------------------------------------------------------
 
-void frmAVI::setRunning(bool running) {
-    running_ = running;
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != prog && w != lblProg) w->setEnabled(!running);
-}
-
 void frmAVI::cmdWriteAVI_Click() {
-    if (running_) return;
     const int n = sequenceCount();
     const double frames = val(*txtNF);
     if (n == 0 || frames < 1) {
@@ -747,14 +739,7 @@ void frmAVI::cmdWriteAVI_Click() {
     const std::optional<QString> output = askAviOutputFile();
     if (!output) return;
 
-    setRunning(true);
-    try {
-        writeFrames(*output);
-    } catch (...) {
-        setRunning(false);
-        throw;
-    }
-    setRunning(false);
+    longWork().run({.name = "cmdWriteAVI_Click", .window = this}, [&] { writeFrames(*output); });
 }
 
 void frmAVI::writeFrames(const QString& output) {
@@ -777,7 +762,7 @@ void frmAVI::writeFrames(const QString& output) {
 
     try {
         const QString prefix = ui.programFolder().scratchFolder() + QStringLiteral("Avi999Tmp_");
-        const auto yield = [&ui] { ui.processEvents(); };
+        const auto yield = [] { longWork().yield(); };
         for (int f = 1; f <= frames; ++f) {
             lblProg->setText(QStringLiteral("Drawing Frame %1/%2").arg(f).arg(frames));
             frame.clear();
@@ -787,7 +772,7 @@ void frmAVI::writeFrames(const QString& output) {
                 if (isMapEntry(list, at))
                     frame.drawMap(list[at], s, palettes[static_cast<std::size_t>(s)], nodata, yield);
                 prog->setValue(static_cast<int>(roundToInteger(100.0 * (s + n * (f - 1)) / (n * frames))));
-                ui.processEvents();
+                longWork().yield();
             }
             const QString path = prefix + QString::number(f) + QStringLiteral(".bmp");
             frame.writeBitmap(ss(path));
@@ -820,7 +805,7 @@ void frmAVI::deleteFrames() {
     lblProg->setText(QStringLiteral("Deleting Temporary Files"));
     deleteFrameFiles(*lstDIBList, *prog);
     lblProg->clear();
-    platform().processEvents();
+    longWork().yield();
 }
 
 void frmAVI::cmdExit_Click() { hide(); }
@@ -861,10 +846,6 @@ void frmAVI::keyPressEvent(QKeyEvent* event) {
     if (!rastertools::pressDefaultButton(*event, *cmdWriteAVI)) QWidget::keyPressEvent(event);
 }
 
-void frmAVI::closeEvent(QCloseEvent* event) {
-    // The export's loop runs inside this window's handler: it must outlive it.
-    if (running_) event->ignore();
-    else event->accept();
-}
+void frmAVI::closeEvent(QCloseEvent* event) { event->accept(); }
 
 }  // namespace vorda

@@ -108,7 +108,6 @@ public:
     int sequenceCount() const;
     // The entries of sequence s's step list (1 to 4).
     QStringList stepEntries(int s) const;
-    bool running() const { return running_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,12 +134,10 @@ private:
     bool refuse(QLineEdit& box, const char* message);
     void writeFrames(const QString& output);
     void deleteFrames();
-    void setRunning(bool running);
 
     std::array<std::vector<std::string>, 5> steps_;  // the step lists' entries, 1 to 4
     std::vector<std::string> labels_;                // the step labels "1", "2", ...
     bool validating_ = false;
-    bool running_ = false;
 };
 
 }  // namespace vorda

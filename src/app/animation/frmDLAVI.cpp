@@ -4,7 +4,6 @@
 #include "app/shell/AviFrameFiles.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/Module1.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/QtText.h"
@@ -24,6 +23,7 @@
 #include "core/viewer/LatLongUtm.h"
 #include "platform/AviWriter.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/PackedColor.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
@@ -70,13 +70,6 @@ QFont withFontOf(QFont target, const QFont& source) {
     target.setUnderline(source.underline());
     target.setStrikeOut(source.strikeOut());
     return target;
-}
-
-// The marker circle of a map point on a canvas showing the whole map.
-std::optional<PixelPoint> markerCentre(const frmView& view, const QImage& canvas, double x, double y) {
-    const PlacementBox box{view.PicSpecs(3), view.PicSpecs(4), view.PicSpecs(1) * view.PicSpecs(5),
-                           view.PicSpecs(2) * view.PicSpecs(5)};
-    return placeOnPicture(box, {static_cast<double>(canvas.width()), static_cast<double>(canvas.height())}, {x, y});
 }
 
 void drawMarker(QImage& canvas, const PixelPoint& centre, double radius, PackedColor colour) {
@@ -472,7 +465,6 @@ PackedColor frmDLAVI::GetStepColor(int sn, int ts, int lstnum, std::optional<int
 // --- Export ------------------------------------------------------------------------------------------------------
 
 void frmDLAVI::cmdGO_Click() {
-    if (running_) return;
     const frmDataTB* T = toolbox();
     if (!T || !viewer()) return;
     const std::optional<std::array<int, 2>> size = outputSize();
@@ -487,16 +479,10 @@ void frmDLAVI::cmdGO_Click() {
     const std::optional<QString> output = askAviOutputFile();
     if (!output) return;
 
-    setRunning(true);
-    try {
-        const DisabledWhileRunning disabled(*this);
-        exportFrames(*output, *rate, (*size)[0], (*size)[1]);
-    } catch (...) {
-        deleteFrames();
-        setRunning(false);
-        throw;
-    }
-    setRunning(false);
+    longWork().run({.name = "cmdGO_Click", .window = this, .atEnd = [this](LongWork::Outcome o) {
+                        if (o != LongWork::Outcome::Done) deleteFrames();
+                    }},
+                   [&] { exportFrames(*output, *rate, (*size)[0], (*size)[1]); });
 }
 
 void frmDLAVI::exportFrames(const QString& output, int rate, int W, int H) {
@@ -514,76 +500,68 @@ void frmDLAVI::exportFrames(const QString& output, int rate, int W, int H) {
     for (int c = 0; c < kLabelCells; ++c) names[static_cast<std::size_t>(c)] = ss(lstImgL[static_cast<std::size_t>(c)]->currentText());
     const std::string header = T.lstLH->count() > 0 ? ss(T.lstLH->item(0)->text()) : std::string();
     const std::array<int, kLabelCells> columns = labelColumns(header, names);
-    const TrailSettings trail{T.trailMode(), trailLength(ss(T.txtTrailL->text()))};
-    const PointColorRule rule = T.colorRule();
     const double radius = markerRadius(spinSize->value());
-    const int N = T.scrlStep->maximum();
     const int F = T.lstXUBound();
-    std::vector<int> cursors = T.Data().startCursors();
-    const DataLayerCalendar calendar{mind_, maxd_, di_, N};
-    std::vector<FileColors> colours(static_cast<std::size_t>(F) + 1);
+    filePalettes_.resize(static_cast<std::size_t>(F) + 1, Palette{});
+
+    DataLayerFramesRequest request;
+    request.data = &T.Data();
+    request.calendar = DataLayerCalendar{mind_, maxd_, di_, T.scrlStep->maximum()};
+    request.trail = TrailSettings{T.trailMode(), trailLength(ss(T.txtTrailL->text()))};
+    request.rule = T.colorRule();
+    request.colors.resize(static_cast<std::size_t>(F) + 1);
     for (int f = 1; f <= F; ++f)
         if (static_cast<std::size_t>(f) < fileSettings_.size()) {
             const FileColorSetting& s = fileSettings_[static_cast<std::size_t>(f)];
-            colours[static_cast<std::size_t>(f)] = {s.fixed, s.first, s.last};
+            request.colors[static_cast<std::size_t>(f)] = {s.fixed, s.first, s.last};
         }
-    filePalettes_.resize(static_cast<std::size_t>(F) + 1, Palette{});
+    request.palettes = filePalettes_;
+    request.map = {view.PicSpecs(3), view.PicSpecs(4), view.PicSpecs(1) * view.PicSpecs(5),
+                   view.PicSpecs(2) * view.PicSpecs(5)};
+    request.width = W;
+    request.height = H;
 
     QImage canvas(W, H, QImage::Format_RGB32);
     paintBackground(canvas);
+    QImage frame;
+    const DataLayerFrameDrawer draw = [&](const DataLayerFrame& shown) {
+        if (shown.newBackground) paintBackground(canvas);
+        for (const FrameMarker& m : shown.markers) drawMarker(canvas, m.centre, radius, m.colour);
+        frame = canvas.copy();
+        if (shown.labelLine) {
+            QPainter painter(&frame);
+            painter.setFont(labelFont);
+            painter.setPen(labelColour);
+            const QFontMetricsF metrics(labelFont, &frame);
+            for (int c = 0; c < kLabelCells; ++c) {
+                const int p = columns[static_cast<std::size_t>(c)];
+                if (p == 0) continue;
+                const QString text = qs(labelText(*shown.labelLine, p));
+                const LabelPlace place = labelPosition(c, W, H, metrics.horizontalAdvance(text), metrics.height());
+                drawTextAt(painter, place.x, place.y, text);
+            }
+        }
+        return std::span<const std::uint32_t>(reinterpret_cast<const std::uint32_t*>(frame.constBits()),
+                                              static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+    };
 
     // Frames.
+    std::vector<std::string> frames;
     try {
-        const QString prefix = ui.programFolder().scratchFolder() + kFramePrefix;
-        for (int k = 1; k <= N; ++k) {
-            const DateTime t = calendar.stepTime(k);
-            if (trail.mode != TrailMode::Complete) paintBackground(canvas);
-            int first = -1;
-            for (int f = 1; f <= F; ++f) {
-                const int r = T.GetIndex(cursors, f, t);
-                if (f == 1) first = r;
-                const DataLayerFile& file = T.Data().files[static_cast<std::size_t>(f - 1)];
-                for (const TrailMarker& m : trailMarkers(trail, r, k, N)) {
-                    const auto j = static_cast<std::size_t>(m.record - 1);
-                    const std::optional<PixelPoint> centre = markerCentre(view, canvas, file.xValue(j), file.yValue(j));
-                    if (!centre) continue;
-                    drawMarker(canvas, *centre, radius,
-                               markerColor(rule, m, colours[static_cast<std::size_t>(f)],
-                                           filePalettes_[static_cast<std::size_t>(f)]));
-                }
-            }
-
-            QImage frame = canvas.copy();
-            if (first >= 1) {
-                QPainter painter(&frame);
-                painter.setFont(labelFont);
-                painter.setPen(labelColour);
-                const QFontMetricsF metrics(labelFont, &frame);
-                const std::string line = ss(T.lstLine(1, first - 1));
-                for (int c = 0; c < kLabelCells; ++c) {
-                    const int p = columns[static_cast<std::size_t>(c)];
-                    if (p == 0) continue;
-                    const QString text = qs(labelText(line, p));
-                    const LabelPlace place = labelPosition(c, W, H, metrics.horizontalAdvance(text), metrics.height());
-                    drawTextAt(painter, place.x, place.y, text);
-                }
-            }
-
-            const QString path = prefix + QString::number(k) + QStringLiteral(".bmp");
-            lstDIBlist->addItem(path);
-            writeBitmap(ss(path), W, H,
-                        std::span<const std::uint32_t>(reinterpret_cast<const std::uint32_t*>(frame.constBits()),
-                                                       static_cast<std::size_t>(W) * static_cast<std::size_t>(H)));
+        request.framePrefix = ss(ui.programFolder().scratchFolder() + kFramePrefix);
+        frames = writeDataLayerFrames(request, draw, [&](int percent) {
             showPreview(frame);
-            prog->setValue(static_cast<int>(100LL * k / N));
-            ui.processEvents();
-        }
+            prog->setValue(percent);
+            longWork().yield();
+            return true;
+        });
     } catch (const UserError& e) {
         // A frame that cannot be saved (or no scratch folder) stops the export: no video with frames missing.
         deleteFrames();
         ui.messageBox(qs(e.what()));
         return;
     }
+    for (const std::string& path : frames) lstDIBlist->addItem(qs(path));
 
     // Writing.
     if (lstDIBlist->count() > 0) {
@@ -598,21 +576,19 @@ void frmDLAVI::exportFrames(const QString& output, int rate, int W, int H) {
         aviWriter().write(job);
     }
     deleteFrames();
-    ui.processEvents();
+    longWork().yield();
     setEnabled(true);
     ui.messageBox(QString::fromLatin1(kFinishedMessage));
 }
 
 void frmDLAVI::deleteFrames() { deleteFrameFiles(*lstDIBlist, *prog); }
 
-void frmDLAVI::setRunning(bool running) { running_ = running; }
-
 void frmDLAVI::cmdExit_Click() { close(); }
 
 // --- Events ------------------------------------------------------------------------------------------------------
 
 bool frmDLAVI::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !validating_ && !running_ && isVisible()) {
+    if (event->type() == QEvent::FocusOut && !validating_ && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             for (int i = 0; i < 2; ++i)
@@ -622,10 +598,6 @@ bool frmDLAVI::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmDLAVI::closeEvent(QCloseEvent* event) {
-    // The export's loop runs inside this window's handler: it must outlive it.
-    if (running_) event->ignore();
-    else event->accept();
-}
+void frmDLAVI::closeEvent(QCloseEvent* event) { event->accept(); }
 
 }  // namespace vorda

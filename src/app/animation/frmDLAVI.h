@@ -113,7 +113,6 @@ public:
     const QImage& picCS() const { return picCS_; }
     // The preview box's size in twips.
     QSizeF previewTwips() const { return previewTwips_; }
-    bool running() const { return running_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,7 +128,6 @@ private:
     std::optional<std::array<int, 2>> outputSize();
     void exportFrames(const QString& output, int rate, int width, int height);
     void deleteFrames();
-    void setRunning(bool running);
 
     int viewIndex_ = 0;
     DateTime mind_, maxd_;
@@ -142,7 +140,6 @@ private:
     QSizeF previewTwips_{3015, 3015};
     bool dimensionGuard_ = false;
     bool validating_ = false;
-    bool running_ = false;
 };
 
 }  // namespace vorda

@@ -5,6 +5,7 @@
 
 #include "app/shell/ModelLifecycle.h"
 #include "platform/FileSystem.h"
+#include "platform/LongWork.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/Platform.h"
 
@@ -30,7 +31,7 @@ void deleteFrameFiles(QListWidget& frames, QProgressBar& progress) {
             // the scratch folder goes with the program run
         }
         progress.setValue(100 * i / count);
-        ui.processEvents();
+        longWork().yield();
     }
     frames.clear();
     progress.setValue(100);

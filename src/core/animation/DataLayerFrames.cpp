@@ -1,12 +1,14 @@
 #include "core/animation/DataLayerFrames.h"
 
 #include "core/animation/FrameRate.h"
+#include "core/shell/BitmapFile.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/PointCsv.h"
 #include "core/shell/PointNumberText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace vorda {
 
@@ -85,6 +87,60 @@ LabelPlace labelPosition(int cell, double W, double H, double w, double h) {
     const double x = column == 0 ? 5 : column == 1 ? W / 2 - w / 2 : W - 5 - w;
     const double y = row == 0 ? 5 : row == 1 ? H / 2 - h / 2 : H - 5 - h;
     return {x, y};
+}
+
+std::vector<std::string> writeDataLayerFrames(const DataLayerFramesRequest& request, const DataLayerFrameDrawer& draw,
+                                              const DataLayerFramesProgress& progress) {
+    const DataLayerLoad& data = *request.data;
+    const int steps = request.calendar.numSteps;
+    const int files = static_cast<int>(data.files.size());
+    const PictureSize picture{static_cast<double>(request.width), static_cast<double>(request.height)};
+    std::vector<std::string> paths;
+    const auto removeAll = [&paths] {
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        paths.clear();
+    };
+    std::vector<int> cursors = data.startCursors();
+    DataLayerFrame frame;
+    try {
+        for (int k = 1; k <= steps; ++k) {
+            const DateTime t = request.calendar.stepTime(k);
+            frame.step = k;
+            frame.newBackground = request.trail.mode != TrailMode::Complete;
+            frame.markers.clear();
+            frame.labelLine.reset();
+            for (int f = 1; f <= files; ++f) {
+                const int r = data.recordAt(cursors, f, t);
+                const DataLayerFile& file = data.files[static_cast<std::size_t>(f - 1)];
+                if (f == 1 && r >= 1) frame.labelLine = file.line(static_cast<std::size_t>(r - 1));
+                const auto at = static_cast<std::size_t>(f);
+                static const Palette kNoPalette{};
+                const FileColors colors = at < request.colors.size() ? request.colors[at] : FileColors{};
+                const Palette& palette = at < request.palettes.size() ? request.palettes[at] : kNoPalette;
+                for (const TrailMarker& m : trailMarkers(request.trail, r, k, steps)) {
+                    const auto j = static_cast<std::size_t>(m.record - 1);
+                    const std::optional<PixelPoint> centre =
+                        placeOnPicture(request.map, picture, {file.xValue(j), file.yValue(j)});
+                    if (centre) frame.markers.push_back({*centre, markerColor(request.rule, m, colors, palette)});
+                }
+            }
+            const std::span<const std::uint32_t> pixels = draw(frame);
+            // Listed before it is written: a frame half written goes with the others.
+            paths.push_back(request.framePrefix + std::to_string(k) + ".bmp");
+            writeBitmap(paths.back(), request.width, request.height, pixels);
+            if (progress && !progress(static_cast<int>(100LL * k / steps))) {
+                removeAll();
+                return {};
+            }
+        }
+    } catch (...) {
+        removeAll();
+        throw;
+    }
+    return paths;
 }
 
 std::optional<int> dataLayerFrameRate(std::string_view intervalSeconds) {

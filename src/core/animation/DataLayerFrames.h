@@ -9,8 +9,12 @@
 //     for (const TrailMarker& m : trailMarkers(trail, r, k, steps))
 //         draw(m.record, markerColor(rule, m, colors, palette));
 #include "core/pointdata/DataLayer.h"
+#include "core/shell/PaletteFile.h"
+#include "core/vector/OverlayPlacement.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,6 +91,45 @@ struct LabelPlace {
 // Where the text of cell (0 to 8) stands on a frame of W x H pixels, the text being w x h pixels: 5
 // pixels from the frame's edges in the outer rows and columns, centred in the middle ones.
 LabelPlace labelPosition(int cell, double W, double H, double w, double h);
+
+// --- The frames ----------------------------------------------------------------------------------------
+
+struct FrameMarker {
+    PixelPoint centre;
+    PackedColor colour = 0;
+};
+
+// What one frame shows, for the window to draw.
+struct DataLayerFrame {
+    int step = 0;                      // 1 to the number of steps
+    bool newBackground = true;         // false on a complete trail: the markers add to the frames before
+    std::vector<FrameMarker> markers;  // in drawing order, the files' current records on top
+    std::optional<std::string_view> labelLine;  // the line of the first file's current record, if any
+};
+
+struct DataLayerFramesRequest {
+    const DataLayerLoad* data = nullptr;
+    DataLayerCalendar calendar;          // the step times; numSteps frames
+    TrailSettings trail;
+    PointColorRule rule = PointColorRule::Unset;
+    std::vector<FileColors> colors;      // entry f for data file f (entry 0 unused)
+    std::vector<Palette> palettes;       // likewise
+    PlacementBox map;                    // the extent of the map the frames show, in map units
+    int width = 0, height = 0;           // of a frame, in pixels
+    std::string framePrefix;             // frame k is saved as framePrefix + k + ".bmp"
+};
+
+// Draws a frame and gives its width x height pixels (rows top-down, 0xRRGGBB as Qt's RGB32 holds
+// them), which stay valid until the next call.
+using DataLayerFrameDrawer = std::function<std::span<const std::uint32_t>(const DataLayerFrame&)>;
+// Told the share of frames saved (0 to 100) after each; false stops the run.
+using DataLayerFramesProgress = std::function<bool(int percent)>;
+
+// Saves every frame of the video as a bitmap and returns their paths in step order. A stopped run
+// returns none; a frame that cannot be saved throws its FileWriteError. Either way the frames saved
+// before are removed.
+std::vector<std::string> writeDataLayerFrames(const DataLayerFramesRequest& request, const DataLayerFrameDrawer& draw,
+                                              const DataLayerFramesProgress& progress);
 
 // --- The video -----------------------------------------------------------------------------------------
 

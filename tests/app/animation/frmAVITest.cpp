@@ -27,6 +27,7 @@
 #include "support/QtTestFiles.h"
 #include "support/ScriptedAviWriter.h"
 #include "support/ScriptedPlatform.h"
+#include "support/UserInput.h"
 #include "support/WindowTest.h"
 
 namespace vorda::test {
@@ -299,24 +300,28 @@ TEST_F(AviTest, AFrameThatCannotBeSavedIsReportedAndNoFrameIsLeft) {
     EXPECT_TRUE(window->cmdAdd->isEnabled()) << "the controls come back";
 }
 
-TEST_F(AviTest, EditingControlsAreOffWhileFramesAreDrawn) {
+TEST_F(AviTest, EditingControlsTakeNoInputWhileFramesAreDrawn) {
     grid(QStringLiteral("a.asc"), 2, 2, "1 2 3 4\r\n");
     addSequences(1);
     setFrames(QStringLiteral("2"));
     place(QStringLiteral("a.asc"), 1);
+    window->show();
     bool seen = false;
     ui.onProcessEvents([&] {
-        if (window->lblProg->text().startsWith(QStringLiteral("Drawing Frame"))) {
-            seen = true;
-            EXPECT_FALSE(window->cmdAddSelected->isEnabled());
-            EXPECT_FALSE(window->cmdWriteAVI->isEnabled());
-            EXPECT_FALSE(window->txtNF->isEnabled());
-        }
+        if (seen || !window->lblProg->text().startsWith(QStringLiteral("Drawing Frame"))) return;
+        seen = true;
+        test::userClick(*window->cmdWriteAVI);  // a second export inside the first
+        test::userClick(*window->cmdRemove);    // the sequence being drawn
+        window->txtNF->setFocus();
+        test::userKey(*window->txtNF, Qt::Key_5, QStringLiteral("5"));
     });
     ui.expectSaveFile(kOutputTitle, path(QStringLiteral("v.avi"))).expectMessage(kFinished);
     writeAvi();
     ui.onProcessEvents({});
     EXPECT_TRUE(seen);
+    EXPECT_EQ(avi.calls().size(), 1u);
+    EXPECT_EQ(window->lstF->count(), 1);
+    EXPECT_EQ(window->txtNF->text(), QStringLiteral("2"));
     EXPECT_TRUE(window->cmdAddSelected->isEnabled());
 }
 
@@ -568,18 +573,23 @@ TEST_F(AviTest, ReadDirectoryKeepsTheWindowAndItsListsWhileItYields) {
     setFrames(QStringLiteral("12"));
     window->File->refresh();
     // While the folder is read the user closes the window and removes the sequence being filled.
+    window->show();
     int refused = 0;
     ui.onProcessEvents([&] {
         refused += window->close() ? 0 : 1;
-        window->cmdRemove->click();
+        test::userClick(*window->cmdRemove);
     });
     click(*window, QStringLiteral("cmdReadDir"));
     ui.onProcessEvents({});
     EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->lstF->count(), 1);
     EXPECT_EQ(steps(1).size(), 12);
     EXPECT_EQ(steps(1)[11], maps + QStringLiteral("/m21.asc"));
     EXPECT_TRUE(window->cmdRemove->isEnabled());
+    // The close held meanwhile is carried out once the reading has ended.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(AviTest, FlipMovesAndThePositionBox) {

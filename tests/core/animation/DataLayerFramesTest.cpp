@@ -1,11 +1,14 @@
 #include "core/animation/DataLayerFrames.h"
 
 #include "core/animation/FrameRate.h"
+#include "core/shell/FileWriter.h"
 #include "core/shell/PaletteFile.h"
+#include "core/shell/WriteFaultScope.h"
 
 #include "support/TestFiles.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace vorda {
@@ -41,6 +44,76 @@ TEST_F(DataLayerFrameSteps, EachFrameShowsTheRecordCurrentAtItsStepTimeHeldAtThe
     EXPECT_EQ(held.stepTime(4), at(8, 25)) << "a step past the last time is held there";
     cursors = load.startCursors();
     EXPECT_EQ(load.recordAt(cursors, 1, at(8, 40)), -1) << "no record later than t: no marker";
+}
+
+// Two records a step apart at the corners of a 100 x 50 map, three steps of one minute.
+class DataLayerFrameFiles : public testing_support::ScratchDirTest {
+protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        std::string text = "Easting,Northing,Date,Time,Id\r\n";
+        for (int m = 0; m <= 3; ++m)
+            text += std::to_string(25 * m) + ",10,1/15/2004,8:0" + std::to_string(m) + ":00,r" + std::to_string(m) + "\r\n";
+        DataLayerLoadRequest loading;
+        loading.files = {file("a.csv", text)};
+        loading.columns = {"Easting", "Northing", "Date", "Time"};
+        load = loadDataLayer(loading);
+        request.data = &load;
+        request.calendar = {at(8, 0), at(8, 3), 60, 3};
+        request.trail = {TrailMode::FixedLength, 2};
+        request.rule = PointColorRule::Fixed;
+        request.colors = {{}, {0x00ff00, 0, 0}};
+        request.map = {0, 0, 100, 50};
+        request.width = 4;
+        request.height = 2;
+        request.framePrefix = path("f_");
+    }
+    std::vector<std::string> run(const DataLayerFramesProgress& progress) {
+        return writeDataLayerFrames(request, [&](const DataLayerFrame& frame) {
+            shown.push_back(frame);
+            return std::span<const std::uint32_t>(pixels);
+        }, progress);
+    }
+    std::vector<std::string> left() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename() != "a.csv") names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    DataLayerLoad load;
+    DataLayerFramesRequest request;
+    std::vector<DataLayerFrame> shown;
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(8, 0xff0000);
+};
+
+TEST_F(DataLayerFrameFiles, EveryStepIsDrawnAndSavedInOrder) {
+    std::vector<int> told;
+    const std::vector<std::string> frames = run([&](int percent) {
+        told.push_back(percent);
+        return true;
+    });
+    EXPECT_EQ(frames, (std::vector<std::string>{path("f_1.bmp"), path("f_2.bmp"), path("f_3.bmp")}));
+    EXPECT_EQ(told, (std::vector<int>{33, 66, 100}));
+    ASSERT_EQ(shown.size(), 3u);
+    // Step 3 shows records 2 and 3 (the trail of two), at x 25 and 50 of the 100 map units over 4 pixels.
+    ASSERT_EQ(shown[2].markers.size(), 2u);
+    EXPECT_EQ(shown[2].markers[0].centre, (PixelPoint{1, 1.6f}));
+    EXPECT_EQ(shown[2].markers[1].centre, (PixelPoint{2, 1.6f}));
+    EXPECT_EQ(shown[2].markers[1].colour, PackedColor{0x00ff00});
+    EXPECT_TRUE(shown[2].newBackground);
+    EXPECT_EQ(shown[2].labelLine, std::optional<std::string_view>("50,10,1/15/2004,8:02:00,r2"));
+    for (const std::string& f : frames) EXPECT_EQ(std::filesystem::file_size(f), 54u + 2 * 12);
+}
+
+TEST_F(DataLayerFrameFiles, AStoppedOrFailedRunLeavesNoFrame) {
+    EXPECT_TRUE(run([](int percent) { return percent < 50; }).empty());
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(left().empty());
+
+    const WriteFaultScope full = WriteFaultScope::failingWriteTo("f_3.bmp");
+    EXPECT_THROW(run([](int) { return true; }), FileWriteError);
+    EXPECT_TRUE(left().empty());
 }
 
 TEST(DataLayerTrails, MarkersAndTheirColourPositionsFollowTheTrailMode) {

@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "app/shell/ControlHelpers.h"
-#include "app/shell/DisabledWhileRunning.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FolderCreatePrompt.h"
 #include "app/shell/ModelLifecycle.h"
@@ -41,6 +40,7 @@
 #include "core/vector/ShapefileWriter.h"
 #include "platform/DbfTables.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/TileService.h"
 #include "platform/Twips.h"
@@ -197,7 +197,7 @@ void frmVectorAnalysis::closeEvent(QCloseEvent* event) {
 
 void frmVectorAnalysis::showProgress(double percent) {
     prog->setValue(static_cast<int>(std::clamp(percent, 0.0, 100.0)));
-    platform().processEvents();
+    longWork().yield();
 }
 
 // --- Background and preview ----------------------------------------------------------------------------
@@ -316,7 +316,7 @@ void frmVectorAnalysis::PrevPoly(std::span<const PlanePoint> ring) {
 bool frmVectorAnalysis::DrawRasterBackground(const QString& path) {
     const std::string file = ss(path);
     try {
-        const RasterValueRange range = RasterRange(file, [] { platform().processEvents(); });
+        const RasterValueRange range = RasterRange(file, [] { longWork().yield(); });
         RasterBackgroundScale scale;
         if (!range.Scaled &&
             platform().messageBox(QStringLiteral("This Map is not Scaled! Would you like to view a scaled version?"),
@@ -356,7 +356,9 @@ void frmVectorAnalysis::cmdLoad_Click() {
     const std::optional<QString> path = platform().openFile(request);
     if (!path) return;
     // A grid that cannot be read changes nothing: the old background and extent stay.
-    if (!DrawRasterBackground(*path)) return;
+    bool drawn = false;
+    longWork().run({.name = "cmdLoad_Click", .window = this}, [&] { drawn = DrawRasterBackground(*path); });
+    if (!drawn) return;
     rasterPath_ = *path;
     RedrawPreview();
 }
@@ -375,20 +377,23 @@ void frmVectorAnalysis::cmdGMFW_Click() {
     request.targetSize = QSize(twipsToPixels(8000), twipsToPixels(8000));
     request.fitSize = 7815;
     request.actualSize = true;
-    try {
-        TileService& service = tileService();
-        const WebMosaic mosaic = FetchWebTileMosaic(request, service, [this](double percent) {
-            prog->setValue(static_cast<int>(std::clamp(percent, 0.0, 100.0)));
-        });
-        if (!mosaic.complete())
-            platform().messageBox(mosaic.failureMessage(service.address()), MessageButtons::OK, MessageIcon::Warning);
-        picBack_ = mosaic.image;
-        webZone() = mosaic.zoneText;
-    } catch (const UserError& e) {
-        platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical);
-        return;
-    }
-    RedrawPreview();
+    bool fetched = false;
+    longWork().run({.name = "cmdGMFW_Click", .window = this}, [&] {
+        try {
+            TileService& service = tileService();
+            const WebMosaic mosaic =
+                FetchWebTileMosaic(request, service, [this](double percent) { showProgress(percent); });
+            if (!mosaic.complete())
+                platform().messageBox(mosaic.failureMessage(service.address()), MessageButtons::OK,
+                                      MessageIcon::Warning);
+            picBack_ = mosaic.image;
+            webZone() = mosaic.zoneText;
+            fetched = true;
+        } catch (const UserError& e) {
+            platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical);
+        }
+    });
+    if (fetched) RedrawPreview();
 }
 
 void frmVectorAnalysis::cmdClearBack_Click() {
@@ -421,26 +426,23 @@ void frmVectorAnalysis::cmdMinConvexPoly_Click() {
     if (p < 0) return say(kNoOverlaySelectedMessage);
     const int kind = GetShapeType(ss(Frame7->path(p + 1)));
     if (kind != PointShapeType && kind != CsvOverlayKind) return say(kNotPointOverlayMessage);
-    {
-        DisabledWhileRunning disabled(*this);
-        const LoadedPoints loaded = loadPoints(p + 1);
-        if (loaded.points.size() < 3) return say(kTooFewPolygonPointsMessage);
-        const std::vector<PlanePoint> ring = MinimumConvexPolygon(loaded.points);
-        PrevPoly(ring);
+    const LoadedPoints loaded = loadPoints(p + 1);
+    if (loaded.points.size() < 3) return say(kTooFewPolygonPointsMessage);
+    const std::vector<PlanePoint> ring = MinimumConvexPolygon(loaded.points);
+    PrevPoly(ring);
 
-        FileDialogRequest request;
-        request.title = QStringLiteral("Export Minimum Convex Polygon");
-        request.filter = QStringLiteral("Shapefile (*.shp)|*.shp");
-        if (const std::optional<QString> chosen = platform().saveFile(request)) {
-            // Only the file name's extension goes: a "." in a folder name stays part of the folder.
-            const std::string base = StripExtension(ss(*chosen));
-            const QDate today = QDate::currentDate();
-            try {
-                ExportMCPShapefile(base, ring, loaded.zone, DbfDate{today.year(), today.month(), today.day()},
-                                   ShapelibDbfEncoder{});
-            } catch (const UserError& e) {
-                platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical);
-            }
+    FileDialogRequest request;
+    request.title = QStringLiteral("Export Minimum Convex Polygon");
+    request.filter = QStringLiteral("Shapefile (*.shp)|*.shp");
+    if (const std::optional<QString> chosen = platform().saveFile(request)) {
+        // Only the file name's extension goes: a "." in a folder name stays part of the folder.
+        const std::string base = StripExtension(ss(*chosen));
+        const QDate today = QDate::currentDate();
+        try {
+            ExportMCPShapefile(base, ring, loaded.zone, DbfDate{today.year(), today.month(), today.day()},
+                               ShapelibDbfEncoder{});
+        } catch (const UserError& e) {
+            platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical);
         }
     }
     RedrawPreview();
@@ -456,72 +458,74 @@ void frmVectorAnalysis::cmdRipleyK_Click() {
     const double inc = leadingNumber(ss(txtInc->text()));
     if (!(inc > 0)) return say(kBadIncrementMessage);
 
-    DisabledWhileRunning disabled(*this);
-    const double min = leadingNumber(ss(txtMinDist->text()));
-    const double max = leadingNumber(ss(txtMaxDist->text()));
-    if (max < min) return say("Your Maximum Value is Less than the Minimum!");
-    std::vector<double> t;
-    try {
-        t = ripleyDistances(min, max, inc);
-    } catch (const UserError& e) {
-        return say(qs(e.what()));
-    }
-    const double area = globBounds().area();
-    const auto isPointOverlay = [this](int i) {
-        const int kind = GetShapeType(ss(Frame7->path(i)));
-        return kind == PointShapeType || kind == CsvOverlayKind;
-    };
-    // One set's values; nullopt after a message when it has no points.
-    const auto analyse = [&](std::span<const PlanePoint> points, const std::string& path, double from,
-                             double share) -> std::optional<std::vector<double>> {
-        if (points.empty()) {
-            say(qs(noRipleyPointsMessage(path)));
-            return std::nullopt;
+    longWork().run({.name = "cmdRipleyK_Click", .window = this}, [&] {
+        const double min = leadingNumber(ss(txtMinDist->text()));
+        const double max = leadingNumber(ss(txtMaxDist->text()));
+        if (max < min) return say("Your Maximum Value is Less than the Minimum!");
+        std::vector<double> t;
+        try {
+            t = ripleyDistances(min, max, inc);
+        } catch (const UserError& e) {
+            return say(qs(e.what()));
         }
-        const auto counts = countRipleyPairs(points, t, [&](double f) { showProgress(100 * (from + f * share)); });
-        return ripleyTransform(counts, t, points.size(), area);
-    };
+        const double area = globBounds().area();
+        const auto isPointOverlay = [this](int i) {
+            const int kind = GetShapeType(ss(Frame7->path(i)));
+            return kind == PointShapeType || kind == CsvOverlayKind;
+        };
+        // One set's values; nullopt after a message when it has no points.
+        const auto analyse = [&](std::span<const PlanePoint> points, const std::string& path, double from,
+                                 double share) -> std::optional<std::vector<double>> {
+            if (points.empty()) {
+                say(qs(noRipleyPointsMessage(path)));
+                return std::nullopt;
+            }
+            const auto counts =
+                countRipleyPairs(points, t, [&](double f) { showProgress(100 * (from + f * share)); });
+            return ripleyTransform(counts, t, points.size(), area);
+        };
 
-    std::string table;
-    if (!ckRipleyAll->isChecked()) {
-        if (!isPointOverlay(p + 1)) return say(kNotPointOverlayMessage);
-        const auto points = loadPoints(p + 1).points;
-        const auto values = analyse(points, ss(Frame7->path(p + 1)), 0, 1);
-        if (!values) return;
-        table = ripleyKTable(t, *values);
-    } else {
-        std::vector<int> overlays;
-        for (int i = 1; i <= Frame7->count(); ++i)
-            if (isPointOverlay(i)) overlays.push_back(i);
-        if (overlays.empty()) return say(qs(noRipleyPointsMessage({})));
-        const double f = static_cast<double>(overlays.size());
-        std::vector<PlanePoint> pooled;
-        std::vector<std::string> paths;
-        std::vector<std::vector<double>> columns;
-        for (std::size_t k = 0; k < overlays.size(); ++k) {
-            paths.push_back(ss(Frame7->path(overlays[k])));
-            const auto points = loadPoints(overlays[k]).points;
-            pooled.insert(pooled.end(), points.begin(), points.end());
-            auto values = analyse(points, paths.back(), static_cast<double>(k) / f, 1 / f);
+        std::string table;
+        if (!ckRipleyAll->isChecked()) {
+            if (!isPointOverlay(p + 1)) return say(kNotPointOverlayMessage);
+            const auto points = loadPoints(p + 1).points;
+            const auto values = analyse(points, ss(Frame7->path(p + 1)), 0, 1);
             if (!values) return;
-            columns.push_back(std::move(*values));
+            table = ripleyKTable(t, *values);
+        } else {
+            std::vector<int> overlays;
+            for (int i = 1; i <= Frame7->count(); ++i)
+                if (isPointOverlay(i)) overlays.push_back(i);
+            if (overlays.empty()) return say(qs(noRipleyPointsMessage({})));
+            const double f = static_cast<double>(overlays.size());
+            std::vector<PlanePoint> pooled;
+            std::vector<std::string> paths;
+            std::vector<std::vector<double>> columns;
+            for (std::size_t k = 0; k < overlays.size(); ++k) {
+                paths.push_back(ss(Frame7->path(overlays[k])));
+                const auto points = loadPoints(overlays[k]).points;
+                pooled.insert(pooled.end(), points.begin(), points.end());
+                auto values = analyse(points, paths.back(), static_cast<double>(k) / f, 1 / f);
+                if (!values) return;
+                columns.push_back(std::move(*values));
+            }
+            const auto pooledValues = analyse(pooled, {}, 0, 1);
+            if (!pooledValues) return;
+            table = cumulativeKTable(t, *pooledValues, paths, columns);
         }
-        const auto pooledValues = analyse(pooled, {}, 0, 1);
-        if (!pooledValues) return;
-        table = cumulativeKTable(t, *pooledValues, paths, columns);
-    }
 
-    FileDialogRequest request;
-    request.title = QStringLiteral("Export Ripley's K Analysis");
-    request.filter = QStringLiteral("Comma Separated Values File (*.csv)|*.csv");
-    const std::optional<QString> chosen = platform().saveFile(request);
-    if (!chosen) return;
-    try {
-        writeFileAtomically(ss(*chosen), table);
-    } catch (const UserError& e) {
-        return void(platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical));
-    }
-    say("File Successfully Written!");
+        FileDialogRequest request;
+        request.title = QStringLiteral("Export Ripley's K Analysis");
+        request.filter = QStringLiteral("Comma Separated Values File (*.csv)|*.csv");
+        const std::optional<QString> chosen = platform().saveFile(request);
+        if (!chosen) return;
+        try {
+            writeFileAtomically(ss(*chosen), table);
+        } catch (const UserError& e) {
+            return void(platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical));
+        }
+        say("File Successfully Written!");
+    });
 }
 
 // --- Attribute groups ---------------------------------------------------------------------------------
@@ -538,15 +542,14 @@ void frmVectorAnalysis::cmdAttributeGroups_Click() {
         return say(kBadMaxGroupsMessage);
 
     bool redraw = true;
-    {
-        DisabledWhileRunning disabled(*this);
+    longWork().run({.name = "cmdAttributeGroups_Click", .window = this}, [&] {
         try {
             redraw = runAttributeGroups(trackPath, static_cast<int>(maxGroups));
         } catch (const UserError& e) {
             platform().messageBox(QStringLiteral("There was an error: ") + qs(e.what()), MessageButtons::OK,
                                   MessageIcon::Critical, QStringLiteral("Error Attributing Groups"));
         }
-    }
+    });
     if (redraw) RedrawPreview();
 }
 

@@ -13,6 +13,7 @@
 #include "app/shell/Module1.h"
 #include "core/shell/ValueSelection.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 
@@ -217,12 +218,12 @@ void frmLstSelect::NewShow(FilterOwner& Host, int ccc, bool Reload, QProgressBar
         const std::string path = files[i].toStdString();
         const ColumnRead read = collectColumnValues(path, column, values, [&](double fraction) {
             setProgress(bar, 100 * (static_cast<double>(i) + fraction) / n);
-            platform().processEvents();
+            longWork().yield();
         });
         if (read == ColumnRead::ColumnMissing)
             platform().messageBox(QString::fromStdString(missingColumnMessage(column, path)));
         setProgress(bar, 100 * static_cast<double>(i + 1) / n);
-        platform().processEvents();
+        longWork().yield();
         if (!stillCurrent()) return;
     }
     for (const std::string& value : values.values()) list.addItem(QString::fromStdString(value));
@@ -251,7 +252,7 @@ void frmLstSelect::reselectStoredValues(QListWidget& list, QProgressBar* bar) {
         list.item(i)->setSelected(selection[static_cast<std::size_t>(i)]);
         if ((i + 1) % kReselectProgressItems == 0) {
             setProgress(progress, 100.0 * (i + 1) / count);
-            platform().processEvents();
+            longWork().yield();
             // the owner closed meanwhile, and its lists go with it, or the row was removed
             if (!hostWindow_ || !alive) return;
         }

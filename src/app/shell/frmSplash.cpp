@@ -13,6 +13,7 @@
 
 #include "app/shell/ProgramIdentity.h"
 #include "platform/Handlers.h"
+#include "platform/LongWork.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "platform/Twips.h"
@@ -127,7 +128,7 @@ void frmSplash::handOver() {
         platform().messageBox(QString::fromLatin1(kAlreadyRunningMessage));
         return;
     }
-    platform().processEvents();
+    longWork().yield();
     if (!instance_.handOff(commandLine_)) platform().messageBox(QString::fromLatin1(kNotAvailableMessage));
 }
 

@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +33,13 @@
 #include "app/evaluation/frmSeries.h"
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/mapgen/GeneratorWindow.h"
+#include "app/animation/frmAVI.h"
+#include "app/pointdata/frmDataTB.h"
+#include "app/pointdata/frmFilter.h"
+#include "app/pointdata/frmInterpolate.h"
+#include "app/pointdata/frmPointMonitor.h"
+#include "app/pointdata/frmVector.h"
+#include "app/timestep/DateRangePanel.h"
 #include "app/rastertools/Frmdirectradiation.h"
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
@@ -40,15 +51,21 @@
 #include "app/shell/Module1.h"
 #include "app/shell/OpenByExtension.h"
 #include "app/shell/ReceiveBox.h"
+#include "app/shell/PickOnlyCombo.h"
 #include "app/shell/frmMain.h"
 #include "app/vector/frmAssociation.h"
 #include "app/shell/ModelLifecycle.h"
-#include "app/shell/PickOnlyCombo.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS4.h"
+#include "app/vector/OverlayList.h"
+#include "app/vector/frmVectorAnalysis.h"
+#include "app/viewer/NewViewGroup.h"
+#include "app/viewer/frmPEdit.h"
+#include "app/viewer/frmView.h"
 #include "app/weighting/frmWeight.h"
 #include "core/shell/AsciiGrid.h"
 #include "platform/LongWork.h"
+#include "support/ScriptedAviWriter.h"
 #include "support/ScriptedPlatform.h"
 #include "support/UserInput.h"
 #include "support/WindowTest.h"
@@ -90,6 +107,7 @@ struct LongRun {
     int outputRows;          // rows of each output grid
     bool model;              // the run's window belongs to the open model
     const char* closeQuestion = nullptr;  // what closing the run's model asks (answered No), if anything
+    bool closeStops = false; // without a Stop, a close stops the run all the same
 };
 
 class LongRunTable : public ::testing::Test {
@@ -228,6 +246,7 @@ public:
     }
 
     ScriptedPlatform ui;
+    ScriptedAviWriter avi;
     QTemporaryDir scratch;
     std::unique_ptr<frmMain> main;
     int programEnds = 0;
@@ -251,6 +270,7 @@ protected:
         main->setOpener(MainWindowTool::Association, singleToolWindow<frmAssociation>(*main));
         plugEvaluationInto(*main);
         plugInTimeStepWizard(*main);
+        plugViewerInto(*main);
         main->setProgramEnd([this] { ++programEnds; });
         main->show();
     }
@@ -277,6 +297,72 @@ public:
         }
     }
 };
+
+// --- Fixtures of the point data, vector, viewer and video rows ------------------------------------------
+
+// A tool window of the main window, opened as its menu opens it.
+template <class Window>
+Window* toolWindow(LongRunTable& t) {
+    singleToolWindow<Window>(*t.main)();
+    return t.main->findChild<Window*>();
+}
+
+QString textFile(LongRunTable& t, const QString& name, const QByteArray& text) {
+    QFile f(t.path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return f.fileName();
+}
+
+// count records "Id,X,Y,V" spread over 0 to 1000 in both directions.
+QByteArray pointRecords(int count) {
+    QByteArray text = "Id,X,Y,V\r\n";
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number(i) + "," + QByteArray::number((i * 37) % 1000) + "," +
+                QByteArray::number((i * 91) % 1000) + "," + QByteArray::number(i % 50) + "\r\n";
+    return text;
+}
+
+// A map viewer of a new view group showing a grid of 200 x 60 cells.
+frmView* viewerWithMap(LongRunTable& t) {
+    t.main->mNewView_Click();
+    if (module1().ViewerWindows.empty()) return nullptr;
+    auto* view = dynamic_cast<frmView*>(module1().ViewerWindows.back().data());
+    if (!view) return nullptr;
+    t.ui.expectOpenFile(QStringLiteral("Select Map to Add"), t.grid(QStringLiteral("view.asc"), 200, 60));
+    view->mOpen_Click();
+    return view;
+}
+
+// The point monitor over three maps of 100 x 60 cells, the first chosen as the reference.
+frmPointMonitor* monitorOverMaps(LongRunTable& t) {
+    auto* w = toolWindow<frmPointMonitor>(t);
+    if (!w) return nullptr;
+    QDir(t.scratch.path()).mkdir(QStringLiteral("maps"));
+    for (const char* name : {"maps/a.asc", "maps/b.asc", "maps/c.asc"}) t.grid(QString::fromLatin1(name), 100, 60);
+    w->Dir->setPath(t.path(QStringLiteral("maps")));
+    w->lstFiles->refresh();
+    w->lstFiles->setCurrentRow(0);
+    return w;
+}
+
+// The map-series video with one sequence of twelve maps of 60 x 40 cells, their folder shown.
+frmAVI* videoOfTwelveMaps(LongRunTable& t) {
+    auto* w = toolWindow<frmAVI>(t);
+    if (!w) return nullptr;
+    QDir(t.scratch.path()).mkdir(QStringLiteral("frames"));
+    for (int i = 10; i < 22; ++i) t.grid(QStringLiteral("frames/m%1.asc").arg(i), 60, 40);
+    QByteArray palette;
+    for (int k = 0; k < 256; ++k) palette += QByteArray::number(k) + "\r\n";
+    w->Dir1->setPath(t.path(QStringLiteral("frames")));
+    w->Dir1_Change();
+    click(*w, QStringLiteral("cmdAdd"));
+    w->txtPal->setText(textFile(t, QStringLiteral("red.ptf"), palette));
+    w->txtNF->setText(QStringLiteral("12"));
+    EXPECT_TRUE(w->txtNF_LostFocus());
+    w->File->refresh();
+    return w;
+}
 
 // Every long run of the program. Runs not yet in this table: see the list at its end.
 const LongRun kRuns[] = {
@@ -524,11 +610,193 @@ const LongRun kRuns[] = {
              .expectSaveFile(QStringLiteral("Output File"), t.path(QStringLiteral("random.csv")));
      },
      nullptr, {}, nullptr, 0, false},
+    // --- Point data, vector analysis, viewer and videos
+    {"Proximity filter",
+     [](LongRunTable& t) -> QWidget* {
+         auto* w = toolWindow<frmFilter>(t);
+         if (!w) return nullptr;
+         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"),
+                              QStringList{textFile(t, QStringLiteral("records.csv"), pointRecords(6000))});
+         click(*w, QStringLiteral("cmdAdd"));
+         t.ui.expectOpenFiles(QStringLiteral("Add Data Filter(s)"),
+                              QStringList{textFile(t, QStringLiteral("near.csv"), "Name,FX,FY\r\na,500,500\r\n")});
+         click(*w, QStringLiteral("cmdAddF"));
+         w->CList[0]->setCurrentText(QStringLiteral("X"));
+         w->CList[1]->setCurrentText(QStringLiteral("Y"));
+         w->CListF[0]->setCurrentText(QStringLiteral("FX"));
+         w->CListF[1]->setCurrentText(QStringLiteral("FY"));
+         w->txtRadius->setText(QStringLiteral("200"));
+         t.ui.expectSaveFile(QStringLiteral("Select Output File"), t.path(QStringLiteral("filtered.csv")));
+         click(*w, QStringLiteral("cmdChngOut"));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Interpolate Vector Data, Single",
+     [](LongRunTable& t) -> QWidget* {
+         auto* w = toolWindow<frmInterpolate>(t);
+         if (!w) return nullptr;
+         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"),
+                              QStringList{textFile(t, QStringLiteral("points.csv"), pointRecords(3000))});
+         click(*w, QStringLiteral("cmdAdd"));
+         typeText(*w, QStringLiteral("CList0"), QStringLiteral("X"));
+         typeText(*w, QStringLiteral("CList1"), QStringLiteral("Y"));
+         typeText(*w, QStringLiteral("CList2"), QStringLiteral("V"));
+         const QStringList info{QStringLiteral("200"), QStringLiteral("60"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("5")};
+         for (int i = 0; i < 5; ++i) typeText(*w, QStringLiteral("txtMapInfo%1").arg(i), info[i]);
+         t.ui.expectSaveFile(QStringLiteral("Specify Interpolation Output"), t.path(QStringLiteral("interpolated.asc")));
+         click(*w, QStringLiteral("cmdSpecOut"));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGenerate")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Interpolating Data!")); }, nullptr,
+     {QStringLiteral("interpolated.asc")}, nullptr, 60, false},
+    {"Point Monitor, the preview of a map",
+     [](LongRunTable& t) -> QWidget* { return monitorOverMaps(t); },
+     [](LongRunTable&, QWidget& w) { static_cast<frmPointMonitor&>(w).lstFiles_Click(); }, {}, nullptr, {}, nullptr, 0,
+     false},
+    {"Point Monitor, every cell of the maps",
+     [](LongRunTable& t) -> QWidget* {
+         frmPointMonitor* w = monitorOverMaps(t);
+         if (!w) return nullptr;
+         w->lstFiles_Click();
+         w->picPrev_MouseUp(w->picPrev->width() * 0.2, w->picPrev->height() * 0.1);
+         w->optOutput[1]->setChecked(true);
+         w->txtOF->setText(t.path(QStringLiteral("monitor.csv")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished!")); }, nullptr, {}, nullptr, 0, false},
+    {"Vector Analysis, a raster background",
+     [](LongRunTable& t) -> QWidget* { return toolWindow<frmVectorAnalysis>(t); },
+     [](LongRunTable& t, QWidget& w) {
+         t.ui.expectOpenFile(QStringLiteral("Select Background Map"), t.grid(QStringLiteral("back.asc"), 200, 100));
+         click(w, QStringLiteral("cmdLoad"));
+     },
+     {}, nullptr, {}, nullptr, 0, false},
+    {"Vector Analysis, Ripley's K",
+     [](LongRunTable& t) -> QWidget* {
+         auto* w = toolWindow<frmVectorAnalysis>(t);
+         if (!w) return nullptr;
+         QByteArray rows = "ID,X,Y\r\n";
+         for (int i = 0; i < 600; ++i)
+             rows += QByteArray::number(i) + "," + QByteArray::number(500000 + (i * 37) % 1000) + "," +
+                     QByteArray::number(5000000 + (i * 91) % 1000) + "\r\n";
+         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("points.csv"), rows)});
+         click(*w, QStringLiteral("cmdAdd"));
+         w->Frame7->select(0);
+         w->Frame7->lstSHP_Click();
+         w->Frame7->XHeading->setText(QStringLiteral("X"));
+         w->Frame7->XHeading_Click();
+         w->Frame7->YHeading->setText(QStringLiteral("Y"));
+         w->Frame7->YHeading_Click();
+         w->txtMinDist->setText(QStringLiteral("0"));
+         w->txtMaxDist->setText(QStringLiteral("100"));
+         w->txtInc->setText(QStringLiteral("10"));
+         // Asked once the values are computed, before the run's end.
+         t.ui.expectSaveFile(QStringLiteral("Export Ripley's K Analysis"), t.path(QStringLiteral("k.csv")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdRipleyK")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("File Successfully Written!")); }, nullptr, {}, nullptr,
+     0, false},
+    {"Map viewer, a map read and drawn",
+     [](LongRunTable& t) -> QWidget* {
+         t.main->mNewView_Click();
+         return module1().ViewerWindows.empty() ? nullptr : module1().ViewerWindows.back().data();
+     },
+     [](LongRunTable& t, QWidget& w) {
+         t.ui.expectOpenFile(QStringLiteral("Select Map to Add"), t.grid(QStringLiteral("view.asc"), 200, 60));
+         static_cast<frmView&>(w).mOpen_Click();
+     },
+     {}, nullptr, {}, nullptr, 0, false},
+    {"Map viewer, Export Current Region as New Map",
+     [](LongRunTable& t) -> QWidget* {
+         frmView* view = viewerWithMap(t);
+         if (view) view->picMap_MouseDown(1, 1, 0, 0, 0);
+         return view;
+     },
+     [](LongRunTable& t, QWidget& w) {
+         t.ui.expectSaveFile(QStringLiteral("Export Region"), t.path(QStringLiteral("region.asc")));
+         static_cast<frmView&>(w).mExpCur_Click();
+     },
+     {}, nullptr, {QStringLiteral("region.asc")}, nullptr, 60, false},
+    {"Palette editor, Translate BMP",
+     [](LongRunTable& t) -> QWidget* {
+         QImage image(40, 120, QImage::Format_RGB32);
+         for (int y = 0; y < 120; ++y)
+             for (int x = 0; x < 40; ++x) image.setPixelColor(x, y, QColor(y / 8 * 10, 255 - y / 8 * 10, 0));
+         const QString bmp = t.path(QStringLiteral("colours.bmp"));
+         EXPECT_TRUE(image.save(bmp, "BMP"));
+         t.ui.expectOpenFile(QString(), bmp);
+         return frmPEdit::open(t.main.get());
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdTranslate")); },
+     [](LongRunTable& t) {
+         t.ui.expectMessage(QStringLiteral("15 Colors Read, Scale to 256?"), Answer::No);
+     },
+     nullptr, {}, nullptr, 0, false},
+    {"Interpolate Vector Data, Series (a close stops it)",
+     [](LongRunTable& t) -> QWidget* {
+         auto* w = toolWindow<frmVector>(t);
+         if (!w) return nullptr;
+         QByteArray text = "Date,X,Y,V\r\n";
+         for (int i = 0; i < 3000; ++i)
+             text += "1/" + QByteArray::number(1 + i % 10) + "/2004," + QByteArray::number((i * 37) % 1000) + "," +
+                     QByteArray::number((i * 91) % 1000) + "," + QByteArray::number(i % 50) + "\r\n";
+         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("dated.csv"), text)});
+         click(*w, QStringLiteral("cmdAdd"));
+         typeText(*w, QStringLiteral("CList0"), QStringLiteral("X"));
+         typeText(*w, QStringLiteral("CList1"), QStringLiteral("Y"));
+         typeText(*w, QStringLiteral("CList2"), QStringLiteral("V"));
+         typeText(*w, QStringLiteral("AField"), QStringLiteral("Date"));
+         w->CType->setCurrentIndex(w->CType->findText(QStringLiteral("Date Interval")));
+         Q_EMIT w->CType->activated(w->CType->currentIndex());
+         const QStringList info{QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("10")};
+         for (int i = 0; i < 5; ++i) typeText(*w, QStringLiteral("txtMapInfo%1").arg(i), info[i]);
+         click(*w, QStringLiteral("optInterpolate0"));
+         QDir(t.scratch.path()).mkdir(QStringLiteral("series"));
+         w->Dir->setPath(t.path(QStringLiteral("series")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGo")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Interpolating Data!")); }, nullptr, {},
+     "series", 60, false, nullptr, true},
+    {"Data layer toolbox, Load Data",
+     [](LongRunTable& t) -> QWidget* {
+         if (!viewerWithMap(t)) return nullptr;
+         auto* toolbox = dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
+         if (!toolbox) return nullptr;
+         QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
+         for (int i = 0; i < 3000; ++i)
+             text += "1," + QByteArray::number(100 + i % 1800) + "," + QByteArray::number(100 + i % 500) +
+                     ",1/15/2004," + QByteArray::number(10 + i / 3600) + ":" + QByteArray::number(i / 60 % 60) +
+                     ":" + QByteArray::number(i % 60) + "\r\n";
+         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{textFile(t, QStringLiteral("track.csv"), text)});
+         click(*toolbox, QStringLiteral("cmdAdd"));
+         toolbox->show();
+         return toolbox;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdLoadData")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Write AVI, Read Directory",
+     [](LongRunTable& t) -> QWidget* { return videoOfTwelveMaps(t); },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdReadDir")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Write AVI, the video of a map series",
+     [](LongRunTable& t) -> QWidget* {
+         frmAVI* w = videoOfTwelveMaps(t);
+         if (w) click(*w, QStringLiteral("cmdReadDir"));
+         QFile::remove(t.path(QStringLiteral("series.avi")));  // the video of the case before
+         t.ui.expectSaveFile(QStringLiteral("Select Output AVI File"), t.path(QStringLiteral("series.avi")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdWriteAVI")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished")); }, nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
-// (factor loading), statistics, map algebra, interpolation, the data layer load, the point monitor, vector
-// analysis, the three videos, web tiles, Translate BMP, region export, and the viewing utility's video and a
-// time-step model's clean-up on closing.
+// (factor loading), statistics, map algebra, the data-layer video, the viewer's web layers and palette
+// recolouring, the vector analysis's web background and attribute groups, and the viewing utility's video
+// and a time-step model's clean-up on closing.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");
@@ -569,8 +837,8 @@ TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
                 // Nothing held is carried out while the run is on the stack.
                 settle();
             });
-            const bool stops = action == Action::Stop || (run.stop && (action == Action::CloseWindow ||
-                                                                      action == Action::CloseMain));
+            const bool stops = action == Action::Stop || ((run.stop || run.closeStops) &&
+                                                          (action == Action::CloseWindow || action == Action::CloseMain));
             if (run.finished && !stops) run.finished(*this);
             run.start(*this, *window);
             ui.onProcessEvents({});

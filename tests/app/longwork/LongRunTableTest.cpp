@@ -792,11 +792,55 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdWriteAVI")); },
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished")); }, nullptr, {}, nullptr, 0, false},
+    {"Map viewer, Change Palette (recolouring)",
+     [](LongRunTable& t) -> QWidget* {
+         frmView* view = viewerWithMap(t);
+         if (!view) return nullptr;
+         view->picMap_MouseDown(1, 1, 0, 0, 0);
+         QByteArray palette;
+         for (int k = 0; k < 256; ++k) palette += QByteArray::number(k * 256) + "\r\n";
+         t.ui.expectOpenFile(QStringLiteral("Select Palette"), textFile(t, QStringLiteral("green.ptf"), palette));
+         return view;
+     },
+     [](LongRunTable&, QWidget& w) { static_cast<frmView&>(w).mChngPal_Click(); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Vector Analysis, attribute groups",
+     [](LongRunTable& t) -> QWidget* {
+         auto* w = toolWindow<frmVectorAnalysis>(t);
+         if (!w) return nullptr;
+         // Eight stays of six fixes a minute apart, 1 km from each other, a lone fix between stays.
+         QByteArray track = "ID,X,Y,Date,Time\r\n";
+         int i = 0;
+         const double ax[] = {0, 1, 0, 1, 0, 1}, ay[] = {0, 0, 1, 1, 0, 1};
+         for (int stay = 0; stay < 8; ++stay) {
+             for (int k = 0; k <= 6; ++k, ++i) {
+                 const double x = k < 6 ? 1000 * stay + 2 * ax[k] : 1000 * stay + 500;
+                 const double y = k < 6 ? 2 * ay[k] : 500;
+                 track += QByteArray::number(i) + "," + QByteArray::number(x) + "," + QByteArray::number(y) +
+                          ",3/1/2004," + QString::asprintf("%02d:%02d:00\r\n", 10 + i / 60, i % 60).toLatin1();
+             }
+         }
+         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("stays.csv"), track)});
+         click(*w, QStringLiteral("cmdAdd"));
+         w->Frame7->select(0);
+         w->Frame7->lstSHP_Click();
+         w->Frame7->XHeading->setText(QStringLiteral("X"));
+         w->Frame7->XHeading_Click();
+         w->Frame7->YHeading->setText(QStringLiteral("Y"));
+         w->Frame7->YHeading_Click();
+         w->cmbDate->setText(QStringLiteral("Date"));
+         w->cmbTime->setEditText(QStringLiteral("Time"));
+         w->txtMaxNum->setText(QStringLiteral("50"));
+         QDir(t.scratch.path()).mkdir(QStringLiteral("groups"));
+         EXPECT_TRUE(w->Dir->setPath(t.path(QStringLiteral("groups"))));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdAttributeGroups")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("8 groups classified")); }, nullptr, {}, nullptr, 0,
+     false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
-// (factor loading), statistics, map algebra, the data-layer video, the viewer's web layers and palette
-// recolouring, the vector analysis's web background and attribute groups, and the viewing utility's video
-// and a time-step model's clean-up on closing.
+// (factor loading), statistics, map algebra, the viewing utility's video and a time-step model's clean-up
+// on closing.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

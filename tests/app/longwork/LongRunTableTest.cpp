@@ -65,6 +65,9 @@
 #include "app/weighting/frmWeight.h"
 #include "core/shell/AsciiGrid.h"
 #include "platform/LongWork.h"
+#include "app/viewer/TileTestServer.h"
+#include "app/viewer/WebBackground.h"
+#include "platform/TileService.h"
 #include "support/ScriptedAviWriter.h"
 #include "support/ScriptedPlatform.h"
 #include "support/UserInput.h"
@@ -250,6 +253,7 @@ public:
     QTemporaryDir scratch;
     std::unique_ptr<frmMain> main;
     int programEnds = 0;
+    std::vector<std::shared_ptr<void>> kept;  // what a row's run needs until the test ends
 
 protected:
     void SetUp() override {
@@ -362,6 +366,34 @@ frmAVI* videoOfTwelveMaps(LongRunTable& t) {
     EXPECT_TRUE(w->txtNF_LostFocus());
     w->File->refresh();
     return w;
+}
+
+// A tile server on this computer for the rows' web layers, in force until the test ends.
+void serveTiles(LongRunTable& t) {
+    struct Tiles {
+        TileTestServer server;
+        HttpTileService service{server.address(), {5000, 4 * 1024 * 1024}};
+        ScopedTileService installed{service};
+    };
+    if (t.kept.empty()) t.kept.push_back(std::make_shared<Tiles>());
+}
+
+// A map viewer showing 50 x 50 cells of 3 m in zone 10, at a place the tile server has four tiles for.
+frmView* viewerOnTiles(LongRunTable& t) {
+    serveTiles(t);
+    t.main->mNewView_Click();
+    if (module1().ViewerWindows.empty()) return nullptr;
+    auto* view = dynamic_cast<frmView*>(module1().ViewerWindows.back().data());
+    if (!view) return nullptr;
+    QByteArray grid = "ncols 50\r\nnrows 50\r\nxllcorner 700\r\nyllcorner 4000700\r\ncellsize 3\r\n";
+    for (int r = 0; r < 50; ++r) {
+        for (int c = 0; c < 50; ++c) grid += r == 0 && c == 0 ? " 0" : " 255";
+        grid += "\r\n";
+    }
+    t.ui.expectOpenFile(QStringLiteral("Select Map to Add"), textFile(t, QStringLiteral("place.asc"), grid));
+    view->mOpen_Click();
+    t.ui.expectInput(QString::fromLatin1(kZonePrompt), QStringLiteral("10"));
+    return view;
 }
 
 // Every long run of the program. Runs not yet in this table: see the list at its end.
@@ -836,6 +868,10 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdAttributeGroups")); },
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("8 groups classified")); }, nullptr, {}, nullptr, 0,
+     false},
+    {"Map viewer, Get Map from Web",
+     [](LongRunTable& t) -> QWidget* { return viewerOnTiles(t); },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("mTerraServer(2)")); }, {}, nullptr, {}, nullptr, 0,
      false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK

@@ -26,6 +26,7 @@
 #include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/LongWork.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Platform.h"
 #include "platform/Twips.h"
 #include "core/shell/UserError.h"
@@ -569,7 +570,7 @@ void frmMain::endProgram() {
     if (programEnd_)
         programEnd_();
     else
-        QCoreApplication::quit();
+        endProgramWithLastWindow();
 }
 
 // --- Other menu entries ---------------------------------------------------------------------------

@@ -90,7 +90,7 @@ public:
     // Loads a palette file into the palette editor, which the PaletteEditor opener has just shown.
     void setPaletteLoader(std::function<void(const QString& path)> load);
     const std::function<void(const QString&)>& paletteLoader() const { return paletteLoader_; }
-    // What ends the program (Exit, closing this window); quits the application unless replaced.
+    // What ends the program (Exit, closing this window): endProgramWithLastWindow unless replaced.
     void setProgramEnd(std::function<void()> end) { programEnd_ = std::move(end); }
 
     // --- Placement --------------------------------------------------------------------------------

@@ -62,16 +62,18 @@ TEST(ProgramEnd, ClosingTheMainWindowDuringAToolsRunEndsTheProgramOnceTheRunAndT
         tool->txtDEM->setText(file.fileName());
         tool->txtSlopeOut->setText(scratch.filePath(QStringLiteral("slope.asc")));
         tool->txtAspectOut->setText(scratch.filePath(QStringLiteral("aspect.asc")));
+        // Each report of the run lets the program's events run, as the real yield does.
         ui.onProcessEvents([&] {
+            QCoreApplication::processEvents();
             if (closedMain) return;
             closedMain = true;
             main->close();
         });
         click(*tool, QStringLiteral("cmdGo"));
         ui.onProcessEvents({});
-        // The user then closes the tool, if it is still there.
+        // The user then closes the tool, if it is still to be seen (hiding the main window hides its tools).
         QTimer::singleShot(0, [&] {
-            if (tool) tool->close();
+            if (tool && tool->isVisible()) tool->close();
         });
     });
     QTimer::singleShot(kDeadlineMs, [&] {
@@ -91,18 +93,17 @@ TEST(ProgramEnd, ClosingTheMainWindowDuringAToolsRunEndsTheProgramOnceTheRunAndT
     resetModule1();
 }
 
-// A tool window that refuses its first close, as one whose question the user cancels: the quit the
-// main window's close asks for is refused with it.
-class RefusesOnce : public QWidget {
+// A tool window that refuses to close while it asks the user something (a question the user answers
+// only later): the end of the program that the main window's close asks for is refused with it.
+class AsksBeforeClosing : public QWidget {
 public:
-    explicit RefusesOnce(QWidget* owner) : QWidget(owner, Qt::Window) { setObjectName(QStringLiteral("refusesOnce")); }
-    int closes = 0;
+    explicit AsksBeforeClosing(QWidget* owner) : QWidget(owner, Qt::Window) {
+        setObjectName(QStringLiteral("asksBeforeClosing"));
+    }
+    bool asking = true;
 
 protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (++closes == 1) event->ignore();
-        else event->accept();
-    }
+    void closeEvent(QCloseEvent* event) override { event->setAccepted(!asking); }
 };
 
 TEST(ProgramEnd, AfterAWindowRefusedTheEndTheProgramEndsWithTheLastWindow) {
@@ -110,13 +111,18 @@ TEST(ProgramEnd, AfterAWindowRefusedTheEndTheProgramEndsWithTheLastWindow) {
     resetModule1();
     auto main = std::make_unique<frmMain>();
     main->show();
-    auto* tool = new RefusesOnce(main.get());
+    auto* tool = new AsksBeforeClosing(main.get());
     tool->show();
     bool timedOut = false;
     QTimer::singleShot(0, [&] {
         main->close();
-        // The user closes the tool that stayed, once the refused end has passed.
-        QTimer::singleShot(0, [tool] { tool->close(); });
+        // The program's events run meanwhile; then the user answers and closes the tool.
+        QTimer::singleShot(0, [tool] {
+            QTimer::singleShot(0, [tool] {
+                tool->asking = false;
+                tool->close();
+            });
+        });
     });
     QTimer::singleShot(kDeadlineMs, [&] {
         timedOut = true;
@@ -125,7 +131,6 @@ TEST(ProgramEnd, AfterAWindowRefusedTheEndTheProgramEndsWithTheLastWindow) {
     const int ended = QCoreApplication::exec();
     EXPECT_FALSE(timedOut) << "the program went on without windows: " << visibleWindows().join(u',').toStdString();
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(tool->closes, 2);
     EXPECT_TRUE(visibleWindows().isEmpty()) << visibleWindows().join(u',').toStdString();
     main.reset();
     resetModule1();

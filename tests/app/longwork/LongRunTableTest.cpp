@@ -34,7 +34,9 @@
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/mapgen/GeneratorWindow.h"
 #include "app/animation/frmAVI.h"
+#include "app/animation/frmDLAVI.h"
 #include "app/pointdata/frmDataTB.h"
+#include "app/shell/DataToolbox.h"
 #include "app/pointdata/frmFilter.h"
 #include "app/pointdata/frmInterpolate.h"
 #include "app/pointdata/frmPointMonitor.h"
@@ -797,7 +799,9 @@ const LongRun kRuns[] = {
      "series", 60, false, nullptr, true},
     {"Data layer toolbox, Load Data",
      [](LongRunTable& t) -> QWidget* {
-         if (!viewerWithMap(t)) return nullptr;
+         frmView* view = viewerWithMap(t);
+         if (!view) return nullptr;
+         view->mDataTB_Click();
          auto* toolbox = dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
          if (!toolbox) return nullptr;
          QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
@@ -807,7 +811,6 @@ const LongRun kRuns[] = {
                      ":" + QByteArray::number(i % 60) + "\r\n";
          t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{textFile(t, QStringLiteral("track.csv"), text)});
          click(*toolbox, QStringLiteral("cmdAdd"));
-         toolbox->show();
          return toolbox;
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdLoadData")); }, {}, nullptr, {}, nullptr, 0, false},
@@ -872,6 +875,50 @@ const LongRun kRuns[] = {
     {"Map viewer, Get Map from Web",
      [](LongRunTable& t) -> QWidget* { return viewerOnTiles(t); },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("mTerraServer(2)")); }, {}, nullptr, {}, nullptr, 0,
+     false},
+    {"Map viewer, Convert to Raster Data",
+     [](LongRunTable& t) -> QWidget* {
+         frmView* view = viewerOnTiles(t);
+         if (!view) return nullptr;
+         click(*view, QStringLiteral("mTerraServer(2)"));
+         view->picMap_MouseDown(2, 1, 0, 0, 0);
+         QFile::remove(t.path(QStringLiteral("web.asc")));  // the grid of the case before
+         t.ui.expectSaveFile(QStringLiteral("Convert to Raster Data"), t.path(QStringLiteral("web.asc")))
+             .expectMessage(QStringLiteral("Export Unaltered Proportions to Preserve Image Integrity?"), Answer::No);
+         return view;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("mConvertASC")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Data layer toolbox, Export AVI (the data-layer video)",
+     [](LongRunTable& t) -> QWidget* {
+         frmView* view = viewerWithMap(t);
+         if (!view) return nullptr;
+         view->mDataTB_Click();
+         auto* toolbox = dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
+         if (!toolbox) return nullptr;
+         QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
+         for (int i = 0; i < 40; ++i)
+             text += "1," + QByteArray::number(100 + 40 * i) + "," + QByteArray::number(100 + 10 * i) +
+                     ",1/15/2004,10:" + QByteArray::number(i) + ":00\r\n";
+         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{textFile(t, QStringLiteral("walk.csv"), text)});
+         click(*toolbox, QStringLiteral("cmdAdd"));
+         plugDataLayerVideo();
+         click(*toolbox, QStringLiteral("cmdLoadData"));
+         DataLayerAviWindow* video = module1().DataLayerAvi();
+         QWidget& window = video->window();
+         window.show();
+         QFile::remove(t.path(QStringLiteral("layer.avi")));  // the video of the case before
+         t.ui.expectModal(QStringLiteral("frmDLAVI"),
+                          [](QWidget& w) {
+                              typeText(w, QStringLiteral("txtOutDim(0)"), QStringLiteral("200"));
+                              click(w, QStringLiteral("cmdGO"));
+                          })
+             .expectSaveFile(QStringLiteral("Select Output AVI File"), t.path(QStringLiteral("layer.avi")));
+         return &window;
+     },
+     [](LongRunTable&, QWidget&) {
+         click(*dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data()), QStringLiteral("cmdExportDLAVI"));
+     },
+     [](LongRunTable& t) { t.ui.expectMessage(QString::fromLatin1(kFinishedMessage)); }, nullptr, {}, nullptr, 0,
      false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK

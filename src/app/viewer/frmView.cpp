@@ -1,6 +1,5 @@
 #include "app/viewer/frmView.h"
 
-#include "app/shell/DataToolbox.h"
 #include "app/shell/Module1.h"
 #include "app/viewer/MapWidgets.h"
 #include "app/viewer/StatusPanels.h"
@@ -24,7 +23,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>

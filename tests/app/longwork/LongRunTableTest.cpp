@@ -920,6 +920,23 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable& t) { t.ui.expectMessage(QString::fromLatin1(kFinishedMessage)); }, nullptr, {}, nullptr, 0,
      false},
+    {"Vector Analysis, a web background",
+     [](LongRunTable& t) -> QWidget* {
+         serveTiles(t);
+         auto* w = toolWindow<frmVectorAnalysis>(t);
+         if (!w) return nullptr;
+         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("corners.csv"),
+                                                              "ID,X,Y\r\n1,1000,2000\r\n2,7000,5000\r\n")});
+         click(*w, QStringLiteral("cmdAdd"));
+         w->Frame7->select(0);
+         w->Frame7->lstSHP_Click();
+         w->Frame7->XHeading->setText(QStringLiteral("X"));
+         w->Frame7->XHeading_Click();
+         w->Frame7->YHeading->setText(QStringLiteral("Y"));
+         w->Frame7->YHeading_Click();
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGMFW")); }, {}, nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
 // (factor loading), statistics, map algebra, the viewing utility's video and a time-step model's clean-up

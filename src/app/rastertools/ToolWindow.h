@@ -24,15 +24,4 @@ inline bool pressDefaultButton(const QKeyEvent& event, QPushButton& button) {
     return true;
 }
 
-// A tool window closes, showing its owner, unless its run is still on the stack: the window must
-// outlive that run's loop.
-inline void closeUnlessRunning(QWidget& window, QCloseEvent& event, bool running) {
-    if (running) {
-        event.ignore();
-        return;
-    }
-    event.accept();
-    showOwner(window);
-}
-
 }  // namespace vorda::rastertools

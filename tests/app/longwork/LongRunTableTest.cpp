@@ -937,6 +937,28 @@ const LongRun kRuns[] = {
          return w;
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGMFW")); }, {}, nullptr, {}, nullptr, 0, false},
+    {"Data layer toolbox, Stop (the markers removed)",
+     [](LongRunTable& t) -> QWidget* {
+         frmView* view = viewerWithMap(t);
+         if (!view) return nullptr;
+         view->mDataTB_Click();
+         auto* toolbox = dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
+         if (!toolbox) return nullptr;
+         QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
+         for (int i = 0; i < 40; ++i)
+             text += "1," + QByteArray::number(100 + 40 * i) + "," + QByteArray::number(100 + 10 * i) +
+                     ",1/15/2004,10:" + QByteArray::number(i) + ":00\r\n";
+         for (const char* name : {"one.csv", "two.csv", "three.csv"})
+             t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"),
+                                  QStringList{textFile(t, QString::fromLatin1(name), text)});
+         for (int k = 0; k < 3; ++k) click(*toolbox, QStringLiteral("cmdAdd"));
+         click(*toolbox, QStringLiteral("cmdLoadData"));
+         click(*toolbox, QStringLiteral("MVC(0)"));  // Play
+         for (int k = 0; k < 5; ++k) toolbox->Timer_Tick();
+         EXPECT_GT(view->Markers().size(), 0u);
+         return toolbox;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("MVC(4)")); }, {}, nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
 // (factor loading), statistics, map algebra, the viewing utility's video and a time-step model's clean-up

@@ -3,6 +3,7 @@
 // The grids are made once per run in $VORDA_BENCH_DIR (kept there, so bench/compare-gdal-calc can run
 // the same arithmetic on the same files) or in a scratch folder (removed).
 #include "core/mapgen/FactorAccumulation.h"
+#include "core/mapgen/GeneratorPaint.h"
 #include "core/mapgen/SuitabilityMap.h"
 #include "core/shell/AsciiGridWriter.h"
 #include "core/shell/ConstraintMask.h"
@@ -136,5 +137,31 @@ void BM_RescaleAndWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RescaleAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The generator's pictures: every row of a 2000 x 2000 composite and of a weighted view painted at one
+// pixel per cell, without reading (values made in memory, a quarter of the cells masked).
+void BM_PaintGeneratorRows(benchmark::State& state) {
+    const std::size_t n = kSide;
+    std::vector<float> composite(n);
+    std::vector<double> weights(n);
+    std::vector<std::uint8_t> keep(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        composite[c] = static_cast<float>((c * 37) % 2560) / 10.0f;
+        weights[c] = static_cast<double>((c * 53) % 1000) - 100.0;
+        keep[c] = c % 4 != 0;
+    }
+    PixelPalette colours;
+    for (std::size_t i = 0; i < colours.entries.size(); ++i) colours.entries[i] = 0xFF000000u | static_cast<Pixel>(i * 65793u);
+    const WeightedRange range{-100.0, 899.0, true};
+    for (auto _ : state) {
+        for (int r = 0; r < kSide; ++r) {
+            std::vector<Pixel> a = compositeRowPixels(composite, keep, 1, colours);
+            std::vector<Pixel> b = weightedRowPixels(weights, keep, 1, range, colours);
+            benchmark::DoNotOptimize(a.data());
+            benchmark::DoNotOptimize(b.data());
+        }
+    }
+}
+BENCHMARK(BM_PaintGeneratorRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

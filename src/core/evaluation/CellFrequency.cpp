@@ -1,5 +1,7 @@
 #include "core/evaluation/CellFrequency.h"
 
+#include "core/shell/ByteStretch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -14,9 +16,10 @@ std::optional<CountRange> countRange(const Grid<std::int16_t>& counts) {
 }
 
 std::optional<int> countEntry(int c, const CountRange& range) {
-    if (range.CountMax == range.CountMin) return std::nullopt;
-    const double k = 255.0 * (c - range.CountMin) / (range.CountMax - range.CountMin);
-    return static_cast<int>(std::nearbyint(k));  // halves to even under the default rounding mode
+    // An empty range divides by zero: no entry.
+    const int k = ByteStretch(range.CountMin, range.CountMax).entry(c);
+    if (k == kNoEntry) return std::nullopt;
+    return k;
 }
 
 void paintCellFrequency(const Grid<std::int16_t>& counts, const CountRange& range, const Palette& palette,

@@ -24,7 +24,7 @@ struct CountRange {
 std::optional<CountRange> countRange(const Grid<std::int16_t>& counts);
 
 // The palette entry of a count: 255 x (c - CountMin) / (CountMax - CountMin) rounded half to even;
-// nullopt when the range is empty (CountMax = CountMin), which colours no cell.
+// nullopt when the range is empty (CountMax = CountMin), which colours no cell, and for a count outside it.
 std::optional<int> countEntry(int c, const CountRange& range);
 
 // Paints the cell-frequency image, ncols x nrows pixels (stride pixels from one row to the next): each

@@ -1,6 +1,7 @@
 #include "core/evaluation/FitResults.h"
 
 #include "core/shell/AsciiGridWriter.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
@@ -66,23 +67,23 @@ FitMaps computeFitMaps(const FactorValues& factors, std::span<const double> weig
             hi = std::max(hi, sums[c]);
         }
     }
-    if (lo == hi) hi = lo + 1;
+    const ByteStretch stretch(lo, hi, ByteStretch::Order::ScaleThenDivide, ByteStretch::Flat::UnitSpan);
     maps.difference.resize(maps.bestFit.size());
     for (std::size_t k = 0; k < maps.bestFit.size(); ++k) {
         double& b = maps.bestFit[k];
-        b = 255 * (b - lo) / (hi - lo);
+        b = stretch.place(b);
         maps.difference[k] = std::fabs(b - trueMap[k]);
     }
     return maps;
 }
 
 int bestFitPaletteIndex(double stretched) {
-    return static_cast<int>(std::clamp<long long>(roundToInteger(std::clamp(stretched, 0.0, 255.0)), 0, 255));
+    return clampedByteEntry(stretched);
 }
 
 int differencePaletteIndex(double difference) {
-    if (!(difference < 255)) return 255;
-    return static_cast<int>(std::clamp<long long>(roundToInteger(difference), 0, 255));
+    if (!(difference < 255)) return 255;  // NaN too
+    return clampedByteEntry(difference);
 }
 
 void writeFitMap(const std::string& path, const std::string& headerText, std::span<const double> cells, int ncols,

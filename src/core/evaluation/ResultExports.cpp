@@ -1,6 +1,7 @@
 #include "core/evaluation/ResultExports.h"
 
 #include "core/shell/AsciiGridWriter.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
 
 #include <vector>
@@ -34,14 +35,14 @@ void writeCellFrequencyGrid(const std::string& path, const RasterHeader& map, co
             out.writeRow(counts.row(r), [](char* p, std::int16_t c) { return writeShortestText(p, static_cast<double>(c)); });
     } else {
         const std::optional<CountRange> range = countRange(counts);
-        const double lo = range ? range->CountMin : 0;
-        const double span = range ? static_cast<double>(range->CountMax) - lo : 0;
+        // Equal counts have no range to scale over: every cell is the lowest, 0.
+        const ByteStretch stretch(range ? range->CountMin : 0, range ? range->CountMax : 0,
+                                  ByteStretch::Order::ScaleThenDivide, ByteStretch::Flat::Zero);
         std::vector<double> row(static_cast<std::size_t>(counts.ncols()));
         const RoundedCells format{decimals};
         for (int r = 1; r <= counts.nrows(); ++r) {
             const auto cells = counts.row(r);
-            // Equal counts have no range to scale over: every cell is the lowest, 0.
-            for (std::size_t c = 0; c < row.size(); ++c) row[c] = span > 0 ? 255.0 * (cells[c] - lo) / span : 0.0;
+            for (std::size_t c = 0; c < row.size(); ++c) row[c] = stretch.place(cells[c]);
             out.writeRow(row, format);
         }
     }

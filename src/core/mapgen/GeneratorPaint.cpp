@@ -1,5 +1,6 @@
 #include "core/mapgen/GeneratorPaint.h"
 
+#include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
@@ -43,8 +44,8 @@ std::vector<Pixel> compositeRowPixels(std::span<const float> values, std::span<c
             out[i] = colours.constraint;
             return;
         }
-        const long long index = std::isfinite(values[k]) ? roundToInteger(values[k]) : -1;
-        out[i] = index >= 0 && index <= 255 ? colours.entries[static_cast<std::size_t>(index)] : kKeepPixel;
+        const int index = byteEntry(values[k]);
+        out[i] = index != kNoEntry ? colours.entries[static_cast<std::size_t>(index)] : kKeepPixel;
     });
     return out;
 }
@@ -56,18 +57,13 @@ WeightedRange weightedRangeOf(const FactorPass& pass) {
 
 int weightedShade(double t, const WeightedRange& range) {
     if (!range.spread) return 128;
-    const double place = 255 * (t - range.min) / (range.max - range.min);
-    if (!(place > 0)) return 0;  // also NaN
-    if (place >= 255) return 255;
-    return static_cast<int>(roundToInteger(place));
+    return ByteStretch(range.min, range.max).clampedEntry(t);
 }
 
 std::optional<int> legendShade(double t, double lo, double hi) {
-    const double place = 255 * (t - lo) / (hi - lo);
-    if (!(place > -1 && place < 256)) return std::nullopt;  // also NaN
-    const long long entry = roundToInteger(place);
-    if (entry < 0 || entry > 255) return std::nullopt;
-    return static_cast<int>(entry);
+    const int entry = ByteStretch(lo, hi).entry(t);
+    if (entry == kNoEntry) return std::nullopt;
+    return entry;
 }
 
 std::vector<Pixel> weightedRowPixels(std::span<const double> weights, std::span<const std::uint8_t> keep,

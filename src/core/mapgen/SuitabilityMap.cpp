@@ -1,6 +1,7 @@
 #include "core/mapgen/SuitabilityMap.h"
 
 #include "core/shell/AsciiGridWriter.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ ScaleRange scaleRange(const CompositeRange& range) {
 }
 
 double scaledValue(float sum, const ScaleRange& range) {
-    return (static_cast<double>(sum) - range.min) / (range.max - range.min) * 255;
+    return ByteStretch(range.min, range.max, ByteStretch::Order::DivideThenScale).place(sum);
 }
 
 void checkCompositeScalable(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range) {

@@ -1,5 +1,6 @@
 #include "core/pointdata/DataLayer.h"
 
+#include "core/shell/ByteStretch.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/PointCsv.h"
@@ -323,8 +324,7 @@ PackedColor stepColor(PointColorRule rule, double f, const FileColors& colors,
     case PointColorRule::Fixed:
         return colors.fixed;
     case PointColorRule::FollowPalette: {
-        const long long i = roundToInteger(255.0 * f);
-        return palette[static_cast<std::size_t>(std::clamp<long long>(i, 0, 255))];
+        return palette[static_cast<std::size_t>(clampedByteEntry(255.0 * f))];
     }
     case PointColorRule::ColorRange: {
         const Rgb a = SplitColor(colors.first), b = SplitColor(colors.last);

@@ -2,6 +2,7 @@
 
 #include "core/pointdata/PointIndex.h"
 #include "core/shell/AsciiGridWriter.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/NumberHelpers.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
@@ -315,12 +316,12 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
     }
 
     if (request.scale && range.any && range.max - range.min != 0) {
-        const double lowest = range.min, span = range.max - range.min;
+        const ByteStretch stretch(range.min, range.max);
         for (std::size_t row = 0; row < nrows; ++row)
             for (std::size_t col = 0; col < ncols; ++col)
                 if (!isNoData(col, row)) {
                     double& v = cells[row * ncols + col];
-                    v = 255 * (v - lowest) / span;
+                    v = stretch.place(v);
                 }
     }
 

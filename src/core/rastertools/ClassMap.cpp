@@ -1,6 +1,7 @@
 #include "core/rastertools/ClassMap.h"
 
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/ItemReader.h"
@@ -97,18 +98,18 @@ std::vector<std::string> scaleClassOutputs(const std::vector<std::string>& outpu
         }
     }
     if (!low) return outputs;
-    if (*low == *high) *high = *low + 1;
+    const ByteStretch stretch(*low, *high, ByteStretch::Order::DivideThenScale, ByteStretch::Flat::UnitSpan);
     std::vector<std::string> scaled = outputs;
     for (std::string& text : scaled)
-        if (isNumber(text)) text = plainText(255.0 * ((leadingNumber(text) - *low) / (*high - *low)));
+        if (isNumber(text)) text = plainText(stretch.place(leadingNumber(text)));
     return scaled;
 }
 
 RampColor classRampColor(int k, int n) {
     if (n <= 1) return {0, 255, 0};
-    const double t = 255.0 * (k - 1) / (n - 1);
-    const int c = static_cast<int>(roundToInteger(t));
-    return {c, static_cast<int>(roundToInteger(255.0 - t)), c};
+    const double t = ByteStretch(1, n).place(k);
+    const int c = clampedByteEntry(t);
+    return {c, clampedByteEntry(255.0 - t), c};
 }
 
 PreviewGeometry classPreview(int ncols, int nrows, int boxWidthTwips, int boxHeightTwips, int twipsPerPixel) {

@@ -2,6 +2,7 @@
 
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/AsciiGridWriter.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/NumberText.h"
 
@@ -39,8 +40,7 @@ GridValueRange GetMinMax(const std::string& path) { return dataRange(path).value
 
 void ScaleF(const std::string& ifilen, const std::string& ofilen, std::optional<GridValueRange> range, int decimals,
             const std::function<void(int, int)>& onRow) {
-    GridValueRange r = range ? *range : dataRange(ifilen).value_or(GridValueRange{});
-    if (r.Min == r.Max) r.Max = r.Min + 1;
+    const GridValueRange r = range ? *range : dataRange(ifilen).value_or(GridValueRange{});
 
     std::optional<AsciiGridWriter> writer;
     {
@@ -49,11 +49,10 @@ void ScaleF(const std::string& ifilen, const std::string& ofilen, std::optional<
         const RasterHeader& header = reader.header();
         const bool hasNoData = header.nodata.has_value();
         const double nodata = header.nodata.value_or(0);
-        const double span = r.Max - r.Min;
-        const double min = r.Min;
+        const ByteStretch stretch(r.Min, r.Max, ByteStretch::Order::DivideThenScale, ByteStretch::Flat::UnitSpan);
         auto cell = [=](char* out, double v) {
             if (hasNoData && v == nodata) return writeShortestText(out, v);
-            return writeRoundedText(out, 255.0 * ((v - min) / span), decimals);
+            return writeRoundedText(out, stretch.place(v), decimals);
         };
         writer.emplace(ofilen, reader.headerLines());
         std::vector<double> row(static_cast<std::size_t>(header.ncols));

@@ -2,6 +2,7 @@
 
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/ByteSource.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 
@@ -12,10 +13,7 @@
 namespace vorda {
 
 int histogramBin(double v, double min, double range) {
-    const double x = 255.0 * (v - min) / range;
-    if (!(x > 0)) return 0;  // NaN too, from a range that overflowed
-    if (x >= 255) return 255;
-    return static_cast<int>(roundToInteger(x));
+    return ByteStretch::withSpan(min, range).clampedEntry(v);  // NaN to 0 too, from a range that overflowed
 }
 
 void DeviationPass(const std::string& mapPath, const std::string& constraintPath, MapStatistics& stats,

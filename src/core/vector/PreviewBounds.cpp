@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/shell/NumberText.h"
+#include "core/shell/ByteStretch.h"
 
 namespace vorda {
 
@@ -52,8 +52,8 @@ PackedColor rasterBackgroundColor(double value, std::optional<double> nodata, co
     if (nodata && value == *nodata) return constraintColor;
     // Unscaled values outside the palette have no colour of their own.
     if (!scale.scaled && !(value >= 0 && value <= 255)) return constraintColor;
-    const long long k = roundToInteger(scale.scaled ? 255 * (value - scale.min) / scale.range : value);
-    if (k < 0 || k > 255) return constraintColor;
+    const int k = scale.scaled ? ByteStretch::withSpan(scale.min, scale.range).entry(value) : byteEntry(value);
+    if (k == kNoEntry) return constraintColor;
     return palette[static_cast<std::size_t>(k)];
 }
 

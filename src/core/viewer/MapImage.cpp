@@ -1,5 +1,6 @@
 #include "core/viewer/MapImage.h"
 
+#include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
@@ -25,54 +26,31 @@ PixelPalette pixelPalette(const Palette& palette, PackedColor constraintColor) {
 
 namespace {
 
-// Rounds half to even; nullopt outside 0 to 255 (and for NaN).
-std::optional<int> entryOf(double s) {
-    const double r = std::nearbyint(s);  // default rounding mode: halves to even
-    if (!(r >= 0 && r <= 255)) return std::nullopt;
-    return static_cast<int>(r);
-}
+ByteStretch stretchOf(const MapColouring& c) { return {c.Min, c.Max, ByteStretch::Order::DivideThenScale}; }
 
 }  // namespace
 
 CellPaint paintForReadValue(double v, const MapColouring& c) {
     if (c.nodata && v == *c.nodata) return {CellPaint::Kind::Constraint, 0};
     if (!c.stretched && (v < 0 || v > 255)) return {CellPaint::Kind::Constraint, 0};
-    const double s = c.stretched ? (v - c.Min) / (c.Max - c.Min) * 255 : v;
-    if (auto e = entryOf(s)) return {CellPaint::Kind::Entry, *e};
+    const int e = c.stretched ? stretchOf(c).entry(v) : byteEntry(v);
+    if (e != kNoEntry) return {CellPaint::Kind::Entry, e};
     return {};
 }
 
 CellPaint paintForRecolour(double v, const MapColouring& c) {
     if (c.nodata && v == *c.nodata) return {CellPaint::Kind::Constraint, 0};
-    const double s = (v - c.Min) / (c.Max - c.Min) * 255;
+    const double s = stretchOf(c).place(v);
     if (!(s >= 0 && s <= 255)) return {CellPaint::Kind::Constraint, 0};
-    return {CellPaint::Kind::Entry, *entryOf(s)};
+    return {CellPaint::Kind::Entry, byteEntry(s)};
 }
-
-namespace {
-
-// Halves to even for |s| well below 2^51, without a library call: adding and taking away 1.5 * 2^52
-// leaves the nearest whole number under the default rounding mode.
-inline double roundSmall(double s) {
-    constexpr double kMagic = 6755399441055744.0;
-    return (s + kMagic) - kMagic;  // IEEE arithmetic: not folded away without fast-math
-}
-
-// The entry for a place s in 0 to 255 rounded half to even, or -1 when it rounds outside.
-inline int entryIndex(double s) {
-    if (!(s >= -0.5 && s <= 255.5)) return -1;
-    const int e = static_cast<int>(roundSmall(s));
-    return e >= 0 && e <= 255 ? e : -1;
-}
-
-}  // namespace
 
 // The row loops repeat the rules of paintForReadValue and paintForRecolour without the per-cell
 // result record; the tests hold the two to the same answers.
 void drawReadRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
     const bool hasNoData = c.nodata.has_value();
     const double nodata = hasNoData ? *c.nodata : 0.0;
-    const double span = c.Max - c.Min;
+    const ByteStretch stretch = stretchOf(c);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double v = values[i];
         if (hasNoData && v == nodata) {
@@ -81,29 +59,29 @@ void drawReadRow(std::span<const double> values, Pixel* pixels, const MapColouri
         }
         int e;
         if (c.stretched) {
-            e = entryIndex((v - c.Min) / span * 255);
+            e = stretch.entry(v);
         } else {
             if (v < 0 || v > 255) {
                 pixels[i] = p.constraint;
                 continue;
             }
-            e = entryIndex(v);
+            e = byteEntry(v);
         }
-        if (e >= 0) pixels[i] = p.entries[static_cast<std::size_t>(e)];
+        if (e != kNoEntry) pixels[i] = p.entries[static_cast<std::size_t>(e)];
     }
 }
 
 void drawRecolourRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
     const bool hasNoData = c.nodata.has_value();
     const double nodata = hasNoData ? *c.nodata : 0.0;
-    const double span = c.Max - c.Min;
+    const ByteStretch stretch = stretchOf(c);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double v = values[i];
-        const double s = (v - c.Min) / span * 255;
+        const double s = stretch.place(v);
         if ((hasNoData && v == nodata) || !(s >= 0 && s <= 255))
             pixels[i] = p.constraint;
         else
-            pixels[i] = p.entries[static_cast<std::size_t>(entryIndex(s))];
+            pixels[i] = p.entries[static_cast<std::size_t>(byteEntry(s))];
     }
 }
 

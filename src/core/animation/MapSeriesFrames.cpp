@@ -2,6 +2,7 @@
 
 #include "core/mapgen/GeneratorExports.h"
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 
@@ -54,7 +55,7 @@ MapSeriesLayout mapSeriesLayout(int ncols, int nrows, int frameWidth, const Disp
 Pixel mapSeriesCellColour(double value, std::optional<double> nodata, std::span<const Pixel, 256> palette,
                           Pixel nodataColour) {
     if (!(value >= 0 && value <= 255) || (nodata && value == *nodata)) return nodataColour;
-    return palette[static_cast<std::size_t>(roundToInteger(value))];
+    return palette[static_cast<std::size_t>(byteEntry(value))];
 }
 
 MapSeriesFrame::MapSeriesFrame(MapSeriesLayout layout, int ncols, int nrows, Pixel background)

@@ -15,6 +15,7 @@
 #include "core/mapgen/SuitabilityMap.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/AsciiGridWriter.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
@@ -312,7 +313,7 @@ private:
                     }
                     const auto x = static_cast<float>(roundHalfEven(scaledValue(scores_[cell], scale), r_.decimals));
                     values_[cell] = x;
-                    image_[cell] = pixels_.entries[static_cast<std::size_t>(std::clamp<long long>(roundToInteger(x), 0, 255))];
+                    image_[cell] = pixels_.entries[static_cast<std::size_t>(clampedByteEntry(x))];
                 }
                 AsciiGridWriter::appendRow(text_[b], std::span<const float>(values_.data() + from, ncols), ShortestCells{});
             }

@@ -446,14 +446,9 @@ void frmOptimize::releaseArrays() {
     std::vector<double>().swap(trueMap_);
 }
 
-template <class EntryOf>
-void frmOptimize::paintScratch(const std::vector<double>& cells, EntryOf entryOf) {
-    const int ncols = picTemp_.width();
-    for (int r = 0; r < picTemp_.height(); ++r) {
-        auto* pixels = reinterpret_cast<Pixel*>(picTemp_.scanLine(r));
-        const double* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(ncols);
-        for (int c = 0; c < ncols; ++c) pixels[c] = pixelFromPacked(palette_[static_cast<std::size_t>(entryOf(row[c]))]);
-    }
+void frmOptimize::paintScratch(const std::vector<double>& cells, FitMapKind kind) {
+    paintFitMap(cells, picTemp_.width(), picTemp_.height(), kind, palette_, reinterpret_cast<Pixel*>(picTemp_.bits()),
+                picTemp_.bytesPerLine() / static_cast<int>(sizeof(Pixel)));
 }
 
 void frmOptimize::sizeResultPictures(int ncols, int nrows) {
@@ -536,7 +531,7 @@ void frmOptimize::runFit(int ncols, int nrows) {
         txtMapSpecs->setPlainText(qs(mapSpecsText_));
     };
     request.trueMapRead = [this, ncols, nrows] {
-        paintScratch(trueMap_, trueMapPaletteIndex);
+        paintScratch(trueMap_, FitMapKind::True);
         sizeResultPictures(ncols, nrows);
         picTrue->stretchFrom(picTemp_);
     };
@@ -579,11 +574,11 @@ void frmOptimize::GetOtherMaps(const std::vector<double>& weights) {
 
     picTemp_ = QImage(ncols, nrows, QImage::Format_RGB32);
     picTemp_.fill(Qt::white);
-    paintScratch(bestFitMap_, bestFitPaletteIndex);
+    paintScratch(bestFitMap_, FitMapKind::BestFit);
     picBF->clearPicture();
     picBF->stretchFrom(picTemp_);
     picTemp_.fill(Qt::white);
-    paintScratch(differenceMap_, differencePaletteIndex);
+    paintScratch(differenceMap_, FitMapKind::Difference);
     picDiff->clearPicture();
     picDiff->stretchFrom(picTemp_);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/evaluation/FitResults.h"
 #include "core/evaluation/WeightSolvers.h"
 #include "core/shell/ModelLayerCheck.h"
 #include "core/shell/PaletteFile.h"
@@ -152,9 +153,8 @@ private:
     void releaseArrays();
     void showUnresolved(const std::vector<int>& unresolved, bool alternative);
     void exportMap(const QString& title, const std::vector<double>& cells);
-    // Colours the scratch picture from per-cell palette entries.
-    template <class EntryOf>
-    void paintScratch(const std::vector<double>& cells, EntryOf entryOf);
+    // Colours the scratch picture with a fit's map.
+    void paintScratch(const std::vector<double>& cells, FitMapKind kind);
     // Sizes the three result pictures so their longer side is 2655 twips, in the grid's proportions.
     void sizeResultPictures(int ncols, int nrows);
 

@@ -1162,11 +1162,8 @@ void GeneratorWindow::CV_Click(int Index) {
     const Module1& m = module1();
     work("CV_Click", [&] {
         for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
-            const auto keep = m.ConstraintMask.row(r);
-            for (int c = 1; c <= ncols_; c += geometry_.columnStep)
-                if (!keep[static_cast<std::size_t>(c - 1)])
-                    for (MapView* v : views)
-                        if (v) v->dot(c - 1, r - 1, color);
+            const std::vector<Pixel> overlay = constraintOverlayRow(m.ConstraintMask.row(r), geometry_.columnStep, color);
+            for (MapView* v : views) paintLatticeRow(v, r, overlay);
             if (r % 10 == 0) {
                 prog->setValue(static_cast<int>(100LL * r / nrows_));
                 longWork().yield();

@@ -3,6 +3,7 @@
 #include "core/evaluation/FitResults.h"
 
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/ByteStretch.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
@@ -72,9 +73,8 @@ std::string fitHeaderText(const std::string& path) {
 }
 
 int trueMapPaletteIndex(double value) {
-    if (!(value > -1 && value < 256)) return 0;
-    const long long v = roundToInteger(value);
-    return v < 0 || v > 255 ? 0 : static_cast<int>(v);
+    const int e = byteEntry(value);
+    return e == kNoEntry ? 0 : e;
 }
 
 std::uint64_t fitMemoryBytes(int factors, int ncols, int nrows) {

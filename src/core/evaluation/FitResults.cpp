@@ -1,8 +1,11 @@
 #include "core/evaluation/FitResults.h"
 
+#include "core/evaluation/FitGrids.h"
 #include "core/shell/AsciiGridWriter.h"
 #include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
+#include "core/viewer/MapImage.h"
+#include "core/viewer/MapRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +113,24 @@ void writeWeightList(const std::string& path, const std::vector<std::string>& li
     FileWriter file(path);
     for (const std::string& line : lines) file.line(line);
     file.commit();
+}
+
+void paintFitMap(std::span<const double> cells, int ncols, int nrows, FitMapKind kind, const Palette& palette,
+                 Pixel* image, std::ptrdiff_t stride) {
+    if (ncols < 1 || nrows < 1) return;
+    const PixelPalette pixels = pixelPalette(palette, 0);
+    const auto width = static_cast<std::size_t>(ncols);
+    auto paint = [&](auto entryOf) {
+        for (std::size_t r = 0; r < static_cast<std::size_t>(nrows); ++r)
+            renderRow(cells.subspan(r * width, width), RowMask{}, 1,
+                      [&](double v) { return pixels.entries[static_cast<std::size_t>(entryOf(v))]; },
+                      std::span<Pixel>(image + static_cast<std::ptrdiff_t>(r) * stride, width));
+    };
+    switch (kind) {
+    case FitMapKind::True: return paint(trueMapPaletteIndex);
+    case FitMapKind::BestFit: return paint(bestFitPaletteIndex);
+    case FitMapKind::Difference: return paint(differencePaletteIndex);
+    }
 }
 
 }  // namespace vorda

@@ -3,6 +3,7 @@
 // stretched to 0 to 255) and the difference map (its distance from the true map), and the files the
 // three exports write.
 #include "core/evaluation/WeightSolvers.h"
+#include "core/shell/PaletteFile.h"
 
 #include <functional>
 #include <span>
@@ -36,6 +37,13 @@ FitMaps computeFitMaps(const FactorValues& factors, std::span<const double> weig
 // most).
 int bestFitPaletteIndex(double stretched);
 int differencePaletteIndex(double difference);
+
+// The picture of a fit's map, one pixel per cell (ncols x nrows pixels, stride pixels from one row to the
+// next): each cell in the palette entry of its value, by trueMapPaletteIndex, bestFitPaletteIndex or
+// differencePaletteIndex.
+enum class FitMapKind { True, BestFit, Difference };
+void paintFitMap(std::span<const double> cells, int ncols, int nrows, FitMapKind kind, const Palette& palette,
+                 Pixel* image, std::ptrdiff_t stride);
 
 // Writes a best-fit or difference map: headerText and CR LF, then one line per row, each value after
 // one blank in its shortest decimal form, CR LF. afterRow(r) is called after row r. The file appears

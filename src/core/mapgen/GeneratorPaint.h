@@ -5,6 +5,7 @@
 #include "core/mapgen/FactorAccumulation.h"
 #include "core/shell/PackedColor.h"
 #include "core/viewer/MapImage.h"
+#include "core/viewer/MapRenderer.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace vorda {
-
-// A cell the picture keeps as it was. No colour of a palette is this pixel: those are opaque.
-inline constexpr Pixel kKeepPixel = 0;
-
-// The lattice columns of a row of ncols cells.
-int latticeColumns(int ncols, int columnStep);
 
 // A factor's cells as read: a cell the mask drops takes the constraint colour; a kept cell the entry of
 // factorPaletteIndex (entry 0 for no-data and out-of-range values).

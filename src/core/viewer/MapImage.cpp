@@ -2,6 +2,7 @@
 
 #include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
+#include "core/viewer/MapRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,44 +46,51 @@ CellPaint paintForRecolour(double v, const MapColouring& c) {
     return {CellPaint::Kind::Entry, byteEntry(s)};
 }
 
-// The row loops repeat the rules of paintForReadValue and paintForRecolour without the per-cell
-// result record; the tests hold the two to the same answers.
-void drawReadRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
-    const bool hasNoData = c.nodata.has_value();
-    const double nodata = hasNoData ? *c.nodata : 0.0;
-    const ByteStretch stretch = stretchOf(c);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double v = values[i];
-        if (hasNoData && v == nodata) {
-            pixels[i] = p.constraint;
-            continue;
-        }
+namespace {
+
+// The rules of paintForReadValue and paintForRecolour as pixels, without the per-cell result record; the
+// tests hold the two to the same answers.
+struct ReadRule {
+    bool hasNoData;
+    double nodata;
+    bool stretched;
+    ByteStretch stretch;
+    const PixelPalette* p;
+    Pixel operator()(double v) const {
+        if (hasNoData && v == nodata) return p->constraint;
         int e;
-        if (c.stretched) {
+        if (stretched) {
             e = stretch.entry(v);
         } else {
-            if (v < 0 || v > 255) {
-                pixels[i] = p.constraint;
-                continue;
-            }
+            if (v < 0 || v > 255) return p->constraint;
             e = byteEntry(v);
         }
-        if (e != kNoEntry) pixels[i] = p.entries[static_cast<std::size_t>(e)];
+        return e == kNoEntry ? kKeepPixel : p->entries[static_cast<std::size_t>(e)];
     }
+};
+
+struct RecolourRule {
+    bool hasNoData;
+    double nodata;
+    ByteStretch stretch;
+    const PixelPalette* p;
+    Pixel operator()(double v) const {
+        const double s = stretch.place(v);
+        if ((hasNoData && v == nodata) || !(s >= 0 && s <= 255)) return p->constraint;
+        return p->entries[static_cast<std::size_t>(byteEntry(s))];
+    }
+};
+
+}  // namespace
+
+void drawReadRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
+    const ReadRule rule{c.nodata.has_value(), c.nodata.value_or(0.0), c.stretched, stretchOf(c), &p};
+    renderRow(values, RowMask{}, 1, rule, std::span<Pixel>(pixels, values.size()));
 }
 
 void drawRecolourRow(std::span<const double> values, Pixel* pixels, const MapColouring& c, const PixelPalette& p) {
-    const bool hasNoData = c.nodata.has_value();
-    const double nodata = hasNoData ? *c.nodata : 0.0;
-    const ByteStretch stretch = stretchOf(c);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double v = values[i];
-        const double s = stretch.place(v);
-        if ((hasNoData && v == nodata) || !(s >= 0 && s <= 255))
-            pixels[i] = p.constraint;
-        else
-            pixels[i] = p.entries[static_cast<std::size_t>(byteEntry(s))];
-    }
+    const RecolourRule rule{c.nodata.has_value(), c.nodata.value_or(0.0), stretchOf(c), &p};
+    renderRow(values, RowMask{}, 1, rule, std::span<Pixel>(pixels, values.size()));
 }
 
 int scaleBarPenWidth(double penHeight) {

@@ -5,6 +5,8 @@
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <vector>
 
 namespace vorda {
@@ -73,6 +75,28 @@ TEST(FitResults, PaletteEntriesOfBestFitAndDifference) {
     EXPECT_EQ(differencePaletteIndex(254.5), 254);
     EXPECT_EQ(differencePaletteIndex(0.5), 0);
     EXPECT_EQ(differencePaletteIndex(1e300), 255);
+}
+
+TEST(FitResults, MapPicturesTakeEachCellsEntry) {
+    Palette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<PackedColor>(i);  // red ramp
+    auto red = [](Pixel e) { return 0xFF000000u | (e << 16); };
+    constexpr Pixel kPad = 7;  // the pixel past each row's end: never written
+    // Two rows of two cells: 127.5 (halves to even), below and above the palette, no number.
+    const std::vector<double> cells = {127.5, -3, 300, std::nan("")};
+    struct Case {
+        FitMapKind kind;
+        std::vector<Pixel> expected;  // three pixels a row
+    } cases[] = {
+        {FitMapKind::True, {red(128), red(0), kPad, red(0), red(0), kPad}},
+        {FitMapKind::BestFit, {red(128), red(0), kPad, red(255), red(0), kPad}},
+        {FitMapKind::Difference, {red(128), red(0), kPad, red(255), red(255), kPad}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pixel> image(6, kPad);
+        paintFitMap(cells, 2, 2, c.kind, palette, image.data(), 3);
+        EXPECT_EQ(image, c.expected) << static_cast<int>(c.kind);
+    }
 }
 
 TEST_F(FitResultsTest, MapExportCopiesTheHeaderTextAndWritesShortestValues) {

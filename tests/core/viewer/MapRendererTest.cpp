@@ -1,0 +1,90 @@
+#include "core/viewer/MapRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vorda {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr Pixel kDropped = 999;
+constexpr Pixel kOld = 777;  // a pixel already in the picture
+
+// Entry i is the pixel i + 1: every pixel tells which entry it came from.
+std::array<Pixel, 256> numberedEntries() {
+    std::array<Pixel, 256> e{};
+    for (std::size_t i = 0; i < e.size(); ++i) e[i] = static_cast<Pixel>(i + 1);
+    return e;
+}
+constexpr Pixel entry(int i) { return static_cast<Pixel>(i + 1); }
+
+TEST(MapRendererTest, RowsAlongTheLattice) {
+    const std::array<Pixel, 256> entries = numberedEntries();
+    const EntryRule rule{&entries};
+    const std::vector<double> values = {0.5, 1.5, 254.5, -0.6, 255.6, kNaN, 40};
+    const std::vector<std::uint8_t> keep = {1, 1, 1, 1, 0, 1, 0};
+    const Pixel K = kKeepPixel;
+    struct Case {
+        const char* name;
+        bool masked;
+        int columnStep;
+        std::vector<Pixel> expected;
+    } cases[] = {
+        {"every cell", false, 1, {entry(0), entry(2), entry(254), K, K, K, entry(40)}},
+        {"masked", true, 1, {entry(0), entry(2), entry(254), K, kDropped, K, kDropped}},
+        // Columns 1, 4 and 7; a step below 1 is a step of 1.
+        {"every third", false, 3, {entry(0), K, entry(40)}},
+        {"every third masked", true, 3, {entry(0), K, kDropped}},
+        {"step 0", false, 0, {entry(0), entry(2), entry(254), K, K, K, entry(40)}},
+        {"one step past the row", false, 7, {entry(0)}},
+    };
+    for (const Case& c : cases) {
+        const RowMask mask = c.masked ? RowMask{keep, kDropped} : RowMask{};
+        EXPECT_EQ(renderRow(std::span<const double>(values), mask, c.columnStep, rule), c.expected) << c.name;
+    }
+}
+
+TEST(MapRendererTest, KeptPixelsStayAndOutputIsNeverOverrun) {
+    const std::array<Pixel, 256> entries = numberedEntries();
+    const std::vector<double> values = {3, -5, 300, 4};
+    // Into a picture row that already holds pixels: cells without an entry leave them.
+    std::vector<Pixel> row(4, kOld);
+    renderRow(std::span<const double>(values), RowMask{}, 1, EntryRule{&entries}, std::span<Pixel>(row));
+    EXPECT_EQ(row, (std::vector<Pixel>{entry(3), kOld, kOld, entry(4)}));
+    // A mask without a colour of its own leaves dropped cells too.
+    const std::vector<std::uint8_t> keep = {0, 1, 1, 0};
+    row.assign(4, kOld);
+    renderRow(std::span<const double>(values), RowMask{keep, kKeepPixel}, 1, EntryRule{&entries},
+              std::span<Pixel>(row));
+    EXPECT_EQ(row, (std::vector<Pixel>(4, kOld)));
+    // Room for two pixels: two are written, the rest of the buffer is not touched.
+    std::vector<Pixel> buffer(4, kOld);
+    renderRow(std::span<const double>(values), RowMask{}, 1, EntryRule{&entries},
+              std::span<Pixel>(buffer.data(), 2));
+    EXPECT_EQ(buffer, (std::vector<Pixel>{entry(3), kOld, kOld, kOld}));
+}
+
+TEST(MapRendererTest, ConstraintOverlayColoursOnlyDroppedCells) {
+    const Pixel K = kKeepPixel;
+    struct Case {
+        std::vector<std::uint8_t> keep;
+        int columnStep;
+        std::vector<Pixel> expected;
+    } cases[] = {
+        {{1, 0, 0, 1, 0}, 1, {K, kDropped, kDropped, K, kDropped}},
+        {{1, 0, 0, 1, 0}, 2, {K, kDropped, kDropped}},  // columns 1, 3, 5
+        {{0, 1, 1}, 5, {kDropped}},
+        {{}, 1, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(constraintOverlayRow(c.keep, c.columnStep, kDropped), c.expected);
+    EXPECT_EQ(latticeColumns(7, 2), 4);
+    EXPECT_EQ(latticeColumns(7, 3), 3);
+    EXPECT_EQ(latticeColumns(0, 2), 0);
+    EXPECT_EQ(latticeColumns(-1, 2), 0);
+}
+
+}  // namespace
+}  // namespace vorda

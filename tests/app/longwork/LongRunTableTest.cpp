@@ -582,6 +582,18 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdReturn")); }, {}, nullptr, {}, "ts", 60, true,
      "Save Time-Step Information?"},
+    {"Time-step model's clean-up on closing",
+     [](LongRunTable& t) -> QWidget* {
+         frmTS4* step5 = t.timeStepStep5();
+         if (!step5) return nullptr;
+         click(*step5, QStringLiteral("cmdFinish"));
+         return module1().TimeStepWindows.window(TimeStepWizard::viewerWindow());
+     },
+     [](LongRunTable& t, QWidget&) {
+         t.ui.expectMessage(QStringLiteral("Save Time-Step Information?"), Answer::No);
+         t.main->mClose_Click();
+     },
+     {}, nullptr, {}, "ts", 60, true},
     // Evaluation, weight fitting.
     {"Evaluation count (Generate)", [](LongRunTable& t) -> QWidget* { return t.evaluation(); },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGenerate")); }, {}, nullptr, {}, nullptr, 0, false},
@@ -961,8 +973,7 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("MVC(4)")); }, {}, nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
-// (factor loading), statistics, map algebra, the viewing utility's video and a time-step model's clean-up
-// on closing.
+// (factor loading), statistics, map algebra and the viewing utility's video.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

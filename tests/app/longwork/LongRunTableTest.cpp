@@ -57,6 +57,7 @@
 #include "app/shell/frmMain.h"
 #include "app/vector/frmAssociation.h"
 #include "app/shell/ModelLifecycle.h"
+#include "app/timestep/StepViewingWindow.h"
 #include "app/timestep/TimeStepWizard.h"
 #include "app/timestep/frmTS4.h"
 #include "app/vector/OverlayList.h"
@@ -582,6 +583,20 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdReturn")); }, {}, nullptr, {}, "ts", 60, true,
      "Save Time-Step Information?"},
+    {"Time-step viewing utility's Write AVI",
+     [](LongRunTable& t) -> QWidget* {
+         frmTS4* step5 = t.timeStepStep5();
+         if (!step5) return nullptr;
+         click(*step5, QStringLiteral("cmdFinish"));
+         auto* viewer = module1().TimeStepWindows.windowAs<StepViewingWindow>(TimeStepWizard::viewerWindow());
+         if (!viewer) return nullptr;
+         viewer->txtfps->setText(QStringLiteral("5"));
+         QFile::remove(t.path(QStringLiteral("steps.avi")));  // the video of the case before
+         t.ui.expectSaveFile(QStringLiteral("Select Output AVI File"), t.path(QStringLiteral("steps.avi")));
+         return viewer;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdExpAVI")); }, {}, nullptr, {}, "ts", 60, true,
+     "Save Time-Step Information?"},
     {"Time-step model's clean-up on closing",
      [](LongRunTable& t) -> QWidget* {
          frmTS4* step5 = t.timeStepStep5();
@@ -973,7 +988,7 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("MVC(4)")); }, {}, nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
-// (factor loading), statistics, map algebra and the viewing utility's video.
+// (factor loading), statistics and map algebra.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

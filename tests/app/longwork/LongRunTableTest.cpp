@@ -46,6 +46,7 @@
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
+#include "app/rastertools/frmMapStats.h"
 #include "app/rastertools/frmGenSA.h"
 #include "app/shell/DrivePickers.h"
 #include "app/shell/FileListBox.h"
@@ -272,6 +273,7 @@ protected:
         main->setOpener(MainWindowTool::SlopeAspect, singleToolWindow<frmGenSA>(*main));
         main->setOpener(MainWindowTool::Insolation, singleToolWindow<Frmdirectradiation>(*main));
         main->setOpener(MainWindowTool::ClassMap, singleToolWindow<frmClass>(*main));
+        main->setOpener(MainWindowTool::MapStatistics, singleToolWindow<frmMapStats>(*main));
         main->setOpener(MainWindowTool::TimeStepMapsFromCsv, singleToolWindow<frmGenTSMaps>(*main));
         main->setOpener(MainWindowTool::DataPrep, singleToolWindow<frmDataPrep>(*main));
         main->setOpener(MainWindowTool::Association, singleToolWindow<frmAssociation>(*main));
@@ -478,6 +480,20 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdWrite")); },
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Generating Time Step Maps!")); }, nullptr, {},
      "tsm", 60, false},
+    {"Map statistics of all listed maps (Export)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mMapStats"));
+         auto* w = t.main->findChild<frmMapStats*>();
+         if (!w) return nullptr;
+         QStringList maps;
+         for (int k = 0; k < 6; ++k) maps << t.grid(QStringLiteral("stats%1.asc").arg(k), 200, 60, 7 + k, 3);
+         t.ui.expectOpenFiles(QStringLiteral("Add Maps"), maps);
+         click(*w, QStringLiteral("cmdAdd"));
+         t.ui.expectSaveFile(QStringLiteral("Export Statistics of All Listed Maps"), t.path(QStringLiteral("stats.csv")));
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdExportCumulativeStats")); }, {}, nullptr, {}, nullptr,
+     0, false},
     {"Class map load (Load)",
      [](LongRunTable& t) -> QWidget* {
          click(*t.main, QStringLiteral("mClass"));
@@ -988,7 +1004,7 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("MVC(4)")); }, {}, nullptr, {}, nullptr, 0, false},
 };
 // Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
-// (factor loading), statistics and map algebra.
+// (factor loading) and map algebra.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

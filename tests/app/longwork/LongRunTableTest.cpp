@@ -480,6 +480,12 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdWrite")); },
      [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished Generating Time Step Maps!")); }, nullptr, {},
      "tsm", 60, false},
+    {"Builder's OK (the generator loads the factors)",
+     [](LongRunTable&) -> QWidget* {
+         OpenByExtension(examplesFolder() + QStringLiteral("/valley_nonlinear.cmf"));
+         return dynamic_cast<ModelBuilder*>(module1().CurrentModelForm);
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdOk")); }, {}, nullptr, {}, nullptr, 0, true},
     {"Map statistics of all listed maps (Export)",
      [](LongRunTable& t) -> QWidget* {
          click(*t.main, QStringLiteral("mMapStats"));
@@ -1003,8 +1009,7 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("MVC(4)")); }, {}, nullptr, {}, nullptr, 0, false},
 };
-// Not yet in the table (each still yields on its own, under the service's holding): the builder's OK
-// (factor loading) and map algebra.
+// Not yet in the table (it still yields on its own, under the service's holding): map algebra.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

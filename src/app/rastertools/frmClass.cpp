@@ -312,14 +312,14 @@ void frmClass::drawPreview() {
         while (reader.readRow(row)) {
             const int r = reader.rowsRead();
             if ((r - 1) % preview_.rowStep == 0) {
-                for (int c = 1; c <= static_cast<int>(row.size()); c += preview_.columnStep) {
-                    const double v = row[static_cast<std::size_t>(c - 1)];
-                    if (nodata && v == *nodata) continue;
-                    const auto color = rowColors_.find(static_cast<int>(roundToInteger(v)));
-                    if (color == rowColors_.end()) continue;
+                const std::vector<Pixel> dots = renderRow(std::span<const double>(row), RowMask{}, preview_.columnStep,
+                                                          ClassColourRule{nodata, &rowColors_});
+                for (std::size_t i = 0; i < dots.size(); ++i) {
+                    if (dots[i] == kKeepPixel) continue;
+                    const int c = 1 + static_cast<int>(i) * preview_.columnStep;
                     const int x = static_cast<int>(std::lround((c - 1) * sx)) - d / 2;
                     const int y = static_cast<int>(std::lround((r - 1) * sy)) - d / 2;
-                    painter.fillRect(x, y, d, d, QColor(color->second));
+                    painter.fillRect(x, y, d, d, QColor(dots[i]));
                 }
             }
             const double step = 40.0 / nrows_ * 50;

@@ -7,11 +7,14 @@
 // No-data cells (the sixth header value) are no class: the export writes the grid's no-data text there.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/mapgen/PreviewGeometry.h"
+#include "core/shell/NumberText.h"
+#include "core/viewer/MapRenderer.h"
 
 namespace vorda {
 
@@ -50,6 +53,18 @@ struct RampColor {
     friend bool operator==(const RampColor&, const RampColor&) = default;
 };
 RampColor classRampColor(int k, int n);
+
+// The class preview's colour of a cell: its value rounded (halves to even) is its class key; a key with a
+// colour takes it, a no-data cell or a key without one keeps its pixel.
+struct ClassColourRule {
+    std::optional<double> nodata;
+    const std::map<int, Pixel>* colours;
+    Pixel operator()(double v) const {
+        if (nodata && v == *nodata) return kKeepPixel;
+        const auto found = colours->find(static_cast<int>(roundToInteger(v)));
+        return found == colours->end() ? kKeepPixel : found->second;
+    }
+};
 
 // The preview fitted into the box (twips) and its dots: every cell on the lattice is drawn as a dot of
 // dotSize pixels. Throws UserError when a dot would be wider than 255 pixels.

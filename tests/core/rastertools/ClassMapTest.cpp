@@ -2,6 +2,9 @@
 // colours, and the factor grid export byte for byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "core/rastertools/ClassMap.h"
 #include "core/shell/UserError.h"
 #include "core/weighting/ValueListCsv.h"
@@ -85,6 +88,28 @@ TEST(ClassPreviewTest, ColoursAndGeometry) {
     EXPECT_EQ(wide.dotSize, 2);
     EXPECT_THROW(classPreview(0, 5, 3375, 3375, 15), UserError);
     EXPECT_THROW(classPreview(1, 1, 30000, 30000, 15), UserError);
+}
+
+TEST(ClassPreviewTest, CellsTakeTheirClassColour) {
+    constexpr Pixel kOne = 0xFF00FF00u, kThree = 0xFFFF00FFu, K = kKeepPixel;
+    const std::map<int, Pixel> colours = {{1, kOne}, {3, kThree}};
+    const ClassColourRule rule{-9999.0, &colours};
+    struct Case {
+        double v;
+        Pixel colour;
+    } cases[] = {
+        {1, kOne},   {1.4, kOne},   {0.5, K},  // 0.5 rounds to 0, a key without a row
+        {2.5, K},    {3.5, K},      // halves to even: 2 and 4
+        {2.6, kThree}, {-9999, K},  // no-data keeps its pixel, whatever its key
+        {std::nan(""), K},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rule(c.v), c.colour) << c.v;
+    // Along the preview's lattice: columns 1, 3 and 5.
+    const std::vector<double> row = {1, 3, 2.6, 1, -9999};
+    EXPECT_EQ(renderRow(std::span<const double>(row), RowMask{}, 2, rule), (std::vector<Pixel>{kOne, kThree, K}));
+    // Without a no-data value, -9999 is merely a key without a colour.
+    const std::map<int, Pixel> withNegative = {{-9999, kOne}};
+    EXPECT_EQ((ClassColourRule{std::nullopt, &withNegative})(-9999), kOne);
 }
 
 TEST_F(ClassMapTest, ExportWritesEachCellsOutputByteForByte) {

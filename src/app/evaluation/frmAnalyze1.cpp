@@ -562,11 +562,7 @@ void frmAnalyze1::PaintConstraint() {
     const Grid<std::uint8_t>& zero = constraint_->zeroCells;
     if (zero.ncols() != picMap_.width() || zero.nrows() != picMap_.height()) return;
     const Pixel colour = pixelFromPacked(static_cast<PackedColor>(constraintDrawColor_));
-    Pixel* image = pixels(picMap_);
-    const std::ptrdiff_t step = stride(picMap_);
-    for (int r = 1; r <= zero.nrows(); ++r)
-        for (int c = 1; c <= zero.ncols(); ++c)
-            if (zero.at(c, r)) image[static_cast<std::ptrdiff_t>(r - 1) * step + c - 1] = colour;
+    paintConstraintCells(zero, colour, pixels(picMap_), stride(picMap_));
     DrawMapPreview();
 }
 

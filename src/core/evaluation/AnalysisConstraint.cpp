@@ -4,6 +4,7 @@
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
+#include "core/viewer/MapRenderer.h"
 
 #include <algorithm>
 #include <array>
@@ -48,6 +49,13 @@ AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterH
         }
     }
     return out;
+}
+
+void paintConstraintCells(const Grid<std::uint8_t>& zeroCells, Pixel colour, Pixel* image, std::ptrdiff_t stride) {
+    const auto width = static_cast<std::size_t>(std::max(zeroCells.ncols(), 0));
+    for (int r = 1; r <= zeroCells.nrows(); ++r)
+        renderRow(zeroCells.row(r), RowMask{}, 1, MarkRule{colour},
+                  std::span<Pixel>(image + static_cast<std::ptrdiff_t>(r - 1) * stride, width));
 }
 
 }  // namespace vorda

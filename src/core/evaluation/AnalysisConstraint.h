@@ -4,7 +4,9 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
+#include "core/shell/PackedColor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,5 +33,9 @@ bool constraintFitsMap(const std::string& path, const RasterHeader& map);
 // IsConstraintFile and constraintFitsMap. Throws FileReadError when it cannot be read, UserError
 // (kConstraintMismatchMessage) when it does not fit the map.
 AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterHeader& map);
+
+// Paints the zero cells over the map image (zeroCells' size in pixels, stride pixels from one row to the
+// next) in colour; every other pixel stays.
+void paintConstraintCells(const Grid<std::uint8_t>& zeroCells, Pixel colour, Pixel* image, std::ptrdiff_t stride);
 
 }  // namespace vorda

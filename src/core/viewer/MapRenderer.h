@@ -82,6 +82,12 @@ struct OverlayRule {
     Pixel operator()(double) const { return kKeepPixel; }
 };
 
+// Marked cells (any value but 0) take the colour; the others keep their pixel.
+struct MarkRule {
+    Pixel colour;
+    Pixel operator()(double marked) const { return marked != 0 ? colour : kKeepPixel; }
+};
+
 // The dropped cells of a mask row along the lattice, in colour; kKeepPixel elsewhere.
 inline std::vector<Pixel> constraintOverlayRow(std::span<const std::uint8_t> keep, int columnStep, Pixel colour) {
     std::vector<Pixel> out(static_cast<std::size_t>(latticeColumns(static_cast<int>(keep.size()), columnStep)),

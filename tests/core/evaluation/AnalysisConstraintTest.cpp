@@ -58,6 +58,18 @@ TEST_F(AnalysisConstraintFile, MaskAndPaintedCells) {
     }
 }
 
+TEST(AnalysisConstraintPaint, ZeroCellsTakeTheColourOverTheMap) {
+    constexpr Pixel kColour = 0xFF0000FFu, kMap = 5, kPad = 9;
+    // Three columns, two rows; the image has one pixel more each row, which stays.
+    Grid<std::uint8_t> zero(3, 2);
+    zero.at(2, 1) = 1;
+    zero.at(1, 2) = 1;
+    zero.at(3, 2) = 1;
+    std::vector<Pixel> image = {kMap, kMap, kMap, kPad, kMap, kMap, kMap, kPad};
+    paintConstraintCells(zero, kColour, image.data(), 4);
+    EXPECT_EQ(image, (std::vector<Pixel>{kMap, kColour, kMap, kPad, kColour, kMap, kColour, kPad}));
+}
+
 TEST_F(AnalysisConstraintFile, HeaderValuesMustEqualTheMapsExactly) {
     const struct {
         const char* name;

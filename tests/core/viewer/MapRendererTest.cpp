@@ -80,6 +80,10 @@ TEST(MapRendererTest, ConstraintOverlayColoursOnlyDroppedCells) {
         {{}, 1, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(constraintOverlayRow(c.keep, c.columnStep, kDropped), c.expected);
+    // Marked cells of a row (any value but 0) in the colour.
+    const std::vector<std::uint8_t> marks = {0, 1, 2, 0};
+    EXPECT_EQ(renderRow(std::span<const std::uint8_t>(marks), RowMask{}, 1, MarkRule{kDropped}),
+              (std::vector<Pixel>{K, kDropped, kDropped, K}));
     EXPECT_EQ(latticeColumns(7, 2), 4);
     EXPECT_EQ(latticeColumns(7, 3), 3);
     EXPECT_EQ(latticeColumns(0, 2), 0);

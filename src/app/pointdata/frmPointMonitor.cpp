@@ -16,6 +16,7 @@
 #include "core/shell/Grid.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
+#include "core/viewer/MapRenderer.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileDialogRequest.h"
 #include "platform/Handlers.h"
@@ -258,15 +259,10 @@ void frmPointMonitor::lstFiles_Click() {
 
     QImage picture(*cols, *rows, QImage::Format_RGB32);
     const LongWork::Outcome drawn = longWork().run({.name = "lstFiles_Click", .window = this}, [&] {
+        const GreyRule grey{header.nodata};
         for (int r = 1; r <= *rows; ++r) {
-            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(r - 1));
-            const std::span<const double> values = cells.row(r);
-            for (int c = 0; c < *cols; ++c) {
-                const double v = values[static_cast<std::size_t>(c)];
-                const bool black = (header.nodata && v == *header.nodata) || v > 255 || v < 0;
-                const int grey = black ? 0 : static_cast<int>(roundToInteger(v));
-                line[c] = qRgb(grey, grey, grey);
-            }
+            renderRow(std::span<const double>(cells.row(r)), RowMask{}, 1, grey,
+                      std::span<Pixel>(reinterpret_cast<Pixel*>(picture.scanLine(r - 1)), static_cast<std::size_t>(*cols)));
             prog->setValue(100 * r / *rows);
             longWork().yield();
         }

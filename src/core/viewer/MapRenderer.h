@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -80,6 +81,18 @@ struct EntryRule {
 // The constraint overlay: the mask's dropped cells only; every kept cell keeps its pixel.
 struct OverlayRule {
     Pixel operator()(double) const { return kKeepPixel; }
+};
+
+// Grey: a value of 0 to 255 is its own grey level, rounded (halves to even); no-data and values outside
+// 0 to 255 are black, and so is a value that is no number.
+struct GreyRule {
+    std::optional<double> nodata;
+    Pixel operator()(double v) const {
+        if ((nodata && v == *nodata) || v > 255 || v < 0) return 0xFF000000u;
+        const int e = byteEntry(v);
+        const Pixel g = e == kNoEntry ? 0u : static_cast<Pixel>(e);
+        return 0xFF000000u | g << 16 | g << 8 | g;
+    }
 };
 
 // Marked cells (any value but 0) take the colour; the others keep their pixel.

@@ -67,6 +67,22 @@ TEST(MapRendererTest, KeptPixelsStayAndOutputIsNeverOverrun) {
     EXPECT_EQ(buffer, (std::vector<Pixel>{entry(3), kOld, kOld, kOld}));
 }
 
+TEST(MapRendererTest, GreyLevels) {
+    const GreyRule grey{-9999.0};
+    struct Case {
+        double v;
+        Pixel pixel;
+    } cases[] = {
+        {0, 0xFF000000u},         {255, 0xFFFFFFFFu},  {127.5, 0xFF808080u},  // halves to even: 128
+        {126.5, 0xFF7E7E7Eu},     {0.4, 0xFF000000u},  {254.6, 0xFFFFFFFFu},
+        {-0.1, 0xFF000000u},      {255.1, 0xFF000000u},  // outside 0 to 255: black, not the nearest end
+        {-9999, 0xFF000000u},     {kNaN, 0xFF000000u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(grey(c.v), c.pixel) << c.v;
+    EXPECT_EQ((GreyRule{std::nullopt})(17), 0xFF111111u);
+    EXPECT_EQ((GreyRule{17.0})(17), 0xFF000000u);  // the no-data value, within 0 to 255
+}
+
 TEST(MapRendererTest, ConstraintOverlayColoursOnlyDroppedCells) {
     const Pixel K = kKeepPixel;
     struct Case {

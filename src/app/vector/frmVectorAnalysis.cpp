@@ -49,11 +49,6 @@ namespace vorda {
 
 namespace {
 
-QRgb rgbOf(PackedColor packed) {
-    const Rgb c = SplitColor(packed);
-    return qRgb(c.r, c.g, c.b);
-}
-
 void say(const QString& text) { platform().messageBox(text); }
 void say(const char* text) { say(QString::fromUtf8(text)); }
 
@@ -324,8 +319,7 @@ bool frmVectorAnalysis::DrawRasterBackground(const QString& path) {
                                   QStringLiteral("Unscaled Map!")) == Answer::Yes) {
             scale.scaled = true;
             scale.min = range.Min;
-            const double max = range.Max == range.Min ? range.Max + 1 : range.Max;
-            scale.range = max - range.Min;
+            scale.max = range.Max;
         }
         AsciiGridReader reader(file);
         const RasterHeader& header = reader.header();
@@ -333,10 +327,9 @@ bool frmVectorAnalysis::DrawRasterBackground(const QString& path) {
         const auto constraint = static_cast<PackedColor>(module1().Settings.ConstraintColor);
         std::vector<double> row(static_cast<std::size_t>(header.ncols));
         for (int r = 0; reader.readRow(row); ++r) {
-            auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(r));
-            for (int c = 0; c < header.ncols; ++c)
-                pixels[c] = rgbOf(rasterBackgroundColor(row[static_cast<std::size_t>(c)], header.nodata, scale,
-                                                        palette_, constraint));
+            rasterBackgroundRow(row, header.nodata, scale, palette_, constraint,
+                                std::span<Pixel>(reinterpret_cast<Pixel*>(image.scanLine(r)),
+                                                 static_cast<std::size_t>(header.ncols)));
             if ((r + 1) % 10 == 0) showProgress(100.0 * (r + 1) / header.nrows);
         }
         picBack_ = std::move(image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shell/ByteStretch.h"
+#include "core/viewer/MapRenderer.h"
 
 namespace vorda {
 
@@ -52,9 +53,19 @@ PackedColor rasterBackgroundColor(double value, std::optional<double> nodata, co
     if (nodata && value == *nodata) return constraintColor;
     // Unscaled values outside the palette have no colour of their own.
     if (!scale.scaled && !(value >= 0 && value <= 255)) return constraintColor;
-    const int k = scale.scaled ? ByteStretch::withSpan(scale.min, scale.range).entry(value) : byteEntry(value);
+    const int k = scale.scaled ? ByteStretch(scale.min, scale.max, ByteStretch::Order::ScaleThenDivide, ByteStretch::Flat::UnitSpan).entry(value) : byteEntry(value);
     if (k == kNoEntry) return constraintColor;
     return palette[static_cast<std::size_t>(k)];
+}
+
+void rasterBackgroundRow(std::span<const double> values, std::optional<double> nodata,
+                         const RasterBackgroundScale& scale, const Palette& palette, PackedColor constraintColor,
+                         std::span<Pixel> out) {
+    renderRow(values, RowMask{}, 1,
+              [&](double v) {
+                  return pixelFromPacked(rasterBackgroundColor(v, nodata, scale, palette, constraintColor));
+              },
+              out);
 }
 
 }  // namespace vorda

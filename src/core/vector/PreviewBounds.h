@@ -39,14 +39,19 @@ PreviewBox previewBox(const GlobBounds& bounds, double fullSide = PreviewSideTwi
 
 // How a raster background's values become palette entries.
 struct RasterBackgroundScale {
-    bool scaled = false;   // stretch min..min + range onto 0..255
+    bool scaled = false;  // stretch min..max onto 0..255; a map of one value over min..min + 1
     double min = 0;
-    double range = 1;
+    double max = 1;
 };
 
 // The colour of one cell: constraintColor for the no-data value and, unscaled, for values outside 0 to
 // 255; otherwise the palette entry at the value (stretched when scaled) rounded half to even.
 PackedColor rasterBackgroundColor(double value, std::optional<double> nodata, const RasterBackgroundScale& scale,
                                    const Palette& palette, PackedColor constraintColor);
+
+// A row of cells in those colours, one pixel per cell (at most out.size()).
+void rasterBackgroundRow(std::span<const double> values, std::optional<double> nodata,
+                         const RasterBackgroundScale& scale, const Palette& palette, PackedColor constraintColor,
+                         std::span<Pixel> out);
 
 }  // namespace vorda

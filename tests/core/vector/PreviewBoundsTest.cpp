@@ -74,5 +74,32 @@ TEST(PreviewBoundsTest, RasterBackgroundColours) {
         EXPECT_EQ(rasterBackgroundColor(c.value, c.nodata, c.scale, palette, constraint), c.colour) << c.value;
 }
 
+TEST(PreviewBoundsTest, RasterBackgroundRows) {
+    Palette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<PackedColor>(i);  // red ramp
+    auto red = [](Pixel e) { return 0xFF000000u | (e << 16); };
+    const PackedColor constraint = 0xFF00FF;
+    const Pixel kConstraint = 0xFFFF00FFu, kPad = 7;
+    // A map of one value is stretched over min..min + 1.
+    const RasterBackgroundScale flat{true, 5, 5};
+    const RasterBackgroundScale off{};
+    struct Case {
+        RasterBackgroundScale scale;
+        std::vector<double> values;
+        std::vector<Pixel> expected;
+    } cases[] = {
+        {flat, {5, 5.5, 6, 4.9, -9999}, {red(0), red(128), red(255), kConstraint, kConstraint}},
+        {off, {2.5, 255, 300, -1, -9999}, {red(2), red(255), kConstraint, kConstraint, kConstraint}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pixel> row(c.values.size() + 1, kPad);
+        rasterBackgroundRow(c.values, -9999.0, c.scale, palette, constraint,
+                            std::span<Pixel>(row.data(), c.values.size()));
+        std::vector<Pixel> expected = c.expected;
+        expected.push_back(kPad);
+        EXPECT_EQ(row, expected);
+    }
+}
+
 }  // namespace
 }  // namespace vorda

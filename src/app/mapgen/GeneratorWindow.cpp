@@ -481,10 +481,8 @@ bool GeneratorWindow::accumulateFactors() {
                         factorRowPixels(row.values, keep, row.nodata, geometry_.columnStep, colours));
         if (row.weighted.empty()) return;
         // The weighted values of the lattice cells wait for the factor's range, known once it is read.
-        auto place = latticeWeights_.begin() + static_cast<std::ptrdiff_t>(
-                                                  static_cast<std::size_t>((row.row - 1) / geometry_.rowStep) * lattice);
-        for (std::size_t k = 0; k < row.weighted.size(); k += static_cast<std::size_t>(geometry_.columnStep))
-            *place++ = row.weighted[k];
+        copyLatticeValues(std::span<const double>(row.weighted), geometry_.columnStep,
+                          latticeWeights_.data() + static_cast<std::size_t>((row.row - 1) / geometry_.rowStep) * lattice);
     };
     callbacks.progress = [&](const AccumulationProgress& p) {
         const double share = 100.0 / n;

@@ -26,6 +26,13 @@ inline int latticeColumns(int ncols, int columnStep) {
     return ncols < 1 ? 0 : (ncols - 1) / std::max(columnStep, 1) + 1;
 }
 
+// Copies the values of a row's lattice columns to out (latticeColumns of them), west to east.
+template <typename T>
+void copyLatticeValues(std::span<const T> values, int columnStep, T* out) {
+    const std::size_t step = static_cast<std::size_t>(std::max(columnStep, 1));
+    for (std::size_t k = 0; k < values.size(); k += step) *out++ = values[k];
+}
+
 // The constraint mask's row: a dropped cell (0) takes the colour dropped. Empty: every cell is kept.
 struct RowMask {
     std::span<const std::uint8_t> keep;

@@ -100,6 +100,11 @@ TEST(MapRendererTest, ConstraintOverlayColoursOnlyDroppedCells) {
     const std::vector<std::uint8_t> marks = {0, 1, 2, 0};
     EXPECT_EQ(renderRow(std::span<const std::uint8_t>(marks), RowMask{}, 1, MarkRule{kDropped}),
               (std::vector<Pixel>{K, kDropped, kDropped, K}));
+    // The values of the lattice columns, as the lattice's pictures take them.
+    const std::vector<double> values = {1, 2, 3, 4, 5, 6, 7};
+    std::vector<double> copied(4, -1);
+    copyLatticeValues(std::span<const double>(values), 3, copied.data());
+    EXPECT_EQ(copied, (std::vector<double>{1, 4, 7, -1}));
     EXPECT_EQ(latticeColumns(7, 2), 4);
     EXPECT_EQ(latticeColumns(7, 3), 3);
     EXPECT_EQ(latticeColumns(0, 2), 0);

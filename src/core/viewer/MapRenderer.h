@@ -42,8 +42,9 @@ struct RowMask {
 // Writes the pixels of the lattice cells of a row of ncols cells into out, at most out.size() of them.
 // valueAt(k, i) gives the value of cell k (0-based) at lattice column i.
 template <typename ValueAt, typename Rule>
-void renderCells(std::size_t ncols, const RowMask& mask, int columnStep, ValueAt valueAt, const Rule& rule,
+void renderCells(std::size_t ncols, const RowMask& mask, int columnStep, ValueAt valueAt, Rule rule,
                  std::span<Pixel> out) {
+    // The rule is taken by value: a local copy that the pixel writes cannot alias stays in registers.
     const std::size_t step = static_cast<std::size_t>(std::max(columnStep, 1));
     const std::size_t n = std::min(out.size(), ncols == 0 ? std::size_t{0} : (ncols - 1) / step + 1);
     auto put = [&](std::size_t i, Pixel p) {
@@ -59,14 +60,13 @@ void renderCells(std::size_t ncols, const RowMask& mask, int columnStep, ValueAt
 
 // A row of values, one per cell, into out.
 template <typename Value, typename Rule>
-void renderRow(std::span<const Value> values, const RowMask& mask, int columnStep, const Rule& rule,
-               std::span<Pixel> out) {
+void renderRow(std::span<const Value> values, const RowMask& mask, int columnStep, Rule rule, std::span<Pixel> out) {
     renderCells(values.size(), mask, columnStep, [&](std::size_t k, std::size_t) { return values[k]; }, rule, out);
 }
 
 // The same into a new row of latticeColumns pixels, each kKeepPixel until a rule or the mask colours it.
 template <typename Value, typename Rule>
-std::vector<Pixel> renderRow(std::span<const Value> values, const RowMask& mask, int columnStep, const Rule& rule) {
+std::vector<Pixel> renderRow(std::span<const Value> values, const RowMask& mask, int columnStep, Rule rule) {
     std::vector<Pixel> out(static_cast<std::size_t>(latticeColumns(static_cast<int>(values.size()), columnStep)),
                            kKeepPixel);
     renderRow(values, mask, columnStep, rule, std::span<Pixel>(out));

@@ -1,6 +1,7 @@
 #include "core/evaluation/CellFrequency.h"
 
 #include "core/shell/ByteStretch.h"
+#include "core/viewer/MapRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,17 +33,19 @@ void paintCellFrequency(const Grid<std::int16_t>& counts, const CountRange& rang
         for (int c = range.CountMin; c <= range.CountMax; ++c)
             byCount[static_cast<std::size_t>(c - range.CountMin)] = pixelFromPacked(palette[static_cast<std::size_t>(*countEntry(c, range))]);
     }
-    const Pixel zero = zeroColor ? pixelFromPacked(*zeroColor) : 0;
-    for (int r = 1; r <= counts.nrows(); ++r) {
-        const auto row = counts.row(r);
-        Pixel* out = image + static_cast<std::ptrdiff_t>(r - 1) * stride;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const int c = row[i];
-            if (c == 0 && zeroColor) out[i] = zero;
-            else if (span > 0 && c >= range.CountMin && c <= range.CountMax)
-                out[i] = byCount[static_cast<std::size_t>(c - range.CountMin)];
-        }
-    }
+    const bool paintZero = zeroColor.has_value();
+    const Pixel zero = paintZero ? pixelFromPacked(*zeroColor) : kKeepPixel;
+    auto rule = [&](double count) {
+        const int c = static_cast<int>(count);
+        if (c == 0 && paintZero) return zero;
+        if (span > 0 && c >= range.CountMin && c <= range.CountMax)
+            return byCount[static_cast<std::size_t>(c - range.CountMin)];
+        return kKeepPixel;
+    };
+    const auto width = static_cast<std::size_t>(std::max(counts.ncols(), 0));
+    for (int r = 1; r <= counts.nrows(); ++r)
+        renderRow(counts.row(r), RowMask{}, 1, rule,
+                  std::span<Pixel>(image + static_cast<std::ptrdiff_t>(r - 1) * stride, width));
 }
 
 FrequencyTable frequencyTable(const Grid<std::int16_t>& counts, const Grid<float>& values, const ConstraintMask* mask) {

@@ -46,6 +46,7 @@
 #include "app/rastertools/frmClass.h"
 #include "app/rastertools/frmDataPrep.h"
 #include "app/rastertools/frmGenTSMaps.h"
+#include "app/rastertools/frmMapAlgebra.h"
 #include "app/rastertools/frmMapStats.h"
 #include "app/rastertools/frmGenSA.h"
 #include "app/shell/DrivePickers.h"
@@ -274,6 +275,7 @@ protected:
         main->setOpener(MainWindowTool::Insolation, singleToolWindow<Frmdirectradiation>(*main));
         main->setOpener(MainWindowTool::ClassMap, singleToolWindow<frmClass>(*main));
         main->setOpener(MainWindowTool::MapStatistics, singleToolWindow<frmMapStats>(*main));
+        main->setOpener(MainWindowTool::MapAlgebra, singleToolWindow<frmMapAlgebra>(*main));
         main->setOpener(MainWindowTool::TimeStepMapsFromCsv, singleToolWindow<frmGenTSMaps>(*main));
         main->setOpener(MainWindowTool::DataPrep, singleToolWindow<frmDataPrep>(*main));
         main->setOpener(MainWindowTool::Association, singleToolWindow<frmAssociation>(*main));
@@ -401,7 +403,7 @@ frmView* viewerOnTiles(LongRunTable& t) {
     return view;
 }
 
-// Every long run of the program. Runs not yet in this table: see the list at its end.
+// Every long run of the program.
 const LongRun kRuns[] = {
     {"Generate Suitability Map, linear model",
      [](LongRunTable& t) { return t.exampleGenerator("valley_linear.mif"); },
@@ -500,6 +502,25 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdExportCumulativeStats")); }, {}, nullptr, {}, nullptr,
      0, false},
+    {"Map algebra (Process Files)",
+     [](LongRunTable& t) -> QWidget* {
+         click(*t.main, QStringLiteral("mMapAlgebra"));
+         auto* w = t.main->findChild<frmMapAlgebra*>();
+         if (!w) return nullptr;
+         QDir(t.scratch.path()).mkdir(QStringLiteral("alg"));
+         QDir(t.scratch.path()).mkdir(QStringLiteral("algout"));
+         QStringList left;
+         for (const char* name : {"alg/a.asc", "alg/b.asc", "alg/c.asc"}) left << t.grid(QString::fromLatin1(name), 200, 60);
+         t.ui.expectOpenFiles(QString(), left)
+             .expectOpenFiles(QString(), QStringList{t.grid(QStringLiteral("alg/r.asc"), 200, 60, 3, 11)});
+         click(*w, QStringLiteral("cmdAdd(0)"));
+         click(*w, QStringLiteral("cmdAdd(1)"));
+         w->Dir->setPath(t.path(QStringLiteral("algout")));
+         t.ui.expectMessage(QStringLiteral("Operate on each left side map with the single map on the right?"), Answer::Yes);
+         return w;
+     },
+     [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdProcess")); },
+     [](LongRunTable& t) { t.ui.expectMessage(QStringLiteral("Finished")); }, nullptr, {}, "algout", 60, false},
     {"Class map load (Load)",
      [](LongRunTable& t) -> QWidget* {
          click(*t.main, QStringLiteral("mClass"));
@@ -1009,7 +1030,6 @@ const LongRun kRuns[] = {
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("MVC(4)")); }, {}, nullptr, {}, nullptr, 0, false},
 };
-// Not yet in the table (it still yields on its own, under the service's holding): map algebra.
 
 TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");

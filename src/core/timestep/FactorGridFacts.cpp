@@ -1,30 +1,50 @@
 #include "core/timestep/FactorGridFacts.h"
 
+#include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
-#include "core/shell/Grid.h"
-#include "core/shell/NumberText.h"
 
 namespace vorda {
+
+namespace {
+
+// The header as a grid reader looks at it (at most kHeaderItemLimit items), taken from a reading of
+// every header item: the grid rule judges what that reader would see.
+GridHeaderLines asGridReaderSees(const GridHeaderLines& all) {
+    if (all.count < kHeaderItemLimit) return all;
+    GridHeaderLines seen;
+    seen.count = kHeaderItemLimit;
+    seen.endsInHeader = false;
+    seen.lines.assign(all.lines.begin(), all.lines.begin() + std::min<std::ptrdiff_t>(
+                                                                  static_cast<std::ptrdiff_t>(all.lines.size()), 5));
+    return seen;
+}
+
+}  // namespace
 
 FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths) {
     FactorGridFacts facts;
     if (paths.empty()) return facts;
-    // Every factor passes the grid rule before factor 1 fixes the model's geometry.
-    const RasterHeader first = checkGrid(paths.front());
-    for (std::size_t k = 1; k < paths.size(); ++k) checkGrid(paths[k]);
-    facts.header = ReadMapSpec(paths.front());
-    facts.ncols = first.ncols;
-    facts.nrows = first.nrows;
+    // Each factor is opened once. Every factor passes the grid rule before factor 1 fixes the model's
+    // geometry, and only then is one found to hold no cells after a header longer than the rule reads.
+    std::vector<bool> endsInHeader;
+    endsInHeader.reserve(paths.size());
     facts.headerLines.reserve(paths.size());
-    for (const std::string& path : paths) {
-        const GridHeaderLines header = readGridHeaderLines(path, 0, INT_MAX);
-        if (header.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const GridHeaderLines header = readGridHeaderLines(paths[k], 5, INT_MAX);
+        const RasterHeader checked = checkedGridHeader(paths[k], asGridReaderSees(header));
+        if (k == 0) {
+            for (std::size_t i = 0; i < facts.header.size(); ++i) facts.header[i] = std::string(header.value(i));
+            facts.ncols = checked.ncols;
+            facts.nrows = checked.nrows;
+        }
+        endsInHeader.push_back(header.endsInHeader);
         facts.headerLines.push_back(header.count);
     }
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        if (endsInHeader[k]) throw FileReadError("The grid \"" + paths[k] + "\" holds no cell values.");
     return facts;
 }
 

@@ -28,6 +28,8 @@ TEST_F(FactorGridFactsTest, FactorOnesHeaderAndEveryFactorsHeaderLines) {
 
 TEST_F(FactorGridFactsTest, GridsItCannotTakeAreNamed) {
     const std::string good = file("good.asc", "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n1 2\r\n");
+    std::string wordy = "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n";
+    for (int i = 5; i < 150; ++i) wordy += "key value\r\n";
     const struct {
         const char* name;
         const char* content;  // nullptr: no such file
@@ -42,6 +44,8 @@ TEST_F(FactorGridFactsTest, GridsItCannotTakeAreNamed) {
         {"flat.asc", "ncols 3\r\nnrows 0\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n1\r\n", "gives nrows as \"0\""},
         {"zero.asc", "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 0\r\n1\r\n", "gives cellsize as \"0\""},
         {"words.asc", "ncols 3\r\nnrows 2\r\nxllcorner 5\r\nyllcorner 6\r\ncellsize 30\r\n", "holds no cell values"},
+        // More header lines than a grid reader looks at, and nothing after them.
+        {"wordy.asc", wordy.c_str(), "holds no cell values"},
     };
     for (const auto& c : cases) {
         const std::string p = c.content ? file(c.name, c.content) : path(c.name);

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/fuzz/layer.asc";
     fuzz::readAsFile(path, data, size, [&] { GetMapStats(path); });
     fuzz::readAsFile(path, data, size, [&] { GetMapStats(path, path); });
-    fuzz::readAsFile(path, data, size, [&] { ReadMapSpec(path); });
+    fuzz::readAsFile(path, data, size, [&] { checkGrid(path).mismatches({"3", "2", "0", "0", "10"}); });
     for (LayerCheckKind kind : {LayerCheckKind::FactorSilent, LayerCheckKind::Constraint}) {
         fuzz::readAsFile(path, data, size, [&] {
             ModelLayers layers;

@@ -273,24 +273,19 @@ bool frmOptimize::CheckFitLayer(const QString& path, bool showMessages, bool asT
         if (showMessages) platform().messageBox(QStringLiteral("Factor Already Added"));
         return false;
     }
-    vorda::MapSpec spec;
+    RasterHeader header;
     try {
-        checkGrid(ss(path));
+        header = checkGrid(ss(path));
     } catch (const FileReadError& e) {
         if (showMessages) platform().messageBox(qs(e.what()));
         return false;
     }
-    try {
-        spec = ReadMapSpec(ss(path));
-    } catch (const FileReadError&) {
-        return false;  // unreadable: refused without a word
-    }
     // The map shape is taken whole from the first layer, never in part.
     if (!mapSpecSet()) {
-        mapSpec_ = spec;
+        mapSpec_ = header.spec();
         return true;
     }
-    if (!MapSpecMismatches(spec, mapSpec_).empty()) {
+    if (!header.mismatches(mapSpec_).empty()) {
         if (showMessages) platform().messageBox(path + QStringLiteral(" Does Not Fit the Current Map Specifications!"));
         return false;
     }

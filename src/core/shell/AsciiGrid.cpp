@@ -194,6 +194,13 @@ RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& h
     return header;
 }
 
+std::vector<int> RasterHeader::mismatches(const MapSpec& reference) const {
+    std::vector<int> differing;
+    for (std::size_t j = 0; j < reference.size(); ++j)
+        if (leadingNumber(texts[j]) != leadingNumber(reference[j])) differing.push_back(static_cast<int>(j));
+    return differing;
+}
+
 RasterHeader checkGrid(const std::string& path) {
     ItemReader in(path);
     return checkedGridHeader(path, readGridHeaderLines(in));

@@ -30,6 +30,10 @@ namespace vorda {
 
 class ItemReader;
 
+// The values of a grid's first five header lines (ncols, nrows, xllcorner, yllcorner, cellsize) as
+// written: the text after each line's last blank.
+using MapSpec = std::array<std::string, 5>;
+
 struct RasterHeader {
     int ncols = 0;
     int nrows = 0;
@@ -42,6 +46,13 @@ struct RasterHeader {
     // The values of header lines 1 to 6 as written (empty past the last header line), for writers that
     // copy a header unchanged.
     std::array<std::string, 6> texts;
+
+    // The first five values as written.
+    MapSpec spec() const { return {texts[0], texts[1], texts[2], texts[3], texts[4]}; }
+    // The positions (0 ncols .. 4 cellsize) whose values as written differ in number from reference's,
+    // in order: each is taken by its leading number, so "30.0" equals "30" and "3.4" differs from "3"
+    // although both give three columns.
+    std::vector<int> mismatches(const MapSpec& reference) const;
 };
 
 // The value of a header line: the text after its last blank. Trailing blanks are ignored and tabs count

@@ -20,15 +20,6 @@ const std::string kNotUseable = "The Data Specified is not of a useable type!";
 
 }  // namespace
 
-MapSpec ReadMapSpec(const std::string& path) {
-    const GridHeaderLines h = readGridHeaderLines(path, 5);
-    if (h.lines.size() < 5)
-        throw FileReadError("The file \"" + path + "\" is not a grid: it has fewer than five header lines.");
-    MapSpec spec;
-    for (std::size_t i = 0; i < spec.size(); ++i) spec[i] = std::string(h.value(i));
-    return spec;
-}
-
 ModelHeader ModelHeader::of(const MapSpec& spec) {
     ModelHeader h;
     for (std::size_t j = 0; j < spec.size(); ++j) h.values[j + 1] = spec[j];
@@ -42,14 +33,6 @@ ModelHeader ModelHeader::of(const RasterHeader& header) {
 }
 
 MapSpec ModelHeader::spec() const { return {values[1], values[2], values[3], values[4], values[5]}; }
-
-std::vector<int> MapSpecMismatches(const MapSpec& spec, const MapSpec& reference) {
-    std::vector<int> mismatches;
-    for (int j = 0; j < 5; ++j)
-        if (leadingNumber(spec[static_cast<std::size_t>(j)]) != leadingNumber(reference[static_cast<std::size_t>(j)]))
-            mismatches.push_back(j);
-    return mismatches;
-}
 
 std::string NonUniformDataMessage(std::string_view fileTitle, const std::vector<int>& mismatches) {
     std::string text = "The following parameters in ";
@@ -112,16 +95,15 @@ LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, co
         if (pathIs == PathKind::Missing || pathIs == PathKind::Folder) return refuse(path + " Does Not Exist!");
         if (pathIs != PathKind::File) return refuse(kNotUseable);
 
-        checkGrid(path);  // a grid the rule refuses is not of a useable type
-        const MapSpec spec = ReadMapSpec(path);
+        const RasterHeader header = checkGrid(path);  // a grid the rule refuses is not of a useable type
         const int loaded = layers ? CountLoadedLayers(*layers, index) : 0;
         if (loaded >= 1 && !reference[1].empty()) {
-            const std::vector<int> mismatches = MapSpecMismatches(spec, reference.spec());
+            const std::vector<int> mismatches = header.mismatches(reference.spec());
             if (!mismatches.empty())
                 return refuse(NonUniformDataMessage(FileTitle(path), mismatches), std::string("Non-Uniform Data!"));
         } else {
             // The first layer of the model fixes the geometry every later one must match.
-            reference = ModelHeader::of(spec);
+            reference = ModelHeader::of(header);
         }
         return {LayerCheckResult::Accepted, std::nullopt};
     } catch (const std::exception&) {

@@ -9,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/AsciiGrid.h"  // MapSpec, RasterHeader
+
 namespace vorda {
 
 // --- Map shapes -----------------------------------------------------------------------------------
-
-// The five values of a grid's first five lines (each the text after the line's last blank), as written.
-using MapSpec = std::array<std::string, 5>;
-
-struct RasterHeader;
 
 // A model's grid header as the model keeps it: the five values of a MapSpec at positions 1 to 5,
 // position 0 unused (an empty ncols: none yet). A type of its own, so a header counted from 0 (a MapSpec,
@@ -39,15 +36,8 @@ struct ModelHeader {
 inline constexpr std::array<std::string_view, 5> MapSpecNames = {
     "number of columns", "number of rows", "X lower-left corner", "Y lower-left corner", "cell size"};
 
-// Reads the first five lines whatever their keywords. Throws FileReadError when the file cannot be
-// read or has fewer than five lines (or a line too long to be a header line).
-MapSpec ReadMapSpec(const std::string& path);
-
-// The positions (0 ncols .. 4 cellsize) whose values differ in number (each taken by its leading
-// number, so "30.0" equals "30"), in order.
-std::vector<int> MapSpecMismatches(const MapSpec& spec, const MapSpec& reference);
-
-// "The following parameters in <title> were not the same as the rest of the data: <names>."
+// "The following parameters in <title> were not the same as the rest of the data: <names>." for the
+// mismatches of RasterHeader::mismatches.
 std::string NonUniformDataMessage(std::string_view fileTitle, const std::vector<int>& mismatches);
 
 // --- Model layer check ------------------------------------------------------------------------------

@@ -36,7 +36,7 @@ FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths) {
         const GridHeaderLines header = readGridHeaderLines(paths[k], 5, INT_MAX);
         const RasterHeader checked = checkedGridHeader(paths[k], asGridReaderSees(header));
         if (k == 0) {
-            for (std::size_t i = 0; i < facts.header.size(); ++i) facts.header[i] = std::string(header.value(i));
+            facts.header = checked.spec();
             facts.ncols = checked.ncols;
             facts.nrows = checked.nrows;
         }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/ModelLayerCheck.h"  // MapSpec
+#include "core/shell/AsciiGrid.h"  // MapSpec
 
 namespace vorda {
 

@@ -49,8 +49,8 @@ TEST(SuitabilityMapHeader, AnOpenedGridsHeaderGivesTheModelsHeaderInPlace) {
     const std::vector<std::string> expected{"ncols         3", "nrows         4", "xllcorner     100.5",
                                             "yllcorner     200", "cellsize      30"};
     EXPECT_EQ(suitabilityMapHeaderLines(suitabilityMapHeader(ModelHeader::of(checkGrid("/g.asc")))), expected);
-    EXPECT_EQ(suitabilityMapHeaderLines(suitabilityMapHeader(ModelHeader::of(ReadMapSpec("/g.asc")))), expected);
-    EXPECT_EQ(ModelHeader::of(ReadMapSpec("/g.asc")).spec(), ReadMapSpec("/g.asc"));
+    EXPECT_EQ(suitabilityMapHeaderLines(suitabilityMapHeader(ModelHeader::of(checkGrid("/g.asc").spec()))), expected);
+    EXPECT_EQ(ModelHeader::of(checkGrid("/g.asc").spec()).spec(), checkGrid("/g.asc").spec());
 }
 
 TEST(ScaleRange, GuardsAnEmptyOrSingleValuedComposite) {

@@ -187,9 +187,21 @@ TEST(MapSpec, ReadsTheFirstFiveLinesWithAnyLineEnds) {
         std::ofstream out(path, std::ios::binary);
         out << "ncols 4\rnrows 3\nxllcorner 1.5\r\nyllcorner -2 \r\ncellsize\t10\r\n 1 2 3 4\r\n";
     }
-    EXPECT_EQ(ReadMapSpec(path), (MapSpec{"4", "3", "1.5", "-2", "10"}));
+    const RasterHeader header = checkGrid(path);
     std::filesystem::remove(path);
-    EXPECT_EQ(MapSpecMismatches({"4", "3", "1.5", "-2", "10"}, {"4.0", "3", "1.50", "-2", "10.0"}), std::vector<int>{});
+    EXPECT_EQ(header.spec(), (MapSpec{"4", "3", "1.5", "-2", "10"}));
+    // Compared as written, each by its leading number: "3.4" columns are not "3" although both give three.
+    const struct {
+        MapSpec reference;
+        std::vector<int> mismatches;
+    } cases[] = {
+        {{"4.0", "3", "1.50", "-2", "10.0"}, {}},
+        {{"4", "3.4", "1.5", "-2", "10"}, {1}},
+        {{"5", "3", "1.5", "-2.5", "10x"}, {0, 3}},
+        {{"4", "3", "1.5", "-2", "20"}, {4}},
+        {{"", "", "", "", ""}, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(header.mismatches(c.reference), c.mismatches) << c.reference[0];
     EXPECT_EQ(NonUniformDataMessage("dem", {4}),
               "The following parameters in dem were not the same as the rest of the data: cell size.");
 }

@@ -333,7 +333,7 @@ bool frmVectorAnalysis::DrawRasterBackground(const QString& path) {
             if ((r + 1) % 10 == 0) showProgress(100.0 * (r + 1) / header.nrows);
         }
         picBack_ = std::move(image);
-        globBounds() = rasterBounds(header.ncols, header.nrows, header.xllcorner, header.yllcorner, header.cellsize);
+        globBounds() = rasterBounds(GridGeometry::of(header));
         return true;
     } catch (const UserError& e) {
         platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical);

@@ -38,8 +38,9 @@ std::optional<GlobBounds> SetGlobBounds(std::span<const std::optional<ShapeExten
     return GlobBounds{b.Xmin - 0.05 * w, b.Ymin - 0.05 * h, b.Xmax + 0.05 * w, b.Ymax + 0.05 * h};
 }
 
-GlobBounds rasterBounds(int ncols, int nrows, double xllcorner, double yllcorner, double cellsize) {
-    return {xllcorner, yllcorner, xllcorner + ncols * cellsize, yllcorner + nrows * cellsize};
+GlobBounds rasterBounds(const GridGeometry& grid) {
+    const GridExtent e = grid.extent();
+    return {e.left, e.bottom, e.right, e.top};
 }
 
 PreviewBox previewBox(const GlobBounds& bounds, double fullSide) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "core/shell/GridGeometry.h"
 #include "core/shell/PaletteFile.h"
 #include "core/vector/ShapefileExtent.h"
 
@@ -27,8 +28,8 @@ struct GlobBounds {
 // stay as they were).
 std::optional<GlobBounds> SetGlobBounds(std::span<const std::optional<ShapeExtent>> extents);
 
-// The exact extent of a raster: (xll, yll) to (xll + ncols x cellsize, yll + nrows x cellsize).
-GlobBounds rasterBounds(int ncols, int nrows, double xllcorner, double yllcorner, double cellsize);
+// The exact extent of a raster.
+GlobBounds rasterBounds(const GridGeometry& grid);
 
 // The preview box for bounds, in twips: the longer side fullSide, the other in proportion.
 struct PreviewBox {

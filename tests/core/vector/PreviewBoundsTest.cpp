@@ -50,7 +50,7 @@ TEST(PreviewBoundsTest, PreviewBoxFollowsTheExtent) {
     EXPECT_DOUBLE_EQ(tall.height, 7575);
     const PreviewBox square = previewBox({499998.9, 3999998.9, 500001.1, 4000001.1});
     EXPECT_NEAR(square.width, square.height, 1e-3);  // the edges round differently at 4000000 and 500000
-    EXPECT_EQ(rasterBounds(200, 100, 1000, 2000, 30), (GlobBounds{1000, 2000, 7000, 5000}));
+    EXPECT_EQ(rasterBounds({200, 100, 1000, 2000, 30}), (GlobBounds{1000, 2000, 7000, 5000}));
 }
 
 TEST(PreviewBoundsTest, RasterBackgroundColours) {

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t use = fuzz::choice(data, size, 4);
 
     if (use == 3) fuzz::readAsFile(map, data, size, [&] {
-        const std::optional<RunHeader> header = readRunHeader(map);
+        const std::optional<HeaderNumbers> header = readHeaderNumbers(map);
         if (!header) return;
         fitsRunHeader(map, *header);
         const LoadedMap loaded = loadMonitorMap(map);

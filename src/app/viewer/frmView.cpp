@@ -927,7 +927,7 @@ bool frmView::CheckMapSpecs(const QString& path) {
     } catch (const FileReadError&) {
         return false;
     }
-    const HeaderNumbers read = headerNumbers(grid->header());
+    const HeaderNumbers read = grid->header().numbers();
     // A size the viewer cannot draw (not a whole number from 1 to 32767) counts as a corrupt header.
     if (!drawableSpecs(read)) return false;
     if (specs_[0] != 0 && numPictures_ >= 2) {

@@ -74,20 +74,8 @@ void appendValue(std::string& line, double value) {
 
 }  // namespace
 
-std::optional<RunHeader> readRunHeader(const std::string& path) {
-    try {
-        const GridHeaderLines lines = readGridHeaderLines(path, 5);
-        checkedGridHeader(path, lines);
-        RunHeader header{};
-        for (std::size_t i = 0; i < 5; ++i) header[i] = lines.number(i);
-        return header;
-    } catch (const FileReadError&) {
-        return std::nullopt;
-    }
-}
-
-bool fitsRunHeader(const std::string& path, const RunHeader& header) {
-    const std::optional<RunHeader> own = readRunHeader(path);
+bool fitsRunHeader(const std::string& path, const HeaderNumbers& header) {
+    const std::optional<HeaderNumbers> own = readHeaderNumbers(path);
     return own && *own == header;
 }
 
@@ -102,7 +90,7 @@ std::vector<MonitorMap> monitorMaps(std::string_view folder, const std::vector<s
     return maps;
 }
 
-RunGridSize runGridSize(const RunHeader& header, const std::string& referencePath) {
+RunGridSize runGridSize(const HeaderNumbers& header, const std::string& referencePath) {
     const auto whole = [](double v) {
         return v >= 1 && v <= kMaxGridDimension && v == std::floor(v) ? static_cast<int>(v) : 0;
     };
@@ -119,7 +107,7 @@ std::string monitorHeaderLine(const std::vector<MonitorMap>& maps) {
     return line;
 }
 
-std::string singlePointLine(const std::vector<MonitorMap>& maps, const RunHeader& header, int column, int row,
+std::string singlePointLine(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, int column, int row,
                             std::string_view easting, std::string_view northing, const MonitorProgress& progress) {
     std::string line;
     line.append(easting).push_back(',');
@@ -137,7 +125,7 @@ std::string singlePointLine(const std::vector<MonitorMap>& maps, const RunHeader
     return line;
 }
 
-void writeSinglePoint(const std::vector<MonitorMap>& maps, const RunHeader& header, int column, int row,
+void writeSinglePoint(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, int column, int row,
                       std::string_view easting, std::string_view northing, const std::string& output,
                       const MonitorProgress& progress) {
     FileWriter out(output);
@@ -159,7 +147,7 @@ struct MapCursor {
 
 }  // namespace
 
-void writeEntireMap(const std::vector<MonitorMap>& maps, const RunHeader& header, const std::string& referencePath,
+void writeEntireMap(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, const std::string& referencePath,
                     const std::string& output, const MonitorProgress& progress, const EntireMapOptions& options) {
     const RunGridSize size = runGridSize(header, referencePath);
     const std::size_t n = maps.size();

@@ -194,6 +194,12 @@ RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& h
     return header;
 }
 
+HeaderNumbers RasterHeader::numbers() const {
+    HeaderNumbers numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = leadingNumber(texts[i]);
+    return numbers;
+}
+
 std::vector<int> RasterHeader::mismatches(const MapSpec& reference) const {
     std::vector<int> differing;
     for (std::size_t j = 0; j < reference.size(); ++j)
@@ -204,6 +210,14 @@ std::vector<int> RasterHeader::mismatches(const MapSpec& reference) const {
 RasterHeader checkGrid(const std::string& path) {
     ItemReader in(path);
     return checkedGridHeader(path, readGridHeaderLines(in));
+}
+
+std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path) {
+    try {
+        return checkGrid(path).numbers();
+    } catch (const FileReadError&) {
+        return std::nullopt;
+    }
 }
 
 GridHeaderLines readGridHeaderLines(const std::string& path, int minLines, int maxItems) {

@@ -63,24 +63,6 @@ std::span<const double> CellLayers::row(int k, int r) const {
                             static_cast<std::size_t>(ncols_));
 }
 
-std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path) {
-    try {
-        const GridHeaderLines h = readGridHeaderLines(path, 5);
-        checkedGridHeader(path, h);
-        HeaderNumbers specs{};
-        for (std::size_t i = 0; i < specs.size(); ++i) specs[i] = h.number(i);
-        return specs;
-    } catch (const FileReadError&) {
-        return std::nullopt;
-    }
-}
-
-HeaderNumbers headerNumbers(const RasterHeader& header) {
-    HeaderNumbers specs{};
-    for (std::size_t i = 0; i < specs.size(); ++i) specs[i] = leadingNumber(header.texts[i]);
-    return specs;
-}
-
 namespace {
 std::optional<int> dimension(double v) {
     if (!(std::fabs(v) <= kMaxGridDimension + 1)) return std::nullopt;

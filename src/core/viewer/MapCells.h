@@ -1,6 +1,6 @@
 #pragma once
 // The cell values a viewer keeps of its maps (so the read-out and a new palette need no file access),
-// the header test of a grid that is to join a viewer, and the reading of a grid's cells for drawing.
+// the sizes a viewer can draw, and the reading of a grid's cells for drawing.
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/PaletteFile.h"
 
@@ -47,17 +47,6 @@ private:
     int nrows_ = 0;
     std::vector<std::vector<double>> layers_;  // layer k at index k - 1
 };
-
-// ncols, nrows, xllcorner, yllcorner, cellsize.
-using HeaderNumbers = std::array<double, 5>;
-
-// The five header values of a grid that is to join a viewer: of each of the first five lines the leading
-// number of the text after its last blank (the whole line when it has none; 0 when that text is no
-// number), whatever keyword the line carries. nullopt when the file cannot be read or is no grid by the
-// rule of checkedGridHeader.
-std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path);
-// The same five values of an opened grid's header.
-HeaderNumbers headerNumbers(const RasterHeader& header);
 
 // How the viewer opens a map: a file shorter than its header gives is drawn as far as it goes.
 inline constexpr GridReadOptions kViewerGridReading{.readsShortFile = true};

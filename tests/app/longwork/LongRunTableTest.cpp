@@ -345,6 +345,23 @@ frmView* viewerWithMap(LongRunTable& t) {
     return view;
 }
 
+// The data layer toolbox of a map viewer of a new view group.
+frmDataTB* dataToolboxOfAViewer(LongRunTable& t) {
+    frmView* view = viewerWithMap(t);
+    if (!view) return nullptr;
+    view->mDataTB_Click();
+    return dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
+}
+
+// One animal's walk of 40 fixes a minute apart across the viewer's map.
+QByteArray walkOfFortyFixes() {
+    QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += "1," + QByteArray::number(100 + 40 * i) + "," + QByteArray::number(100 + 10 * i) + ",1/15/2004,10:" +
+                QByteArray::number(i) + ":00\r\n";
+    return text;
+}
+
 // The point monitor over three maps of 100 x 60 cells, the first chosen as the reference.
 frmPointMonitor* monitorOverMaps(LongRunTable& t) {
     auto* w = toolWindow<frmPointMonitor>(t);
@@ -869,10 +886,7 @@ const LongRun kRuns[] = {
      "series", 60, false, nullptr, true},
     {"Data layer toolbox, Load Data",
      [](LongRunTable& t) -> QWidget* {
-         frmView* view = viewerWithMap(t);
-         if (!view) return nullptr;
-         view->mDataTB_Click();
-         auto* toolbox = dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
+         frmDataTB* toolbox = dataToolboxOfAViewer(t);
          if (!toolbox) return nullptr;
          QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
          for (int i = 0; i < 3000; ++i)
@@ -960,15 +974,9 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("mConvertASC")); }, {}, nullptr, {}, nullptr, 0, false},
     {"Data layer toolbox, Export AVI (the data-layer video)",
      [](LongRunTable& t) -> QWidget* {
-         frmView* view = viewerWithMap(t);
-         if (!view) return nullptr;
-         view->mDataTB_Click();
-         auto* toolbox = dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
+         frmDataTB* toolbox = dataToolboxOfAViewer(t);
          if (!toolbox) return nullptr;
-         QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
-         for (int i = 0; i < 40; ++i)
-             text += "1," + QByteArray::number(100 + 40 * i) + "," + QByteArray::number(100 + 10 * i) +
-                     ",1/15/2004,10:" + QByteArray::number(i) + ":00\r\n";
+         const QByteArray text = walkOfFortyFixes();
          t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{textFile(t, QStringLiteral("walk.csv"), text)});
          click(*toolbox, QStringLiteral("cmdAdd"));
          plugDataLayerVideo();
@@ -1009,15 +1017,10 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGMFW")); }, {}, nullptr, {}, nullptr, 0, false},
     {"Data layer toolbox, Stop (the markers removed)",
      [](LongRunTable& t) -> QWidget* {
-         frmView* view = viewerWithMap(t);
-         if (!view) return nullptr;
-         view->mDataTB_Click();
-         auto* toolbox = dynamic_cast<frmDataTB*>(module1().DataToolboxes.back().data());
+         frmDataTB* toolbox = dataToolboxOfAViewer(t);
          if (!toolbox) return nullptr;
-         QByteArray text = "Id,Easting,Northing,Date,Time\r\n";
-         for (int i = 0; i < 40; ++i)
-             text += "1," + QByteArray::number(100 + 40 * i) + "," + QByteArray::number(100 + 10 * i) +
-                     ",1/15/2004,10:" + QByteArray::number(i) + ":00\r\n";
+         const auto* view = dynamic_cast<const frmView*>(module1().ViewerWindows.back().data());
+         const QByteArray text = walkOfFortyFixes();
          for (const char* name : {"one.csv", "two.csv", "three.csv"})
              t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"),
                                   QStringList{textFile(t, QString::fromLatin1(name), text)});

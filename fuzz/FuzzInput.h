@@ -70,6 +70,12 @@ inline std::optional<std::pair<int, int>> claimedGridSize(const std::string& pat
     return std::nullopt;
 }
 
+// The size to build a target's mask or picture at: the grid's claimed size, or 3 x 2 when it claims none
+// or more than most cells (a size the input's bytes could not fill only makes the target slow).
+inline std::pair<int, int> maskSize(const std::string& path, long long most = 1 << 12) {
+    return claimedGridSize(path, most).value_or(std::pair{3, 2});
+}
+
 // One of count choices, taken from the input so that each input always takes the same one: a target
 // with several costly uses of the bytes runs one of them per input instead of all.
 inline std::size_t choice(const std::uint8_t* data, std::size_t size, std::size_t count) {

@@ -18,7 +18,7 @@ constexpr long long kMostCells = 1 << 10;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/factor.asc";
     fuzz::readAsFile(path, data, size, [&] {
-        const auto [ncols, nrows] = fuzz::claimedGridSize(path, kMostCells).value_or(std::pair{3, 2});
+        const auto [ncols, nrows] = fuzz::maskSize(path, kMostCells);
         ConstraintMask mask(ncols, nrows, 1);
         mask.at(1, 1) = 0;
         double seen = 0;

@@ -6,16 +6,10 @@
 
 using namespace vorda;
 
-namespace {
-
-constexpr long long kMostCells = 1 << 12;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/map.asc";
     fuzz::readAsFile(path, data, size, [&] {
-        const auto [ncols, nrows] = fuzz::claimedGridSize(path, kMostCells).value_or(std::pair{3, 2});
+        const auto [ncols, nrows] = fuzz::maskSize(path);
         ConstraintMask mask(ncols, nrows, 1);
         mask.at(ncols, nrows) = 0;
         Grid<float> values(ncols, nrows);

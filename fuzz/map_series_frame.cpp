@@ -9,18 +9,12 @@
 
 using namespace vorda;
 
-namespace {
-
-constexpr long long kMostCells = 1 << 12;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/map.asc";
     std::array<Pixel, 256> palette{};
     for (std::size_t k = 0; k < palette.size(); ++k) palette[k] = 0xFF000000u | static_cast<Pixel>(k * 0x010101u);
     fuzz::readAsFile(path, data, size, [&] {
-        const auto [ncols, nrows] = fuzz::claimedGridSize(path, kMostCells).value_or(std::pair{3, 2});
+        const auto [ncols, nrows] = fuzz::maskSize(path);
         for (const auto& [c, r] : {std::pair{ncols, nrows}, std::pair{4, 3}}) {
             MapSeriesFrame frame(mapSeriesLayout(c, r, 2, {1, 2, 0, 0}, 2), c, r, 0xFF808080u);
             int yields = 0;

@@ -122,6 +122,14 @@ class LongRunTable : public ::testing::Test {
 public:
     QString path(const QString& name) const { return scratch.filePath(name); }
 
+    // Writes text to name in the scratch folder; its path.
+    QString textFile(const QString& name, const QByteArray& text) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    }
+
     // A grid of ncols x nrows with values spread over 0 to 255 (a x column + b x row, wrapped).
     QString grid(const QString& name, int ncols, int nrows, int a = 7, int b = 3) const {
         QByteArray text = "ncols " + QByteArray::number(ncols) + "\r\nnrows " + QByteArray::number(nrows) +
@@ -130,10 +138,7 @@ public:
             for (int c = 0; c < ncols; ++c) text += " " + QByteArray::number((c * a + r * b) % 256);
             text += "\r\n";
         }
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return f.fileName();
+        return textFile(name, text);
     }
 
     // A terrain grid of 40 x 30 cells of 30 m at the corner, around value.
@@ -143,10 +148,7 @@ public:
             for (int c = 0; c < 40; ++c) text += " " + QByteArray::number(value + (c - r) % 20);
             text += "\r\n";
         }
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return f.fileName();
+        return textFile(name, text);
     }
 
     // A grid of ncols x nrows cells of classes 1 to 5.
@@ -157,10 +159,7 @@ public:
             for (int c = 0; c < ncols; ++c) text += " " + QByteArray::number(1 + (c / 40 + r) % 5);
             text += "\r\n";
         }
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return f.fileName();
+        return textFile(name, text);
     }
 
     // The class-map window with a class grid of 200 x 60 cells loaded (no preview), outputs as inputs.
@@ -181,10 +180,7 @@ public:
         for (int i = 0; i < n; ++i)
             text += QByteArray::number(5 + 10 * (i % 200)) + "," + QByteArray::number(5 + 10 * (i % 60)) + ",k" +
                     QByteArray::number(i % 10) + "\r\n";
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return f.fileName();
+        return textFile(name, text);
     }
 
     // The evaluation window with a map of 200 x 60 cells and 3000 events, X and Y chosen.
@@ -318,13 +314,6 @@ Window* toolWindow(LongRunTable& t) {
     return t.main->findChild<Window*>();
 }
 
-QString textFile(LongRunTable& t, const QString& name, const QByteArray& text) {
-    QFile f(t.path(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-    return f.fileName();
-}
-
 // count records "Id,X,Y,V" spread over 0 to 1000 in both directions.
 QByteArray pointRecords(int count) {
     QByteArray text = "Id,X,Y,V\r\n";
@@ -385,7 +374,7 @@ frmAVI* videoOfTwelveMaps(LongRunTable& t) {
     w->Dir1->setPath(t.path(QStringLiteral("frames")));
     w->Dir1_Change();
     click(*w, QStringLiteral("cmdAdd"));
-    w->txtPal->setText(textFile(t, QStringLiteral("red.ptf"), palette));
+    w->txtPal->setText(t.textFile(QStringLiteral("red.ptf"), palette));
     w->txtNF->setText(QStringLiteral("12"));
     EXPECT_TRUE(w->txtNF_LostFocus());
     w->File->refresh();
@@ -414,7 +403,7 @@ frmView* viewerOnTiles(LongRunTable& t) {
         for (int c = 0; c < 50; ++c) grid += r == 0 && c == 0 ? " 0" : " 255";
         grid += "\r\n";
     }
-    t.ui.expectOpenFile(QStringLiteral("Select Map to Add"), textFile(t, QStringLiteral("place.asc"), grid));
+    t.ui.expectOpenFile(QStringLiteral("Select Map to Add"), t.textFile(QStringLiteral("place.asc"), grid));
     view->mOpen_Click();
     t.ui.expectInput(QString::fromLatin1(kZonePrompt), QStringLiteral("10"));
     return view;
@@ -596,10 +585,7 @@ const LongRun kRuns[] = {
                  for (int h = 0; h < 24; ++h)
                      rows += QByteArray::number(k * 30 + d + h) + ",0,1/" + QByteArray::number(d) + "/2004," +
                              QByteArray::number(h) + ":00:00\r\n";
-             QFile f(t.path(QStringLiteral("track%1.csv").arg(k)));
-             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(rows);
-             files << f.fileName();
+             files << t.textFile(QStringLiteral("track%1.csv").arg(k), rows);
          }
          t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), files);
          click(*w, QStringLiteral("cmdAdd"));
@@ -737,10 +723,10 @@ const LongRun kRuns[] = {
          auto* w = toolWindow<frmFilter>(t);
          if (!w) return nullptr;
          t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"),
-                              QStringList{textFile(t, QStringLiteral("records.csv"), pointRecords(6000))});
+                              QStringList{t.textFile(QStringLiteral("records.csv"), pointRecords(6000))});
          click(*w, QStringLiteral("cmdAdd"));
          t.ui.expectOpenFiles(QStringLiteral("Add Data Filter(s)"),
-                              QStringList{textFile(t, QStringLiteral("near.csv"), "Name,FX,FY\r\na,500,500\r\n")});
+                              QStringList{t.textFile(QStringLiteral("near.csv"), "Name,FX,FY\r\na,500,500\r\n")});
          click(*w, QStringLiteral("cmdAddF"));
          w->CList[0]->setCurrentText(QStringLiteral("X"));
          w->CList[1]->setCurrentText(QStringLiteral("Y"));
@@ -757,7 +743,7 @@ const LongRun kRuns[] = {
          auto* w = toolWindow<frmInterpolate>(t);
          if (!w) return nullptr;
          t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"),
-                              QStringList{textFile(t, QStringLiteral("points.csv"), pointRecords(3000))});
+                              QStringList{t.textFile(QStringLiteral("points.csv"), pointRecords(3000))});
          click(*w, QStringLiteral("cmdAdd"));
          typeText(*w, QStringLiteral("CList0"), QStringLiteral("X"));
          typeText(*w, QStringLiteral("CList1"), QStringLiteral("Y"));
@@ -803,7 +789,7 @@ const LongRun kRuns[] = {
          for (int i = 0; i < 600; ++i)
              rows += QByteArray::number(i) + "," + QByteArray::number(500000 + (i * 37) % 1000) + "," +
                      QByteArray::number(5000000 + (i * 91) % 1000) + "\r\n";
-         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("points.csv"), rows)});
+         t.ui.expectOpenFiles(QString(), QStringList{t.textFile(QStringLiteral("points.csv"), rows)});
          click(*w, QStringLiteral("cmdAdd"));
          w->Frame7->select(0);
          w->Frame7->lstSHP_Click();
@@ -865,7 +851,7 @@ const LongRun kRuns[] = {
          for (int i = 0; i < 3000; ++i)
              text += "1/" + QByteArray::number(1 + i % 10) + "/2004," + QByteArray::number((i * 37) % 1000) + "," +
                      QByteArray::number((i * 91) % 1000) + "," + QByteArray::number(i % 50) + "\r\n";
-         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("dated.csv"), text)});
+         t.ui.expectOpenFiles(QString(), QStringList{t.textFile(QStringLiteral("dated.csv"), text)});
          click(*w, QStringLiteral("cmdAdd"));
          typeText(*w, QStringLiteral("CList0"), QStringLiteral("X"));
          typeText(*w, QStringLiteral("CList1"), QStringLiteral("Y"));
@@ -893,7 +879,7 @@ const LongRun kRuns[] = {
              text += "1," + QByteArray::number(100 + i % 1800) + "," + QByteArray::number(100 + i % 500) +
                      ",1/15/2004," + QByteArray::number(10 + i / 3600) + ":" + QByteArray::number(i / 60 % 60) +
                      ":" + QByteArray::number(i % 60) + "\r\n";
-         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{textFile(t, QStringLiteral("track.csv"), text)});
+         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{t.textFile(QStringLiteral("track.csv"), text)});
          click(*toolbox, QStringLiteral("cmdAdd"));
          return toolbox;
      },
@@ -918,7 +904,7 @@ const LongRun kRuns[] = {
          view->picMap_MouseDown(1, 1, 0, 0, 0);
          QByteArray palette;
          for (int k = 0; k < 256; ++k) palette += QByteArray::number(k * 256) + "\r\n";
-         t.ui.expectOpenFile(QStringLiteral("Select Palette"), textFile(t, QStringLiteral("green.ptf"), palette));
+         t.ui.expectOpenFile(QStringLiteral("Select Palette"), t.textFile(QStringLiteral("green.ptf"), palette));
          return view;
      },
      [](LongRunTable&, QWidget& w) { static_cast<frmView&>(w).mChngPal_Click(); }, {}, nullptr, {}, nullptr, 0, false},
@@ -938,7 +924,7 @@ const LongRun kRuns[] = {
                           ",3/1/2004," + QString::asprintf("%02d:%02d:00\r\n", 10 + i / 60, i % 60).toLatin1();
              }
          }
-         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("stays.csv"), track)});
+         t.ui.expectOpenFiles(QString(), QStringList{t.textFile(QStringLiteral("stays.csv"), track)});
          click(*w, QStringLiteral("cmdAdd"));
          w->Frame7->select(0);
          w->Frame7->lstSHP_Click();
@@ -977,7 +963,7 @@ const LongRun kRuns[] = {
          frmDataTB* toolbox = dataToolboxOfAViewer(t);
          if (!toolbox) return nullptr;
          const QByteArray text = walkOfFortyFixes();
-         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{textFile(t, QStringLiteral("walk.csv"), text)});
+         t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"), QStringList{t.textFile(QStringLiteral("walk.csv"), text)});
          click(*toolbox, QStringLiteral("cmdAdd"));
          plugDataLayerVideo();
          click(*toolbox, QStringLiteral("cmdLoadData"));
@@ -1003,7 +989,7 @@ const LongRun kRuns[] = {
          serveTiles(t);
          auto* w = toolWindow<frmVectorAnalysis>(t);
          if (!w) return nullptr;
-         t.ui.expectOpenFiles(QString(), QStringList{textFile(t, QStringLiteral("corners.csv"),
+         t.ui.expectOpenFiles(QString(), QStringList{t.textFile(QStringLiteral("corners.csv"),
                                                               "ID,X,Y\r\n1,1000,2000\r\n2,7000,5000\r\n")});
          click(*w, QStringLiteral("cmdAdd"));
          w->Frame7->select(0);
@@ -1023,7 +1009,7 @@ const LongRun kRuns[] = {
          const QByteArray text = walkOfFortyFixes();
          for (const char* name : {"one.csv", "two.csv", "three.csv"})
              t.ui.expectOpenFiles(QStringLiteral("Add Data File(s)"),
-                                  QStringList{textFile(t, QString::fromLatin1(name), text)});
+                                  QStringList{t.textFile(QString::fromLatin1(name), text)});
          for (int k = 0; k < 3; ++k) click(*toolbox, QStringLiteral("cmdAdd"));
          click(*toolbox, QStringLiteral("cmdLoadData"));
          click(*toolbox, QStringLiteral("MVC(0)"));  // Play

@@ -1,5 +1,7 @@
 #include "app/mapgen/GeneratorPictures.h"
 
+#include "core/mapgen/GeneratorPaint.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -58,16 +60,9 @@ void MapView::clearPicture() {
     update();
 }
 
-void MapView::dot(double x, double y, QRgb color) {
-    const QPointF centre = toPixels({x, y});
-    const int left = static_cast<int>(std::lround(centre.x() - pen_ / 2.0));
-    const int top = static_cast<int>(std::lround(centre.y() - pen_ / 2.0));
-    const int x0 = std::max(left, 0), x1 = std::min(left + pen_, image_.width());
-    const int y0 = std::max(top, 0), y1 = std::min(top + pen_, image_.height());
-    for (int py = y0; py < y1; ++py) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(py));
-        std::fill(line + x0, line + std::max(x0, x1), color);
-    }
+void MapView::dotRow(int row, std::span<const Pixel> pixels, int columnStep) {
+    paintDotRow(pixels, row, columnStep, ncols_, nrows_, pen_, reinterpret_cast<Pixel*>(image_.bits()), image_.width(),
+                image_.height(), image_.bytesPerLine() / static_cast<int>(sizeof(Pixel)));
 }
 
 QPointF MapView::toPixels(QPointF units) const {

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 #include "app/viewer/MapWidgets.h"
+#include "core/shell/PackedColor.h"
 
 namespace vorda {
 
@@ -30,8 +32,9 @@ public:
     double scaleWidth() const { return ncols_; }
     double scaleHeight() const { return nrows_; }
 
-    // A square dot of the pen's width centred on (x, y) view units.
-    void dot(double x, double y, QRgb color);
+    // The dots of a lattice row of pixels (kKeepPixel leaves a dot's place as it is), each a square of the
+    // pen's width centred on its cell.
+    void dotRow(int row, std::span<const Pixel> pixels, int columnStep);
     // Schedules a repaint of what was drawn since the last one.
     void flush() { update(); }
 

@@ -359,9 +359,8 @@ void GeneratorWindow::loadPalette(const QString& path) {
 }
 
 QString GeneratorWindow::readoutText(int c, int r) const {
-    if (c < 1 || r < 1 || c > readoutValues_.ncols() || r > readoutValues_.nrows()) return {};
-    const float v = readoutValues_.at(c, r);
-    return std::isnan(v) ? QString() : qs(shortestText(v));
+    const std::optional<float> v = readoutValue(readoutValues_, c, r);
+    return v ? qs(shortestText(*v)) : QString();
 }
 
 void GeneratorWindow::setMarkerValue() {
@@ -562,12 +561,7 @@ PixelPalette GeneratorWindow::viewColours() const {
 }
 
 void GeneratorWindow::paintLatticeRow(MapView* v, int row, const std::vector<Pixel>& pixels) {
-    if (!v) return;
-    int c = 1;
-    for (Pixel p : pixels) {
-        if (p != kKeepPixel) v->dot(c - 1, row - 1, p);
-        c += geometry_.columnStep;
-    }
+    if (v) v->dotRow(row, pixels, geometry_.columnStep);
 }
 
 // --- Leaving the window --------------------------------------------------------------------------------
@@ -872,24 +866,30 @@ bool GeneratorWindow::LoadMapData(const QString& path, bool force) {
 void GeneratorWindow::mapview_MouseMove(int /*Index*/, int /*Button*/, double X, double Y) {
     const Module1& m = module1();
     const int c = readoutCell(X), r = readoutCell(Y);
-    const QString valueText = readoutText(c, r);
-    const bool hasValue = !valueText.isEmpty();
-    const double v = hasValue ? readoutValues_.at(c, r) : 0.0;
+    const std::optional<float> cell = readoutValue(readoutValues_, c, r);
+    const QString valueText = cell ? qs(shortestText(*cell)) : QString();
+    const bool hasValue = cell.has_value();
+    const double v = cell.value_or(0.0f);
     const int decimals = decimalPlaces();
 
     QString weighted;
     const int f = shownFactor();
     if (displayedView_ == kCompositeView) {
         weighted = valueText;
-    } else if (hasValue && readoutNoData_ && v == static_cast<float>(*readoutNoData_)) {
-        weighted.clear();  // a no-data cell adds nothing to the composite
-    } else if (!nonLinear()) {
-        const int w =
-            static_cast<std::size_t>(f) < m.FactorWeights.size() ? m.FactorWeights[static_cast<std::size_t>(f)] : 0;
-        weighted = qs(roundedText(linearContribution({{}, w, builder_.OptValHigh(f)}, v), decimals));
-    } else if (hasValue) {
-        const double t = WeightAt(v, f);
-        if (!std::isnan(t)) weighted = qs(roundedText(t, decimals));
+    } else {
+        ReadoutWeighting weighting;
+        std::vector<double> table;
+        weighting.nonLinear = nonLinear();
+        if (weighting.nonLinear) {
+            table = weightTableOf(f);
+            weighting.table = table;
+        } else {
+            const int w = static_cast<std::size_t>(f) < m.FactorWeights.size()
+                              ? m.FactorWeights[static_cast<std::size_t>(f)]
+                              : 0;
+            weighting.linear = {{}, w, builder_.OptValHigh(f)};
+        }
+        weighted = qs(weightedReadoutText(cell, readoutNoData_, weighting, decimals));
     }
     lblWeighted->setText(weighted);
     lblvalue->setText(valueText);

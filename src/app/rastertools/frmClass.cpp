@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,7 +29,6 @@
 #include "platform/Twips.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vorda {
 
@@ -300,28 +298,18 @@ void frmClass::loadClasses() {
 
 void frmClass::drawPreview() {
     QImage image = canvas_;
-    QPainter painter(&image);
-    const int d = preview_.dotSize;
-    const double sx = ncols_ > 1 ? static_cast<double>(image.width()) / (ncols_ - 1) : 0;
-    const double sy = static_cast<double>(image.height()) / nrows_;
+    auto* pixels = reinterpret_cast<Pixel*>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / static_cast<int>(sizeof(Pixel));
     double progress = prog->value();
     try {
         AsciiGridReader reader(ClassFilePath);
-        const auto& nodata = reader.header().nodata;
+        const ClassColourRule rule{reader.header().nodata, &rowColors_};
         std::vector<double> row(static_cast<std::size_t>(reader.header().ncols));
         while (reader.readRow(row)) {
             const int r = reader.rowsRead();
-            if ((r - 1) % preview_.rowStep == 0) {
-                const std::vector<Pixel> dots = renderRow(std::span<const double>(row), RowMask{}, preview_.columnStep,
-                                                          ClassColourRule{nodata, &rowColors_});
-                for (std::size_t i = 0; i < dots.size(); ++i) {
-                    if (dots[i] == kKeepPixel) continue;
-                    const int c = 1 + static_cast<int>(i) * preview_.columnStep;
-                    const int x = static_cast<int>(std::lround((c - 1) * sx)) - d / 2;
-                    const int y = static_cast<int>(std::lround((r - 1) * sy)) - d / 2;
-                    painter.fillRect(x, y, d, d, QColor(dots[i]));
-                }
-            }
+            if ((r - 1) % preview_.rowStep == 0)
+                paintClassDotRow(renderRow(std::span<const double>(row), RowMask{}, preview_.columnStep, rule), r,
+                                 preview_, ncols_, nrows_, pixels, image.width(), image.height(), stride);
             const double step = 40.0 / nrows_ * 50;
             if (r % 40 == 0 && progress + step < 100) {
                 progress += step;
@@ -332,7 +320,6 @@ void frmClass::drawPreview() {
     } catch (const FileReadError& e) {
         throw UserError(e.what());
     }
-    painter.end();
     canvas_ = image;
     kept_ = image;
     showImage(kept_);
@@ -348,12 +335,8 @@ void frmClass::txtOut_GotFocus(int key) {
     const auto color = rowColors_.find(key);
     if (color == rowColors_.end()) return;
     QImage marked = kept_.convertToFormat(QImage::Format_RGB32);
-    const QRgb target = color->second;
-    for (int y = 0; y < marked.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(marked.scanLine(y));
-        for (int x = 0; x < marked.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == (target & 0xFFFFFF)) line[x] = kRed;
-    }
+    replaceColour(reinterpret_cast<Pixel*>(marked.bits()), marked.width(), marked.height(),
+                  marked.bytesPerLine() / static_cast<int>(sizeof(Pixel)), color->second, kRed);
     showImage(marked);
 }
 

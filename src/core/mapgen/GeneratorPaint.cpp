@@ -62,4 +62,19 @@ std::vector<double> latticeWeights(std::span<const double> values, const std::op
     return out;
 }
 
+void paintDotRow(std::span<const Pixel> latticeRow, int row, int columnStep, int ncols, int nrows, int pen,
+                 Pixel* image, int width, int height, std::ptrdiff_t stride) {
+    const double across = std::max(ncols, 1), down = std::max(nrows, 1);
+    const int top = static_cast<int>(std::lround((row - 1) * static_cast<double>(height) / down - pen / 2.0));
+    const int step = std::max(columnStep, 1);
+    int c = 1;
+    for (Pixel p : latticeRow) {
+        if (p != kKeepPixel) {
+            const int left = static_cast<int>(std::lround((c - 1) * static_cast<double>(width) / across - pen / 2.0));
+            fillSquare(image, width, height, stride, left, top, pen, p);
+        }
+        c += step;
+    }
+}
+
 }  // namespace vorda

@@ -51,4 +51,11 @@ std::vector<Pixel> weightedRowPixels(std::span<const double> weights, std::span<
 std::vector<double> latticeWeights(std::span<const double> values, const std::optional<double>& nodata,
                                    std::span<const double> table, int columnStep);
 
+// Paints a lattice row's pixels (one per lattice column, kKeepPixel leaving the picture as it is) as the
+// generators' dots: cell (c, r) is a square of pen pixels centred on the picture's point
+// ((c - 1) x width / ncols, (r - 1) x height / nrows), its left and top edges rounded to whole pixels
+// (halves away from zero), clipped to the picture.
+void paintDotRow(std::span<const Pixel> latticeRow, int row, int columnStep, int ncols, int nrows, int pen,
+                 Pixel* image, int width, int height, std::ptrdiff_t stride);
+
 }  // namespace vorda

@@ -4,6 +4,7 @@
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -36,6 +37,22 @@ std::optional<double> loadMapData(const std::string& path, const ConstraintMask&
         if (r % 5 == 0 && afterRow) afterRow(r, h.nrows);
     }
     return h.nodata;
+}
+
+std::optional<float> readoutValue(const Grid<float>& values, int c, int r) {
+    if (c < 1 || r < 1 || c > values.ncols() || r > values.nrows()) return std::nullopt;
+    const float v = values.at(c, r);
+    if (std::isnan(v)) return std::nullopt;
+    return v;
+}
+
+std::string weightedReadoutText(std::optional<float> value, const std::optional<double>& nodata,
+                                const ReadoutWeighting& weighting, int decimals) {
+    if (value && nodata && *value == static_cast<float>(*nodata)) return {};
+    if (!weighting.nonLinear) return roundedText(linearContribution(weighting.linear, value.value_or(0.0f)), decimals);
+    if (!value) return {};
+    const double t = WeightAt(weighting.table, *value);
+    return std::isnan(t) ? std::string() : roundedText(t, decimals);
 }
 
 }  // namespace vorda

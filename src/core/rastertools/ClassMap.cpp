@@ -122,6 +122,21 @@ PreviewGeometry classPreview(int ncols, int nrows, int boxWidthTwips, int boxHei
     return g;
 }
 
+void paintClassDotRow(std::span<const Pixel> latticeRow, int row, const PreviewGeometry& preview, int ncols,
+                      int nrows, Pixel* image, int width, int height, std::ptrdiff_t stride) {
+    const int d = preview.dotSize;
+    const double sx = ncols > 1 ? static_cast<double>(width) / (ncols - 1) : 0;
+    const double sy = static_cast<double>(height) / std::max(nrows, 1);
+    const int top = static_cast<int>(std::lround((row - 1) * sy)) - d / 2;
+    const int step = std::max(preview.columnStep, 1);
+    int c = 1;
+    for (Pixel p : latticeRow) {
+        if (p != kKeepPixel)
+            fillSquare(image, width, height, stride, static_cast<int>(std::lround((c - 1) * sx)) - d / 2, top, d, p);
+        c += step;
+    }
+}
+
 void exportClassGrid(const std::string& classGrid, const std::string& output, const std::vector<ClassOutput>& classes,
                      const std::function<void(int, int)>& onRow) {
     // The outputs by class key, up to the largest key of a class: a few classes take a short table.

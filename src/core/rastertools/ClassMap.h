@@ -5,10 +5,12 @@
 // A row is keyed by its class value rounded to an integer (halves to even); keys run from 0 to 32767 and
 // 31415 is reserved, so a value below -0.5, one keyed 31415 or two values of one key cannot be rows.
 // No-data cells (the sixth header value) are no class: the export writes the grid's no-data text there.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,13 @@ struct ClassColourRule {
 // The preview fitted into the box (twips) and its dots: every cell on the lattice is drawn as a dot of
 // dotSize pixels. Throws UserError when a dot would be wider than 255 pixels.
 PreviewGeometry classPreview(int ncols, int nrows, int boxWidthTwips, int boxHeightTwips, int twipsPerPixel);
+
+// Paints a lattice row of the preview (one pixel per lattice column, kKeepPixel for a cell without a dot)
+// as its dots: cell (c, r) is a square of dotSize pixels whose upper-left pixel lies dotSize / 2 (whole
+// pixels) above and left of the point ((c - 1) x width / (ncols - 1), (r - 1) x height / nrows) rounded
+// (halves away from zero); a grid of one column has its dots on the left edge. Clipped to the picture.
+void paintClassDotRow(std::span<const Pixel> latticeRow, int row, const PreviewGeometry& preview, int ncols,
+                      int nrows, Pixel* image, int width, int height, std::ptrdiff_t stride);
 
 // Writes the factor grid: the class grid's header lines, then per grid row one line of ncols fields, each
 // one blank and the output text of the cell's class (outputs indexed by row key). Refuses (UserError,

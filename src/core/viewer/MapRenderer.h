@@ -117,4 +117,24 @@ inline std::vector<Pixel> constraintOverlayRow(std::span<const std::uint8_t> kee
     return out;
 }
 
+// --- Dots and pixels of a picture held as rows of pixels (row y starts at image + y x stride) ---
+
+// Fills the square of side size whose upper-left pixel is (left, top), as far as it lies on the picture.
+inline void fillSquare(Pixel* image, int width, int height, std::ptrdiff_t stride, int left, int top, int size,
+                       Pixel colour) {
+    const int x0 = std::max(left, 0), x1 = std::min(left + size, width);
+    const int y0 = std::max(top, 0), y1 = std::min(top + size, height);
+    if (x0 >= x1) return;
+    for (int y = y0; y < y1; ++y) std::fill(image + y * stride + x0, image + y * stride + x1, colour);
+}
+
+// Every pixel whose colour (alpha aside) is target takes the colour with.
+inline void replaceColour(Pixel* image, int width, int height, std::ptrdiff_t stride, Pixel target, Pixel with) {
+    for (int y = 0; y < height; ++y) {
+        Pixel* line = image + y * stride;
+        for (int x = 0; x < width; ++x)
+            if ((line[x] & 0xFFFFFFu) == (target & 0xFFFFFFu)) line[x] = with;
+    }
+}
+
 }  // namespace vorda

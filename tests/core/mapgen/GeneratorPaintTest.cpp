@@ -1,9 +1,12 @@
 #include "core/mapgen/GeneratorPaint.h"
 
+#include "support/PixelText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace vorda {
@@ -93,6 +96,30 @@ TEST(GeneratorPaintTest, WeightedViewOfALatticeRow) {
     const std::vector<double> lattice = latticeWeights(values, -9999.0, table, 2);
     EXPECT_EQ(weightedRowPixels(lattice, keep, 2, range, numberedColours()),
               (std::vector<Pixel>{entry(0), entry(255), entry(0)}));
+}
+
+TEST(GeneratorPaintTest, DotsAreSquaresCentredOnTheirCells) {
+    const Pixel K = kKeepPixel;
+    struct Case {
+        const char* name;
+        int ncols, nrows, width, height, pen, columnStep, row;
+        std::vector<Pixel> rowPixels;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // Centres at x = 0, 2, 4 and y = 2: a pen of 2 starts one pixel up and left of each.
+        {"pen 2", 3, 2, 6, 4, 2, 1, 2, {2, K, 5}, {"......", "2..55.", "2..55.", "......"}},
+        // Edges at -1.5 and 0.5 round away from zero, to -2 and 1.
+        {"pen 3", 3, 2, 6, 4, 3, 1, 1, {1, 4, K}, {"1444..", "......", "......", "......"}},
+        // Columns 1, 3 and 5 centred on x = 0, 2, 4: edges -0.5, 1.5, 3.5 round to -1 (off), 2 and 4.
+        {"every second column, pen 1", 5, 4, 5, 4, 1, 2, 3, {1, 2, 3}, {".....", ".....", "..2.3", "....."}},
+        {"a picture wider than the grid", 2, 1, 4, 2, 2, 1, 1, {6, 7}, {"677.", "...."}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pixel> image(static_cast<std::size_t>(c.width * c.height), 0);
+        paintDotRow(c.rowPixels, c.row, c.columnStep, c.ncols, c.nrows, c.pen, image.data(), c.width, c.height,
+                    c.width);
+        EXPECT_EQ(testing_support::pixelText(image, c.width, c.height, c.width), c.expected) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include "core/shell/FileReadError.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vorda {
 namespace {
@@ -67,6 +71,49 @@ TEST_F(MapDataTest, ProgressEveryFifthRow) {
         rows.push_back(row);
     });
     EXPECT_EQ(rows, (std::vector<int>{5, 10}));
+}
+
+TEST(MapReadoutTest, CellValues) {
+    Grid<float> values(2, 2);
+    values.at(1, 1) = 1.5f;
+    values.at(2, 1) = std::numeric_limits<float>::quiet_NaN();
+    values.at(2, 2) = -9999.0f;
+    EXPECT_EQ(readoutValue(values, 1, 1), 1.5f);
+    EXPECT_EQ(readoutValue(values, 2, 2), -9999.0f);  // no-data is a value here; its weighting tells
+    for (const auto& [c, r] : {std::pair{2, 1}, {0, 1}, {3, 1}, {1, 0}, {1, 3}})
+        EXPECT_EQ(readoutValue(values, c, r), std::nullopt) << c << "," << r;
+}
+
+TEST(MapReadoutTest, WeightedTextOfAFactorCell) {
+    std::vector<double> table(256);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = 10.0 * static_cast<double>(i);
+    const ReadoutWeighting high{false, {{}, 2, true}, {}};
+    const ReadoutWeighting low{false, {{}, 2, false}, {}};
+    const ReadoutWeighting curve{true, {}, table};
+    const std::optional<double> nodata = -9999.0;
+    struct Case {
+        const char* name;
+        std::optional<float> value;
+        std::optional<double> nodata;
+        const ReadoutWeighting* weighting;
+        int decimals;
+        std::string expected;
+    } cases[] = {
+        {"high values good", 3.25f, nodata, &high, 1, "6.5"},
+        {"low values good", 255.0f, nodata, &low, 1, "0"},
+        {"linear without a value", std::nullopt, nodata, &low, 1, "510"},
+        {"linear no-data", -9999.0f, nodata, &high, 1, ""},
+        {"linear without a no-data value", -9999.0f, std::nullopt, &high, 0, "-19998"},
+        // 0.1 as a 32-bit number is the no-data value 0.1 as the read-out holds it.
+        {"no-data compared as 32-bit numbers", 0.1f, 0.1, &high, 2, ""},
+        {"curve entry", 12.5f, nodata, &curve, 1, "125"},
+        {"curve between entries, halves to even", 12.25f, nodata, &curve, 0, "122"},
+        {"curve outside the table", 300.0f, nodata, &curve, 1, ""},
+        {"curve without a value", std::nullopt, nodata, &curve, 1, ""},
+        {"curve no-data", -9999.0f, nodata, &curve, 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(weightedReadoutText(c.value, c.nodata, *c.weighting, c.decimals), c.expected) << c.name;
 }
 
 }  // namespace

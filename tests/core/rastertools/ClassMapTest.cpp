@@ -8,6 +8,7 @@
 #include "core/rastertools/ClassMap.h"
 #include "core/shell/UserError.h"
 #include "core/weighting/ValueListCsv.h"
+#include "support/PixelText.h"
 #include "support/TestFiles.h"
 
 namespace vorda {
@@ -153,6 +154,32 @@ TEST_F(ClassMapTest, ExportRefusesWhatWouldWriteBrokenData) {
     }
     EXPECT_THROW(exportClassGrid(file("short.asc", Header + "1 2\n"), path("x.asc"), {{1, " 1", "5"}, {2, " 2", "5"}}),
                  UserError);
+}
+
+TEST(ClassPreviewTest, DotsAreSquaresOnTheCellsPoints) {
+    const Pixel K = kKeepPixel;
+    struct Case {
+        const char* name;
+        int ncols, nrows, width, height, dotSize, columnStep, row;
+        std::vector<Pixel> rowPixels;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // Points at x = 0, 3, 6 (the last column on the right edge) and y = 2, a dot starting 1 up and left.
+        {"dot 2", 3, 2, 6, 4, 2, 1, 2, {1, K, 3}, {"......", "1....3", "1....3", "......"}},
+        // x = 1.5 rounds to 2, y = 1.5 to 2; half of 3 is 1.
+        {"dot 3", 5, 2, 6, 3, 3, 1, 2, {K, 2, K, K, K}, {"......", ".222..", ".222.."}},
+        {"one column", 1, 2, 2, 4, 2, 1, 1, {4}, {"4.", "..", "..", ".."}},
+        // Columns 1, 3 and 5 at x = 0, 4 and 8 (off the picture).
+        {"every second column", 5, 1, 8, 2, 1, 2, 1, {1, 2, 3}, {"1...2...", "........"}},
+    };
+    for (const Case& c : cases) {
+        PreviewGeometry preview;
+        preview.dotSize = c.dotSize;
+        preview.columnStep = c.columnStep;
+        std::vector<Pixel> image(static_cast<std::size_t>(c.width * c.height), 0);
+        paintClassDotRow(c.rowPixels, c.row, preview, c.ncols, c.nrows, image.data(), c.width, c.height, c.width);
+        EXPECT_EQ(testing_support::pixelText(image, c.width, c.height, c.width), c.expected) << c.name;
+    }
 }
 
 }  // namespace

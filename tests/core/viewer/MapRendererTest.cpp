@@ -1,9 +1,12 @@
 #include "core/viewer/MapRenderer.h"
 
+#include "support/PixelText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace vorda {
@@ -109,6 +112,39 @@ TEST(MapRendererTest, ConstraintOverlayColoursOnlyDroppedCells) {
     EXPECT_EQ(latticeColumns(7, 3), 3);
     EXPECT_EQ(latticeColumns(0, 2), 0);
     EXPECT_EQ(latticeColumns(-1, 2), 0);
+}
+
+using testing_support::pixelText;
+using Picture = std::vector<std::string>;
+
+TEST(MapRendererTest, SquaresAreClippedToThePicture) {
+    // A picture of 5 x 4 pixels in rows of 6: the sixth pixel of each row is not the picture's.
+    struct Case {
+        const char* name;
+        int left, top, size;
+        Picture expected;
+    } cases[] = {
+        {"inside", 1, 1, 2, {".....", ".77..", ".77..", "....."}},
+        {"over the upper-left corner", -1, -1, 3, {"77...", "77...", ".....", "....."}},
+        {"over the lower-right corner", 4, 3, 3, {".....", ".....", ".....", "....7"}},
+        {"past the right edge", 5, 0, 2, {".....", ".....", ".....", "....."}},
+        {"below the picture", 0, 4, 2, {".....", ".....", ".....", "....."}},
+        {"no size", 2, 2, 0, {".....", ".....", ".....", "....."}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pixel> image(6 * 4, 0);
+        fillSquare(image.data(), 5, 4, 6, c.left, c.top, c.size, 7);
+        EXPECT_EQ(pixelText(image, 5, 4, 6), c.expected) << c.name;
+        for (int y = 0; y < 4; ++y) EXPECT_EQ(image[static_cast<std::size_t>(y * 6 + 5)], 0u) << c.name;
+    }
+}
+
+TEST(MapRendererTest, ReplacingAColourComparesWithoutAlpha) {
+    // 3 x 2 pixels in rows of 4; the fourth pixel of each row is not the picture's and keeps its colour.
+    std::vector<Pixel> image = {0xFF000001u, 0x00000001u, 2, 1,  //
+                                1,           3,           0xAA000001u, 1};
+    replaceColour(image.data(), 3, 2, 4, 0xFF000001u, 9);
+    EXPECT_EQ(image, (std::vector<Pixel>{9, 9, 2, 1, 9, 3, 9, 1}));
 }
 
 }  // namespace

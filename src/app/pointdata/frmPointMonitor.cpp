@@ -13,10 +13,8 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
-#include "core/shell/Grid.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
-#include "core/viewer/MapRenderer.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileDialogRequest.h"
 #include "platform/Handlers.h"
@@ -40,6 +38,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <cstdint>
 
 namespace vorda {
 
@@ -220,12 +219,9 @@ void frmPointMonitor::lstFiles_Click() {
     if (row < 0) return;
     const std::string path = mapPath(row);
 
-    // A map whose cells (and their picture) would not fit in memory sets the header values but is not
-    // read: the preview stays as it was.
-    Grid<double> cells;
     RasterHeader header;
     try {
-        checkGrid(path);
+        header = checkGrid(path);
     } catch (const FileReadError& e) {
         cols = 0;
         rows = 0;
@@ -235,38 +231,25 @@ void frmPointMonitor::lstFiles_Click() {
         platform().messageBox(QString::fromStdString(e.what()));
         return;
     }
-    try {
-        const GridHeaderLines lines = readGridHeaderLines(path, 2);
-        const double count = std::max(0.0, std::round(lines.number(0))) * std::max(0.0, std::round(lines.number(1)));
-        if (count * (sizeof(double) + 4) > static_cast<double>(availableMemoryBytes())) {
-            header.ncols = static_cast<int>(std::min(std::round(lines.number(0)), double{kMaxGridDimension}));
-            header.nrows = static_cast<int>(std::min(std::round(lines.number(1)), double{kMaxGridDimension}));
-            header.xllcorner = lines.number(2);
-            header.yllcorner = lines.number(3);
-            header.cellsize = lines.number(4);
-        } else {
-            header = ReadRasterWithHeader(cells, path);
-        }
-    } catch (const FileReadError&) {
-        header = ReadRasterWithHeader(cells, path);  // a header of zeros
-    }
     cols = header.ncols;
     rows = header.nrows;
     Xll = header.xllcorner;
     Yll = header.yllcorner;
     CSize = header.cellsize;
-    if (*cols <= 0 || *rows <= 0 || cells.empty()) return;
+    // A map whose picture would not fit in memory sets the header values only: the preview stays as it was.
+    if (std::uint64_t{4} * static_cast<std::uint64_t>(*cols) * static_cast<std::uint64_t>(*rows) > availableMemoryBytes())
+        return;
 
     QImage picture(*cols, *rows, QImage::Format_RGB32);
+    bool read = false;
     const LongWork::Outcome drawn = longWork().run({.name = "lstFiles_Click", .window = this}, [&] {
-        const GreyRule grey{header.nodata};
-        for (int r = 1; r <= *rows; ++r) {
-            renderRow(std::span<const double>(cells.row(r)), RowMask{}, 1, grey,
-                      std::span<Pixel>(reinterpret_cast<Pixel*>(picture.scanLine(r - 1)), static_cast<std::size_t>(*cols)));
-            prog->setValue(100 * r / *rows);
-            longWork().yield();
-        }
+        read = drawMonitorPreview(path, *cols, *rows, reinterpret_cast<Pixel*>(picture.bits()),
+                                  picture.bytesPerLine() / static_cast<int>(sizeof(Pixel)), [&](int r) {
+                                      prog->setValue(100 * r / *rows);
+                                      longWork().yield();
+                                  });
     });
+    if (!read) return;
     if (drawn != LongWork::Outcome::Done) return;
     picTemp_ = picture;
     setPreviewSize(*cols, *rows);

@@ -8,11 +8,13 @@
 #include "core/shell/ItemReader.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
+#include "core/viewer/MapRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace vorda {
 
@@ -206,6 +208,41 @@ void writeEntireMap(const std::vector<MonitorMap>& maps, const HeaderNumbers& he
     }
     cursors.clear();
     out.commit();
+}
+
+bool drawMonitorPreview(const std::string& path, int ncols, int nrows, Pixel* image, std::ptrdiff_t stride,
+                        const std::function<void(int)>& afterRow) {
+    std::optional<AsciiGridReader> reader;
+    try {
+        reader.emplace(path);
+    } catch (const FileReadError&) {
+        return false;
+    }
+    if (reader->header().ncols != ncols || reader->header().nrows != nrows) return false;
+    const GreyRule grey{reader->header().nodata};
+    const auto width = static_cast<std::size_t>(ncols);
+    std::vector<double> row(width, 0.0);
+    bool reading = true;
+    double last = 0;  // the last value read, which the cells past an early end take
+    for (int r = 1; r <= nrows; ++r) {
+        if (reading) {
+            std::fill(row.begin(), row.end(), 0.0);
+            std::size_t n = 0;
+            try {
+                n = reader->readValues(row);
+                if (n > 0) last = row[n - 1];
+                if (n < width) std::fill(row.begin() + static_cast<std::ptrdiff_t>(n), row.end(), last);
+            } catch (const FileReadError&) {
+                last = 0;  // what this row holds so far stays; the rest is 0
+            }
+            reading = n == width;
+        } else {
+            std::fill(row.begin(), row.end(), last);
+        }
+        renderRow(std::span<const double>(row), RowMask{}, 1, grey, std::span<Pixel>(image + (r - 1) * stride, width));
+        if (afterRow) afterRow(r);
+    }
+    return true;
 }
 
 }  // namespace vorda

@@ -9,6 +9,7 @@
 // a map that does not fit, or whose cell cannot be read, gives an empty field. Values are written in
 // the shortest decimal form, no-data values as they are.
 #include "core/shell/AsciiGrid.h"  // HeaderNumbers
+#include "core/shell/PackedColor.h"
 
 #include <array>
 #include <cstddef>
@@ -73,5 +74,13 @@ void writeEntireMap(const std::vector<MonitorMap>& maps, const HeaderNumbers& he
 void writeSinglePoint(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, int column, int row,
                       std::string_view easting, std::string_view northing, const std::string& output,
                       const MonitorProgress& progress = {});
+
+// The preview of a map of the list: one pixel per cell, rows from the north, each cell grey by the
+// renderer's grey rule. It reads the grid as the monitor always has: a file too short for the cells its
+// header gives draws nothing (false, as does a file whose size is not ncols x nrows any more); one that
+// ends early gives its remaining cells the last value read; a read that fails leaves the rest as 0.
+// image holds nrows rows of ncols pixels, stride pixels apart; afterRow(r) runs after row r is drawn.
+bool drawMonitorPreview(const std::string& path, int ncols, int nrows, Pixel* image, std::ptrdiff_t stride,
+                        const std::function<void(int row)>& afterRow = {});
 
 }  // namespace vorda

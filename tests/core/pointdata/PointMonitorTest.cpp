@@ -158,5 +158,38 @@ TEST_F(PointMonitorTest, AnOutputThatCannotBeWrittenIsAnErrorAndNoPartialFile) {
     }
 }
 
+// The preview is drawn as the file is read, row by row, into a picture of 3 x 2 pixels in rows of 4.
+TEST_F(PointMonitorTest, PreviewIsTheGreyOfEachCellAsTheFileHoldsIt) {
+    constexpr Pixel kUntouched = 7;
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<int> levels;  // empty: nothing is drawn
+    } cases[] = {
+        {"levels, no-data and values outside 0 to 255", grid("255 256 -1\n-9999 127.5 0\n", true),
+         {255, 0, 0, 0, 128, 0}},
+        {"an early end: the last value read", grid("10 20\n30\n"), {10, 20, 30, 30, 30, 30}},
+        {"an end after the first row", grid("10 20 30\n    \n"), {10, 20, 30, 30, 30, 30}},
+        {"items by their leading number", grid("12abc 7 x\n1 2 3\n"), {12, 7, 0, 1, 2, 3}},
+        {"too short for its cells", grid("1 2\n"), {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pixel> image(4 * 2, kUntouched);
+        std::vector<int> rows;
+        const bool drawn = drawMonitorPreview(file("p.asc", c.content), 3, 2, image.data(), 4,
+                                              [&](int r) { rows.push_back(r); });
+        EXPECT_EQ(drawn, !c.levels.empty()) << c.name;
+        std::vector<Pixel> expected(4 * 2, kUntouched);
+        for (std::size_t i = 0; i < c.levels.size(); ++i)
+            expected[i / 3 * 4 + i % 3] = 0xFF000000u | static_cast<Pixel>(c.levels[i]) * 0x010101u;
+        EXPECT_EQ(image, expected) << c.name;
+        EXPECT_EQ(rows, drawn ? std::vector<int>({1, 2}) : std::vector<int>{}) << c.name;
+    }
+    // A grid of other dimensions than the picture's (replaced since its header was read) is not drawn.
+    std::vector<Pixel> image(4 * 2, kUntouched);
+    EXPECT_FALSE(drawMonitorPreview(file("p.asc", grid("1 2 3\n4 5 6\n")), 2, 2, image.data(), 4));
+    EXPECT_EQ(image, std::vector<Pixel>(4 * 2, kUntouched));
+}
+
 }  // namespace
 }  // namespace vorda

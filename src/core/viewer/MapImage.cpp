@@ -70,6 +70,7 @@ struct ReadRule {
 };
 
 struct RecolourRule {
+    static constexpr bool kPaintsEveryCell = true;  // an entry or the constraint colour, never "keep"
     bool hasNoData;
     double nodata;
     ByteStretch stretch;

@@ -39,6 +39,11 @@ struct RowMask {
     Pixel dropped = kKeepPixel;
 };
 
+// A rule that colours every cell (never kKeepPixel) says so with static constexpr bool kPaintsEveryCell
+// = true: its pixels are stored without that test, which a picture's hottest loops feel.
+template <typename Rule>
+inline constexpr bool kRulePaintsEveryCell = requires { requires Rule::kPaintsEveryCell; };
+
 // Writes the pixels of the lattice cells of a row of ncols cells into out, at most out.size() of them.
 // valueAt(k, i) gives the value of cell k (0-based) at lattice column i.
 template <typename ValueAt, typename Rule>
@@ -51,7 +56,11 @@ void renderCells(std::size_t ncols, const RowMask& mask, int columnStep, ValueAt
         if (p != kKeepPixel) out[i] = p;
     };
     if (mask.keep.empty()) {
-        for (std::size_t i = 0, k = 0; i < n; ++i, k += step) put(i, rule(valueAt(k, i)));
+        if constexpr (kRulePaintsEveryCell<Rule>) {
+            for (std::size_t i = 0, k = 0; i < n; ++i, k += step) out[i] = rule(valueAt(k, i));
+        } else {
+            for (std::size_t i = 0, k = 0; i < n; ++i, k += step) put(i, rule(valueAt(k, i)));
+        }
         return;
     }
     for (std::size_t i = 0, k = 0; i < n; ++i, k += step)
@@ -93,6 +102,7 @@ struct OverlayRule {
 // Grey: a value of 0 to 255 is its own grey level, rounded (halves to even); no-data and values outside
 // 0 to 255 are black, and so is a value that is no number.
 struct GreyRule {
+    static constexpr bool kPaintsEveryCell = true;
     std::optional<double> nodata;
     Pixel operator()(double v) const {
         if ((nodata && v == *nodata) || v > 255 || v < 0) return 0xFF000000u;

@@ -8,10 +8,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "app/shell/ProgramIdentity.h"
+#include "core/shell/SplashSurface.h"
 #include "platform/Handlers.h"
 #include "platform/LongWork.h"
 #include "platform/Platform.h"
@@ -32,17 +32,11 @@ QPixmap splashPicture(QSize size, bool withSurface) {
     picture.fill(Qt::black);
     QPainter p(&picture);
     if (withSurface) {
-        // A smooth surface coloured from low (green) to high (red) suitability.
-        QImage surface(size.width() / 4, size.height() / 4, QImage::Format_RGB32);
-        for (int y = 0; y < surface.height(); ++y) {
-            for (int x = 0; x < surface.width(); ++x) {
-                const double u = static_cast<double>(x) / surface.width();
-                const double v = static_cast<double>(y) / surface.height();
-                const double s = 0.5 + 0.25 * std::sin(6 * u + 1) * std::cos(5 * v) + 0.25 * std::sin(3 * (u + v));
-                const int value = std::clamp(static_cast<int>(s * 255), 0, 255);
-                surface.setPixel(x, y, qRgb(value, 200 - value * 3 / 4, 40));
-            }
-        }
+        const int w = size.width() / 4, h = size.height() / 4;
+        const std::vector<Pixel> pixels = splashSurface(w, h);
+        const QImage surface = pixels.empty() ? QImage()
+                                              : QImage(reinterpret_cast<const uchar*>(pixels.data()), w, h,
+                                                       w * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
         p.setOpacity(0.55);
         p.drawImage(picture.rect(), surface);
         p.setOpacity(1);

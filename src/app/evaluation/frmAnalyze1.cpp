@@ -24,6 +24,7 @@
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/DataConstraintRows.h"
 #include "app/shell/FileListEditor.h"
+#include "app/shell/ImageBitmap.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/PaletteChoice.h"
 #include "app/shell/Module1.h"
@@ -33,7 +34,6 @@
 #include "core/evaluation/RandomSubset.h"
 #include "core/evaluation/ResultExports.h"
 #include "core/evaluation/RocAnalysis.h"
-#include "core/shell/BitmapFile.h"
 #include "core/shell/NumberText.h"
 #include "core/pointdata/DataConstraintFilter.h"
 #include "core/shell/ConstraintMask.h"
@@ -854,26 +854,6 @@ void frmAnalyze1::ExportInfo(ResultChart& frm) {
     }
 }
 
-namespace {
-
-// A one-pixel-per-cell picture as a bitmap file; a failed write is reported and leaves the old file.
-void saveBitmap(const QString& path, const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
-        pixels.insert(pixels.end(), line, line + rgb.width());
-    }
-    try {
-        writeBitmap(path.toStdString(), rgb.width(), rgb.height(), pixels);
-    } catch (const FileWriteError& e) {
-        platform().messageBox(QString::fromStdString(e.what()));
-    }
-}
-
-}  // namespace
-
 void frmAnalyze1::cmdExport_Click() {
     std::string& shared = module1().SharedDialogFileName;
     if (optDrawGen[1]->isChecked()) {
@@ -885,7 +865,7 @@ void frmAnalyze1::cmdExport_Click() {
         const auto chosen = OverwritePrompt(request, QStringLiteral("Save As Bitmap"));
         if (!chosen) return;
         shared = chosen->toStdString();
-        saveBitmap(*chosen, picPoints_);
+        saveImageAsBitmap(picPoints_, *chosen);
         return;
     }
     QString output;
@@ -908,7 +888,7 @@ void frmAnalyze1::cmdExport_Click() {
         if (answer == Answer::Yes) break;
     }
     if (bitmap) {
-        saveBitmap(output, picFreq_);
+        saveImageAsBitmap(picFreq_, output);
         return;
     }
     const Answer weighted = platform().messageBox(

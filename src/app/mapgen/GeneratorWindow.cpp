@@ -24,6 +24,7 @@
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/ImageBitmap.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/QtText.h"
 #include "core/mapgen/GeneratorExports.h"
@@ -975,35 +976,22 @@ void GeneratorWindow::DrawCurveLegend(int index) {
     if (!picDisp) return;
     const Module1& m = module1();
     const int n = index > kCompositeView ? index - kCompositeView : index;
-    picDisp->clearPicture();
-    if (!ckWeighted->isChecked()) {
-        picDisp->setScaleHeight(255);
-        for (int i = 0; i <= 254; ++i)
-            picDisp->line(i, 255 - i, i + 1, 254 - i, pixelFromPacked(paletteColors_[static_cast<std::size_t>(i)]), 1);
-        lblL[0]->setText(QStringLiteral("255"));
-        lblL[1]->setText(QStringLiteral("0"));
-    } else {
+    const bool weighted = ckWeighted->isChecked();
+    const PixelPalette colours = viewColours();
+    CurveLegend legend = valueCurveLegend(colours.entries);
+    if (weighted) {
         const auto& maxs = m.Weighting.WeightTableMax;
         const auto& mins = m.Weighting.WeightTableMin;
         const auto k = static_cast<std::size_t>(n);
-        double lo = k < mins.size() ? mins[k] : 0, hi = k < maxs.size() ? maxs[k] : 255;
-        if (lo == hi) {
-            lo -= 1;
-            hi += 1;
-        }
-        lblL[0]->setText(qs(roundedText(hi, decimalPlaces())));
-        lblL[1]->setText(qs(roundedText(lo, decimalPlaces())));
-        picDisp->setScaleHeight(std::abs(hi - lo));
-        const std::vector<double> table = weightTableOf(n);
-        for (int i = 0; i <= 254; ++i) {
-            const std::optional<int> c = legendShade(table[static_cast<std::size_t>(i)], lo, hi);
-            if (!c) continue;
-            picDisp->line(i, hi - table[static_cast<std::size_t>(i)], i + 1,
-                          hi - table[static_cast<std::size_t>(i) + 1],
-                          pixelFromPacked(paletteColors_[static_cast<std::size_t>(*c)]), 1);
-        }
-        if (shpCur) shpCur->setVisible(ckLoadData->isChecked());
+        legend = weightedCurveLegend(weightTableOf(n), k < mins.size() ? std::optional<double>(mins[k]) : std::nullopt,
+                                     k < maxs.size() ? std::optional<double>(maxs[k]) : std::nullopt, colours.entries);
     }
+    picDisp->clearPicture();
+    lblL[0]->setText(qs(roundedText(legend.hi, decimalPlaces())));
+    lblL[1]->setText(qs(roundedText(legend.lo, decimalPlaces())));
+    picDisp->setScaleHeight(std::abs(legend.hi - legend.lo));
+    for (const LegendSegment& s : legend.segments) picDisp->line(s.x1, s.y1, s.x2, s.y2, s.colour, 1);
+    if (weighted && shpCur) shpCur->setVisible(ckLoadData->isChecked());
     mapview_Resize(displayedView_);
 }
 
@@ -1226,20 +1214,7 @@ bool GeneratorWindow::refusesModelGrid(const QString& path) {
 bool GeneratorWindow::saveViewBitmap(int index, const QString& path) {
     MapView* v = view(index);
     if (!v) return false;
-    const QImage image = v->picture().convertToFormat(QImage::Format_RGB32);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) *
-                                      static_cast<std::size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::copy(line, line + image.width(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
-    }
-    try {
-        writeBitmap(path.toStdString(), image.width(), image.height(), pixels);
-    } catch (const UserError& e) {
-        platform().messageBox(qs(e.what()));
-        return false;
-    }
-    return true;
+    return saveImageAsBitmap(v->picture(), path);
 }
 
 // The composite's values: kept in memory, already held by the read-out, or read from the written map

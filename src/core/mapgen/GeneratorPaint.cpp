@@ -37,6 +37,31 @@ std::optional<int> legendShade(double t, double lo, double hi) {
     return entry;
 }
 
+CurveLegend weightedCurveLegend(std::span<const double> table, std::optional<double> smallest,
+                                std::optional<double> largest, const std::array<Pixel, 256>& entries) {
+    CurveLegend legend;
+    legend.lo = smallest.value_or(0);
+    legend.hi = largest.value_or(255);
+    if (legend.lo == legend.hi) {
+        legend.lo -= 1;
+        legend.hi += 1;
+    }
+    if (table.size() < 256) return legend;
+    for (std::size_t i = 0; i <= 254; ++i) {
+        const std::optional<int> c = legendShade(table[i], legend.lo, legend.hi);
+        if (!c) continue;
+        legend.segments.push_back({static_cast<double>(i), legend.hi - table[i], static_cast<double>(i + 1),
+                                   legend.hi - table[i + 1], entries[static_cast<std::size_t>(*c)]});
+    }
+    return legend;
+}
+
+CurveLegend valueCurveLegend(const std::array<Pixel, 256>& entries) {
+    std::vector<double> identity(256);
+    for (std::size_t i = 0; i < identity.size(); ++i) identity[i] = static_cast<double>(i);
+    return weightedCurveLegend(identity, 0.0, 255.0, entries);
+}
+
 std::vector<Pixel> weightedRowPixels(std::span<const double> weights, std::span<const std::uint8_t> keep,
                                      int columnStep, const WeightedRange& range, const PixelPalette& colours) {
     // The weights are one per lattice column already.

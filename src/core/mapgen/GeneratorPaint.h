@@ -7,6 +7,7 @@
 #include "core/viewer/MapImage.h"
 #include "core/viewer/MapRenderer.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -40,6 +41,26 @@ int weightedShade(double t, const WeightedRange& range);
 // The legend's entry for a weight t on a scale from lo to hi (hi above lo): 255 x (t - lo) / (hi - lo)
 // rounded (halves to even); nothing when that falls outside 0 to 255.
 std::optional<int> legendShade(double t, double lo, double hi);
+
+// The curve legend beside a non-linear factor: its weighting curve drawn over input values 0 to 255 on a
+// scale from hi (top) down to lo, segment i (0 to 254) from (i, hi - w(i)) to (i + 1, hi - w(i + 1)) in
+// the palette entry of w(i) by legendShade; a segment whose w(i) has no entry is left out.
+struct LegendSegment {
+    double x1, y1, x2, y2;
+    Pixel colour;
+    friend bool operator==(const LegendSegment&, const LegendSegment&) = default;
+};
+struct CurveLegend {
+    double lo = 0;
+    double hi = 255;
+    std::vector<LegendSegment> segments;
+};
+// The weighted curve: w is the factor's 256-entry table, the scale its smallest to its largest weight
+// (0 and 255 when not known), widened by 1 either way when the two are equal.
+CurveLegend weightedCurveLegend(std::span<const double> table, std::optional<double> smallest,
+                                std::optional<double> largest, const std::array<Pixel, 256>& entries);
+// The values themselves: w(i) = i on a scale of 0 to 255, each segment in entry i.
+CurveLegend valueCurveLegend(const std::array<Pixel, 256>& entries);
 
 // The weighted view of a factor. weights holds one value per lattice column (NaN for a no-data or
 // out-of-range cell, which takes entry 0); a dropped cell takes the constraint colour.

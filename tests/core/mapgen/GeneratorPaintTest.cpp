@@ -122,5 +122,38 @@ TEST(GeneratorPaintTest, DotsAreSquaresCentredOnTheirCells) {
     }
 }
 
+TEST(GeneratorPaintTest, CurveLegendSegments) {
+    std::array<Pixel, 256> entries{};
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<Pixel>(1000 + i);
+    // The values themselves: 255 segments down the diagonal, segment i in entry i.
+    const CurveLegend values = valueCurveLegend(entries);
+    EXPECT_EQ(values.lo, 0);
+    EXPECT_EQ(values.hi, 255);
+    ASSERT_EQ(values.segments.size(), 255u);
+    EXPECT_EQ(values.segments.front(), (LegendSegment{0, 255, 1, 254, 1000}));
+    EXPECT_EQ(values.segments.back(), (LegendSegment{254, 1, 255, 0, 1254}));
+
+    // A curve from -10 to 30 on a scale of -10 to 30: entry 255 x (w + 10) / 40; w(1) = 40 lies above the
+    // scale, so segment 1 is left out (segment 0 still ends there).
+    std::vector<double> table(256, 30.0);
+    table[0] = -10;
+    table[1] = 40;
+    table[2] = 10;
+    const CurveLegend curve = weightedCurveLegend(table, -10.0, 30.0, entries);
+    EXPECT_EQ(curve.segments.size(), 254u);
+    EXPECT_EQ(curve.segments[0], (LegendSegment{0, 40, 1, -10, 1000}));
+    EXPECT_EQ(curve.segments[1], (LegendSegment{2, 20, 3, 0, 1000 + 128}));  // 127.5 to even
+    EXPECT_EQ(curve.segments[2], (LegendSegment{3, 0, 4, 0, 1255}));
+
+    // One weight throughout: the scale is widened by 1 either way; unknown ends are 0 and 255.
+    const CurveLegend flat = weightedCurveLegend(std::vector<double>(256, 7.0), 7.0, 7.0, entries);
+    EXPECT_EQ(flat.lo, 6);
+    EXPECT_EQ(flat.hi, 8);
+    EXPECT_EQ(flat.segments.front(), (LegendSegment{0, 1, 1, 1, 1000 + 128}));
+    const CurveLegend unknown = weightedCurveLegend(table, std::nullopt, std::nullopt, entries);
+    EXPECT_EQ(unknown.lo, 0);
+    EXPECT_EQ(unknown.hi, 255);
+}
+
 }  // namespace
 }  // namespace vorda

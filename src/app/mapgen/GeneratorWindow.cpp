@@ -12,86 +12,43 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/mapgen/GeneratorPictures.h"
+#include "app/mapgen/GeneratorWindowShared.h"
 #include "app/shell/ColorWidgets.h"
 #include "app/shell/ControlHelpers.h"
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
-#include "app/shell/ImageBitmap.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/QtText.h"
-#include "core/mapgen/GeneratorExports.h"
 #include "core/mapgen/GeneratorPaint.h"
 #include "core/mapgen/MapData.h"
 #include "core/mapgen/OutputInfoFile.h"
 #include "core/mapgen/SuitabilityMap.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
-#include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
-#include "platform/FileSystem.h"
 #include "platform/Handlers.h"
 #include "platform/OverwritePrompt.h"
 #include "platform/LongWork.h"
 #include "platform/Platform.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 
 namespace vorda {
+
+using namespace generator_window;
 
 namespace {
 
 constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
 
 QPointer<GeneratorWindow>& registered() { return module1().Generator; }
-
-// What the shared file dialog keeps between its uses: the last file name and the last filter.
-QString sharedDialogFileName() { return qs(module1().SharedDialogFileName); }
-void rememberDialogFileName(const QString& path) { module1().SharedDialogFileName = ss(path); }
-int& sharedDialogFilter() { return module1().SharedDialogFilter; }
-
-// The dialog's file name up to and including its last "/".
-QString folderOf(const QString& fileName) { return fileName.left(fileName.lastIndexOf(QLatin1Char('/')) + 1); }
-
-const QString kBadPalette = QStringLiteral("Bad Palette File, Please Choose Another!");
-
-int decimalPlaces() { return module1().Settings.DecimalPlaces; }
-
-// Runs its action when the scope ends, however it ends: a handler may be left by a failure that the
-// handler wrapper reports, and the window must not stay disabled behind it.
-template <class Action>
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(Action action) : action_(std::move(action)) {}
-    ~AtScopeEnd() { action_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    Action action_;
-};
-
-// A factor's weighting table from the shared weighting state; the identity for a factor without one.
-std::vector<double> weightTableOf(int f) {
-    const auto& tables = module1().Weighting.WeightTable;
-    std::vector<double> table(256);
-    if (f >= 0 && static_cast<std::size_t>(f) < tables.size()) {
-        const auto& column = tables[static_cast<std::size_t>(f)];
-        std::copy(column.begin(), column.end(), table.begin());
-    } else {
-        for (int v = 0; v <= 255; ++v) table[static_cast<std::size_t>(v)] = v;
-    }
-    return table;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect rect) {
     auto* l = new QLabel(text, parent);
@@ -993,331 +950,6 @@ void GeneratorWindow::DrawCurveLegend(int index) {
     for (const LegendSegment& s : legend.segments) picDisp->line(s.x1, s.y1, s.x2, s.y2, s.colour, 1);
     if (weighted && shpCur) shpCur->setVisible(ckLoadData->isChecked());
     mapview_Resize(displayedView_);
-}
-
-// --- Palettes and the constraint colour ----------------------------------------------------------------
-
-// The palette dialog; a file that is not a palette of 256 colours is refused before anything changes.
-std::optional<QString> GeneratorWindow::choosePalette() {
-    FileDialogRequest dialog;
-    dialog.title = QStringLiteral("Select Palette");
-    dialog.filter = QStringLiteral("Palette Files (.ptf)|*.ptf");
-    dialog.fileName = platform().programFolder().palettesFolder() + QStringLiteral("*.ptf");
-    const std::optional<QString> chosen = platform().openFile(dialog);
-    if (!chosen) return std::nullopt;
-    rememberDialogFileName(*chosen);
-    if (CheckPaletteFile(chosen->toStdString()) == "BAD") {
-        platform().messageBox(kBadPalette);
-        return std::nullopt;
-    }
-    return chosen;
-}
-
-void GeneratorWindow::cmdCGP_Click() {
-    const std::optional<QString> chosen = choosePalette();
-    if (!chosen) return;
-    compositePalettePath_ = *chosen;
-    if (generateTag_ == QStringLiteral("0")) return;  // the next generation paints with it
-    loadPalette(*chosen);
-    if (displayedView_ == kCompositeView) lblPal->setText(qs(FileTitle(chosen->toStdString())));
-    if (noOutputFile_) {
-        const bool painted = work("cmdCGP_Click", [&] {
-            MapView* v = view(kCompositeView);
-            const Module1& m = module1();
-            const PixelPalette colours = viewColours();
-            for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
-                paintLatticeRow(v, r,
-                                compositeRowPixels(unsavedMapValues_.row(r), m.ConstraintMask.row(r),
-                                                   geometry_.columnStep, colours));
-                if ((r - 1) % 10 == 0) {
-                    prog->setValue(static_cast<int>(100LL * r / nrows_));
-                    v->flush();
-                    longWork().yield();
-                }
-            }
-            v->flush();
-        });
-        if (!painted) return;
-    } else {
-        repaintFromGrid(qs(module1().GeneratedMapPath), kCompositeView, 1, 1, 5);
-    }
-    prog->setValue(100);
-    if (displayedView_ == kCompositeView) DrawColorScale();
-}
-
-void GeneratorWindow::cmdCP_Click() {
-    std::vector<int> selected;
-    for (int k = 0; k < PList->count(); ++k)
-        if (PList->item(k)->isSelected()) selected.push_back(k + 1);
-    if (selected.empty()) {
-        platform().messageBox(QStringLiteral("No factors selected"));
-        return;
-    }
-    const std::optional<QString> chosen = choosePalette();
-    if (!chosen) return;
-    prog->setValue(0);
-    const bool repainted = work("cmdCP_Click", [&] {
-        int done = 0;
-        for (int i : selected) {
-            ++done;
-            factorPalettePaths_[static_cast<std::size_t>(i)] = *chosen;
-            view(i)->clearPicture();
-            loadPalette(*chosen);
-            repaintFromGrid(factorPath(i), i, done, static_cast<int>(selected.size()), nonLinear() ? 4 : 8);
-            if (!nonLinear()) {
-                prog->setValue(static_cast<int>(100LL * done / static_cast<long long>(selected.size())));
-                longWork().yield();
-            }
-        }
-    });
-    if (!repainted) return;
-    const int f = selected.front();
-    if (displayedView_ != f) showView(f);
-    if (!nonLinear()) {
-        lblPal->setText(qs(FileTitle(chosen->toStdString())));
-        DrawColorScale();
-        placeMarker();
-    } else {
-        DrawColorScale();
-        cmdDispSel_Click();
-        DrawCurveLegend(displayedView_);
-    }
-}
-
-void GeneratorWindow::chngpal(const QString& imname, int imnum) { repaintFromGrid(imname, imnum, 1, 1, 8); }
-
-// Paints a view from its grid file as the load painted it: constrained cells in the constraint colour,
-// no-data and out-of-range cells with entry 0; frmDrawC repaints a factor's weighted view beside it,
-// spread over the range the load found.
-void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, int selected, int progressRows) {
-    const Module1& m = module1();
-    const int f = index == kCompositeView ? 0 : (index > kCompositeView ? index - kCompositeView : index);
-    MapView* v = view(f == 0 ? kCompositeView : f);
-    MapView* weighted = nonLinear() && f >= 1 ? view(kCompositeView + f) : nullptr;
-    if (!v) return;
-    v->setPenWidth(geometry_.dotSize + 1);
-    const PixelPalette colours = viewColours();
-    const std::vector<double> table = weighted ? weightTableOf(f) : std::vector<double>{};
-    const WeightedRange range = weighted && static_cast<std::size_t>(f) < weightedRanges_.size()
-                                    ? weightedRanges_[static_cast<std::size_t>(f)]
-                                    : WeightedRange{};
-    selected = std::max(selected, 1);
-    work("repaintFromGrid", [&] {
-    try {
-        AsciiGridReader reader = openFactorGrid(path.toStdString(), m.ConstraintMask, nonLinear());
-        const std::optional<double> nodata = reader.header().nodata;
-        std::vector<double> row(static_cast<std::size_t>(ncols_));
-        for (int r = 1; r <= nrows_; ++r) {
-            reader.readRow(row);
-            if ((r - 1) % geometry_.rowStep == 0) {
-                const auto keep = m.ConstraintMask.row(r);
-                paintLatticeRow(v, r, factorRowPixels(row, keep, nodata, geometry_.columnStep, colours));
-                if (weighted)
-                    paintLatticeRow(weighted, r,
-                                    weightedRowPixels(latticeWeights(row, nodata, table, geometry_.columnStep), keep,
-                                                      geometry_.columnStep, range, colours));
-            }
-            if (r % progressRows == 0) {
-                const long long percent = 100LL * (done - 1) / selected + 100LL * r / nrows_ / selected;
-                prog->setValue(static_cast<int>(std::min(percent, 100LL)));
-                v->flush();
-                longWork().yield();
-            }
-        }
-    } catch (const UserError& e) {
-        platform().messageBox(qs(e.what()));
-    }
-    });
-    v->flush();
-    if (weighted) weighted->flush();
-}
-
-void GeneratorWindow::CV_Click(int Index) {
-    if (Index != 1) return;
-    const std::optional<int> chosen =
-        platform().chooseColor(CV[1]->color(), QStringLiteral("Select New Constraint Color"));
-    if (!chosen) return;
-    CV[1]->setColor(*chosen);
-    const QRgb color = pixelFromPacked(static_cast<PackedColor>(*chosen));
-    std::vector<MapView*> views;
-    for (int k = 1; k <= factorCount_; ++k) {
-        views.push_back(view(k));
-        if (nonLinear()) views.push_back(view(kCompositeView + k));
-    }
-    views.push_back(view(kCompositeView));
-    const Module1& m = module1();
-    work("CV_Click", [&] {
-        for (int r = 1; r <= nrows_; r += geometry_.rowStep) {
-            const std::vector<Pixel> overlay = constraintOverlayRow(m.ConstraintMask.row(r), geometry_.columnStep, color);
-            for (MapView* v : views) paintLatticeRow(v, r, overlay);
-            if (r % 10 == 0) {
-                prog->setValue(static_cast<int>(100LL * r / nrows_));
-                longWork().yield();
-            }
-        }
-    });
-    for (MapView* v : views)
-        if (v) v->flush();
-    prog->setValue(100);
-}
-
-// --- Exports -------------------------------------------------------------------------------------------
-
-// The save dialog of an export and its overwrite question; prepare sets the dialog up for each showing
-// (No in the question shows it again, set up afresh). With formatByFilter the second filter means a
-// bitmap, whose path then ends in ".bmp" whatever extension was typed.
-std::optional<QString> GeneratorWindow::askExportPath(FileDialogRequest& dialog, bool formatByFilter,
-                                                      const QString& overwriteTitle, bool& bitmap, bool& cancelled) {
-    const FileDialogRequest initial = dialog;
-    for (;;) {
-        std::optional<ChosenFile> chosen;
-        if (formatByFilter) {
-            chosen = platform().saveFileWithFilter(dialog);
-        } else if (std::optional<QString> path = platform().saveFile(dialog)) {
-            chosen = ChosenFile{*path, 1};
-        }
-        if (!chosen) {
-            cancelled = true;
-            return std::nullopt;
-        }
-        rememberDialogFileName(chosen->path);
-        dialog.fileName = chosen->path;
-        dialog.filterIndex = chosen->filterIndex;
-        bitmap = !formatByFilter || chosen->filterIndex == 2;
-        const QString path = formatByFilter && bitmap ? qs(bitmapExportPath(chosen->path.toStdString())) : chosen->path;
-        if (!platform().fileSystem().fileExists(path)) return path;
-        const Answer answer = platform().messageBox(QString::fromLatin1(kOverwriteQuestion),
-                                                    MessageButtons::YesNoCancel, MessageIcon::None, overwriteTitle);
-        if (answer == Answer::Yes) return path;
-        if (answer == Answer::Cancel) {
-            cancelled = true;
-            return std::nullopt;
-        }
-        const int filter = dialog.filterIndex;
-        dialog = initial;
-        dialog.filterIndex = filter;
-    }
-}
-
-bool GeneratorWindow::refusesModelGrid(const QString& path) {
-    QStringList grids = builder_.CFL();
-    for (int i = 1; i <= factorCount_; ++i) grids.push_back(factorPath(i));
-    for (const QString& grid : grids) {
-        if (!sameFile(path.toStdString(), grid.toStdString())) continue;
-        platform().messageBox(QStringLiteral("\"") + path +
-                              QStringLiteral("\" is a factor or constraint grid of the model and cannot be replaced."));
-        return true;
-    }
-    return false;
-}
-
-bool GeneratorWindow::saveViewBitmap(int index, const QString& path) {
-    MapView* v = view(index);
-    if (!v) return false;
-    return saveImageAsBitmap(v->picture(), path);
-}
-
-// The composite's values: kept in memory, already held by the read-out, or read from the written map
-// (the read-out's own values are left as they are).
-bool GeneratorWindow::compositeValues(Grid<float>& values) {
-    const Module1& m = module1();
-    if (noOutputFile_ || m.GeneratedMapPath.empty()) {
-        values = noOutputFile_ ? unsavedMapValues_ : readoutValues_;
-        return true;
-    }
-    if (displayedView_ == kCompositeView && ckLoadData->isChecked()) {
-        values = readoutValues_;
-        return true;
-    }
-    values.assign(ncols_, nrows_, 0.0f);
-    try {
-        loadMapData(m.GeneratedMapPath, m.ConstraintMask, decimalPlaces(), values);
-    } catch (const UserError& e) {
-        platform().messageBox(qs(e.what()));
-        return false;
-    }
-    return true;
-}
-
-void GeneratorWindow::cmdExpBmp_Click() {
-    Module1& m = module1();
-    const QString title = handOff_.title.isEmpty() ? QStringLiteral("Composite") : handOff_.title;
-    FileDialogRequest dialog;
-    dialog.fileName = workingDirectory() + qs(safeFileNameComponent(title.toStdString()));
-    dialog.defaultExtension = QStringLiteral("bmp");
-    dialog.title = QStringLiteral("Export Composite Map");
-    dialog.filter = QStringLiteral("ASCII Raster (.asc)|*.asc|Bitmap (.bmp)|*.bmp");
-    dialog.filterIndex = sharedDialogFilter();
-    bool bitmap = false, cancelled = false;
-    const std::optional<QString> path =
-        askExportPath(dialog, true, QStringLiteral("Save As Bitmap"), bitmap, cancelled);
-    sharedDialogFilter() = dialog.filterIndex;
-    if (!path || refusesModelGrid(*path)) return;
-    if (bitmap) {
-        saveViewBitmap(kCompositeView, *path);
-        return;
-    }
-    Grid<float> values;
-    if (!compositeValues(values)) return;
-    try {
-        writeCompositeExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values);
-    } catch (const UserError& e) {
-        platform().messageBox(qs(e.what()));
-        return;
-    }
-    // The exported grid now stands for the composite.
-    unsavedMapValues_ = {};
-    m.GeneratedMapPath = path->toStdString();
-    noOutputFile_ = false;
-    lblFName->setText(qs(FileTitle(m.GeneratedMapPath)));
-}
-
-void GeneratorWindow::cmdExport_Click() {
-    const Module1& m = module1();
-    const AtScopeEnd enabledAgain([this] { setEnabled(true); });
-    FileDialogRequest dialog;
-    dialog.defaultExtension = QStringLiteral("bmp");
-    if (nonLinear()) {
-        dialog.filter = QStringLiteral("ASCII Raster (.asc)|*.asc|Bitmap (.bmp)|*.bmp");
-        dialog.fileName = sharedDialogFileName().isEmpty() ? workingDirectory() : sharedDialogFileName();
-        dialog.filterIndex = sharedDialogFilter();
-        setEnabled(false);
-    } else {
-        dialog.filter = QStringLiteral("Bitmap (.bmp)|*.bmp");
-        dialog.fileName = workingDirectory();
-    }
-    const int decimals = decimalPlaces();
-    for (int i = 1; i <= PList->count(); ++i) {
-        if (!PList->item(i - 1)->isSelected()) continue;
-        const QString name = PList->item(i - 1)->text();
-        dialog.title = QStringLiteral("Export ") + name;
-        dialog.fileName =
-            folderOf(dialog.fileName) + (nonLinear() ? name : qs(ChangeExtension(name.toStdString(), "bmp")));
-        bool bitmap = true, cancelled = false;
-        const std::optional<QString> path =
-            askExportPath(dialog, nonLinear(),
-                          nonLinear() ? QStringLiteral("Export") : QStringLiteral("Save As Bitmap"), bitmap, cancelled);
-        if (nonLinear()) sharedDialogFilter() = dialog.filterIndex;
-        if (!path || refusesModelGrid(*path)) break;
-        if (bitmap) {
-            const bool weightedPicture = ckWeighted && ckWeighted->isChecked();
-            if (!saveViewBitmap(weightedPicture ? kCompositeView + i : i, *path)) break;
-            continue;
-        }
-        // A factor grid: its values as the read-out holds them, weighted when a weighted view is shown.
-        try {
-            const std::string source = factorPath(i).toStdString();
-            Grid<float> values(ncols_, nrows_);
-            const std::optional<double> nodata = loadMapData(source, m.ConstraintMask, decimals, values);
-            const std::vector<double> table =
-                displayedView_ > kCompositeView ? weightTableOf(i) : std::vector<double>{};
-            writeFactorExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values, m.ConstraintMask,
-                              HeaderLineCount(source) == 6 ? nodata : std::nullopt, table, decimals);
-        } catch (const UserError& e) {
-            platform().messageBox(qs(e.what()));
-            break;
-        }
-    }
 }
 
 }  // namespace vorda

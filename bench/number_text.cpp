@@ -12,3 +12,25 @@ static void BM_ShortestText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(vorda::shortestText(v));
 }
 BENCHMARK(BM_ShortestText);
+
+// The buffer form, as grid writers call it: 32-bit sums of the size a day's insolation total has, and
+// doubles with a few decimals.
+static void BM_ShortestTextFloatCells(benchmark::State& state) {
+    char buf[vorda::kNumberTextCapacity];
+    float v = 10024128.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vorda::writeShortestText(buf, v));
+        v += 37.5f;
+    }
+}
+BENCHMARK(BM_ShortestTextFloatCells);
+
+static void BM_ShortestTextDoubleCells(benchmark::State& state) {
+    char buf[vorda::kNumberTextCapacity];
+    double v = 1234.5678;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vorda::writeShortestText(buf, v));
+        v += 0.37;
+    }
+}
+BENCHMARK(BM_ShortestTextDoubleCells);

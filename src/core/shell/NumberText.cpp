@@ -2,7 +2,9 @@
 #include "core/shell/PointNumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -92,11 +94,107 @@ char* copyText(char* out, std::string_view text) {
     return out + text.size();
 }
 
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kExactPow10 = 22;  // 10^22 is the largest power of ten a double holds exactly
+
+// The nearest whole number to x, halves to even, for |x| < 2^52: adding and taking away 2^52 leaves
+// no bits below the units, and the addition rounds as the current mode does (nearbyint, without a call).
+double nearestWhole(double x) {
+    constexpr double kShift = 0x1p52;
+    return x >= 0 ? (x + kShift) - kShift : (x - kShift) + kShift;
+}
+
+// x times 10^power rounded to a whole number, halves to even, on the exact value of the product (or
+// quotient, for a negative power); false when 10^|power| is not exact or the result is too large.
+bool scaledWhole(double x, int power, double& whole) {
+    if (power > kExactPow10 || power < -kExactPow10) return false;
+    const double scale = kPow10[power < 0 ? -power : power];
+    const double p = power >= 0 ? x * scale : x / scale;
+    if (!(std::fabs(p) < 0x1p52)) return false;
+    double r = nearestWhole(p);
+    // p is the exact result rounded, so only a p on a half can round otherwise than the exact result;
+    // what the rounding dropped (exact in an fma) tells on which side of the half the exact result lies.
+    if (std::fabs(p - r) == 0.5) {
+        const double dropped = power >= 0 ? std::fma(x, scale, -p) : -std::fma(p, scale, -x);
+        if (dropped > 0)
+            r = p + 0.5;
+        else if (dropped < 0)
+            r = p - 0.5;
+    }
+    whole = r;
+    return true;
+}
+
+// The %g form of a finite, non-zero value with precision significant digits, worked out in doubles
+// for the decimal exponents whose powers of ten are exact; nullptr for the others.
+char* writeSignificantQuick(char* first, double value, int precision) {
+    const double x = std::fabs(value);
+    const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023;
+    if (binary < -1000) return nullptr;  // subnormal doubles
+    // Decimal exponent of x: floor(binary x log10(2)) (78913 / 2^18 is log10(2) closely enough for
+    // every double's exponent) is it or one below it.
+    int exponent = (binary * 78913) >> 18;
+    const double low = kPow10[precision - 1], high = kPow10[precision];
+    double digits = 0;
+    for (int tries = 0;; ++tries) {
+        if (tries == 3 || !scaledWhole(x, precision - 1 - exponent, digits)) return nullptr;
+        if (digits < low)
+            --exponent;
+        else if (digits > high)
+            ++exponent;
+        else
+            break;
+    }
+    if (digits == high) {  // rounded up to the next power of ten
+        digits = low;
+        ++exponent;
+    }
+    char text[24];
+    auto whole = static_cast<std::uint64_t>(digits);
+    // The precision digits, then the end of them without trailing zeros.
+    char* last = text + precision;
+    for (char* d = last; d > text;) {
+        *--d = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    }
+    while (last[-1] == '0') --last;
+    char* out = first;
+    if (value < 0) *out++ = '-';
+    if (exponent >= precision || exponent < -4) {
+        *out++ = text[0];
+        if (last > text + 1) {
+            *out++ = '.';
+            out = std::copy(text + 1, last, out);
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e >= 100) *out++ = static_cast<char>('0' + e / 100);
+        *out++ = static_cast<char>('0' + e / 10 % 10);
+        *out++ = static_cast<char>('0' + e % 10);
+    } else if (exponent >= 0) {
+        char* const point = text + exponent + 1;
+        out = std::copy(text, point, out);
+        if (last > point) {
+            *out++ = '.';
+            out = std::copy(point, last, out);
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i) *out++ = '0';
+        out = std::copy(text, last, out);
+    }
+    return out;
+}
+
 template <typename T>
 char* writeShortestImpl(char* first, T value, int precision) {
     if (value == 0) return copyText(first, "0");
     if (std::isnan(value)) return copyText(first, "NaN");
     if (std::isinf(value)) return copyText(first, value > 0 ? "Infinity" : "-Infinity");
+    if (char* quick = writeSignificantQuick(first, static_cast<double>(value), precision)) return quick;
     char* end = std::to_chars(first, first + kNumberTextCapacity, value, std::chars_format::general, precision).ptr;
     // "1e+15" -> "1E+15", "1e-05" -> "1E-05" (two exponent digits at least)
     char* e = std::find(first, end, 'e');
@@ -166,25 +264,12 @@ char* writeShortestText(char* first, float value) { return writeShortestImpl(fir
 
 namespace {
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // Rounds value x 10^decimals to an integer exactly as the fixed form would (halves to even on the exact
 // binary value). Returns false when the product is too large for the quick way.
 bool scaledInteger(double value, int decimals, long long& n) {
-    if (decimals > 15) return false;
-    const double scale = kPow10[decimals];
-    const double p = value * scale;
-    if (!(std::fabs(p) < 0x1p52)) return false;
-    // p is the product rounded; the exact product is p + err. Only a product that rounded onto a half
-    // can round differently from p, and err tells on which side of the half the exact value lies.
-    const double below = std::floor(p);
-    double r = std::nearbyint(p);
-    if (p - below == 0.5) {
-        const double err = std::fma(value, scale, -p);
-        if (err > 0) r = below + 1;
-        else if (err < 0) r = below;
-    }
-    n = static_cast<long long>(r);
+    double whole = 0;
+    if (decimals > 15 || !scaledWhole(value, decimals, whole)) return false;
+    n = static_cast<long long>(whole);
     return true;
 }
 
@@ -263,6 +348,18 @@ double roundHalfEven(double value, int decimals) {
     double v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
+}
+
+std::optional<double> roundHalfEvenWithin(double value, double uncertainty, int decimals) {
+    if (decimals < 0 || decimals > 15) return std::nullopt;
+    const double scale = kPow10[decimals];
+    const double p = value * scale;
+    if (!(std::fabs(p) < 0x1p51)) return std::nullopt;
+    // The exact numbers times the scale lie within this of p (p's own rounding included).
+    const double reach = uncertainty * scale + std::fabs(p) * 0x1p-52;
+    const double whole = nearestWhole(p);
+    if (!(std::fabs(p - whole) < 0.5 - reach)) return std::nullopt;
+    return static_cast<double>(static_cast<long long>(whole)) / scale;
 }
 
 long long roundToInteger(double value) {

@@ -28,6 +28,9 @@ std::string plainText(float value);
 
 // Rounding with halves to the even neighbour, on the exact binary value.
 double roundHalfEven(double value, int decimals);
+// roundHalfEven of a number known to lie within uncertainty of value (either side): the rounded number
+// when every number there rounds to it, nullopt when they may not (or decimals is above 15).
+std::optional<double> roundHalfEvenWithin(double value, double uncertainty, int decimals);
 // Conversion to an integer with halves to the even neighbour. Defined for every double: a value beyond
 // the range of long long gives the nearest end, NaN the lowest value (which every range test refuses).
 // Callers with a narrower range test the result, or the value before rounding.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace vorda {
 
@@ -202,29 +203,41 @@ template <bool angles>
 CellRadiation radiation(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
                         RadiationForm form) {
     const bool visible = sunVisible(sun, cell);
+    const double cosIncidence = cell.level ? sun.cosZenith
+                                           : sun.sinZenithCosAzimuth * cell.sinSlope * cell.cosAspect +
+                                                 sun.sinZenithSinAzimuth * cell.sinSlope * cell.sinAspect +
+                                                 sun.cosZenith * cell.cosSlope;
     auto incidenceAngle = [&] {
         if (cell.level) return sun.zenith;
-        const double cosIncidence = sun.sinZenithCosAzimuth * cell.sinSlope * cell.cosAspect +
-                                    sun.sinZenithSinAzimuth * cell.sinSlope * cell.sinAspect +
-                                    sun.cosZenith * cell.cosSlope;
         return static_cast<float>(arccos(cosIncidence) * 180 / kPi);
     };
-    const float incidence = angles || visible ? incidenceAngle() : 0.0f;
     float m = static_cast<float>(cell.airMassFactor / sun.cosZenith);
     if (m < 0) m = static_cast<float>(cell.airMassFactor / std::cos(kLowSunRadians));
     const double beam = std::pow(double(k.transmittivity), double(m)) * sun.irradiance;
     const double per = form == RadiationForm::Energy ? double(k.intervalsPerHour) : 1.0;
     const double scale = form == RadiationForm::Energy ? 3600.0 : 1.0;
+    auto perInterval = [&](double amount) { return form == RadiationForm::Energy ? amount / per : amount; };
 
     CellRadiation out;
     if (angles) {
-        out.incidence = incidence;
+        out.incidence = incidenceAngle();
         out.airMass = m;
     }
     out.visible = visible;
     if (visible) {
-        const double direct = beam * cos511(incidence);
-        out.direct = scale * roundHalfEven(form == RadiationForm::Energy ? direct / per : direct, k.decimals);
+        // On level ground the incidence is the zenith angle, whose cosine the sun's terms hold. On a
+        // slope, the cosine of the angle as stored (32 bits) differs from the cosine it came from by at
+        // most the angle's rounding, 180 degrees x 2^-24 (1.9e-7 in radians; 2.1e-7 leaves room for the
+        // roundings of the products); only where that could move the rounded amount is the angle worked
+        // out.
+        std::optional<double> rounded;
+        if (cell.level)
+            rounded = roundHalfEven(perInterval(beam * sun.cosZenith), k.decimals);
+        else if (!angles)
+            rounded = roundHalfEvenWithin(perInterval(beam * clampRatio(cosIncidence)),
+                                          std::fabs(perInterval(beam)) * 2.1e-7, k.decimals);
+        if (!rounded) rounded = roundHalfEven(perInterval(beam * cos511(angles ? out.incidence : incidenceAngle())), k.decimals);
+        out.direct = scale * *rounded;
         if (out.direct < 0) out.direct = 0;
     }
     if (sun.zenith < 90) {

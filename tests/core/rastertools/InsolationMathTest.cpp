@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace vorda {
 namespace {
@@ -165,6 +167,46 @@ TEST(InsolationCellTest, HorizonsHideTheSun) {
     h[0] = 0.3f;
     EXPECT_NEAR(horizonTowards(h, sunAt(10, 0)), 0.3f * 180 / 3.14159265358979, 1e-6);
     EXPECT_NEAR(horizonTowards(h, sunAt(10, 360)), 0.3f * 180 / 3.14159265358979, 1e-6);
+}
+
+// The runs take the amounts alone, which leave the angle of incidence out where they can: they must be
+// the amounts of the full cell step, to the last bit, for every slope, rounding and form.
+TEST(InsolationCellTest, AmountsAloneAreTheCellStepsAmounts) {
+    std::uint64_t state = 5;
+    auto uniform = [&state](double low, double high) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    std::vector<InsolationCell> cells;
+    for (int i = 0; i < 300; ++i) {
+        std::array<float, 8> horizons;
+        for (float& h : horizons) h = static_cast<float>(uniform(0, 0.3));
+        // Every fifth cell level; some slopes steep enough to face away from the sun.
+        const float slope = i % 5 == 0 ? 0.0f : static_cast<float>(uniform(0, 89));
+        const float aspect = i % 5 == 0 ? -1.0f : static_cast<float>(uniform(0, 360));
+        cells.push_back(insolationCell(static_cast<float>(uniform(-50, 4000)), slope, aspect, kNone, kNone, horizons,
+                                       static_cast<float>(uniform(0.5, 1))));
+    }
+    long compared = 0;
+    for (int decimals : {0, 1, 2, 4, 6}) {
+        for (float transmittivity : {0.7f, 0.93f}) {
+            const auto k = insolationConstants(uniform(-60, 60), -120, transmittivity, 0.2, 1367, 3, decimals);
+            float previous = 0;
+            for (int hour = 5; hour <= 19; ++hour) {
+                const SunTerms sun = sunTerms(solarInstant(k, 2003, 1 + hour % 12, 1 + hour, static_cast<float>(hour), previous));
+                for (const InsolationCell& cell : cells)
+                    for (RadiationForm form : {RadiationForm::Rate, RadiationForm::Energy}) {
+                        const CellRadiation all = cellRadiation(k, sun, cell, form), alone = cellAmounts(k, sun, cell, form);
+                        ASSERT_EQ(alone.direct, all.direct) << decimals << " decimals, hour " << hour;
+                        ASSERT_EQ(alone.diffuse, all.diffuse);
+                        ASSERT_EQ(alone.total, all.total);
+                        ASSERT_EQ(alone.visible, all.visible);
+                        compared += all.direct > 0;
+                    }
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
 }
 
 TEST(HorizonsTest, OneCellAndTheCornerExample) {

@@ -164,7 +164,7 @@ InsolationCell insolationCell(float elevation, float slope, float aspect, float 
     return c;
 }
 
-SunTerms sunTerms(const SolarInstant& sun) {
+SunTerms sunTerms(const SolarInstant& sun, const InsolationConstants& k) {
     SunTerms t;
     t.zenith = sun.zenith;
     t.aboveLimit = sun.zenith > 95;
@@ -179,6 +179,8 @@ SunTerms sunTerms(const SolarInstant& sun) {
     t.sinZenithSinAzimuth = sin2(z) * sin2(azimuth);
     t.cosZenith = cos511(z);
     t.irradiance = sun.irradiance;
+    t.transmittivity = k.transmittivity;
+    t.logTransmittivity = std::log(double(k.transmittivity));
     return t;
 }
 
@@ -257,8 +259,62 @@ CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, c
     return radiation<true>(k, sun, cell, form);
 }
 
+namespace {
+
+// The amounts with the beam as e^(m ln t) in place of t^m, which differ by at most (|m ln t| + 4) x 4e-16
+// of the beam (the error of log, exp and pow, and the roundings of the product and the exponent), and
+// the direct term from the cosine of the incidence; false where that could move a rounded amount.
+bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell, RadiationForm form,
+                  CellRadiation& out) {
+    if (sun.transmittivity != k.transmittivity) return false;
+    float m = static_cast<float>(cell.airMassFactor / sun.cosZenith);
+    if (m < 0) m = static_cast<float>(cell.airMassFactor / std::cos(kLowSunRadians));
+    const double exponent = double(m) * sun.logTransmittivity;
+    const double beam = std::exp(exponent) * sun.irradiance;
+    // Twice the beam's spread, for the roundings of what is made of it; the smallest doubles have no
+    // relative precision, hence the floor.
+    const double spread = (std::fabs(exponent) + 4) * 8e-16;
+    constexpr double kFloor = 1e-300;
+    const double per = form == RadiationForm::Energy ? double(k.intervalsPerHour) : 1.0;
+    const double scale = form == RadiationForm::Energy ? 3600.0 : 1.0;
+    auto perInterval = [&](double amount) { return form == RadiationForm::Energy ? amount / per : amount; };
+
+    out = CellRadiation{};
+    out.visible = sunVisible(sun, cell);
+    if (out.visible) {
+        std::optional<double> rounded;
+        if (cell.level) {
+            const double direct = perInterval(beam * sun.cosZenith);
+            rounded = roundHalfEvenWithin(direct, std::fabs(direct) * spread + kFloor, k.decimals);
+        } else {
+            const double cosIncidence = sun.sinZenithCosAzimuth * cell.sinSlope * cell.cosAspect +
+                                        sun.sinZenithSinAzimuth * cell.sinSlope * cell.sinAspect +
+                                        sun.cosZenith * cell.cosSlope;
+            rounded = roundHalfEvenWithin(perInterval(beam * clampRatio(cosIncidence)),
+                                          std::fabs(perInterval(beam)) * (2.1e-7 + spread) + kFloor, k.decimals);
+        }
+        if (!rounded) return false;
+        out.direct = scale * *rounded;
+        if (out.direct < 0) out.direct = 0;
+    }
+    if (sun.zenith < 90) {
+        const double diffuse = form == RadiationForm::Energy
+                                   ? k.diffusion * cell.skyView * beam / ((1 - k.diffusion) * per)
+                                   : k.diffusion * cell.skyView * beam / (1 - k.diffusion);
+        const std::optional<double> rounded = roundHalfEvenWithin(diffuse, std::fabs(diffuse) * spread + kFloor, k.decimals);
+        if (!rounded) return false;
+        out.diffuse = scale * *rounded;
+    }
+    out.total = out.direct + out.diffuse;
+    return true;
+}
+
+}  // namespace
+
 CellRadiation cellAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
                           RadiationForm form) {
+    CellRadiation out;
+    if (quickAmounts(k, sun, cell, form, out)) return out;
     return radiation<false>(k, sun, cell, form);
 }
 

@@ -104,8 +104,11 @@ struct SunTerms {
     double r = 0;             // upper bound minus azimuth
     double sinZenithCosAzimuth = 0, sinZenithSinAzimuth = 0, cosZenith = 1;
     double irradiance = 0;
+    // The transmittivity of the run and its natural logarithm, for the beam as e^(m ln t).
+    float transmittivity = 0;
+    double logTransmittivity = 0;
 };
-SunTerms sunTerms(const SolarInstant& sun);
+SunTerms sunTerms(const SolarInstant& sun, const InsolationConstants& k);
 
 // The horizon toward the sun, in degrees, interpolated between the two neighbouring directions.
 double horizonTowards(const std::array<float, 8>& horizons, const SunTerms& sun);

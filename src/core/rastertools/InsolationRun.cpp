@@ -215,7 +215,7 @@ private:
             while (hour > 24) hour -= 24;
             const DateTime date = dateAdd(DateUnit::Hour, static_cast<std::int64_t>(std::floor(double(i) / h)), midnight);
             const SolarInstant sun = solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous);
-            const SunTerms terms = sunTerms(sun);
+            const SunTerms terms = sunTerms(sun, constants_);
             writeRows(files, [&](int r, std::array<std::string, 3>& row) {
                 const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
                 char buffer[3][kNumberTextCapacity + 1];
@@ -269,7 +269,7 @@ private:
             while (t <= schedule_.last && pass.size() < perPass && !closesDay) {
                 const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / perDay) * 24);
                 const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
-                pass.push_back(sunTerms(solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous)));
+                pass.push_back(sunTerms(solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous), constants_));
                 closesDay = t > 0 && std::floor(double(t) / perDay) * perDay == double(t);
                 ++t;
             }

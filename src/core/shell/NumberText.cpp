@@ -135,6 +135,13 @@ char* writeSignificantQuick(char* first, double value, int precision) {
     // Decimal exponent of x: floor(binary x log10(2)) (78913 / 2^18 is log10(2) closely enough for
     // every double's exponent) is it or one below it.
     int exponent = (binary * 78913) >> 18;
+    // Which of the two, told apart by the power of ten between them where it is at hand (a borderline
+    // misjudged by the rounding of x times a power is put right below).
+    if (const int next = exponent + 1; next >= 0 && next <= kExactPow10) {
+        if (x >= kPow10[next]) exponent = next;
+    } else if (next < 0 && next >= -kExactPow10) {
+        if (x * kPow10[-next] >= 1) exponent = next;
+    }
     const double low = kPow10[precision - 1], high = kPow10[precision];
     double digits = 0;
     for (int tries = 0;; ++tries) {
@@ -150,14 +157,22 @@ char* writeSignificantQuick(char* first, double value, int precision) {
         digits = low;
         ++exponent;
     }
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char text[24];
     auto whole = static_cast<std::uint64_t>(digits);
-    // The precision digits, then the end of them without trailing zeros.
-    char* last = text + precision;
-    for (char* d = last; d > text;) {
-        *--d = static_cast<char>('0' + whole % 10);
-        whole /= 10;
+    // The precision digits, two at a time from the last, then their end without trailing zeros.
+    char* d = text + precision;
+    char* last = d;
+    while (d - text >= 2) {
+        const auto pair = static_cast<std::size_t>(whole % 100) * 2;
+        whole /= 100;
+        *--d = kPairs[pair + 1];
+        *--d = kPairs[pair];
     }
+    if (d > text) *--d = static_cast<char>('0' + whole);
     while (last[-1] == '0') --last;
     char* out = first;
     if (value < 0) *out++ = '-';

@@ -91,7 +91,7 @@ TEST(InsolationCellTest, WorkedExampleAtMidsummerNoon) {
     EXPECT_NEAR(s.irradiance, 1322.33, 0.01);
     EXPECT_NEAR(s.azimuth, 179.1, 0.1);
 
-    const SunTerms sun = sunTerms(s);
+    const SunTerms sun = sunTerms(s, k);
     const CellRadiation level = cellRadiation(k, sun, insolationCell(0, 0, -1, kNone, kNone, kOpen, 1), RadiationForm::Rate);
     EXPECT_NEAR(level.airMass, 1.0752, 1e-4);
     EXPECT_NEAR(level.direct, 838.14, 0.03);
@@ -136,13 +136,13 @@ TEST(InsolationCellTest, WinterMorningAndNoonFirstInstants) {
 
 TEST(InsolationCellTest, HorizonsHideTheSun) {
     const auto k = insolationConstants(45, -120, 0.7f, 0.2, 1367, 4, 2);
-    auto sunAt = [](float altitude, float azimuth) {
+    auto sunAt = [&k](float altitude, float azimuth) {
         SolarInstant s;
         s.altitude = altitude;
         s.zenith = 90 - altitude;
         s.azimuth = azimuth;
         s.irradiance = 1367;
-        return sunTerms(s);
+        return sunTerms(s, k);
     };
     std::array<float, 8> pit;
     pit.fill(0.5f);  // about 28.6 degrees all round
@@ -189,11 +189,11 @@ TEST(InsolationCellTest, AmountsAloneAreTheCellStepsAmounts) {
     }
     long compared = 0;
     for (int decimals : {0, 1, 2, 4, 6}) {
-        for (float transmittivity : {0.7f, 0.93f}) {
+        for (float transmittivity : {0.7f, 0.93f, 0.0f, 1.2f}) {
             const auto k = insolationConstants(uniform(-60, 60), -120, transmittivity, 0.2, 1367, 3, decimals);
             float previous = 0;
             for (int hour = 5; hour <= 19; ++hour) {
-                const SunTerms sun = sunTerms(solarInstant(k, 2003, 1 + hour % 12, 1 + hour, static_cast<float>(hour), previous));
+                const SunTerms sun = sunTerms(solarInstant(k, 2003, 1 + hour % 12, 1 + hour, static_cast<float>(hour), previous), k);
                 for (const InsolationCell& cell : cells)
                     for (RadiationForm form : {RadiationForm::Rate, RadiationForm::Energy}) {
                         const CellRadiation all = cellRadiation(k, sun, cell, form), alone = cellAmounts(k, sun, cell, form);

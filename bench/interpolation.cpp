@@ -56,7 +56,7 @@ const Files& files() {
     return f;
 }
 
-void run(benchmark::State& state, int method, const std::string& output, bool stray = false) {
+void run(benchmark::State& state, int method, const std::string& output, bool stray = false, unsigned threads = 0) {
     for (auto _ : state) {
         PointLoadRequest load;
         load.files = {stray ? files().outlier() : files().points()};
@@ -74,12 +74,15 @@ void run(benchmark::State& state, int method, const std::string& output, bool st
         r.exponent = 2;
         r.maxDist = 20;
         r.outPath = files().output(output);
+        r.threads = threads;
         InterpolateToGrid(r);
     }
 }
 
 void BM_InterpolateIdw(benchmark::State& state) { run(state, InverseDistance, "idw.asc"); }
 void BM_InterpolateNearest(benchmark::State& state) { run(state, NearestNeighbour, "nearest.asc"); }
+// On one thread, against one thread of gdal_grid.
+void BM_InterpolateIdwOneThread(benchmark::State& state) { run(state, InverseDistance, "idw_one.asc", false, 1); }
 // The same points and one stray fix far away: the grids are the same, and so should the times be.
 void BM_InterpolateIdwOutlier(benchmark::State& state) { run(state, InverseDistance, "idw_outlier.asc", true); }
 void BM_InterpolateNearestOutlier(benchmark::State& state) { run(state, NearestNeighbour, "nearest_outlier.asc", true); }
@@ -88,5 +91,6 @@ void BM_InterpolateNearestOutlier(benchmark::State& state) { run(state, NearestN
 
 BENCHMARK(BM_InterpolateIdw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InterpolateNearest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_InterpolateIdwOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InterpolateIdwOutlier)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InterpolateNearestOutlier)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

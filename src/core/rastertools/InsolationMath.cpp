@@ -197,6 +197,8 @@ bool sunVisible(const SunTerms& sun, const InsolationCell& cell) {
 
 bool noRadiation(const SunTerms& sun, const InsolationCell& cell) { return !(sun.zenith < 90) && !sunVisible(sun, cell); }
 
+bool noRadiationAnywhere(const SunTerms& sun) { return sun.aboveLimit && !(sun.zenith < 90); }
+
 namespace {
 
 // The cell step; with angles false, the angle of incidence is worked out only where the direct beam

@@ -119,6 +119,8 @@ bool sunVisible(const SunTerms& sun, const InsolationCell& cell);
 // Neither direct nor diffuse radiation reaches the cell: every quantity of cellRadiation is 0, so a run
 // that only adds them up can pass the cell over.
 bool noRadiation(const SunTerms& sun, const InsolationCell& cell);
+// noRadiation for every cell whatever its horizons: the sun is more than 5 degrees below the horizon.
+bool noRadiationAnywhere(const SunTerms& sun);
 
 // The cell step.
 CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,

@@ -273,6 +273,8 @@ private:
                 closesDay = t > 0 && std::floor(double(t) / perDay) * perDay == double(t);
                 ++t;
             }
+            // Instants that bring no cell anything are left out of the cells' loop.
+            std::erase_if(pass, noRadiationAnywhere);
             pool_.parallelFor(parts.count, [&](std::size_t part) {
                 const std::size_t end = std::min(n, (part + 1) * parts.cells);
                 for (std::size_t i = part * parts.cells; i < end; ++i) {

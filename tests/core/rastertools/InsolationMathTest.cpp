@@ -151,13 +151,16 @@ TEST(InsolationCellTest, HorizonsHideTheSun) {
     EXPECT_EQ(cellRadiation(k, sunAt(28, 180), inPit, RadiationForm::Rate).direct, 0);
     EXPECT_TRUE(cellRadiation(k, sunAt(29, 180), inPit, RadiationForm::Rate).visible);
     EXPECT_GT(cellRadiation(k, sunAt(29, 180), inPit, RadiationForm::Rate).direct, 0);
-    // Below the horizon: hidden, no diffuse light either, whatever the horizons.
+    // Below the horizon: hidden, no diffuse light either, whatever the horizons; more than 5 degrees
+    // below, without looking at any cell.
     for (float altitude : {-1.0f, -5.5f}) {
         const CellRadiation v = cellRadiation(k, sunAt(altitude, 180), insolationCell(0, 0, -1, kNone, kNone, kOpen, 1),
                                               RadiationForm::Rate);
         EXPECT_FALSE(v.visible);
         EXPECT_EQ(v.total, 0);
+        EXPECT_EQ(noRadiationAnywhere(sunAt(altitude, 180)), altitude < -5);
     }
+    EXPECT_FALSE(noRadiationAnywhere(sunAt(0.5f, 180)));
     // The interpolation between neighbouring directions; 0 and 360 both take north alone.
     std::array<float, 8> h{};
     h[2] = 0.9f;  // east

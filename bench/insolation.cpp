@@ -72,6 +72,12 @@ void runDailyTotals(benchmark::State& state, const char* endMonth, const char* e
     q.outputFolder = terrain.out();
     q.threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
+        // Each run writes into an empty folder, as a first run does: replacing the grids of the run
+        // before has the file system write those out first, and that would be timed instead.
+        state.PauseTiming();
+        fs::remove_all(terrain.out());
+        fs::create_directories(terrain.out());
+        state.ResumeTiming();
         InsolationControl control;
         runInsolation(q, control);
     }

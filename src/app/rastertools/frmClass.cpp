@@ -303,20 +303,15 @@ void frmClass::drawPreview() {
     double progress = prog->value();
     try {
         AsciiGridReader reader(ClassFilePath);
-        const ClassColourRule rule{reader.header().nodata, &rowColors_};
-        std::vector<double> row(static_cast<std::size_t>(reader.header().ncols));
-        while (reader.readRow(row)) {
-            const int r = reader.rowsRead();
-            if ((r - 1) % preview_.rowStep == 0)
-                paintClassDotRow(renderRow(std::span<const double>(row), RowMask{}, preview_.columnStep, rule), r,
-                                 preview_, ncols_, nrows_, pixels, image.width(), image.height(), stride);
-            const double step = 40.0 / nrows_ * 50;
-            if (r % 40 == 0 && progress + step < 100) {
-                progress += step;
-                prog->setValue(static_cast<int>(progress));
-                longWork().yield();
-            }
-        }
+        paintClassPreview(reader, preview_, ncols_, nrows_, rowColors_, pixels, image.width(), image.height(), stride,
+                          [&](int r) {
+                              const double step = 40.0 / nrows_ * 50;
+                              if (r % 40 == 0 && progress + step < 100) {
+                                  progress += step;
+                                  prog->setValue(static_cast<int>(progress));
+                                  longWork().yield();
+                              }
+                          });
     } catch (const FileReadError& e) {
         throw UserError(e.what());
     }

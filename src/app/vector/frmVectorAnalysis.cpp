@@ -325,13 +325,10 @@ bool frmVectorAnalysis::DrawRasterBackground(const QString& path) {
         const RasterHeader& header = reader.header();
         QImage image(header.ncols, header.nrows, QImage::Format_RGB32);
         const auto constraint = static_cast<PackedColor>(module1().Settings.ConstraintColor);
-        std::vector<double> row(static_cast<std::size_t>(header.ncols));
-        for (int r = 0; reader.readRow(row); ++r) {
-            rasterBackgroundRow(row, header.nodata, scale, palette_, constraint,
-                                std::span<Pixel>(reinterpret_cast<Pixel*>(image.scanLine(r)),
-                                                 static_cast<std::size_t>(header.ncols)));
-            if ((r + 1) % 10 == 0) showProgress(100.0 * (r + 1) / header.nrows);
-        }
+        drawRasterBackground(reader, scale, palette_, constraint, reinterpret_cast<Pixel*>(image.bits()),
+                             image.bytesPerLine() / static_cast<int>(sizeof(Pixel)), [&](int r) {
+                                 if (r % 10 == 0) showProgress(100.0 * r / header.nrows);
+                             });
         picBack_ = std::move(image);
         globBounds() = rasterBounds(GridGeometry::of(header));
         return true;

@@ -137,6 +137,20 @@ void paintClassDotRow(std::span<const Pixel> latticeRow, int row, const PreviewG
     }
 }
 
+void paintClassPreview(AsciiGridReader& grid, const PreviewGeometry& preview, int ncols, int nrows,
+                       const std::map<int, Pixel>& colours, Pixel* image, int width, int height, std::ptrdiff_t stride,
+                       const std::function<void(int)>& afterRow) {
+    const ClassColourRule rule{grid.header().nodata, &colours};
+    std::vector<double> row(static_cast<std::size_t>(grid.header().ncols));
+    while (grid.readRow(row)) {
+        const int r = grid.rowsRead();
+        if ((r - 1) % preview.rowStep == 0)
+            paintClassDotRow(renderRow(std::span<const double>(row), RowMask{}, preview.columnStep, rule), r, preview,
+                             ncols, nrows, image, width, height, stride);
+        if (afterRow) afterRow(r);
+    }
+}
+
 void exportClassGrid(const std::string& classGrid, const std::string& output, const std::vector<ClassOutput>& classes,
                      const std::function<void(int, int)>& onRow) {
     // The outputs by class key, up to the largest key of a class: a few classes take a short table.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/mapgen/PreviewGeometry.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/NumberText.h"
 #include "core/viewer/MapRenderer.h"
 
@@ -78,6 +79,13 @@ PreviewGeometry classPreview(int ncols, int nrows, int boxWidthTwips, int boxHei
 // (halves away from zero); a grid of one column has its dots on the left edge. Clipped to the picture.
 void paintClassDotRow(std::span<const Pixel> latticeRow, int row, const PreviewGeometry& preview, int ncols,
                       int nrows, Pixel* image, int width, int height, std::ptrdiff_t stride);
+
+// Paints the preview's dots of the class grid's rows still to read (those on the preview's lattice), in
+// the colours of their classes by ClassColourRule, as paintClassDotRow places them; the grid has ncols x
+// nrows cells. afterRow(r) runs after every row r read. Throws FileReadError as the reader's readRow does.
+void paintClassPreview(AsciiGridReader& grid, const PreviewGeometry& preview, int ncols, int nrows,
+                       const std::map<int, Pixel>& colours, Pixel* image, int width, int height, std::ptrdiff_t stride,
+                       const std::function<void(int row)>& afterRow = {});
 
 // Writes the factor grid: the class grid's header lines, then per grid row one line of ncols fields, each
 // one blank and the output text of the cell's class (outputs indexed by row key). Refuses (UserError,

@@ -1,6 +1,7 @@
 #include "core/vector/PreviewBounds.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/shell/ByteStretch.h"
 #include "core/viewer/MapRenderer.h"
@@ -67,6 +68,19 @@ void rasterBackgroundRow(std::span<const double> values, std::optional<double> n
                   return pixelFromPacked(rasterBackgroundColor(v, nodata, scale, palette, constraintColor));
               },
               out);
+}
+
+void drawRasterBackground(AsciiGridReader& grid, const RasterBackgroundScale& scale, const Palette& palette,
+                          PackedColor constraintColor, Pixel* image, std::ptrdiff_t stride,
+                          const std::function<void(int)>& afterRow) {
+    const auto ncols = static_cast<std::size_t>(grid.header().ncols);
+    std::vector<double> row(ncols);
+    while (grid.readRow(row)) {
+        const int r = grid.rowsRead();
+        rasterBackgroundRow(row, grid.header().nodata, scale, palette, constraintColor,
+                            std::span<Pixel>(image + static_cast<std::ptrdiff_t>(r - 1) * stride, ncols));
+        if (afterRow) afterRow(r);
+    }
 }
 
 }  // namespace vorda

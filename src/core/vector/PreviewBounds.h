@@ -1,10 +1,13 @@
 #pragma once
 // The extent the vector analysis preview shows (its global bounds), the preview box's shape, and the
 // colours of a raster background drawn under the overlays.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/GridGeometry.h"
 #include "core/shell/PaletteFile.h"
 #include "core/vector/ShapefileExtent.h"
@@ -54,5 +57,12 @@ PackedColor rasterBackgroundColor(double value, std::optional<double> nodata, co
 void rasterBackgroundRow(std::span<const double> values, std::optional<double> nodata,
                          const RasterBackgroundScale& scale, const Palette& palette, PackedColor constraintColor,
                          std::span<Pixel> out);
+
+// Draws the grid's rows still to read, row by row from the north, in those colours into image: a row of
+// the grid's ncols pixels, rows stride pixels apart. afterRow(r) runs after row r (from 1). Throws
+// FileReadError as the reader's readRow does; the rows drawn before stay.
+void drawRasterBackground(AsciiGridReader& grid, const RasterBackgroundScale& scale, const Palette& palette,
+                          PackedColor constraintColor, Pixel* image, std::ptrdiff_t stride,
+                          const std::function<void(int row)>& afterRow = {});
 
 }  // namespace vorda

@@ -182,5 +182,23 @@ TEST(ClassPreviewTest, DotsAreSquaresOnTheCellsPoints) {
     }
 }
 
+TEST_F(ClassMapTest, PreviewPaintsTheDotsOfTheLatticeRowsAsRead) {
+    // 3 x 3 cells, every second column and row on the lattice: cells (1, 1), (3, 1), (1, 3), (3, 3).
+    AsciiGridReader grid(file("c.asc", "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+                                       "NODATA_value -9999\n1 2 2\n1 1 1\n-9999 3 1\n"));
+    PreviewGeometry preview;
+    preview.dotSize = 2;
+    preview.columnStep = 2;
+    preview.rowStep = 2;
+    const std::map<int, Pixel> colours = {{1, 4}, {2, 5}};
+    // 5 x 3 pixels: dots start one pixel up and left of x = 0 and 5, y = 0 and 2; the middle row and
+    // column are not on the lattice, no-data has no dot.
+    std::vector<Pixel> image(5 * 3, 0);
+    std::vector<int> rows;
+    paintClassPreview(grid, preview, 3, 3, colours, image.data(), 5, 3, 5, [&](int r) { rows.push_back(r); });
+    EXPECT_EQ(testing_support::pixelText(image, 5, 3, 5), (std::vector<std::string>{"4...5", "....4", "....4"}));
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace vorda

@@ -1,5 +1,7 @@
 #include "core/vector/PreviewBounds.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -99,6 +101,28 @@ TEST(PreviewBoundsTest, RasterBackgroundRows) {
         expected.push_back(kPad);
         EXPECT_EQ(row, expected);
     }
+}
+
+class RasterBackgroundTest : public testing_support::ScratchDirTest {};
+
+TEST_F(RasterBackgroundTest, RowsAreDrawnAsTheGridIsRead) {
+    Palette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<PackedColor>(i);  // red i
+    const Pixel kConstraint = 0xFFFF00FFu, kPad = 7;
+    auto red = [](Pixel e) { return 0xFF000000u | (e << 16); };
+    AsciiGridReader grid(file("b.asc", "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+                                        "NODATA_value -1\n10 20\n-1 300\n"));
+    // Rows of 3 pixels, the third not the picture's.
+    std::vector<Pixel> image(6, kPad);
+    std::vector<int> rows;
+    drawRasterBackground(grid, RasterBackgroundScale{}, palette, 0xFF00FF, image.data(), 3,
+                         [&](int r) { rows.push_back(r); });
+    EXPECT_EQ(image, (std::vector<Pixel>{red(10), red(20), kPad, kConstraint, kConstraint, kPad}));
+    EXPECT_EQ(rows, (std::vector<int>{1, 2}));
+    // Stretched over 10 to 300: 20 is 255 x 10 / 290 = 8.79, entry 9.
+    AsciiGridReader again(path("b.asc"));
+    drawRasterBackground(again, RasterBackgroundScale{true, 10, 300}, palette, 0xFF00FF, image.data(), 3);
+    EXPECT_EQ(image, (std::vector<Pixel>{red(0), red(9), kPad, kConstraint, red(255), kPad}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/UserError.h"
 #include "core/timestep/StepLists.h"
+#include "core/viewer/MapImage.h"
 #include "platform/AvailableMemory.h"
 #include "platform/AviWriter.h"
 #include "platform/Handlers.h"
@@ -756,8 +757,7 @@ void frmAVI::writeFrames(const QString& output) {
     const Pixel nodata = pixelFromPacked(static_cast<PackedColor>(picNDC->color()));
     std::array<std::array<Pixel, 256>, 5> palettes{};
     for (int s = 1; s <= n; ++s)
-        for (std::size_t v = 0; v < 256; ++v)
-            palettes[static_cast<std::size_t>(s)][v] = pixelFromPacked(SequencePalettes[static_cast<std::size_t>(s)][v]);
+        palettes[static_cast<std::size_t>(s)] = pixelPalette(SequencePalettes[static_cast<std::size_t>(s)], 0).entries;
     lstDIBList->clear();
 
     try {

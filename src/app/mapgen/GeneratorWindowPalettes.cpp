@@ -135,25 +135,20 @@ void GeneratorWindow::repaintFromGrid(const QString& path, int index, int done, 
     work("repaintFromGrid", [&] {
     try {
         AsciiGridReader reader = openFactorGrid(path.toStdString(), m.ConstraintMask, nonLinear());
-        const std::optional<double> nodata = reader.header().nodata;
-        std::vector<double> row(static_cast<std::size_t>(ncols_));
-        for (int r = 1; r <= nrows_; ++r) {
-            reader.readRow(row);
-            if ((r - 1) % geometry_.rowStep == 0) {
-                const auto keep = m.ConstraintMask.row(r);
-                paintLatticeRow(v, r, factorRowPixels(row, keep, nodata, geometry_.columnStep, colours));
-                if (weighted)
-                    paintLatticeRow(weighted, r,
-                                    weightedRowPixels(latticeWeights(row, nodata, table, geometry_.columnStep), keep,
-                                                      geometry_.columnStep, range, colours));
-            }
-            if (r % progressRows == 0) {
-                const long long percent = 100LL * (done - 1) / selected + 100LL * r / nrows_ / selected;
-                prog->setValue(static_cast<int>(std::min(percent, 100LL)));
-                v->flush();
-                longWork().yield();
-            }
-        }
+        paintFactorGrid(reader, m.ConstraintMask, geometry_.columnStep, geometry_.rowStep, colours, table, range,
+                        [&](int r, const FactorRowPictures* pictures) {
+                            if (pictures) {
+                                paintLatticeRow(v, r, pictures->factor);
+                                if (weighted) paintLatticeRow(weighted, r, pictures->weighted);
+                            }
+                            if (r % progressRows == 0) {
+                                const long long percent =
+                                    100LL * (done - 1) / selected + 100LL * r / nrows_ / selected;
+                                prog->setValue(static_cast<int>(std::min(percent, 100LL)));
+                                v->flush();
+                                longWork().yield();
+                            }
+                        });
     } catch (const UserError& e) {
         platform().messageBox(qs(e.what()));
     }

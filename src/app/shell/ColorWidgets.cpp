@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "core/shell/FileReadError.h"
+#include "core/viewer/MapImage.h"
 #include "platform/PackedColor.h"
 
 namespace vorda {
@@ -61,12 +62,11 @@ void PaletteStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Base));
     if (!colors_) return;
-    const int w = width();
-    const int pen = w / 255 + 1;
-    for (int i = 0; i < 256; ++i) {
-        const int x = i * w / 256;
-        p.fillRect(QRect(x, 0, pen, height()), colorFromPacked((*colors_)[static_cast<std::size_t>(i)]));
-    }
+    QImage strip(size(), QImage::Format_RGB32);
+    strip.fill(palette().color(QPalette::Base));
+    drawPaletteStrip(pixelPalette(*colors_, 0), reinterpret_cast<Pixel*>(strip.bits()), strip.width(), strip.height(),
+                     strip.bytesPerLine() / static_cast<int>(sizeof(Pixel)));
+    p.drawImage(0, 0, strip);
 }
 
 }  // namespace vorda

@@ -35,8 +35,7 @@ private:
     std::int32_t color_ = 0;
 };
 
-// The palette strip: the width divided into 256 equal units, entry i drawn as a vertical line at
-// unit i over the full height, with a pen of (width / 255) + 1 pixels. Empty until given colours.
+// The palette strip, as drawPaletteStrip draws it over the widget's size. Empty until given colours.
 class PaletteStrip : public QWidget {
     Q_OBJECT
 public:

@@ -102,4 +102,25 @@ void paintDotRow(std::span<const Pixel> latticeRow, int row, int columnStep, int
     }
 }
 
+void paintFactorGrid(AsciiGridReader& grid, const ConstraintMask& mask, int columnStep, int rowStep,
+                     const PixelPalette& colours, std::span<const double> table, const WeightedRange& range,
+                     const std::function<void(int, const FactorRowPictures*)>& onRow) {
+    const std::optional<double> nodata = grid.header().nodata;
+    const int step = std::max(rowStep, 1);
+    std::vector<double> row(static_cast<std::size_t>(grid.header().ncols));
+    FactorRowPictures pictures;
+    while (grid.readRow(row)) {
+        const int r = grid.rowsRead();
+        const bool onLattice = (r - 1) % step == 0;
+        if (onLattice) {
+            const auto keep = mask.row(r);
+            pictures.factor = factorRowPixels(row, keep, nodata, columnStep, colours);
+            if (!table.empty())
+                pictures.weighted = weightedRowPixels(latticeWeights(row, nodata, table, columnStep), keep, columnStep,
+                                                      range, colours);
+        }
+        if (onRow) onRow(r, onLattice ? &pictures : nullptr);
+    }
+}
+
 }  // namespace vorda

@@ -3,12 +3,15 @@
 // give. The pictures show a lattice of the grid: of each painted row the columns 1, 1 + columnStep, ...;
 // every function gives one pixel per lattice column of the row, west to east.
 #include "core/mapgen/FactorAccumulation.h"
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/ConstraintMask.h"
 #include "core/shell/PackedColor.h"
 #include "core/viewer/MapImage.h"
 #include "core/viewer/MapRenderer.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -78,5 +81,18 @@ std::vector<double> latticeWeights(std::span<const double> values, const std::op
 // (halves away from zero), clipped to the picture.
 void paintDotRow(std::span<const Pixel> latticeRow, int row, int columnStep, int ncols, int nrows, int pen,
                  Pixel* image, int width, int height, std::ptrdiff_t stride);
+
+// The pictures of a factor grid's rows as the generator repaints a factor's views. Every row is read;
+// a row on the lattice (rows 1, 1 + rowStep, ...) gives its factor pixels (factorRowPixels) and, with a
+// weight table, its weighted view's pixels (latticeWeights spread over range by weightedRowPixels).
+// onRow(r, pictures) runs after every row r, pictures null for a row off the lattice. Throws
+// FileReadError as the reader's readRow does.
+struct FactorRowPictures {
+    std::vector<Pixel> factor;
+    std::vector<Pixel> weighted;  // empty without a weight table
+};
+void paintFactorGrid(AsciiGridReader& grid, const ConstraintMask& mask, int columnStep, int rowStep,
+                     const PixelPalette& colours, std::span<const double> table, const WeightedRange& range,
+                     const std::function<void(int row, const FactorRowPictures* pictures)>& onRow);
 
 }  // namespace vorda

@@ -116,6 +116,14 @@ void drawScaleBar(const PixelPalette& palette, Pixel* image, int widthPx, int he
     }
 }
 
+void drawPaletteStrip(const PixelPalette& palette, Pixel* image, int widthPx, int heightPx, std::ptrdiff_t stride) {
+    if (widthPx <= 0 || heightPx <= 0) return;
+    const int pen = scaleBarPenWidth(widthPx);
+    for (int k = 0; k <= 255; ++k)
+        fillRect(image, widthPx, heightPx, stride, k * widthPx / 256, 0, pen, heightPx,
+                 palette.entries[static_cast<std::size_t>(k)]);
+}
+
 std::string progressText(double percent) { return roundedText(percent, 1) + "%"; }
 
 }  // namespace vorda

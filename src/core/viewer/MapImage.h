@@ -67,6 +67,11 @@ int scaleBarPenWidth(double penHeight);
 void drawScaleBar(const PixelPalette& palette, Pixel* image, int widthPx, int heightPx, std::ptrdiff_t stride,
                   double penHeight, ScaleBarEnds ends = ScaleBarEnds::AsPainted);
 
+// The palette strip of the options and model windows, widthPx x heightPx pixels: the width divided into
+// 256 equal units, entry k drawn as a column over the full height from pixel k x widthPx / 256 (whole
+// pixels), scaleBarPenWidth(widthPx) pixels wide, each column painting over the earlier ones.
+void drawPaletteStrip(const PixelPalette& palette, Pixel* image, int widthPx, int heightPx, std::ptrdiff_t stride);
+
 // The status panel's text while a map is drawn: the percentage, rounded to one decimal, and "%".
 std::string progressText(double percent);
 

@@ -129,13 +129,20 @@ inline std::vector<Pixel> constraintOverlayRow(std::span<const std::uint8_t> kee
 
 // --- Dots and pixels of a picture held as rows of pixels (row y starts at image + y x stride) ---
 
-// Fills the square of side size whose upper-left pixel is (left, top), as far as it lies on the picture.
-inline void fillSquare(Pixel* image, int width, int height, std::ptrdiff_t stride, int left, int top, int size,
-                       Pixel colour) {
-    const int x0 = std::max(left, 0), x1 = std::min(left + size, width);
-    const int y0 = std::max(top, 0), y1 = std::min(top + size, height);
+// Fills the rectangle of w x h pixels whose upper-left pixel is (left, top), as far as it lies on the
+// picture of width x height pixels.
+inline void fillRect(Pixel* image, int width, int height, std::ptrdiff_t stride, int left, int top, int w, int h,
+                     Pixel colour) {
+    const int x0 = std::max(left, 0), x1 = std::min(left + w, width);
+    const int y0 = std::max(top, 0), y1 = std::min(top + h, height);
     if (x0 >= x1) return;
     for (int y = y0; y < y1; ++y) std::fill(image + y * stride + x0, image + y * stride + x1, colour);
+}
+
+// The square of side size at (left, top), as fillRect.
+inline void fillSquare(Pixel* image, int width, int height, std::ptrdiff_t stride, int left, int top, int size,
+                       Pixel colour) {
+    fillRect(image, width, height, stride, left, top, size, size, colour);
 }
 
 // Every pixel whose colour (alpha aside) is target takes the colour with.

@@ -1,5 +1,6 @@
 #include "core/mapgen/GeneratorPaint.h"
 
+#include "MapgenTestSupport.h"
 #include "support/PixelText.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,40 @@ TEST(GeneratorPaintTest, CurveLegendSegments) {
     const CurveLegend unknown = weightedCurveLegend(table, std::nullopt, std::nullopt, entries);
     EXPECT_EQ(unknown.lo, 0);
     EXPECT_EQ(unknown.hi, 255);
+}
+
+class FactorGridPaintTest : public mapgen_test::ScratchTest {};
+
+TEST_F(FactorGridPaintTest, LatticeRowsGiveTheFactorAndWeightedPictures) {
+    // Columns 1 and 3 of rows 1 and 3; cell (3, 3) is constrained.
+    const std::string g = grid("f.asc", 3, {"1 300 -9999", "2 3 4", "5.5 6.5 7"}, "-9999");
+    ConstraintMask mask(3, 3, 1);
+    mask.at(3, 3) = 0;
+    std::vector<double> table(256);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = 2.0 * static_cast<double>(i);
+    const WeightedRange range{0, 510, true};  // a weight t takes entry t / 2
+    for (const bool withTable : {true, false}) {
+        AsciiGridReader reader(g);
+        std::vector<int> rows;
+        std::vector<FactorRowPictures> pictures;
+        paintFactorGrid(reader, mask, 2, 2, numberedColours(), withTable ? std::span<const double>(table)
+                                                                         : std::span<const double>(),
+                        range, [&](int r, const FactorRowPictures* p) {
+                            rows.push_back(r);
+                            if (p) pictures.push_back(*p);
+                        });
+        EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
+        ASSERT_EQ(pictures.size(), 2u);
+        // No-data is entry 0; 5.5 rounds to 6, and its weight 11 (between 10 and 12) to entry 6 as well.
+        EXPECT_EQ(pictures[0].factor, (std::vector<Pixel>{entry(1), entry(0)}));
+        EXPECT_EQ(pictures[1].factor, (std::vector<Pixel>{entry(6), 999}));
+        if (withTable) {
+            EXPECT_EQ(pictures[0].weighted, (std::vector<Pixel>{entry(1), entry(0)}));
+            EXPECT_EQ(pictures[1].weighted, (std::vector<Pixel>{entry(6), 999}));
+        } else {
+            EXPECT_TRUE(pictures[0].weighted.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/viewer/MapImage.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace vorda {
@@ -190,6 +191,30 @@ TEST(ProgressText, OneDecimalHalvesToEven) {
     EXPECT_EQ(progressText(100), "100%");
     EXPECT_EQ(progressText(0.25), "0.2%");
     EXPECT_EQ(progressText(50), "50%");
+}
+
+TEST(PaletteStrip, ColumnsAtTheirUnitLaterEntriesOver) {
+    PixelPalette numbered;
+    for (std::size_t i = 0; i < numbered.entries.size(); ++i) numbered.entries[i] = static_cast<Pixel>(1000 + i);
+    struct Case {
+        int width;
+        std::vector<std::pair<int, Pixel>> columns;  // pixel column and the entry it shows
+    } cases[] = {
+        // A pen of 1: entries 0 to 63 all start at column 0, the last of them stays.
+        {4, {{0, 1063}, {1, 1127}, {2, 1191}, {3, 1255}}},
+        // A pen of 2 (300 / 255 + 1): entry k from k x 300 / 256; 254 starts at 297 and 255 at 298.
+        {300, {{0, 1000}, {1, 1001}, {2, 1002}, {296, 1253}, {297, 1254}, {298, 1255}, {299, 1255}}},
+    };
+    for (const Case& c : cases) {
+        // Two rows with a pixel past the strip's width that stays.
+        const std::ptrdiff_t stride = c.width + 1;
+        std::vector<Pixel> image(static_cast<std::size_t>(2 * stride), 7);
+        drawPaletteStrip(numbered, image.data(), c.width, 2, stride);
+        for (const auto& [x, pixel] : c.columns)
+            for (int y = 0; y < 2; ++y) EXPECT_EQ(image[static_cast<std::size_t>(y * stride + x)], pixel) << c.width << ": " << x;
+        EXPECT_EQ(image[static_cast<std::size_t>(c.width)], 7u);
+        EXPECT_EQ(image[static_cast<std::size_t>(2 * stride - 1)], 7u);
+    }
 }
 
 }  // namespace

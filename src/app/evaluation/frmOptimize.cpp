@@ -28,6 +28,7 @@
 #include "core/evaluation/FitGrids.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/evaluation/FitResults.h"
+#include "core/mapgen/PreviewGeometry.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
@@ -447,12 +448,9 @@ void frmOptimize::paintScratch(const std::vector<double>& cells, FitMapKind kind
 }
 
 void frmOptimize::sizeResultPictures(int ncols, int nrows) {
-    int width = kPictureSide;
-    int height = kPictureSide;
-    if (static_cast<float>(ncols) / static_cast<float>(nrows) > 1)
-        height = static_cast<int>(std::lround(static_cast<double>(kPictureSide) * nrows / ncols));
-    else
-        width = static_cast<int>(std::lround(static_cast<double>(kPictureSide) * ncols / nrows));
+    const BoxSize box = fitInSquare(kPictureSide, ncols, nrows);
+    const auto width = static_cast<int>(std::lround(box.width));
+    const auto height = static_cast<int>(std::lround(box.height));
     for (FitPicture* picture : {picTrue, picBF, picDiff})
         picture->resize(std::max(1, twipsToPixels(width)), std::max(1, twipsToPixels(height)));
 }

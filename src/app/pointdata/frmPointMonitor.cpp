@@ -9,6 +9,7 @@
 #include "app/shell/FileListBox.h"
 #include "app/shell/PickOnlyCombo.h"
 #include "app/shell/QtText.h"
+#include "core/mapgen/PreviewGeometry.h"
 #include "core/pointdata/CsvReattribution.h"
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileNames.h"
@@ -205,10 +206,8 @@ std::vector<MonitorMap> frmPointMonitor::listedMaps() const {
 }
 
 void frmPointMonitor::setPreviewSize(int columns, int rowCount) {
-    if (columns > rowCount)
-        previewTwips_ = QSizeF(kPreviewSide, kPreviewSide * rowCount / columns);
-    else
-        previewTwips_ = QSizeF(kPreviewSide * columns / rowCount, kPreviewSide);
+    const BoxSize box = fitInSquare(kPreviewSide, columns, rowCount);
+    previewTwips_ = QSizeF(box.width, box.height);
     picPrev->setGeometry(QRect(twipsRect(5880, 120, 0, 0).topLeft(),
                                QSize(std::max(1, static_cast<int>(std::lround(twipsToPixelsF(previewTwips_.width())))),
                                      std::max(1, static_cast<int>(std::lround(twipsToPixelsF(previewTwips_.height())))))));

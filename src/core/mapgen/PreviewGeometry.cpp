@@ -28,6 +28,12 @@ PreviewGeometry fitPreview(int ncols, int nrows, int twipsPerPixel, int designWi
     return g;
 }
 
+BoxSize fitInSquare(double side, int ncols, int nrows) {
+    if (ncols < 1 || nrows < 1) return {side, side};
+    if (ncols > nrows) return {side, side * nrows / ncols};
+    return {side * ncols / nrows, side};
+}
+
 int readoutCell(double x) {
     if (!std::isfinite(x)) return std::numeric_limits<int>::min();
     const double bound = 1e9;  // far outside any grid, and within int

@@ -31,6 +31,14 @@ inline constexpr int kMapHeightTwips = 8535;
 PreviewGeometry fitPreview(int ncols, int nrows, int twipsPerPixel, int designWidthTwips = kMapWidthTwips,
                            int designHeightTwips = kMapHeightTwips);
 
+// A picture of a grid's proportions within a square of side units: the longer side of the grid takes
+// the square's side, the other side x the shorter / the longer dimension (a square grid fills it).
+struct BoxSize {
+    double width = 0;
+    double height = 0;
+};
+BoxSize fitInSquare(double side, int ncols, int nrows);
+
 // The column (or row) whose dot lies nearest the pointer at x view units: x + 1 rounded, halves to the even
 // neighbour (0.4 -> 1, 0.5 -> 2, 1.5 -> 2, 2.5 -> 4). May lie outside the grid.
 int readoutCell(double x);

@@ -65,5 +65,20 @@ TEST(PreviewGeometryTest, CoordinatesRunFromTheLowerLeftCorner) {
     EXPECT_EQ(rounded.x, "0.1");
 }
 
+TEST(PreviewGeometryTest, FitInSquareKeepsTheGridsProportions) {
+    struct Case {
+        int ncols, nrows;
+        double width, height;
+    } cases[] = {
+        {100, 50, 6015, 3007.5}, {50, 100, 3007.5, 6015}, {7, 7, 6015, 6015},
+        {3, 2, 6015, 4010},      {1, 3, 2005, 6015},       {0, 4, 6015, 6015},  // no grid: the whole square
+    };
+    for (const Case& c : cases) {
+        const BoxSize box = fitInSquare(6015, c.ncols, c.nrows);
+        EXPECT_EQ(box.width, c.width) << c.ncols << " x " << c.nrows;
+        EXPECT_EQ(box.height, c.height) << c.ncols << " x " << c.nrows;
+    }
+}
+
 }  // namespace
 }  // namespace vorda

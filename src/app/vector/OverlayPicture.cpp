@@ -19,35 +19,54 @@ constexpr std::size_t kCirclesPerPart = 4096;
 // The pictures of the parts together take no more memory than this, but for one picture.
 constexpr double kPartPictureBytes = 128.0 * 1024 * 1024;
 
-// Draws the shapes in parts (at most those asked for), each on a black picture of its own with
-// draw(painter, part, parts), in white, on all cores, and gathers the pixels any of them turned. Each part
-// is drawn as the picture itself would draw it: same size, same format, same pen and brush but for their
-// colour.
+// The bands of rows that shapes on a picture of size are drawn in at once: as many as asked for, but no
+// more than the rows, and the bands' pictures together within the memory budget (but for one picture).
+std::size_t coverBands(const QSize& size, std::size_t wanted) {
+    const double pictureBytes = 4.0 * size.width() * size.height();
+    return std::min({wanted, static_cast<std::size_t>(std::max(size.height(), 0)),
+                     static_cast<std::size_t>(std::max(1.0, kPartPictureBytes / pictureBytes))});
+}
+
+// The first row of band of bands over height rows (band == bands: height).
+std::size_t bandTop(std::size_t height, std::size_t bands, std::size_t band) { return height * band / bands; }
+
+// Draws the shapes in bands of rows (as coverBands gives them), each band on a black picture of its own
+// with draw(painter, picture, band), in white, on all cores, and takes each row of the cover from the
+// picture of its band: a band's drawing must reach every pixel of its rows that the shapes cover. Each
+// band is drawn as the picture itself would draw it: same size, same format, same pen and brush but for
+// their colour.
 template <typename Draw>
-OverlayCover gatherCover(const QSize& size, std::size_t parts, const Draw& draw) {
+OverlayCover gatherCover(const QSize& size, std::size_t bands, const Draw& draw) {
     OverlayCover cover{size.width(), size.height(), {}};
     cover.covered.assign(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()), 0);
-    if (parts == 0 || cover.covered.empty()) return cover;
-    const double pictureBytes = 4.0 * size.width() * size.height();
-    parts = std::min(parts, static_cast<std::size_t>(std::max(1.0, kPartPictureBytes / pictureBytes)));
-    std::vector<QImage> pictures(parts);
-    parallelFor(parts, 0, [&](std::size_t part) {
-        QImage& picture = pictures[part];
-        picture = QImage(size, QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        QPainter painter(&picture);
-        draw(painter, part, parts);
-    });
+    if (bands == 0 || cover.covered.empty()) return cover;
+    const auto height = static_cast<std::size_t>(size.height());
     const auto width = static_cast<std::size_t>(size.width());
-    parallelFor(static_cast<std::size_t>(size.height()), 0, [&](std::size_t row) {
-        std::uint8_t* out = cover.covered.data() + row * width;
-        for (const QImage& picture : pictures) {
-            if (picture.isNull()) continue;
+    parallelFor(bands, 0, [&](std::size_t band) {
+        const std::size_t top = bandTop(height, bands, band), bottom = bandTop(height, bands, band + 1);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            draw(painter, picture, band);
+        }
+        for (std::size_t row = top; row < bottom; ++row) {
             const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(row)));
-            for (std::size_t x = 0; x < width; ++x) out[x] |= static_cast<std::uint8_t>((pixels[x] & 0xFFFFFFu) != 0);
+            std::uint8_t* out = cover.covered.data() + row * width;
+            for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>((pixels[x] & 0xFFFFFFu) != 0);
         }
     });
     return cover;
+}
+
+// Whether every pixel of the picture in columns x0 to x1 and rows y0 to y1 (all on it) is drawn.
+bool allDrawn(const QImage& picture, int x0, int x1, int y0, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = x0; x <= x1; ++x)
+            if ((pixels[x] & 0xFFFFFFu) == 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -79,21 +98,42 @@ void OverlayPicture::drawCircles(const std::vector<PixelPoint>& centres, double 
 }
 
 OverlayCover OverlayPicture::circleCover(const std::vector<PixelPoint>& centres, double radius) const {
-    // A circle whose outline lies wholly off the picture covers nothing: no need to draw it.
-    const double reach = std::fabs(radius) + std::abs(DrawWidth) + 2;
-    const double w = image_.width(), h = image_.height();
-    std::vector<PixelPoint> shown;
-    shown.reserve(centres.size());
-    for (const PixelPoint& c : centres)
-        if (!(c.x + reach < 0 || c.y + reach < 0 || c.x - reach > w || c.y - reach > h)) shown.push_back(c);
-    const std::size_t parts =
-        std::min<std::size_t>(allCores(), (shown.size() + kCirclesPerPart - 1) / kCirclesPerPart);
+    // No pixel a circle turns lies further than reach from its centre, in either direction: half a pen
+    // (a thin pen is one pixel wide) past the radius and a pixel to spare for the rounding to pixels.
+    const double reach = std::fabs(radius) + std::max(std::abs(DrawWidth), 1) / 2.0 + 1;
+    const int w = image_.width(), h = image_.height();
+    // A circle that lies wholly off the picture covers nothing.
+    auto off = [&](const PixelPoint& c) {
+        return c.x + reach < 0 || c.y + reach < 0 || c.x - reach > w || c.y - reach > h;
+    };
+    const auto shown = static_cast<std::size_t>(
+        std::count_if(centres.begin(), centres.end(), [&](const PixelPoint& c) { return !off(c); }));
+    const std::size_t bands =
+        coverBands(image_.size(), std::min<std::size_t>(allCores(), (shown + kCirclesPerPart - 1) / kCirclesPerPart));
     const bool filled = FillStyle == 0;
-    return gatherCover(image_.size(), parts, [&](QPainter& painter, std::size_t part, std::size_t count) {
+    return gatherCover(image_.size(), bands, [&](QPainter& painter, const QImage& picture, std::size_t band) {
         painter.setPen(QPen(Qt::white, DrawWidth));
         painter.setBrush(filled ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
-        const std::size_t first = shown.size() * part / count, last = shown.size() * (part + 1) / count;
-        for (std::size_t i = first; i < last; ++i) painter.drawEllipse(QPointF(shown[i].x, shown[i].y), radius, radius);
+        const int top = static_cast<int>(bandTop(static_cast<std::size_t>(h), bands, band));
+        const int bottom = static_cast<int>(bandTop(static_cast<std::size_t>(h), bands, band + 1));
+        for (const PixelPoint& c : centres) {
+            if (off(c)) continue;
+            if (!std::isfinite(c.x) || !std::isfinite(c.y)) {
+                // A centre that is no number is left to the painter, in every band.
+                painter.drawEllipse(QPointF(c.x, c.y), radius, radius);
+                continue;
+            }
+            // The rows floor(y - reach) to floor(y + reach) meet the band's.
+            if (!(c.y - reach < bottom && c.y + reach >= top)) continue;
+            // Dense points: most circles fall wholly on pixels of the band drawn already and would change
+            // nothing there.
+            const int x0 = std::max(static_cast<int>(std::floor(c.x - reach)), 0);
+            const int x1 = std::min(static_cast<int>(std::floor(c.x + reach)), w - 1);
+            const int y0 = std::max(static_cast<int>(std::floor(c.y - reach)), top);
+            const int y1 = std::min(static_cast<int>(std::floor(c.y + reach)), bottom - 1);
+            if (allDrawn(picture, x0, x1, y0, y1)) continue;
+            painter.drawEllipse(QPointF(c.x, c.y), radius, radius);
+        }
     });
 }
 
@@ -110,7 +150,8 @@ void OverlayPicture::drawLines(const std::vector<std::vector<PixelPoint>>& lines
 }
 
 OverlayCover OverlayPicture::lineCover(const std::vector<std::vector<PixelPoint>>& lines) const {
-    return gatherCover(image_.size(), lines.empty() ? 0 : 1, [&](QPainter& painter, std::size_t, std::size_t) {
+    return gatherCover(image_.size(), coverBands(image_.size(), lines.empty() ? 0 : 1),
+                       [&](QPainter& painter, const QImage&, std::size_t) {
         painter.setPen(QPen(Qt::white, DrawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPolygonF polygon;
         for (const auto& line : lines) {

@@ -81,7 +81,8 @@ void BM_ComposeFrames(benchmark::State& state) {
     for (auto _ : state) {
         for (int f = 1; f <= kFrames; ++f) {
             frame.clear();
-            for (int s = 1; s <= 2; ++s) frame.drawMap(files().map(s - 1, f), s, palette, 0xFF000000u);
+            const MapSeriesFrame::Map maps[] = {{files().map(0, f), 1, palette}, {files().map(1, f), 2, palette}};
+            frame.drawMaps(maps, 0xFF000000u);
             frame.writeBitmap(files().frame(f));
         }
     }

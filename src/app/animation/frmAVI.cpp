@@ -766,11 +766,14 @@ void frmAVI::writeFrames(const QString& output) {
         for (int f = 1; f <= frames; ++f) {
             lblProg->setText(QStringLiteral("Drawing Frame %1/%2").arg(f).arg(frames));
             frame.clear();
+            std::vector<MapSeriesFrame::Map> maps;
             for (int s = 1; s <= n; ++s) {
                 const std::vector<std::string>& list = steps_[static_cast<std::size_t>(s)];
                 const auto at = static_cast<std::size_t>(f - 1);
-                if (isMapEntry(list, at))
-                    frame.drawMap(list[at], s, palettes[static_cast<std::size_t>(s)], nodata, yield);
+                if (isMapEntry(list, at)) maps.push_back({list[at], s, palettes[static_cast<std::size_t>(s)]});
+            }
+            frame.drawMaps(maps, nodata, yield);
+            for (int s = 1; s <= n; ++s) {
                 prog->setValue(static_cast<int>(roundToInteger(100.0 * (s + n * (f - 1)) / (n * frames))));
                 longWork().yield();
             }

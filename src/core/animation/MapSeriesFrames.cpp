@@ -5,11 +5,13 @@
 #include "core/shell/ByteStretch.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 namespace vorda {
 
@@ -109,8 +111,25 @@ bool MapSeriesFrame::drawMap(const std::string& path, int s, std::span<const Pix
     return whole;
 }
 
+std::vector<bool> MapSeriesFrame::drawMaps(std::span<const Map> maps, Pixel nodataColour,
+                                           const std::function<void()>& yield) {
+    for (std::size_t k = 0; k < maps.size(); ++k)
+        for (std::size_t j = 0; j < k; ++j)
+            if (maps[j].s == maps[k].s) throw std::invalid_argument("two maps of one sequence in a frame");
+    std::vector<char> drawn(maps.size(), 0);
+    const std::thread::id caller = std::this_thread::get_id();
+    const std::function<void()> callerYield = [&] {
+        if (yield && std::this_thread::get_id() == caller) yield();
+    };
+    // The maps are read from separate files into separate parts of the frame.
+    parallelFor(maps.size(), static_cast<unsigned>(maps.size()), [&](std::size_t k) {
+        drawn[k] = drawMap(maps[k].path, maps[k].s, maps[k].palette, nodataColour, callerYield);
+    });
+    return {drawn.begin(), drawn.end()};
+}
+
 void MapSeriesFrame::writeBitmap(const std::string& path) const {
-    vorda::writeBitmap(path, layout_.width, layout_.height, pixels_);
+    vorda::writeBitmap(path, layout_.width, layout_.height, pixels_, bitmap_);
 }
 
 std::uint64_t mapSeriesFrameBytes(std::uint64_t pixels) {

@@ -53,6 +53,15 @@ public:
     // Returns false in those cases. yield, when given, is called every few rows.
     bool drawMap(const std::string& path, int s, std::span<const Pixel, 256> palette, Pixel nodataColour,
                  const std::function<void()>& yield = {});
+    // Draws several maps, each as drawMap does, at once on several threads: each sequence's picture
+    // takes its own part of the frame (no two maps may be of one sequence). yield, when given, is called
+    // every few rows on the calling thread only. Returns drawMap's answer for each map, in order.
+    struct Map {
+        std::string path;
+        int s = 0;
+        std::span<const Pixel, 256> palette;
+    };
+    std::vector<bool> drawMaps(std::span<const Map> maps, Pixel nodataColour, const std::function<void()>& yield = {});
     // Saves the frame as an uncompressed 24-bit bitmap. Throws FileWriteError.
     void writeBitmap(const std::string& path) const;
 
@@ -68,6 +77,7 @@ private:
     int nrows_;
     Pixel background_;
     std::vector<Pixel> pixels_;
+    mutable std::vector<std::uint8_t> bitmap_;  // the bytes of the last frame saved, kept for the next
 };
 
 // Bytes a frame of that many pixels takes while it is composed and saved.

@@ -2,6 +2,7 @@
 
 #include "core/shell/FileWriter.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,15 @@ constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
 }  // namespace
 
+void writeBitmap(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
+    std::vector<std::uint8_t> file;
+    writeBitmap(path, width, height, pixels, file);
+}
+
 // The file is built once in memory, headers and rows, and written from there without further copies: a
 // picture of a million pixels is saved at every step of a time-step run.
-void writeBitmap(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels) {
+void writeBitmap(const std::string& path, int width, int height, std::span<const std::uint32_t> pixels,
+                 std::vector<std::uint8_t>& file) {
     if (width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("bitmap size and pixels disagree");
@@ -24,7 +31,10 @@ void writeBitmap(const std::string& path, int width, int height, std::span<const
     const std::size_t imageSize = stride * static_cast<std::size_t>(height);
     if (imageSize > 0xFFFFFFFFu - kHeadersSize)
         throw FileWriteError("Cannot write \"" + path + "\": the picture is too large for a bitmap file");
-    std::vector<std::uint8_t> file(kHeadersSize + imageSize);
+    // Every byte is set below but the headers' zeros and the rows' padding: those are cleared here, as
+    // the bytes may hold an earlier picture.
+    file.resize(kHeadersSize + imageSize);
+    std::fill(file.begin(), file.begin() + kHeadersSize, std::uint8_t{0});
     auto put32 = [&file](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
@@ -49,6 +59,7 @@ void writeBitmap(const std::string& path, int width, int height, std::span<const
             *out++ = static_cast<std::uint8_t>(in[x] >> 8);   // green
             *out++ = static_cast<std::uint8_t>(in[x] >> 16);  // red
         }
+        std::fill(out, out + (stride - 3 * static_cast<std::size_t>(width)), std::uint8_t{0});
     }
     // Written as three pieces (the two headers and the rows), the pieces a write fault counts.
     const auto bytes = [&file](std::size_t from, std::size_t to) {

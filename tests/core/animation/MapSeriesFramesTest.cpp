@@ -1,11 +1,13 @@
 #include "core/animation/MapSeriesFrames.h"
 
+#include "core/shell/BitmapFile.h"
 #include "core/shell/cDIB.h"
 
 #include "support/TestFiles.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace vorda {
 namespace {
@@ -131,6 +133,72 @@ TEST_F(MapSeriesFrameTest, SavedFrameIsA24BitBitmapOfTheFrame) {
     // bottom row first: pixel (5, 1) holds 40; row stride 24 bytes
     EXPECT_EQ(dib.PointerToBits()[5 * 3], 40);
     EXPECT_EQ(dib.PointerToBits()[0], 0xFF);  // background blue
+}
+
+TEST_F(MapSeriesFrameTest, MapsDrawnAtOnceGiveTheFrameOfMapsDrawnOneByOne) {
+    // Four sequences, one of them unreadable and one short of values, each with its own palette; large
+    // enough that the maps are drawn on several threads.
+    constexpr int kCols = 50, kRows = 2000;
+    std::string rows;
+    for (int k = 0; k < kCols * kRows; ++k) rows += std::to_string(k % 263) + (k % kCols == kCols - 1 ? "\r\n" : " ");
+    const std::string tall = "ncols 50\r\nnrows 2000\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n";
+    const std::string paths[] = {file("a.asc", tall + rows), file("b.asc", tall + rows.substr(0, rows.size() / 2)),
+                                 path("gone.asc"), file("d.asc", tall + "NODATA_value 7\r\n" + rows)};
+    std::array<std::array<Pixel, 256>, 4> palettes{};
+    for (std::size_t s = 0; s < 4; ++s)
+        for (std::size_t v = 0; v < 256; ++v) palettes[s][v] = pixelFromPacked(composeColor(int(v), int(s) * 60, 255 - int(v)));
+    const MapSeriesLayout layout = mapSeriesLayout(kCols, kRows, 2, {3, 1, 4, 2}, 4);
+    MapSeriesFrame oneByOne(layout, kCols, kRows, background), atOnce(layout, kCols, kRows, background);
+    std::vector<bool> expected;
+    std::vector<MapSeriesFrame::Map> maps;
+    for (int s = 1; s <= 4; ++s) {
+        const auto k = std::size_t(s - 1);
+        expected.push_back(oneByOne.drawMap(paths[k], s, palettes[k], nodata));
+        maps.push_back({paths[k], s, palettes[k]});
+    }
+    const std::thread::id caller = std::this_thread::get_id();
+    int yields = 0;
+    EXPECT_EQ(atOnce.drawMaps(maps, nodata, [&] {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        ++yields;
+    }),
+              expected);
+    EXPECT_EQ(atOnce.pixels(), oneByOne.pixels());
+    EXPECT_EQ(expected, (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(atOnce.drawMaps({}, nodata), std::vector<bool>{});
+
+    maps[2].s = 1;
+    EXPECT_THROW(atOnce.drawMaps(maps, nodata), std::invalid_argument);
+}
+
+TEST_F(MapSeriesFrameTest, FramesSavedOneAfterAnotherAreTheFramesSavedAlone) {
+    // The frame's bitmap bytes are kept between saves: a narrower frame after a wider one must not keep
+    // any of the wider one's bytes (row padding, header).
+    const std::string a = grid("a.asc", "10 20 30 40 50 60\r\n");
+    MapSeriesFrame wide(mapSeriesLayout(3, 2, 2, {1, 2, 3, 4}, 2), 3, 2, background);
+    wide.drawMap(a, 1, palette, nodata);
+    wide.drawMap(a, 2, palette, nodata);
+    MapSeriesFrame narrow(mapSeriesLayout(3, 2, 2, {1, 2, 3, 4}, 1), 3, 2, background);
+    narrow.drawMap(a, 1, palette, nodata);
+    wide.writeBitmap(path("wide.bmp"));
+    narrow.writeBitmap(path("narrow.bmp"));
+
+    std::vector<std::uint8_t> kept;
+    const struct {
+        const MapSeriesFrame& frame;
+        const char* name;
+    } order[] = {{wide, "wide"}, {narrow, "narrow"}, {wide, "wide"}};
+    for (const auto& o : order) {
+        const MapSeriesLayout& l = o.frame.layout();
+        writeBitmap(path("again.bmp"), l.width, l.height, o.frame.pixels(), kept);
+        EXPECT_EQ(testing_support::slurp(path("again.bmp")), testing_support::slurp(path(std::string(o.name) + ".bmp"))) << o.name;
+    }
+    // A frame saved twice through its own kept bytes.
+    narrow.writeBitmap(path("narrow2.bmp"));
+    wide.writeBitmap(path("wide2.bmp"));
+    narrow.writeBitmap(path("narrow3.bmp"));
+    EXPECT_EQ(testing_support::slurp(path("narrow3.bmp")), testing_support::slurp(path("narrow.bmp")));
+    EXPECT_EQ(testing_support::slurp(path("wide2.bmp")), testing_support::slurp(path("wide.bmp")));
 }
 
 }  // namespace

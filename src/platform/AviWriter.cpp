@@ -32,6 +32,20 @@ bool sameFormat(const cDIB& frame, const AviFrameFormat& format) {
 
 int absHeight(int height) { return height < 0 ? -height : height; }
 
+// A frame's pixel bytes read from its bitmap as the stream asks for them.
+class BitmapFrame final : public AviFrameBytes {
+public:
+    BitmapFrame(cDIB& dib, const QString& path) : dib_(dib), path_(path) {}
+    std::size_t size() const override { return dib_.SizeImage(); }
+    void read(std::size_t offset, std::span<std::uint8_t> out) const override {
+        if (!dib_.ReadBits(offset, out)) throw AviFrameUnreadable(dibIncompleteMessage(path_.toStdString()));
+    }
+
+private:
+    cDIB& dib_;
+    const QString& path_;
+};
+
 }  // namespace
 
 int aviFrameRate(double rate) { return wholeFrameRate(rate); }
@@ -57,9 +71,9 @@ AviOutcome AviWriter::write(const AviJob& job) {
         throw std::invalid_argument("AVI frame range outside the frame list");
     const Platform& ui = platform();
 
-    cDIB dib;  // one reader for every frame; a frame it cannot load leaves the previous one in it
+    cDIB dib;  // one reader for every frame, which leaves the pixels in the file until the stream reads them
     const QString firstPath = job.frames[job.first];
-    if (const DibLoadResult loaded = dib.CreateFromFile(firstPath.toStdString()); !loaded) {
+    if (const DibLoadResult loaded = dib.OpenFromFile(firstPath.toStdString()); !loaded) {
         showReaderMessage(loaded);
         ui.messageBox(QString::fromLatin1(kAviFirstFrameMessage), MessageButtons::OK, MessageIcon::Warning);
         return AviOutcome::Failed;
@@ -100,17 +114,31 @@ AviOutcome AviWriter::write(const AviJob& job) {
             const int j = p - job.first;
             ui.processEvents();
             if (job.progress) job.progress(aviFrameProgress(j, n));
+            // A frame that cannot be read repeats the previous one.
             if (j > 0) {
-                if (const DibLoadResult loaded = dib.CreateFromFile(job.frames[p].toStdString()); !loaded) {
+                if (const DibLoadResult loaded = dib.OpenFromFile(job.frames[p].toStdString()); !loaded) {
                     showReaderMessage(loaded);
-                } else if (!sameFormat(dib, format)) {
+                    stream->repeatFrame();
+                    continue;
+                }
+                if (!sameFormat(dib, format)) {
                     ui.messageBox(QStringLiteral("This frame differs in size or format from the first frame:") +
                                       kLineBreak + job.frames[p] + kLineBreak + QStringLiteral("No video was written."),
                                   MessageButtons::OK, MessageIcon::Warning);
                     return AviOutcome::Failed;
                 }
             }
-            stream->writeFrame({dib.PointerToBits(), dib.SizeImage()});
+            try {
+                stream->writeFrame(BitmapFrame(dib, job.frames[p]));
+            } catch (const AviFrameUnreadable& e) {
+                // The bitmap was cut short after it was opened.
+                showReaderMessage({false, e.what(), DibMessageIcon::Information});
+                if (j == 0) {
+                    ui.messageBox(QString::fromLatin1(kAviFirstFrameMessage), MessageButtons::OK, MessageIcon::Warning);
+                    return AviOutcome::Failed;
+                }
+                stream->repeatFrame();
+            }
         }
         stream->finish();
     } catch (const UserError&) {

@@ -7,9 +7,9 @@
 //     job.progress = [this](int percent) { prog->setValue(percent); };
 //     aviWriter().write(job);   // shows its own messages
 //
-// The writer reads one frame at a time and hands it on, so nothing of the video is held in memory. The
-// file appears only when it is complete: a cancelled or failed export leaves no file and an old file of
-// that name as it was.
+// The writer hands each frame on as the stream asks for its bytes, read from the bitmap piece by piece, so
+// nothing of the video, nor a whole frame, need be held in memory. The file appears only when it is
+// complete: a cancelled or failed export leaves no file and an old file of that name as it was.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,31 @@ struct AviFrameFormat {
     std::vector<std::uint8_t> bitmapInfo;  // the bitmap's info header and colour table
 };
 
+// The pixel bytes of one frame as its bitmap holds them (rows padded to 4 bytes, bottom-up when the
+// height is positive), read on demand.
+class AviFrameBytes {
+public:
+    virtual ~AviFrameBytes() = default;
+    virtual std::size_t size() const = 0;
+    // Fills out with the bytes from offset on; throws AviFrameUnreadable when the bitmap no longer holds them.
+    virtual void read(std::size_t offset, std::span<std::uint8_t> out) const = 0;
+};
+
+// A frame whose bytes could not all be read, with the reader's message.
+class AviFrameUnreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // One export in progress: takes the pixel bytes of each frame in turn. finish() puts the file in place.
 class AviStream {
 public:
     virtual ~AviStream() = default;
-    // Throws UserError (FileWriteError for a full disk).
-    virtual void writeFrame(std::span<const std::uint8_t> pixels) = 0;
+    // Throws UserError (FileWriteError for a full disk). AviFrameUnreadable from the frame passes through,
+    // and the video is then as it was before the call.
+    virtual void writeFrame(const AviFrameBytes& frame) = 0;
+    // The last frame written once more. A programming error (std::logic_error) before any frame.
+    virtual void repeatFrame() = 0;
     virtual void finish() = 0;
 };
 

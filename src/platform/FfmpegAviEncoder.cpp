@@ -24,6 +24,8 @@ namespace vorda {
 namespace {
 
 constexpr int kIoBufferSize = 1 << 16;
+// Rows of a frame read and converted at a time for an encoder.
+constexpr int kRowsPerBlock = 64;
 // The frame size the encoders are tried with: those that refuse odd sizes take only particular ones.
 constexpr int kProbeWidth = 67;
 constexpr int kProbeHeight = 51;
@@ -202,7 +204,8 @@ public:
             if (const int e = av_frame_get_buffer(picture_.get(), 0); e < 0) fail("Cannot start the video", e);
         }
         packet_.reset(av_packet_alloc());
-        if (!packet_) fail("Cannot start the video", AVERROR(ENOMEM));
+        lastPacket_.reset(av_packet_alloc());
+        if (!packet_ || !lastPacket_) fail("Cannot start the video", AVERROR(ENOMEM));
         // The header goes out at once and is kept, so the sizes completed at the end can be found in it.
         header_.emplace();
         const int e = avformat_write_header(container_.get(), &options);
@@ -214,32 +217,37 @@ public:
         header_.reset();
     }
 
-    void writeFrame(std::span<const std::uint8_t> pixels) override {
-        if (pixels.size() != format_.sizeImage) throw std::invalid_argument("frame of another size than the stream's");
+    void writeFrame(const AviFrameBytes& frame) override {
+        if (frame.size() != format_.sizeImage) throw std::invalid_argument("frame of another size than the stream's");
         if (!encoder_) {
-            // The packet points at the frame's rows: the muxer writes them out before av_write_frame
-            // returns and takes no hold of a packet it does not own, so they are not copied.
-            packet_->data = const_cast<std::uint8_t*>(pixels.data());
-            packet_->size = static_cast<int>(pixels.size());
-            packet_->pts = packet_->dts = av_rescale_q(next_, AVRational{1, rateOf()}, stream_->time_base);
-            packet_->duration = av_rescale_q(1, AVRational{1, rateOf()}, stream_->time_base);
-            put(packet_.get());
+            // The whole frame is read before the last one is let go, which a frame that cannot be read
+            // repeats.
+            incoming_.resize(format_.sizeImage);
+            frame.read(0, incoming_);
+            last_.swap(incoming_);
+            putLastFrame();
         } else {
-            check("Cannot write a frame", av_frame_make_writable(picture_.get()));
-            // Bitmap rows are padded to 4 bytes; bottom-up rows are read from the last with a negative stride.
-            const int stride = static_cast<int>(format_.sizeImage / static_cast<std::size_t>(height_));
-            const std::uint8_t* first = pixels.data();
-            int step = stride;
-            if (format_.height > 0) {
-                first += static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_ - 1);
-                step = -stride;
-            }
-            const std::uint8_t* const planes[1] = {first};
-            const int strides[1] = {step};
-            sws_scale(scaler_.get(), planes, strides, 0, height_, picture_->data, picture_->linesize);
+            convert(frame);
             picture_->pts = next_;
             picture_->pict_type = AV_PICTURE_TYPE_I;
             encode(picture_.get());
+        }
+        ++next_;
+    }
+
+    void repeatFrame() override {
+        if (next_ == 0) throw std::logic_error("no frame to repeat");
+        if (!encoder_) {
+            putLastFrame();
+        } else {
+            // Every frame is a key frame that the encoder makes from the frame alone: the same picture
+            // would give the same packet again.
+            if (lastPacketFrame_ != next_ - 1) throw UserError("The encoder gave no packet for the frame to repeat");
+            check("Cannot write a frame", av_packet_ref(packet_.get(), lastPacket_.get()));
+            packet_->pts = packet_->dts = av_rescale_q(next_, AVRational{1, rateOf()}, stream_->time_base);
+            packet_->duration = av_rescale_q(1, AVRational{1, rateOf()}, stream_->time_base);
+            put(packet_.get());
+            lastPacketFrame_ = next_;
         }
         ++next_;
     }
@@ -298,6 +306,37 @@ private:
 
     int rateOf() const { return stream_->avg_frame_rate.num; }
 
+    // The packet points at the frame's rows: the muxer writes them out before av_write_frame returns and
+    // takes no hold of a packet it does not own, so they are not copied.
+    void putLastFrame() {
+        packet_->data = last_.data();
+        packet_->size = static_cast<int>(last_.size());
+        packet_->pts = packet_->dts = av_rescale_q(next_, AVRational{1, rateOf()}, stream_->time_base);
+        packet_->duration = av_rescale_q(1, AVRational{1, rateOf()}, stream_->time_base);
+        put(packet_.get());
+    }
+
+    // The frame's rows into the encoder's picture, a block of rows at a time from the top, as the bitmap
+    // gives them: only the block is held, never the whole frame. Bitmap rows are padded to 4 bytes;
+    // bottom-up rows (the usual) are read from the last in each block with a negative stride.
+    void convert(const AviFrameBytes& frame) {
+        check("Cannot write a frame", av_frame_make_writable(picture_.get()));
+        const std::size_t stride = format_.sizeImage / static_cast<std::size_t>(height_);
+        const bool bottomUp = format_.height > 0;
+        block_.resize(stride * static_cast<std::size_t>(std::min(height_, kRowsPerBlock)));
+        for (int top = 0; top < height_; top += kRowsPerBlock) {
+            const int rows = std::min(kRowsPerBlock, height_ - top);
+            const std::size_t bytes = stride * static_cast<std::size_t>(rows);
+            // Image rows top to top + rows - 1: stored rows height - top - rows to height - top - 1 when bottom-up.
+            const std::size_t firstStored = static_cast<std::size_t>(bottomUp ? height_ - top - rows : top);
+            frame.read(firstStored * stride, std::span<std::uint8_t>(block_.data(), bytes));
+            const std::uint8_t* first = bottomUp ? block_.data() + stride * static_cast<std::size_t>(rows - 1) : block_.data();
+            const std::uint8_t* const planes[1] = {first};
+            const int strides[1] = {bottomUp ? -static_cast<int>(stride) : static_cast<int>(stride)};
+            sws_scale(scaler_.get(), planes, strides, top, rows, picture_->data, picture_->linesize);
+        }
+    }
+
     // The AVI muxer leaves two sizes short. For uncompressed frames it gives width x height x bytes a
     // pixel, without the rows' padding to 4 bytes (45 bytes for 5 x 3 pixels of 24 bits, stored in 48);
     // and it suggests a 1 MiB buffer for reading the file however large a frame is. Readers that size
@@ -335,6 +374,10 @@ private:
             if (e == AVERROR(EAGAIN) || e == AVERROR_EOF) return;
             check("Cannot encode a frame", e);
             av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
+            // Kept (a reference, not a copy) for a frame that repeats this one.
+            av_packet_unref(lastPacket_.get());
+            check("Cannot write a frame", av_packet_ref(lastPacket_.get(), packet_.get()));
+            lastPacketFrame_ = next_;
             put(packet_.get());
         }
     }
@@ -353,6 +396,11 @@ private:
     std::unique_ptr<SwsContext, SwsFree> scaler_;
     std::unique_ptr<AVFrame, FrameFree> picture_;
     std::unique_ptr<AVPacket, PacketFree> packet_;
+    std::unique_ptr<AVPacket, PacketFree> lastPacket_;  // the encoder's packet of the last frame
+    std::int64_t lastPacketFrame_ = -1;                 // the frame it was made from
+    std::vector<std::uint8_t> last_;      // uncompressed: the last frame's rows
+    std::vector<std::uint8_t> incoming_;  // uncompressed: the frame being read
+    std::vector<std::uint8_t> block_;     // encoded: the rows being converted
     std::int64_t next_ = 0;
 };
 

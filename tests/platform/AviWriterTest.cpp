@@ -420,6 +420,91 @@ TEST_F(AviWriterTest, ALaterFrameThatCannotBeReadRepeatsThePreviousOne) {
     EXPECT_EQ(largestDifference(avi.frames[2], expected(5, 4, 3, colourAt)), 0);
 }
 
+// A video against the one expected of the same frames: where the expected repeats a frame, the video
+// repeats its bytes; uncompressed and in MJPEG the videos are the same byte for byte. (Other encoders are
+// not compared whole: some, ASUS V1 and V2 and YUV4 among them, read memory of their own that nothing
+// sets, so two runs over the same frames may differ at the frame's edges.)
+void expectSameVideo(const std::string& written, const std::string& expected, const std::string& encoder) {
+    const ReadBack a = readBack(written), b = readBack(expected);
+    ASSERT_EQ(a.packets, b.packets) << encoder;
+    ASSERT_EQ(a.frames.size(), b.frames.size()) << encoder;
+    for (std::size_t k = 1; k < a.frames.size(); ++k)
+        if (b.frames[k].bgr == b.frames[k - 1].bgr) {
+            EXPECT_EQ(a.packetBytes[k], a.packetBytes[k - 1]) << encoder << " frame " << k;
+        }
+    if (encoder.empty() || encoder == "mjpeg") {
+        EXPECT_EQ(slurp(written), slurp(expected)) << encoder;
+    }
+}
+
+TEST_F(AviWriterTest, RepeatedFramesAreTheFrameWrittenAgainInEveryCompressor) {
+    // Frames 2 and 3 cannot be read: the video is the one of frames 1, 1, 1, 4.
+    const QStringList list = frames(4, 21, 150, smoothColourAt);
+    const std::string text = file("notes.bmp", "not a bitmap at all, but long enough to hold the headers.....");
+    QStringList broken = list, repeated = list;
+    fs::remove(path("step_2.bmp"));
+    broken[2] = QString::fromStdString(text);
+    repeated[1] = repeated[2] = list[0];
+    for (const AviCompressor& c : encoder.compressors()) {
+        ui.expectMessage("File does not exist:\r\n" + list[1])
+            .expectMessage(QString::fromStdString("File is not a supported bitmap format:\r\n" + text));
+        FixedChoice choice(AviCompression{c.encoder, 80});
+        AviWriter writer(encoder, choice);
+        AviJob j = job(broken, 0, 3, 10);
+        ASSERT_EQ(writer.write(j), AviOutcome::Written) << c.encoder;
+        ui.verifyAllAnswered();
+        j = job(repeated, 0, 3, 10);
+        j.path = QString::fromStdString(path("again.avi"));
+        ASSERT_EQ(writer.write(j), AviOutcome::Written) << c.encoder;
+        expectSameVideo(path("out.avi"), path("again.avi"), c.encoder);
+    }
+}
+
+// A frame of which the bytes before `unreadable` cannot be read: with rows stored bottom-up, its lowest
+// rows, which an encoder takes last.
+class DamagedFrame final : public AviFrameBytes {
+public:
+    DamagedFrame(std::span<const std::uint8_t> bytes, std::size_t unreadable = 0) : bytes_(bytes), unreadable_(unreadable) {}
+    std::size_t size() const override { return bytes_.size(); }
+    void read(std::size_t offset, std::span<std::uint8_t> out) const override {
+        if (offset < unreadable_) throw AviFrameUnreadable("damaged");
+        std::copy_n(bytes_.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t unreadable_;
+};
+
+TEST_F(AviWriterTest, AFrameThatFailsWhileItIsReadLeavesTheVideoAsItWas) {
+    // Frames of 150 rows go to an encoder in several blocks; the failure comes after the first blocks.
+    frames(2, 21, 150, smoothColourAt);
+    cDIB one, two;
+    ASSERT_TRUE(one.CreateFromFile(path("step_1.bmp")));
+    ASSERT_TRUE(two.CreateFromFile(path("step_2.bmp")));
+    AviFrameFormat format{one.Width(), one.Height(), one.BitCount(), one.SizeImage(),
+                          {one.PointerToBitmapInfo(), one.PointerToBitmapInfo() + one.SizeBitmapInfo()}};
+    const std::span<const std::uint8_t> first(one.PointerToBits(), one.SizeImage());
+    const std::span<const std::uint8_t> second(two.PointerToBits(), two.SizeImage());
+    for (const AviCompressor& c : encoder.compressors()) {
+        const AviCompression compression{c.encoder, 80};
+        std::unique_ptr<AviStream> failed = encoder.open(path("failed.avi"), format, 10, compression);
+        failed->writeFrame(DamagedFrame(first));
+        EXPECT_THROW(failed->writeFrame(DamagedFrame(second, 100)), AviFrameUnreadable) << c.encoder;
+        failed->repeatFrame();
+        failed->writeFrame(DamagedFrame(second));
+        failed->finish();
+        std::unique_ptr<AviStream> whole = encoder.open(path("whole.avi"), format, 10, compression);
+        whole->writeFrame(DamagedFrame(first));
+        whole->writeFrame(DamagedFrame(first));
+        whole->writeFrame(DamagedFrame(second));
+        whole->finish();
+        expectSameVideo(path("failed.avi"), path("whole.avi"), c.encoder);
+        std::unique_ptr<AviStream> empty = encoder.open(path("empty.avi"), format, 10, compression);
+        EXPECT_THROW(empty->repeatFrame(), std::logic_error) << c.encoder;
+    }
+}
+
 TEST_F(AviWriterTest, ALaterFrameOfAnotherSizeEndsTheExportAndKeepsTheOldFile) {
     QStringList list = frames(2, 5, 4);
     const std::string other = path("other.bmp");

@@ -9,9 +9,16 @@ namespace vorda::test {
 class ScriptedAviWriter::Stream final : public AviStream {
 public:
     Stream(RecordedAviExport& record) : record_(record), file_(record.path) {}
-    void writeFrame(std::span<const std::uint8_t> pixels) override {
-        record_.frames.emplace_back(pixels.begin(), pixels.end());
-        file_.write(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+    void writeFrame(const AviFrameBytes& frame) override {
+        std::vector<std::uint8_t> pixels(frame.size());
+        frame.read(0, pixels);
+        record_.frames.push_back(std::move(pixels));
+        write(record_.frames.back());
+    }
+    void repeatFrame() override {
+        if (record_.frames.empty()) throw std::logic_error("no frame to repeat");
+        record_.frames.push_back(record_.frames.back());
+        write(record_.frames.back());
     }
     void finish() override {
         file_.commit();
@@ -19,6 +26,10 @@ public:
     }
 
 private:
+    void write(const std::vector<std::uint8_t>& pixels) {
+        file_.write(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+    }
+
     RecordedAviExport& record_;
     FileWriter file_;
 };

@@ -61,13 +61,28 @@ std::uint64_t computedImageSize(std::int32_t width, std::int32_t height, std::ui
 
 }  // namespace
 
-DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
+std::string dibIncompleteMessage(const std::string& filename) {
+    return "File is not a complete bitmap:\r\n" + filename;
+}
+
+DibLoadResult cDIB::CreateFromFile(const std::string& filename) { return load(filename, true); }
+
+DibLoadResult cDIB::OpenFromFile(const std::string& filename) { return load(filename, false); }
+
+bool cDIB::ReadBits(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (!pixelFile_ || offset > biSizeImage_ || out.size() > biSizeImage_ - offset) return false;
+    std::size_t got = 0;
+    return readAt(*pixelFile_, bfOffBits_ + offset, out.data(), out.size(), got) && got == out.size();
+}
+
+DibLoadResult cDIB::load(const std::string& filename, bool withPixels) {
     const std::string lineBreak = "\r\n";
     const PathKind kind = pathKind(filename);
     if (kind == PathKind::Missing)
         return failure("File does not exist:" + lineBreak + filename, DibMessageIcon::Critical);
     if (kind == PathKind::Folder) return failure(std::strerror(EISDIR), DibMessageIcon::Information);
-    ByteSource file(filename, std::nothrow);
+    auto opened = std::make_unique<ByteSource>(filename, std::nothrow);
+    ByteSource& file = *opened;
     if (file.error()) {
         if (file.error() == EACCES)
             return failure("File is locked - cannot access:" + lineBreak + filename, DibMessageIcon::Critical);
@@ -75,7 +90,7 @@ DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
     }
     const std::string notBitmap = "File is not a supported bitmap format:" + lineBreak + filename;
     if (file.error()) return failure(notBitmap, DibMessageIcon::Critical);
-    const std::string damaged = "File is not a complete bitmap:" + lineBreak + filename;
+    const std::string damaged = dibIncompleteMessage(filename);
 
     std::uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
     std::size_t got = 0;
@@ -106,10 +121,10 @@ DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
     // videos load thousands of frames through one reader) and take the place of the old ones only once
     // read whole.
     std::vector<std::uint8_t>& bits = spareBits_;
-    bits.resize(static_cast<std::size_t>(imageSize));
+    if (withPixels) bits.resize(static_cast<std::size_t>(imageSize));
     std::size_t gotInfo = 0, gotBits = 0;
     if (!readAt(file, kFileHeaderSize, info.data(), info.size(), gotInfo) || gotInfo != info.size() ||
-        !readAt(file, offBits, bits.data(), bits.size(), gotBits) || gotBits != bits.size())
+        (withPixels && (!readAt(file, offBits, bits.data(), bits.size(), gotBits) || gotBits != bits.size())))
         return failure(damaged, DibMessageIcon::Information);
     put32(info.data() + 20, static_cast<std::uint32_t>(imageSize));
 
@@ -130,7 +145,15 @@ DibLoadResult cDIB::CreateFromFile(const std::string& filename) {
     biClrUsed_ = u32(ih + 32);
     biClrImportant_ = u32(ih + 36);
     info_ = std::move(info);
-    bits_.swap(spareBits_);
+    if (withPixels) {
+        bits_.swap(spareBits_);
+        pixelFile_.reset();
+    } else {
+        // The pixels stay in the file: no memory is kept for them.
+        bits_ = {};
+        spareBits_ = {};
+        pixelFile_ = std::move(opened);
+    }
     return {true, {}, DibMessageIcon::Information};
 }
 

@@ -3,11 +3,14 @@
 // and its info block (info header plus colour table, the bytes between the 14-byte file header and the
 // first pixel byte), which a video stream takes as its format.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace vorda {
+
+class ByteSource;
 
 enum class DibMessageIcon { Critical, Information };
 
@@ -19,12 +22,22 @@ struct DibLoadResult {
     explicit operator bool() const { return loaded; }
 };
 
+// The message of a bitmap shorter than its headers claim.
+std::string dibIncompleteMessage(const std::string& filename);
+
 class cDIB {
 public:
     // Loads the bitmap. A file header of image size 0 is legal for uncompressed bitmaps: the size is then
     // computed from width, height and bit count (and written into the info block). A file shorter than its
     // headers claim is refused. A failed load leaves the object as it was.
     DibLoadResult CreateFromFile(const std::string& filename);
+    // Checks the bitmap as CreateFromFile does and takes its headers, but leaves the pixel bytes in the
+    // file, kept open: ReadBits reads them from there, a piece at a time (a video's frames need not be
+    // held in memory whole). PointerToBits is then empty.
+    DibLoadResult OpenFromFile(const std::string& filename);
+    // Out.size() pixel bytes from offset (counted from the first pixel byte) of the file last opened by
+    // OpenFromFile. False when they lie beyond SizeImage() or the file no longer holds them.
+    bool ReadBits(std::uint64_t offset, std::span<std::uint8_t> out);
     // Takes over a packed bitmap in memory: a 40-byte info header directly followed by the pixel bytes,
     // without colour table. False (and nothing changed) for bit counts of 15 or less, an image size of 0,
     // or fewer bytes than the header claims.
@@ -52,6 +65,8 @@ public:
     std::size_t SizeBitmapInfo() const { return info_.size(); }
 
 private:
+    DibLoadResult load(const std::string& filename, bool withPixels);
+
     std::uint16_t bfType_ = 0;
     std::uint32_t bfSize_ = 0;
     std::uint16_t bfReserved1_ = 0;
@@ -73,6 +88,7 @@ private:
     std::vector<std::uint8_t> bits_;
     std::vector<std::uint8_t> spareBits_;  // room for the next picture read; its content means nothing
     std::vector<std::uint8_t> info_;
+    std::shared_ptr<ByteSource> pixelFile_;  // the file OpenFromFile left the pixels in
 };
 
 }  // namespace vorda

@@ -2,7 +2,9 @@
 
 #include "core/shell/GridTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 namespace vorda {
@@ -136,7 +138,50 @@ TEST_F(cDIBTest, FailuresGiveTheirMessageAndKeepTheLoadedFrame) {
         EXPECT_EQ(r.icon, c.icon) << c.name;
         EXPECT_EQ(dib.SizeImage(), 48u) << c.name;
         EXPECT_EQ(std::memcmp(dib.PointerToBits(), good.data() + 54, 48), 0) << c.name;
+        // Opening without the pixels checks the same and says the same.
+        r = cDIB().OpenFromFile(p);
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(r.message, std::string(c.message) + "\r\n" + p) << c.name;
+        EXPECT_EQ(r.icon, c.icon) << c.name;
     }
+}
+
+TEST_F(cDIBTest, AnOpenedBitmapLeavesItsPixelsInTheFileToBeReadInPieces) {
+    const std::string content = bitmap(5, -3, 24, 0, false, 40);
+    const std::string p = file("frame.bmp", content);
+    cDIB loaded, opened;
+    ASSERT_TRUE(loaded.CreateFromFile(p));
+    ASSERT_TRUE(opened.OpenFromFile(p));
+    EXPECT_EQ(opened.Width(), 5);
+    EXPECT_EQ(opened.Height(), -3);
+    EXPECT_EQ(opened.SizeImage(), loaded.SizeImage());
+    EXPECT_EQ(std::vector<std::uint8_t>(opened.PointerToBitmapInfo(), opened.PointerToBitmapInfo() + opened.SizeBitmapInfo()),
+              std::vector<std::uint8_t>(loaded.PointerToBitmapInfo(), loaded.PointerToBitmapInfo() + loaded.SizeBitmapInfo()));
+    const std::size_t size = loaded.SizeImage();
+    ASSERT_EQ(size, 48u);
+    // The pieces the stream asks for, and pieces reaching past the pixels.
+    const struct {
+        std::size_t offset, count;
+        bool read;
+    } pieces[] = {{0, 48, true}, {16, 16, true}, {47, 1, true}, {48, 0, true}, {40, 9, false}, {49, 0, false}};
+    for (const auto& piece : pieces) {
+        std::vector<std::uint8_t> out(piece.count, 0xEE);
+        EXPECT_EQ(opened.ReadBits(piece.offset, out), piece.read) << piece.offset << " + " << piece.count;
+        if (piece.read) {
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), loaded.PointerToBits() + piece.offset)) << piece.offset;
+        }
+    }
+    // A bitmap cut short after it was opened cannot give its last rows (past what a read buffer holds);
+    // a bitmap only loaded gives none.
+    const std::string large = file("large.bmp", bitmap(400, 300, 24, 0, true));
+    ASSERT_TRUE(opened.OpenFromFile(large));
+    std::vector<std::uint8_t> row(1200);
+    ASSERT_EQ(::truncate(large.c_str(), 54 + 1200 * 299), 0);
+    EXPECT_TRUE(opened.ReadBits(0, row));
+    EXPECT_TRUE(opened.ReadBits(1200 * 298, row));
+    EXPECT_FALSE(opened.ReadBits(1200 * 299, row));
+    EXPECT_FALSE(loaded.ReadBits(0, row));
+    EXPECT_EQ(dibIncompleteMessage("a/b.bmp"), "File is not a complete bitmap:\r\na/b.bmp");
 }
 
 // While it lives, files are opened as an ordinary user would open them: the superuser, whom permissions

@@ -1,5 +1,6 @@
 // The AVI writer over 365 frames of 1000 x 1000 24-bit bitmaps, uncompressed and MJPEG (quality 75), as
-// "Write AVI" runs it (the platform's writer with FFmpeg's libraries, the compressor chosen beforehand);
+// "Write AVI" runs it (the platform's writer with FFmpeg's libraries, the compressor chosen beforehand),
+// with the resident memory before the export starts (MB_before);
 // bench/compare-ffmpeg-avi times Debian's ffmpeg command on the same files in the same run. And a time-step
 // run's playback: each step's bitmap shown through the viewing window's cache (six decoded steps, two read
 // ahead while playing, the shown one put on screen as a pixmap), reported as ms per step.
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -79,6 +82,14 @@ QStringList framePaths() {
     return paths;
 }
 
+// The process's resident memory now (program, libraries, the application object), in MB.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
 class FixedChoice final : public AviCompressorChooser {
 public:
     explicit FixedChoice(AviCompression c) : choice_(std::move(c)) {}
@@ -105,6 +116,7 @@ static void BM_AviWrite(benchmark::State& state) {
     job.last = kFrames - 1;
     job.rate = 10;
     double seconds = 0;
+    state.counters["MB_before"] = residentMegabytes();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (writer.write(job) != AviOutcome::Written) state.SkipWithError("the video was not written");

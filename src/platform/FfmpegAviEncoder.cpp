@@ -10,6 +10,9 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -443,9 +446,56 @@ bool roundTripsProbeFrame(const AVCodec* codec, bool lossy, const AVOutputFormat
            frame->height == kProbeHeight;
 }
 
+// Whether each encoder round-trips the probe frame, tried in child processes: a child answers one byte an
+// encoder, in order; one that ends without answering for an encoder (it crashed on it) leaves that encoder
+// out, and a new child goes on with the next. Where no child can be started the rest are tried here.
+std::vector<bool> roundTripsApart(const std::vector<std::pair<const AVCodec*, bool>>& codecs, const AVOutputFormat& avi) {
+    std::vector<bool> usable;
+    while (usable.size() < codecs.size()) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) break;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            for (std::size_t k = usable.size(); k < codecs.size(); ++k) {
+                const char answer = roundTripsProbeFrame(codecs[k].first, codecs[k].second, avi) ? '1' : '0';
+                while (::write(pipeEnds[1], &answer, 1) < 0 && errno == EINTR) {
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        if (child < 0) {
+            ::close(pipeEnds[0]);
+            break;
+        }
+        const std::size_t from = usable.size();
+        char answer = 0;
+        for (;;) {
+            const ssize_t got = ::read(pipeEnds[0], &answer, 1);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            usable.push_back(answer == '1');
+        }
+        ::close(pipeEnds[0]);
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (usable.size() > codecs.size()) usable.resize(from);  // not our child's answers
+        if (usable.size() == codecs.size()) break;
+        // A child killed on an encoder: that one is left out. Any other end: the rest are tried here.
+        if (ended != child || !WIFSIGNALED(status)) break;
+        usable.push_back(false);
+    }
+    for (std::size_t k = usable.size(); k < codecs.size(); ++k)
+        usable.push_back(roundTripsProbeFrame(codecs[k].first, codecs[k].second, avi));
+    return usable;
+}
+
 }  // namespace
 
-FfmpegAviEncoder::FfmpegAviEncoder() {
+FfmpegAviEncoder::FfmpegAviEncoder(Trials trials) : trials_(trials) {
     // The libraries' notes (deprecated pixel formats, encoders refusing a size while the list of them is
     // made) would only clutter the terminal; what fails reaches the user as a message.
     av_log_set_level(AV_LOG_QUIET);
@@ -453,8 +503,8 @@ FfmpegAviEncoder::FfmpegAviEncoder() {
 
 std::vector<AviCompressor> FfmpegAviEncoder::compressors() {
     if (!compressors_.empty()) return compressors_;
-    std::vector<AviCompressor> found;
     const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
+    std::vector<std::pair<const AVCodec*, bool>> candidates;  // with whether it is lossy
     void* at = nullptr;
     while (const AVCodec* codec = av_codec_iterate(&at)) {
         if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO || codec->id == AV_CODEC_ID_RAWVIDEO)
@@ -466,10 +516,20 @@ std::vector<AviCompressor> FfmpegAviEncoder::compressors() {
         const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
         if (!descriptor || !(descriptor->props & AV_CODEC_PROP_INTRA_ONLY)) continue;
         if (!avi || avformat_query_codec(avi, codec->id, FF_COMPLIANCE_NORMAL) != 1) continue;
-        const bool lossy = (descriptor->props & AV_CODEC_PROP_LOSSY) != 0;
-        if (!roundTripsProbeFrame(codec, lossy, *avi)) continue;
+        candidates.emplace_back(codec, (descriptor->props & AV_CODEC_PROP_LOSSY) != 0);
+    }
+    std::vector<bool> usable;
+    if (trials_ == Trials::Apart && avi) {
+        usable = roundTripsApart(candidates, *avi);
+    } else {
+        for (const auto& [codec, lossy] : candidates) usable.push_back(roundTripsProbeFrame(codec, lossy, *avi));
+    }
+    std::vector<AviCompressor> found;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        if (!usable[k]) continue;
+        const AVCodec* codec = candidates[k].first;
         const char* name = codec->long_name ? codec->long_name : codec->name;
-        found.push_back({codec->name, QString::fromUtf8(name), lossy});
+        found.push_back({codec->name, QString::fromUtf8(name), candidates[k].second});
     }
     std::sort(found.begin(), found.end(),
               [](const AviCompressor& a, const AviCompressor& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });

@@ -12,13 +12,18 @@ namespace vorda {
 
 class FfmpegAviEncoder final : public AviEncoder {
 public:
-    FfmpegAviEncoder();
+    // Where the encoders are tried with a small frame before they are offered: in a child process (the
+    // trials bring in the code and tables of every encoder and decoder, which would otherwise stay in the
+    // program's memory, and an encoder that crashes takes only the child down), or in this process.
+    enum class Trials { Apart, Here };
+    explicit FfmpegAviEncoder(Trials trials = Trials::Apart);
     std::vector<AviCompressor> compressors() override;
     bool canWrite(int width, int height) const override;
     std::unique_ptr<AviStream> open(const std::string& path, const AviFrameFormat& format, int rate,
                                     const AviCompression& compression) override;
 
 private:
+    Trials trials_;
     std::vector<AviCompressor> compressors_;  // found on first use
 };
 

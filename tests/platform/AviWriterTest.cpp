@@ -351,6 +351,18 @@ TEST_F(AviWriterTest, MotionJpegFramesAreKeyFramesCloseToTheBitmaps) {
         EXPECT_LE(largestDifference(avi.frames[std::size_t(j)], expected(33, 17, j + 1, smoothColourAt)), 24) << j;
 }
 
+TEST_F(AviWriterTest, EncodersTriedInAChildProcessAreThoseTriedHere) {
+    // The default tries them apart; the list is the same, in the same order, as trying them here gives.
+    auto names = [](const std::vector<AviCompressor>& list) {
+        std::vector<std::string> out;
+        for (const AviCompressor& c : list) out.push_back(c.encoder + " / " + c.name.toStdString() + (c.lossy ? " / lossy" : ""));
+        return out;
+    };
+    const std::vector<std::string> here = names(FfmpegAviEncoder(FfmpegAviEncoder::Trials::Here).compressors());
+    EXPECT_EQ(names(encoder.compressors()), here);
+    EXPECT_GE(here.size(), 2u);
+}
+
 TEST_F(AviWriterTest, EveryCompressorOfferedWritesAVideoThatReadsBack) {
     const std::vector<AviCompressor> offered = encoder.compressors();
     ASSERT_GE(offered.size(), 2u);

@@ -118,11 +118,12 @@ AviSizeFields aviSizeFields(std::string_view header) {
     const auto avih = hdrl ? findChunk(header, *hdrl, "avih") : std::nullopt;
     const auto strl = hdrl ? findChunk(header, *hdrl, "strl") : std::nullopt;
     const auto strf = strl ? findChunk(header, *strl, "strf") : std::nullopt;
-    if (!avih || avih->size() < 56 || !strf || strf->size() < 40) throw UserError("Cannot find the sizes in the video header");
+    const RiffSpan main = avih.value_or(RiffSpan{}), format = strf.value_or(RiffSpan{});
+    if (main.size() < 56 || format.size() < 40) throw UserError("Cannot find the sizes in the video header");
     AviSizeFields fields;
-    fields.bufferSize = avih->begin + 28;
+    fields.bufferSize = main.begin + 28;
     fields.bufferSizeValue = AV_RL32(header.data() + fields.bufferSize);
-    fields.sizeImage = strf->begin + 20;
+    fields.sizeImage = format.begin + 20;
     return fields;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The benchmarks' shared grid files: a folder to hold them, their header and their made-up cells.
+// The benchmarks' shared grid files (a folder to hold them, their header and their made-up cells) and the
+// process's memory figures.
 #include "core/shell/Grid.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +39,15 @@ private:
     std::filesystem::path dir_;
     bool scratch_ = false;
 };
+
+// A memory figure of this process in MB, as /proc/self/status gives it: "VmRSS" resident now, "VmHWM" its
+// peak so far.
+inline double processMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
 
 // The six header lines of a square grid of side cells at a fixed UTM corner, 30 m cells.
 inline std::vector<std::string> benchHeaderLines(int side) {

@@ -17,8 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <string>
 #include <map>
 #include <vector>
 
@@ -82,14 +80,6 @@ QStringList framePaths() {
     return paths;
 }
 
-// The process's resident memory now (program, libraries, the application object), in MB.
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
 class FixedChoice final : public AviCompressorChooser {
 public:
     explicit FixedChoice(AviCompression c) : choice_(std::move(c)) {}
@@ -116,7 +106,8 @@ static void BM_AviWrite(benchmark::State& state) {
     job.last = kFrames - 1;
     job.rate = 10;
     double seconds = 0;
-    state.counters["MB_before"] = residentMegabytes();
+    // Program, libraries and the application object.
+    state.counters["MB_before"] = bench::processMegabytes("VmRSS");
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (writer.write(job) != AviOutcome::Written) state.SkipWithError("the video was not written");

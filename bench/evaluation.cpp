@@ -253,13 +253,8 @@ std::size_t runSeries(SeriesKind kind, const std::vector<std::string>& categorie
     return written;
 }
 
-// The process's peak resident memory in MB (VmHWM).
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+// The process's peak resident memory in MB.
+double peakMegabytes() { return bench::processMegabytes("VmHWM"); }
 
 // Argument: 1 the daily intervals, 0 the categories.
 void BM_Series(benchmark::State& state) {

@@ -54,13 +54,8 @@ TimeStepInfo largestModel() {
     return info;
 }
 
-// The process's peak resident memory (VmHWM) in MB, and its reset to the present use.
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+// The process's peak resident memory in MB, and its reset to the present use.
+double peakMegabytes() { return bench::processMegabytes("VmHWM"); }
 void resetPeak() {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";

@@ -272,7 +272,8 @@ private:
         try {
             const std::string_view written(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
             if (self->header_) self->header_->append(written);
-            self->file_.write(written);
+            // The muxer's own buffer gathers the bytes: they go out from there.
+            self->file_.writeThrough(written);
             return size;
         } catch (const FileWriteError& e) {
             if (!self->ioError_) self->ioError_ = std::current_exception();

@@ -129,6 +129,12 @@ void FileWriter::write(std::string_view text) {
     append(text);
 }
 
+void FileWriter::writeThrough(std::string_view text) {
+    beforeWrite();
+    flushBuffer();
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
+}
+
 void FileWriter::write(char c) {
     beforeWrite();
     if (buffer_.size() + 1 > kBlock) flushBuffer();

@@ -35,6 +35,9 @@ public:
     FileWriter& operator=(const FileWriter&) = delete;
 
     void write(std::string_view text);
+    // Writes text out at once, after what the buffer holds, without keeping a copy: for callers that
+    // gather their own blocks (a video muxer), so that the bytes are not held twice.
+    void writeThrough(std::string_view text);
     void write(char c);
     void line(std::string_view text);
     // Bytes written so far, and a move to an earlier place (for formats whose headers are completed at

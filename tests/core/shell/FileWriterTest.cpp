@@ -55,6 +55,34 @@ TEST_F(FileWriterTest, SeekPatchesEarlierBytesAndCountsTheBuffer) {
     EXPECT_EQ(slurp(target), "HEADsizebodytail");
 }
 
+TEST_F(FileWriterTest, BytesWrittenThroughKeepTheirPlaceAmongBufferedOnes) {
+    auto target = dir / "a.bin";
+    writeFileAtomically(target.string(), "old");
+    {
+        FileWriter w(target.string());
+        w.write("a");
+        w.writeThrough("BC");
+        w.write("d");
+        EXPECT_EQ(w.position(), 4u);
+        w.seek(1);
+        w.writeThrough("x");
+        w.seek(4);
+        w.writeThrough("");
+        w.line("e");
+        w.commit();
+    }
+    EXPECT_EQ(slurp(target), "axCde\r\n");
+    // A write through counts as a write for the full-disk seam, and leaves the old file.
+    {
+        const auto fault = WriteFaultScope::failingWrite(2);
+        FileWriter w(target.string());
+        w.write("a");
+        EXPECT_THROW(w.writeThrough("BC"), FileWriteError);
+        EXPECT_TRUE(fault.fired());
+    }
+    EXPECT_EQ(slurp(target), "axCde\r\n");
+}
+
 TEST_F(FileWriterTest, UnwritableFolderIsReported) {
     try {
         writeFileAtomically((dir / "missing" / "a.txt").string(), "x");

@@ -244,9 +244,20 @@ private:
         }
     }
 
+    // A day's grids from the rows the parts of the grid formatted: for each part, its rows of the three
+    // quantities.
+    void writeDay(long long number, const std::vector<std::array<std::string, 3>>& parts) const {
+        auto files = openFiles(number);
+        for (std::size_t quantity = 0; quantity < 3; ++quantity)
+            if (files[quantity])
+                for (const auto& part : parts) files[quantity]->writeLines(part[quantity]);
+        commit(files);
+    }
+
     void daily() {
         const double h = constants_.intervalsPerHour;
         const std::size_t n = cells_.size();
+        const int ncols = demCells_.ncols();
         std::array<std::vector<float>, 3> sums;
         for (auto& v : sums) v.assign(n, 0.0f);
         const float nodata = demHeader_.nodata ? static_cast<float>(*demHeader_.nodata) : 0.0f;
@@ -260,6 +271,11 @@ private:
         // hand-out to the threads a pass instead of one an instant, and a part's cells stay in the cache.
         const std::size_t perPass =
             std::clamp<std::size_t>(kCellInstantsPerPass / std::max<std::size_t>(n, 1), 1, kMostInstantsPerPass);
+        // A small grid's parts format their rows of a day in the pass that ends it, rather than in a
+        // hand-out to the threads of its own; a large grid's rows are formatted block by block after the
+        // pass, as its texts would take much memory.
+        const bool formatInPass = n <= kCellsPerBlock;
+        std::vector<std::array<std::string, 3>> texts;
         std::vector<SunTerms> pass;
         for (long long t = 0; t <= schedule_.last;) {
             checkCancel();
@@ -275,9 +291,11 @@ private:
             }
             // Instants that bring no cell anything are left out of the cells' loop.
             std::erase_if(pass, noRadiationAnywhere);
+            const bool formatHere = closesDay && formatInPass;
+            if (formatHere) texts.resize(parts.count);
             pool_.parallelFor(parts.count, [&](std::size_t part) {
-                const std::size_t end = std::min(n, (part + 1) * parts.cells);
-                for (std::size_t i = part * parts.cells; i < end; ++i) {
+                const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
+                for (std::size_t i = begin; i < end; ++i) {
                     if (isNoData(i)) {
                         for (auto& v : sums) v[i] = nodata;
                         continue;
@@ -295,26 +313,37 @@ private:
                     sums[1][i] = diffuse;
                     sums[2][i] = total;
                 }
+                if (!formatHere) return;
+                for (std::size_t q = 0; q < 3; ++q) {
+                    std::string& text = texts[part][q];
+                    text.clear();
+                    if (request_.exports[q])
+                        for (std::size_t row = begin; row < end; row += static_cast<std::size_t>(ncols))
+                            appendSumsRow(text, std::span<const float>(sums[q].data() + row, static_cast<std::size_t>(ncols)));
+                    std::fill(sums[q].begin() + static_cast<std::ptrdiff_t>(begin), sums[q].begin() + static_cast<std::ptrdiff_t>(end), 0.0f);
+                }
             });
-            if (closesDay) {
-                ++day;
-                auto files = openFiles(day);
-                const int ncols = demCells_.ncols();
+            if (formatHere) {
+                checkCancel();
+                writeDay(++day, texts);
+            } else if (closesDay) {
+                auto files = openFiles(++day);
                 writeRows(files, [&](int r, std::array<std::string, 3>& row) {
                     const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
-                    for (int q = 0; q < 3; ++q) {
-                        if (!request_.exports[static_cast<std::size_t>(q)]) continue;
-                        const std::span<const float> cells(sums[static_cast<std::size_t>(q)].data() + base,
-                                                           static_cast<std::size_t>(ncols));
-                        for (float v : cells) checkWritable(v);
-                        AsciiGridWriter::appendRow(row[static_cast<std::size_t>(q)], cells, ShortestCells{});
-                    }
+                    for (std::size_t q = 0; q < 3; ++q)
+                        if (request_.exports[q])
+                            appendSumsRow(row[q], std::span<const float>(sums[q].data() + base, static_cast<std::size_t>(ncols)));
                 });
                 commit(files);
                 for (auto& v : sums) std::fill(v.begin(), v.end(), 0.0f);
             }
             control_.progress = std::min(double(t) / steps * 100, 100.0);
         }
+    }
+
+    static void appendSumsRow(std::string& out, std::span<const float> cells) {
+        for (float v : cells) checkWritable(v);
+        AsciiGridWriter::appendRow(out, cells, ShortestCells{});
     }
 
     const InsolationRequest& request_;

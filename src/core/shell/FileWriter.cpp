@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -80,6 +81,9 @@ FileWriter::FileWriter(std::string path) : path_(std::move(path)), tempPath_(mak
     sweepFolderOnce(path_);
     file_ = std::fopen(tempPath_.c_str(), "wb");
     if (!file_) throw FileWriteError(failureText(path_, errno), isDiskFull(errno));
+    // The writer gathers its own blocks: a stream buffer besides would only split them into more system
+    // calls, and taking it asks the system for the file's block size.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     // The buffer grows with what is written, up to a block: a small file never takes a whole block.
 }
 

@@ -1,5 +1,7 @@
 #include "core/rastertools/InsolationRun.h"
 
+#include "core/shell/FileWriter.h"
+#include "core/shell/WriteFaultScope.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +244,61 @@ TEST_F(InsolationRunTest, ChecksInOrderBeforeAnythingIsWritten) {
     q.endMonth = "9";
     q.endDay = "27";
     EXPECT_NO_THROW(insolationSchedule(q));
+}
+
+// A full disk part of the way through a run: the grids written before it stay as a whole run writes
+// them, the grids under way appear not at all (a day's three together), and no temporary file is left.
+TEST_F(InsolationRunTest, AFullDiskKeepsTheGridsBeforeItWhole) {
+    struct Case {
+        const char* what;
+        bool daily;
+        std::function<WriteFaultScope()> fault;
+        std::vector<std::string> kept;  // besides the grids of the first day or interval
+    };
+    // Three days, or the default day's 37 intervals.
+    const Case cases[] = {
+        {"daily, a row of day 2", true, [] { return WriteFaultScope::failingWriteTo("Diffuse Day 2.asc", 2); }, {}},
+        {"daily, the flush of day 2's second grid", true, [] { return WriteFaultScope::failingCommit(5); }, {}},
+        {"rate, a row of interval 3", false, [] { return WriteFaultScope::failingWriteTo("Total Interval 03.asc", 3); },
+         {"Direct Interval 02.asc", "Diffuse Interval 02.asc", "Total Interval 02.asc"}},
+    };
+    writeTerrain();
+    for (const Case& k : cases) {
+        InsolationRequest q = request();
+        q.dailyTotals = k.daily;
+        if (k.daily) q.endDay = "3";
+        q.exports = {true, true, true};
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        ASSERT_EQ(run(q), InsolationOutcome::Finished);
+        const auto whole = outputs();
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::string(k.what) + ", threads " + std::to_string(threads));
+            fs::remove_all(dir / "out");
+            fs::create_directories(dir / "out");
+            q.threads = threads;
+            {
+                const WriteFaultScope scope = k.fault();
+                InsolationControl control;
+                try {
+                    runInsolation(q, control);
+                    ADD_FAILURE() << "ran";
+                } catch (const FileWriteError& e) {
+                    EXPECT_TRUE(e.diskFull());
+                }
+                EXPECT_TRUE(scope.fired());
+            }
+            std::vector<std::string> kept = k.kept;
+            for (const char* quantity : {"Direct", "Diffuse", "Total"})
+                kept.push_back(std::string(quantity) + (k.daily ? " Day 1.asc" : " Interval 01.asc"));
+            const auto files = outputs();
+            EXPECT_EQ(files.size(), kept.size());
+            for (const std::string& name : kept) {
+                ASSERT_TRUE(files.count(name)) << name;
+                EXPECT_EQ(files.at(name), whole.at(name)) << name;
+            }
+        }
+    }
 }
 
 TEST_F(InsolationRunTest, CancelledBeforeTheFirstInstantLeavesNothing) {

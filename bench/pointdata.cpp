@@ -79,7 +79,7 @@ std::vector<MonitorMap> writeMaps(const BenchFolder& folder) {
 void BM_EntireMap(benchmark::State& state) {
     BenchFolder folder("vorda_bench_pointdata");
     const std::vector<MonitorMap> maps = writeMaps(folder);
-    const HeaderNumbers header{kSide, kSide, 500000, 4100000, 30};
+    const GridGeometry header{kSide, kSide, 500000, 4100000, 30};
     for (auto _ : state) writeEntireMap(maps, header, maps[0].path, folder.path("entire_vorda.csv"));
 }
 BENCHMARK(BM_EntireMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -18,7 +18,7 @@ using namespace vorda;
 namespace {
 
 constexpr int kSide = 4000;
-const HeaderNumbers kSpecs = {kSide, kSide, 500000, 4100000, 30};
+const GridGeometry kSpecs = {kSide, kSide, 500000, 4100000, 30};
 
 class Files {
 public:

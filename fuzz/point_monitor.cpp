@@ -7,6 +7,7 @@
 
 #include "core/pointdata/CsvReattribution.h"
 #include "core/pointdata/PointMonitor.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/PointFile.h"
 #include "core/shell/UserError.h"
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t use = fuzz::choice(data, size, 4);
 
     if (use == 3) fuzz::readAsFile(map, data, size, [&] {
-        const std::optional<HeaderNumbers> header = readHeaderNumbers(map);
+        const std::optional<GridGeometry> header = readGridGeometry(map);
         if (!header) return;
         fitsRunHeader(map, *header);
         const LoadedMap loaded = loadMonitorMap(map);

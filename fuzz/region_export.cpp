@@ -12,9 +12,9 @@ using namespace vorda;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = "/fuzz/map.asc";
     fuzz::readAsFile(path, data, size, [&] {
-        const auto specs = readHeaderNumbers(path);
-        if (!specs || !drawableSpecs(*specs)) return;
-        const int ncols = specColumns(*specs), nrows = specRows(*specs);
+        const auto specs = readGridGeometry(path);
+        if (!specs) return;
+        const int ncols = specs->ncols, nrows = specs->nrows;
         // The viewer asks before maps of more than 2^20 cells; a map of more than can be in the input's
         // bytes only makes the target slow.
         if (static_cast<long long>(ncols) * nrows > 1 << 16) return;

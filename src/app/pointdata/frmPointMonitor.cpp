@@ -377,8 +377,8 @@ bool frmPointMonitor::runChecks(std::string& prefix, std::vector<DateTime>& mapT
                                          static_cast<std::size_t>(lstFiles->count()));
         } else {
             const std::string path = mapPath(reference);
-            const std::optional<HeaderNumbers> header = readHeaderNumbers(path);
-            const RunGridSize size = runGridSize(header.value_or(HeaderNumbers{}), path);
+            const std::optional<GridGeometry> header = readGridGeometry(path);
+            const RunGridSize size = runGridSize(header.value_or(GridGeometry{}), path);
             // A pick made on a larger map lies outside the reference map.
             if (m == 0 && (*PickColumn > size.cols || *PickRow > size.rows))
                 return refuse(QString::fromLatin1(kMonitorNoPickMessage));
@@ -437,7 +437,7 @@ void frmPointMonitor::cmdGo_Click() {
             notes = reattributeCsvs(kind, request, progress);
         } else {
             const std::string referencePath = maps[static_cast<std::size_t>(reference)].path;
-            RunHeader = readHeaderNumbers(referencePath).value_or(HeaderNumbers{});
+            RunHeader = readGridGeometry(referencePath).value_or(GridGeometry{});
             if (m == 0)
                 writeSinglePoint(maps, RunHeader, *PickColumn, *PickRow, ss(lblEast->text()),
                                  ss(lblNorth->text()), ss(txtOF->text()), progress);

@@ -100,7 +100,7 @@ public:
     std::optional<double> Xll, Yll, CSize;
     // The picked cell, from 1 (empty until the first pick).
     std::optional<int> PickColumn, PickRow;
-    HeaderNumbers RunHeader{};
+    GridGeometry RunHeader{};
 
     // The preview's size in twips, as the window sets it.
     QSizeF previewTwips() const { return previewTwips_; }

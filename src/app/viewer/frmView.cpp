@@ -306,7 +306,7 @@ void frmView::Form_Resize() {
         return;
     }
     const double oldBarHeight = layout_.box.height;
-    const ViewerLayout next = layoutViewer({width_, height_}, layout_.box, numPictures_, specs_[0], specs_[1]);
+    const ViewerLayout next = layoutViewer({width_, height_}, layout_.box, numPictures_, specs_.ncolsAsWritten, specs_.nrowsAsWritten);
     const bool usable = next.box.width > 0 && next.box.height > 0 && std::isfinite(next.box.width) &&
                         std::isfinite(next.box.height) && std::isfinite(next.window.width) &&
                         std::isfinite(next.window.height);
@@ -333,14 +333,14 @@ void frmView::placeSlotControls() {
 }
 
 void frmView::FitWindowToMap() {
-    const TwipsSize fitted = fitWindowToMap({width_, height_}, numPictures_, specs_[0], specs_[1]);
+    const TwipsSize fitted = fitWindowToMap({width_, height_}, numPictures_, specs_.ncolsAsWritten, specs_.nrowsAsWritten);
     width_ = fitted.width;
     height_ = fitted.height;
     resize(clientPixels(width_, height_));
 }
 
 void frmView::ClearMapSlots() {
-    specs_.fill(0);
+    specs_ = {};
     for (int n = 1; n <= 4; ++n) {
         slotAt(n).file.clear();
         slotAt(n).webLayer = false;
@@ -370,14 +370,36 @@ void frmView::Form_Unload() {
 
 // --- Public members ----------------------------------------------------------------------------------------
 
-double frmView::PicSpecs(int n) const { return n >= 1 && n <= 5 ? specs_[static_cast<std::size_t>(n - 1)] : 0.0; }
-
-void frmView::setPicSpecs(int n, double value) {
-    if (n >= 1 && n <= 5) specs_[static_cast<std::size_t>(n - 1)] = value;
+double frmView::PicSpecs(int n) const {
+    switch (n) {
+    case 1: return specs_.ncolsAsWritten;
+    case 2: return specs_.nrowsAsWritten;
+    case 3: return specs_.xllcorner;
+    case 4: return specs_.yllcorner;
+    case 5: return specs_.cellsize;
+    default: return 0.0;
+    }
 }
 
-int frmView::ncols() const { return drawableSpecs(specs_) ? specColumns(specs_) : 0; }
-int frmView::nrows() const { return drawableSpecs(specs_) ? specRows(specs_) : 0; }
+void frmView::setPicSpecs(int n, double value) {
+    switch (n) {
+    case 1:
+        specs_.ncolsAsWritten = value;
+        specs_.ncols = drawableDimension(value).value_or(0);
+        break;
+    case 2:
+        specs_.nrowsAsWritten = value;
+        specs_.nrows = drawableDimension(value).value_or(0);
+        break;
+    case 3: specs_.xllcorner = value; break;
+    case 4: specs_.yllcorner = value; break;
+    case 5: specs_.cellsize = value; break;
+    default: break;
+    }
+}
+
+int frmView::ncols() const { return specs_.ncols > 0 && specs_.nrows > 0 ? specs_.ncols : 0; }
+int frmView::nrows() const { return specs_.ncols > 0 && specs_.nrows > 0 ? specs_.nrows : 0; }
 
 double frmView::pictureWidth(int n) const {
     const MapPicture* p = picMap(n);
@@ -659,13 +681,13 @@ void frmView::setZoomMenusEnabled(bool enabled) {
 }
 
 void frmView::ZoomPicture(int n, double factor) {
-    if (clampSlot(n) == 0 || specs_[0] == 0) return;
+    if (clampSlot(n) == 0 || specs_.ncolsAsWritten == 0) return;
     zoomPicture(slotAt(n).zoom, factor, ncols(), nrows());
     DrawZoomWindow(n);
 }
 
 void frmView::CenterPicture(int n, double x, double y) {
-    if (clampSlot(n) == 0 || specs_[0] == 0) return;
+    if (clampSlot(n) == 0 || specs_.ncolsAsWritten == 0) return;
     centerZoomWindow(slotAt(n).zoom, x, y, pictureWidth(n), pictureHeight(n), ncols(), nrows());
     DrawZoomWindow(n);
 }
@@ -705,7 +727,7 @@ void frmView::mAutoZoom_Click() {
 void frmView::picMap_KeyDown(int, int keyCode, int) {
     if (MetricMode) return;
     const int n = CurrentPicture;
-    if (clampSlot(n) == 0 || specs_[0] == 0) return;
+    if (clampSlot(n) == 0 || specs_.ncolsAsWritten == 0) return;
     ZoomWindow& zoom = slotAt(n).zoom;
     switch (keyCode) {
     case 36:
@@ -767,7 +789,7 @@ void frmView::picMap_MouseMove(int i, int button, int, double x, double y) {
         slot.CV.visible = false;
         repaintPicture(i);
     }
-    if (specs_[0] == 0 || CurrentPicture == 0) return;
+    if (specs_.ncolsAsWritten == 0 || CurrentPicture == 0) return;
     if (ZoomBoxMode && button != 2) {
         zoomBoxMove(i, button, x, y);
     } else if (CenterMode && button != 2) {
@@ -793,7 +815,7 @@ void frmView::zoomBoxMove(int i, int button, double x, double y) {
     }
     const double X0 = LB[0].x1, Y0 = LB[0].y1;
     const BoxExtent e =
-        zoomBoxExtent(X0, Y0, x, y, pictureWidth(picture), pictureHeight(picture), specs_[0], specs_[1]);
+        zoomBoxExtent(X0, Y0, x, y, pictureWidth(picture), pictureHeight(picture), specs_.ncolsAsWritten, specs_.nrowsAsWritten);
     LB[0] = ViewerLine{picture, X0, Y0, X0 + e.dx, Y0, true};
     LB[3] = ViewerLine{picture, X0, Y0, X0, Y0 + e.dy, true};
     LB[1] = ViewerLine{picture, X0 + e.dx, Y0, X0 + e.dx, Y0 + e.dy, true};
@@ -807,7 +829,7 @@ void frmView::centreMove(int i, int button, double x, double y) {
 }
 
 void frmView::picMap_MouseUp(int i, int button, int, double x, double y) {
-    if (specs_[0] == 0 || !(ZoomBoxMode || CenterMode || MetricMode)) return;
+    if (specs_.ncolsAsWritten == 0 || !(ZoomBoxMode || CenterMode || MetricMode)) return;
     if (ZoomBoxMode) {
         if (LB[0].visible) DrawZoomWindow(i, BoxStartX, BoxStartY, LB[0].x2, LB[3].y2);
         for (ViewerLine& line : LB) line.visible = false;
@@ -927,11 +949,10 @@ bool frmView::CheckMapSpecs(const QString& path) {
     } catch (const FileReadError&) {
         return false;
     }
-    const HeaderNumbers read = grid->header().numbers();
-    // A size the viewer cannot draw (not a whole number from 1 to 32767) counts as a corrupt header.
-    if (!drawableSpecs(read)) return false;
-    if (specs_[0] != 0 && numPictures_ >= 2) {
-        if (read != specs_) return false;
+    // The size as written must match too: a map of "ncols 3.4" is drawn 3.4 cells wide.
+    const GridGeometry read = GridGeometry::of(grid->header());
+    if (specs_.ncolsAsWritten != 0 && numPictures_ >= 2) {
+        if (!(read == specs_)) return false;
     } else {
         specs_ = read;
     }

@@ -291,7 +291,7 @@ private:
     std::array<Palette, 5> palettes_{};
     int paletteColumns_ = 1;
     CellLayers cells_;
-    HeaderNumbers specs_{};
+    GridGeometry specs_{};
     // The map CheckMapSpecs opened and checked, which ReadAndDrawMap reads on: a map is opened once.
     struct OpenedMap {
         QString path;

@@ -271,7 +271,7 @@ void frmView::mExpCur_Click() {
          workingDirectory() + QStringLiteral("*.asc"), QStringLiteral("asc")},
         kExportTitle, QStringLiteral("Overwrite Existing File?"));
     if (!path) return;
-    const double nrows = specs_[1];
+    const double nrows = specs_.nrowsAsWritten;
     bool exported = false;
     longWork().run({.name = "mExpCur_Click", .window = this}, [&] {
         try {

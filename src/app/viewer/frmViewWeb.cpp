@@ -23,7 +23,7 @@ QAction* frmView::mTerraServer(int i) const {
 
 void frmView::mTerraServer_Click(int i) {
     const QAction* item = mTerraServer(i);
-    if (!item || specs_[0] == 0 || numPictures_ < 1 || numPictures_ >= 4) return;
+    if (!item || specs_.ncolsAsWritten == 0 || numPictures_ < 1 || numPictures_ >= 4) return;
     const std::optional<std::string> zone = askUtmZoneText(QString::fromLatin1(kZonePrompt));
     if (!zone) return;
     if (!mapFitsInMemory()) return;
@@ -59,7 +59,7 @@ void frmView::mTerraServer_Click(int i) {
             std::span<double> layer = cells_.layer(k);
             std::fill(layer.begin(), layer.end(), 0.0);
             slot.range = mapColouring(false, 0, 255, std::nullopt);
-            const GridGeometry view{nc, nr, specs_[2], specs_[3], specs_[4]};
+            const GridGeometry view{nc, nr, specs_.xllcorner, specs_.yllcorner, specs_.cellsize};
             image = fetchViewBackground(view, i, *zone, module1().Settings.DatumNumber,
                                         [this](const QString& text) { setStatus(text); });
             if (image) slot.picR = image->convertToFormat(QImage::Format_RGB32);
@@ -100,7 +100,7 @@ void frmView::mTerraServer_Click(int i) {
 void frmView::mConvertASC_Click() {
     const int k = CurrentPicture;
     if (clampSlot(k) == 0 || k > numPictures_ || !isWebLayer(k) || picR(k).isNull()) return;
-    const GridGeometry view{ncols(), nrows(), specs_[2], specs_[3], specs_[4]};
+    const GridGeometry view{ncols(), nrows(), specs_.xllcorner, specs_.yllcorner, specs_.cellsize};
     const GlobalSettings& settings = module1().Settings;
     QStringList grids;
     for (int n = 1; n <= numPictures_; ++n)

@@ -76,8 +76,8 @@ void appendValue(std::string& line, double value) {
 
 }  // namespace
 
-bool fitsRunHeader(const std::string& path, const HeaderNumbers& header) {
-    const std::optional<HeaderNumbers> own = readHeaderNumbers(path);
+bool fitsRunHeader(const std::string& path, const GridGeometry& header) {
+    const std::optional<GridGeometry> own = readGridGeometry(path);
     return own && *own == header;
 }
 
@@ -92,12 +92,12 @@ std::vector<MonitorMap> monitorMaps(std::string_view folder, const std::vector<s
     return maps;
 }
 
-RunGridSize runGridSize(const HeaderNumbers& header, const std::string& referencePath) {
+RunGridSize runGridSize(const GridGeometry& header, const std::string& referencePath) {
     const auto whole = [](double v) {
         return v >= 1 && v <= kMaxGridDimension && v == std::floor(v) ? static_cast<int>(v) : 0;
     };
-    RunGridSize size{whole(header[0]), whole(header[1])};
-    if (size.cols == 0 || size.rows == 0 || !(header[4] > 0))
+    RunGridSize size{whole(header.ncolsAsWritten), whole(header.nrowsAsWritten)};
+    if (size.cols == 0 || size.rows == 0 || !(header.cellsize > 0))
         throw UserError("The reference map " + referencePath +
                         " has no usable grid header (ncols and nrows from 1 to 32767, cellsize above 0)!");
     return size;
@@ -109,12 +109,12 @@ std::string monitorHeaderLine(const std::vector<MonitorMap>& maps) {
     return line;
 }
 
-std::string singlePointLine(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, int column, int row,
+std::string singlePointLine(const std::vector<MonitorMap>& maps, const GridGeometry& header, int column, int row,
                             std::string_view easting, std::string_view northing, const MonitorProgress& progress) {
     std::string line;
     line.append(easting).push_back(',');
     line.append(northing);
-    const auto cols = static_cast<std::uint64_t>(std::max(0.0, header[0]));
+    const auto cols = static_cast<std::uint64_t>(std::max(0.0, header.ncolsAsWritten));
     const std::uint64_t before = static_cast<std::uint64_t>(row - 1) * cols + static_cast<std::uint64_t>(column - 1);
     for (std::size_t k = 0; k < maps.size(); ++k) {
         double value = kEmpty;
@@ -127,7 +127,7 @@ std::string singlePointLine(const std::vector<MonitorMap>& maps, const HeaderNum
     return line;
 }
 
-void writeSinglePoint(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, int column, int row,
+void writeSinglePoint(const std::vector<MonitorMap>& maps, const GridGeometry& header, int column, int row,
                       std::string_view easting, std::string_view northing, const std::string& output,
                       const MonitorProgress& progress) {
     FileWriter out(output);
@@ -149,7 +149,7 @@ struct MapCursor {
 
 }  // namespace
 
-void writeEntireMap(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, const std::string& referencePath,
+void writeEntireMap(const std::vector<MonitorMap>& maps, const GridGeometry& header, const std::string& referencePath,
                     const std::string& output, const MonitorProgress& progress, const EntireMapOptions& options) {
     const RunGridSize size = runGridSize(header, referencePath);
     const std::size_t n = maps.size();
@@ -194,9 +194,9 @@ void writeEntireMap(const std::vector<MonitorMap>& maps, const HeaderNumbers& he
         }
         for (std::size_t r = 0; r < rowsHere; ++r) {
             const double rowNumber = static_cast<double>(first + r + 1);
-            const double northing = header[3] + header[4] * (header[1] - (rowNumber - 1));
+            const double northing = header.yllcorner + header.cellsize * (header.nrowsAsWritten - (rowNumber - 1));
             for (std::size_t c = 0; c < cols; ++c) {
-                line.assign(buffer, writeShortestText(buffer, header[2] + header[4] * static_cast<double>(c)));
+                line.assign(buffer, writeShortestText(buffer, header.xllcorner + header.cellsize * static_cast<double>(c)));
                 line.push_back(',');
                 line.append(buffer, writeShortestText(buffer, northing));
                 const std::size_t cell = r * cols + c;

@@ -8,7 +8,8 @@
 // A map fits when the values of its first five lines equal the reference map's (the run header);
 // a map that does not fit, or whose cell cannot be read, gives an empty field. Values are written in
 // the shortest decimal form, no-data values as they are.
-#include "core/shell/AsciiGrid.h"  // HeaderNumbers
+#include "core/shell/AsciiGrid.h"
+#include "core/shell/GridGeometry.h"
 #include "core/shell/PackedColor.h"
 
 #include <array>
@@ -23,9 +24,9 @@ namespace vorda {
 
 inline constexpr char kMonitorFinishedMessage[] = "Finished!";
 
-// The grid's header numbers equal header (a run's header: its reference map's readHeaderNumbers); false
+// The grid's header numbers equal header (a run's header: its reference map's readGridGeometry); false
 // for a file that cannot be read or fails the grid rule.
-bool fitsRunHeader(const std::string& path, const HeaderNumbers& header);
+bool fitsRunHeader(const std::string& path, const GridGeometry& header);
 
 // A map of the list: its path and its name (the file name without its extension).
 struct MonitorMap {
@@ -41,7 +42,7 @@ struct RunGridSize {
     int cols = 0;
     int rows = 0;
 };
-RunGridSize runGridSize(const HeaderNumbers& header, const std::string& referencePath);
+RunGridSize runGridSize(const GridGeometry& header, const std::string& referencePath);
 
 // Called with 0 to 100 as a run goes on; the window shows it and yields to the message loop.
 using MonitorProgress = std::function<void(int percent)>;
@@ -51,7 +52,7 @@ std::string monitorHeaderLine(const std::vector<MonitorMap>& maps);
 
 // "Single Point": the line for the picked cell (column and row from 1, within the run header's grid),
 // starting with the easting and northing texts as the window shows them.
-std::string singlePointLine(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, int column, int row,
+std::string singlePointLine(const std::vector<MonitorMap>& maps, const GridGeometry& header, int column, int row,
                             std::string_view easting, std::string_view northing,
                             const MonitorProgress& progress = {});
 
@@ -66,12 +67,12 @@ struct EntireMapOptions {
 // "Entire Map": writes the header and one line per cell of the run header's grid, rows from the north,
 // each west to east, through the file writer (the output is replaced only when all is written).
 // Throws UserError when the grid size is unusable, FileWriteError when the output cannot be written.
-void writeEntireMap(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, const std::string& referencePath,
+void writeEntireMap(const std::vector<MonitorMap>& maps, const GridGeometry& header, const std::string& referencePath,
                     const std::string& output, const MonitorProgress& progress = {},
                     const EntireMapOptions& options = {});
 
 // "Single Point" written as a file: the header and the one line.
-void writeSinglePoint(const std::vector<MonitorMap>& maps, const HeaderNumbers& header, int column, int row,
+void writeSinglePoint(const std::vector<MonitorMap>& maps, const GridGeometry& header, int column, int row,
                       std::string_view easting, std::string_view northing, const std::string& output,
                       const MonitorProgress& progress = {});
 

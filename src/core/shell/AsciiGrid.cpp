@@ -194,12 +194,6 @@ RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& h
     return header;
 }
 
-HeaderNumbers RasterHeader::numbers() const {
-    HeaderNumbers numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = leadingNumber(texts[i]);
-    return numbers;
-}
-
 std::vector<int> RasterHeader::mismatches(const MapSpec& reference) const {
     std::vector<int> differing;
     for (std::size_t j = 0; j < reference.size(); ++j)
@@ -212,9 +206,9 @@ RasterHeader checkGrid(const std::string& path) {
     return checkedGridHeader(path, readGridHeaderLines(in));
 }
 
-std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path) {
+std::optional<GridGeometry> readGridGeometry(const std::string& path) {
     try {
-        return checkGrid(path).numbers();
+        return GridGeometry::of(checkGrid(path));
     } catch (const FileReadError&) {
         return std::nullopt;
     }

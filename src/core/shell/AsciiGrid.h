@@ -15,6 +15,7 @@
 // - HeaderLineCount, ReadRasterWithHeader, ReadRasterWithNoData, ReadRasterToArray, RasterRange and
 //   NoDataText, the shared readers whose forgiving behaviour callers rely on (documented per function).
 #include "core/shell/Grid.h"
+#include "core/shell/GridGeometry.h"
 
 #include <array>
 #include <cstdint>
@@ -33,9 +34,6 @@ class ItemReader;
 // The values of a grid's first five header lines (ncols, nrows, xllcorner, yllcorner, cellsize) as
 // written: the text after each line's last blank.
 using MapSpec = std::array<std::string, 5>;
-// The same five values as numbers, each the leading number of its text (0 when it has none): "ncols
-// 3.4" stays 3.4 here, for the readers that take a header's numbers as written rather than as checked.
-using HeaderNumbers = std::array<double, 5>;
 
 struct RasterHeader {
     int ncols = 0;
@@ -52,8 +50,6 @@ struct RasterHeader {
 
     // The first five values as written.
     MapSpec spec() const { return {texts[0], texts[1], texts[2], texts[3], texts[4]}; }
-    // Their numbers as written.
-    HeaderNumbers numbers() const;
     // The positions (0 ncols .. 4 cellsize) whose values as written differ in number from reference's,
     // in order: each is taken by its leading number, so "30.0" equals "30" and "3.4" differs from "3"
     // although both give three columns.
@@ -119,9 +115,9 @@ RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& l
 // Opens path and checks it by that rule, reading its header lines only. Every window that takes a grid
 // from the user asks this (or opens an AsciiGridReader) before it reads on.
 RasterHeader checkGrid(const std::string& path);
-// The numbers of the first five header values of the grid at path; nullopt when it cannot be read or
-// fails that rule.
-std::optional<HeaderNumbers> readHeaderNumbers(const std::string& path);
+// The geometry of the grid at path (its size as written too); nullopt when it cannot be read or fails
+// that rule.
+std::optional<GridGeometry> readGridGeometry(const std::string& path);
 
 // Streams a grid row by row. The constructor reads the header and throws FileReadError when the file
 // cannot be opened, fails the rule of checkedGridHeader, or gives more cells than the file could hold.

@@ -1,13 +1,19 @@
 #include "core/shell/GridGeometry.h"
 
 #include "core/shell/AsciiGrid.h"
+#include "core/shell/NumberText.h"
 
 #include <cmath>
 
 namespace vorda {
 
 GridGeometry GridGeometry::of(const RasterHeader& header) {
-    return {header.ncols, header.nrows, header.xllcorner, header.yllcorner, header.cellsize};
+    const auto asWritten = [](const std::string& text, int whole) {
+        return text.empty() ? static_cast<double>(whole) : leadingNumber(text);
+    };
+    return {header.ncols,     header.nrows,    header.xllcorner,
+            header.yllcorner, header.cellsize, asWritten(header.texts[0], header.ncols),
+            asWritten(header.texts[1], header.nrows)};
 }
 
 std::optional<GridCell> GridGeometry::cellAt(double x, double y) const {

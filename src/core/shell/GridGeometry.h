@@ -2,6 +2,9 @@
 // Where a grid lies: its size, lower-left corner and cell size, with the arithmetic every area needs of
 // it: the cell a map point falls in, a cell's centre and north-west corner, the grid's extent and
 // whether two grids are the same grid.
+//
+// Beside the whole ncols and nrows it carries them as written: "ncols 3.4" gives 3 columns of cells and
+// 3.4 as the width in cells by which the viewer and the point monitor scale their pictures and places.
 #include <optional>
 
 namespace vorda {
@@ -35,6 +38,10 @@ struct GridGeometry {
     double xllcorner = 0;
     double yllcorner = 0;
     double cellsize = 0;
+    // The numbers of the ncols and nrows lines as written; a geometry not read from a header has its whole
+    // numbers here.
+    double ncolsAsWritten = ncols;
+    double nrowsAsWritten = nrows;
 
     static GridGeometry of(const RasterHeader& header);
 
@@ -50,9 +57,20 @@ struct GridGeometry {
     }
     MapPoint cellNorthWest(GridCell cell) const;
     GridExtent extent() const;
-    // Size, corner and cell size all equal (exactly).
-    bool sameGridAs(const GridGeometry& other) const { return *this == other; }
+    // Size, corner and cell size all equal (exactly); the sizes as whole numbers.
+    bool sameGridAs(const GridGeometry& other) const {
+        return ncols == other.ncols && nrows == other.nrows && xllcorner == other.xllcorner &&
+               yllcorner == other.yllcorner && cellsize == other.cellsize;
+    }
 
+    // Scaled by the size as written: the map x of a place `columns` cells east of the western edge, the
+    // map y of one `rows` cells north of the southern edge, and the map width and height.
+    double xAt(double columns) const { return columns * cellsize + xllcorner; }
+    double yAt(double rows) const { return rows * cellsize + yllcorner; }
+    double widthAsWritten() const { return cellsize * ncolsAsWritten; }
+    double heightAsWritten() const { return cellsize * nrowsAsWritten; }
+
+    // Every number equal, the sizes as written too.
     bool operator==(const GridGeometry&) const = default;
 };
 

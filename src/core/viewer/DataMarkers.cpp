@@ -7,11 +7,9 @@
 
 namespace vorda {
 
-std::optional<PicturePoint> picturePosition(double xx, double yy, const HeaderNumbers& specs,
-                                            const PictureView& view) {
-    const double ncols = specs[0], nrows = specs[1], xll = specs[2], yll = specs[3], cellsize = specs[4];
-    const double fx = (xx - xll) / (cellsize * ncols);
-    const double fy = (yy - yll) / (cellsize * nrows);
+std::optional<PicturePoint> picturePosition(double xx, double yy, const GridGeometry& grid, const PictureView& view) {
+    const double fx = (xx - grid.xllcorner) / grid.widthAsWritten();
+    const double fy = (yy - grid.yllcorner) / grid.heightAsWritten();
     // fy counts from the southern edge, y1 from the northern one: the point lies (1 - fy) - y1 of the
     // map's height below the zoom window's top edge.
     const ZoomWindow& z = view.zoom;
@@ -145,27 +143,27 @@ void placeAt(DataMarker& marker, const std::optional<PicturePoint>& at, std::int
 }
 
 // The placing steps for marker k on every map.
-void placeMarker(DataMarkers& markers, const HeaderNumbers& specs, std::span<const PictureView> maps,
+void placeMarker(DataMarkers& markers, const GridGeometry& grid, std::span<const PictureView> maps,
                  const MarkStep& mark, int k) {
     for (std::size_t i = 0; i < maps.size(); ++i) {
         const int m = static_cast<int>(i) + 1;
         DataMarker* marker = markers.get(m, mark.layer, k);
         if (!marker) marker = &markers.create(m, mark.layer, k, mark.size);
-        placeAt(*marker, picturePosition(mark.xx, mark.yy, specs, maps[i]), mark.color);
+        placeAt(*marker, picturePosition(mark.xx, mark.yy, grid, maps[i]), mark.color);
     }
 }
 
 }  // namespace
 
-int DrawMark(DataMarkers& markers, const HeaderNumbers& specs, std::span<const PictureView> maps,
+int DrawMark(DataMarkers& markers, const GridGeometry& grid, std::span<const PictureView> maps,
              const MarkStep& mark) {
     const int step = std::max(mark.step, 1);
     if (mark.tail == 0) {
-        placeMarker(markers, specs, maps, mark, 1);
+        placeMarker(markers, grid, maps, mark, 1);
         return 1;
     }
     if (mark.tail < 0 || step <= mark.tail) {
-        placeMarker(markers, specs, maps, mark, step);
+        placeMarker(markers, grid, maps, mark, step);
         return step;
     }
     // A full trail moves on: each older marker takes its successor's place, the head takes the point.
@@ -174,7 +172,7 @@ int DrawMark(DataMarkers& markers, const HeaderNumbers& specs, std::span<const P
             const int m = static_cast<int>(i) + 1;
             DataMarker* marker = markers.get(m, mark.layer, k);
             if (!marker) {
-                placeAt(markers.create(m, mark.layer, k, mark.size), picturePosition(mark.xx, mark.yy, specs, maps[i]),
+                placeAt(markers.create(m, mark.layer, k, mark.size), picturePosition(mark.xx, mark.yy, grid, maps[i]),
                         mark.color);
                 continue;
             }
@@ -185,7 +183,7 @@ int DrawMark(DataMarkers& markers, const HeaderNumbers& specs, std::span<const P
             marker->visible = true;
         }
     }
-    placeMarker(markers, specs, maps, mark, mark.tail);
+    placeMarker(markers, grid, maps, mark, mark.tail);
     return mark.tail;
 }
 

@@ -6,7 +6,7 @@
 //
 // The placement rule here is the one every overlay of map points uses (markers, the data-layer video
 // frames, shapefile overlays), so all of them agree on where a map point lies in a picture.
-#include "core/viewer/MapCells.h"
+#include "core/shell/GridGeometry.h"
 #include "core/viewer/ZoomWindow.h"
 
 #include <array>
@@ -33,11 +33,10 @@ struct PicturePoint {
     friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
 };
 
-// The picture position of map point (xx, yy) (easting, northing) on a grid of geometry specs: the same share of the zoom window across and down
-// as the point has of the map. A point on the northern edge of the zoom window lies at 0, one on its
+// The picture position of map point (xx, yy) (easting, northing) on grid: the same share of the zoom
+// window across and down as the point has of the map (scaled by the grid's size as written). A point on the northern edge of the zoom window lies at 0, one on its
 // southern edge at height. nullopt when the geometry or the zoom window has no size.
-std::optional<PicturePoint> picturePosition(double xx, double yy, const HeaderNumbers& specs,
-                                            const PictureView& view);
+std::optional<PicturePoint> picturePosition(double xx, double yy, const GridGeometry& grid, const PictureView& view);
 
 struct DataMarker {
     int map = 1;
@@ -125,7 +124,7 @@ struct MarkStep {
 //   its colour), and marker tail, the head, moves to the point in the new colour.
 // Markers are created when missing and otherwise reused; a point whose position cannot be computed
 // leaves the marker where it was. Returns the index of the marker placed at the point (LDA).
-int DrawMark(DataMarkers& markers, const HeaderNumbers& specs, std::span<const PictureView> maps,
+int DrawMark(DataMarkers& markers, const GridGeometry& grid, std::span<const PictureView> maps,
              const MarkStep& mark);
 
 }  // namespace vorda

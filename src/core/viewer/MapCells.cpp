@@ -63,18 +63,12 @@ std::span<const double> CellLayers::row(int k, int r) const {
                             static_cast<std::size_t>(ncols_));
 }
 
-namespace {
-std::optional<int> dimension(double v) {
+std::optional<int> drawableDimension(double v) {
     if (!(std::fabs(v) <= kMaxGridDimension + 1)) return std::nullopt;
     const long long r = roundToInteger(v);
     if (r < 1 || r > kMaxGridDimension) return std::nullopt;
     return static_cast<int>(r);
 }
-}  // namespace
-
-bool drawableSpecs(const HeaderNumbers& specs) { return dimension(specs[0]) && dimension(specs[1]); }
-int specColumns(const HeaderNumbers& specs) { return dimension(specs[0]).value_or(0); }
-int specRows(const HeaderNumbers& specs) { return dimension(specs[1]).value_or(0); }
 
 std::uint64_t mapMemoryBytes(int ncols, int nrows) {
     const std::uint64_t cells =

@@ -6,28 +6,24 @@
 
 namespace vorda {
 
-namespace {
-enum Spec { NCols = 0, NRows = 1, XLL = 2, YLL = 3, CellSize = 4 };
-}
-
-double pointerMapX(double x, double width, const ZoomWindow& z, const HeaderNumbers& s) {
+double pointerMapX(double x, double width, const ZoomWindow& z, const GridGeometry& g) {
     const double fx = x / width;
-    return (fx * z.ZW + z.x1) * s[NCols] * s[CellSize] + s[XLL];
+    return g.xAt((fx * z.ZW + z.x1) * g.ncolsAsWritten);
 }
 
-double pointerMapY(double y, double height, const ZoomWindow& z, const HeaderNumbers& s) {
+double pointerMapY(double y, double height, const ZoomWindow& z, const GridGeometry& g) {
     const double fy = y / height;
-    return (1 - (fy * z.ZH + z.y1)) * s[NRows] * s[CellSize] + s[YLL];
+    return g.yAt((1 - (fy * z.ZH + z.y1)) * g.nrowsAsWritten);
 }
 
 std::string coordinateText(const char* label, double value, int decimals) {
     return std::string(label) + roundedText(value, decimals);
 }
 
-std::optional<CellIndex> pointerCell(double u, double v, const ZoomWindow& z, const HeaderNumbers& s) {
+std::optional<CellIndex> pointerCell(double u, double v, const ZoomWindow& z, const GridGeometry& g) {
     if (!(u < 1) || !(v < 1)) return std::nullopt;
-    const double fc = std::floor((u * z.ZW + z.x1) * s[NCols]);
-    const double fr = std::floor((v * z.ZH + z.y1) * s[NRows]);
+    const double fc = std::floor((u * z.ZW + z.x1) * g.ncolsAsWritten);
+    const double fr = std::floor((v * z.ZH + z.y1) * g.nrowsAsWritten);
     // Far beyond any grid: no cell to show.
     if (!(std::fabs(fc) < 1e15) || !(std::fabs(fr) < 1e15)) return std::nullopt;
     CellIndex cell{static_cast<long long>(fc) + 1, static_cast<long long>(fr) + 1};
@@ -44,12 +40,12 @@ std::optional<CrossCentre> crossCentre(GroundPoint g, const ZoomWindow& z, doubl
     return CrossCentre{(g.gx - z.x1) / z.ZW * width, (g.gy - z.y1) / z.ZH * height};
 }
 
-double screenToMapX(double x, double width, const ZoomWindow& z, const HeaderNumbers& s) {
-    return s[CellSize] * s[NCols] * (z.ZW * x / width + z.x1);
+double screenToMapX(double x, double width, const ZoomWindow& z, const GridGeometry& g) {
+    return g.widthAsWritten() * (z.ZW * x / width + z.x1);
 }
 
-double screenToMapY(double y, double height, const ZoomWindow& z, const HeaderNumbers& s) {
-    return s[CellSize] * s[NRows] * (z.ZH * y / height + z.y1);
+double screenToMapY(double y, double height, const ZoomWindow& z, const GridGeometry& g) {
+    return g.heightAsWritten() * (z.ZH * y / height + z.y1);
 }
 
 }  // namespace vorda

@@ -41,14 +41,14 @@ struct CopyText {
 
 }  // namespace
 
-GridRegion zoomRegion(const HeaderNumbers& specs, const ZoomWindow& zoom) {
-    const long long ncols = gridCount(specs[0]);
-    const long long nrows = gridCount(specs[1]);
+GridRegion zoomRegion(const GridGeometry& grid, const ZoomWindow& zoom) {
+    const long long ncols = gridCount(grid.ncolsAsWritten);
+    const long long nrows = gridCount(grid.nrowsAsWritten);
     GridRegion r;
-    r.c0 = std::clamp(wholeCells(zoom.x1, specs[0]), 0LL, ncols);
-    r.r0 = std::clamp(wholeCells(zoom.y1, specs[1]), 0LL, nrows);
-    r.wc = std::clamp(wholeCells(zoom.ZW, specs[0]), 0LL, ncols - r.c0);
-    r.hc = std::clamp(wholeCells(zoom.ZH, specs[1]), 0LL, nrows - r.r0);
+    r.c0 = std::clamp(wholeCells(zoom.x1, grid.ncolsAsWritten), 0LL, ncols);
+    r.r0 = std::clamp(wholeCells(zoom.y1, grid.nrowsAsWritten), 0LL, nrows);
+    r.wc = std::clamp(wholeCells(zoom.ZW, grid.ncolsAsWritten), 0LL, ncols - r.c0);
+    r.hc = std::clamp(wholeCells(zoom.ZH, grid.nrowsAsWritten), 0LL, nrows - r.r0);
     return r;
 }
 
@@ -63,11 +63,11 @@ void requireWholeCell(const GridRegion& region) {
         throw RegionExportError("The region shown is smaller than one cell. Zoom out to export it.");
 }
 
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const HeaderNumbers& specs,
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const GridGeometry& grid,
                   const GridRegion& region, const std::function<void(long long row)>& progress) {
     requireWholeCell(region);
-    const long long ncols = gridCount(specs[0]);
-    const long long nrows = gridCount(specs[1]);
+    const long long ncols = gridCount(grid.ncolsAsWritten);
+    const long long nrows = gridCount(grid.nrowsAsWritten);
     if (region.c0 < 0 || region.r0 < 0 || region.c0 + region.wc > ncols || region.r0 + region.hc > nrows)
         throw RegionExportError("The region shown lies outside the map.");
 
@@ -82,11 +82,11 @@ void exportRegion(const std::string& sourcePath, const std::string& targetPath, 
         leadingNumber(headerLineValue(header[1])) != static_cast<double>(nrows))
         throw FileReadError(notAGrid);
 
-    const double cellsize = specs[4];
+    // The region's lower-left corner: c0 cells east of the grid's and nrows - r0 - hc cells north of it.
     header[0] = replaceHeaderValue(header[0], static_cast<double>(region.wc));
     header[1] = replaceHeaderValue(header[1], static_cast<double>(region.hc));
-    header[2] = replaceHeaderValue(header[2], specs[2] + static_cast<double>(region.c0) * cellsize);
-    header[3] = replaceHeaderValue(header[3], specs[3] + static_cast<double>(nrows - region.r0 - region.hc) * cellsize);
+    header[2] = replaceHeaderValue(header[2], grid.xAt(static_cast<double>(region.c0)));
+    header[3] = replaceHeaderValue(header[3], grid.yAt(static_cast<double>(nrows - region.r0 - region.hc)));
 
     AsciiGridWriter out(targetPath, header);
     std::string rowText;

@@ -3,7 +3,7 @@
 // the window, copied from the map's source file, under the source's own header lines with new values
 // for the grid size and the lower-left corner.
 #include "core/shell/UserError.h"
-#include "core/viewer/MapCells.h"
+#include "core/shell/GridGeometry.h"
 #include "core/viewer/ZoomWindow.h"
 
 #include <functional>
@@ -32,7 +32,7 @@ struct GridRegion {
 // The whole cells of the zoom window: from its left and top edges for its share of the width and height,
 // each rounded down. A partly visible cell at the western or northern edge is in; the region ends ZW x ncols
 // (ZH x nrows) whole cells later and never beyond the grid.
-GridRegion zoomRegion(const HeaderNumbers& specs, const ZoomWindow& zoom);
+GridRegion zoomRegion(const GridGeometry& grid, const ZoomWindow& zoom);
 
 // Throws RegionExportError when the region holds no whole cell (a zoom window narrower or lower than
 // one cell).
@@ -50,7 +50,7 @@ std::string replaceHeaderValue(std::string_view line, double value);
 // progress(row) follows every tenth source row read.
 // Throws RegionExportError for a region without a whole cell and for a source that is not a grid of
 // the view's geometry, FileReadError and FileWriteError when a file cannot be read or written.
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const HeaderNumbers& specs,
+void exportRegion(const std::string& sourcePath, const std::string& targetPath, const GridGeometry& grid,
                   const GridRegion& region, const std::function<void(long long row)>& progress = {});
 
 }  // namespace vorda

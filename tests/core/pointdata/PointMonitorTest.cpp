@@ -1,5 +1,6 @@
 #include "core/pointdata/PointMonitor.h"
 
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/UserError.h"
 #include "core/shell/WriteFaultScope.h"
@@ -29,13 +30,13 @@ protected:
     MonitorMap map(const std::string& name, const std::string& content) {
         return {file(name + ".asc", content), name};
     }
-    const HeaderNumbers header{3, 2, 1000, 2000, 30};
+    const GridGeometry header{3, 2, 1000, 2000, 30};
 };
 
 TEST_F(PointMonitorTest, RunHeaderAndFit) {
-    EXPECT_EQ(readHeaderNumbers(file("a.asc", grid("1 2 3 4 5 6\n"))), header);
-    EXPECT_EQ(readHeaderNumbers(path("missing.asc")), std::nullopt);
-    EXPECT_EQ(readHeaderNumbers(file("short.asc", "ncols 3\nnrows 2\nxllcorner 1000\nyllcorner 2000\n")), std::nullopt);
+    EXPECT_EQ(readGridGeometry(file("a.asc", grid("1 2 3 4 5 6\n"))), header);
+    EXPECT_EQ(readGridGeometry(path("missing.asc")), std::nullopt);
+    EXPECT_EQ(readGridGeometry(file("short.asc", "ncols 3\nnrows 2\nxllcorner 1000\nyllcorner 2000\n")), std::nullopt);
 
     struct Case {
         const char* content;
@@ -55,10 +56,10 @@ TEST_F(PointMonitorTest, RunHeaderAndFit) {
 TEST_F(PointMonitorTest, MapsTheGridRuleRefusesHaveNoRunHeaderAndFitNone) {
     for (const auto& grid : testing_support::makeHostileGrids(dir)) {
         SCOPED_TRACE(grid.name);
-        EXPECT_EQ(readHeaderNumbers(grid.path), std::nullopt);
+        EXPECT_EQ(readGridGeometry(grid.path), std::nullopt);
         // A four-line header read its first row as the cell size and fitted a map of that cell size.
-        EXPECT_FALSE(fitsRunHeader(grid.path, HeaderNumbers{3, 2, 0, 0, 2}));
-        EXPECT_FALSE(fitsRunHeader(grid.path, HeaderNumbers{3, 2, 0, 0, 0}));
+        EXPECT_FALSE(fitsRunHeader(grid.path, GridGeometry{3, 2, 0, 0, 2}));
+        EXPECT_FALSE(fitsRunHeader(grid.path, GridGeometry{3, 2, 0, 0, 0}));
     }
     std::filesystem::remove(dir / "sparse.asc");
 }
@@ -74,8 +75,8 @@ TEST_F(PointMonitorTest, MapsOfAFolderAndTheHeaderLine) {
 
 TEST_F(PointMonitorTest, RunGridSizeRefusesUnusableHeaders) {
     EXPECT_EQ(runGridSize(header, "r.asc").cols, 3);
-    for (const HeaderNumbers& bad : {HeaderNumbers{0, 2, 0, 0, 30}, HeaderNumbers{3.5, 2, 0, 0, 30}, HeaderNumbers{3, 40000, 0, 0, 30},
-                                 HeaderNumbers{3, 2, 0, 0, 0}, HeaderNumbers{3, 2, 0, 0, -1}})
+    for (const GridGeometry& bad : {GridGeometry{0, 2, 0, 0, 30}, GridGeometry{3, 2, 0, 0, 30, 3.5, 2}, GridGeometry{3, 40000, 0, 0, 30},
+                                 GridGeometry{3, 2, 0, 0, 0}, GridGeometry{3, 2, 0, 0, -1}})
         EXPECT_NE(failureText<UserError>([&] { runGridSize(bad, "r.asc"); }).find("r.asc has no usable grid header"),
                   std::string::npos);
 }

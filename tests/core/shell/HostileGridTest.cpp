@@ -111,7 +111,7 @@ TEST_F(HostileGridTest, EveryReaderOfAUsersGridRefusesWhatTheRuleRefuses) {
             EXPECT_NE(text.find(quotedPath), std::string::npos) << reader << ": " << text;
         }
         // Readers that answer "no grid", their window showing its own message.
-        EXPECT_FALSE(readHeaderNumbers(p)) << "viewer";
+        EXPECT_FALSE(readGridGeometry(p)) << "viewer";
         EXPECT_FALSE(readInsolationGridSpec(p)) << "insolation";
         ModelHeader reference;
         ModelLayers layers;

@@ -10,7 +10,7 @@ namespace vorda {
 namespace {
 
 // 100 x 50 cells of 10 m from (0, 0), in a picture of 2000 x 1000 twips.
-const HeaderNumbers kSpecs = {100, 50, 0, 0, 10};
+const GridGeometry kSpecs = {100, 50, 0, 0, 10};
 
 PictureView picture(double x1 = 0, double y1 = 0, double ZW = 1, double ZH = 1) {
     return {2000, 1000, {x1, y1, ZW, ZH}};

@@ -50,32 +50,38 @@ TEST(CellLayers, LayersGrowMoveDownAndShrink) {
 TEST_F(MapCellsFiles, SpecsAreTakenByLinePositionAfterTheLastBlank) {
     const auto path = file("a.asc",
                            "ncols 200\r\nNROWS   100\r\nxllcorner 30.0\r\nyllcorner\t-5\r\ncellsize 30\r\n1 2 3\r\n");
-    const auto specs = readHeaderNumbers(path);
+    const auto specs = readGridGeometry(path);
     ASSERT_TRUE(specs);
-    EXPECT_EQ(*specs, (HeaderNumbers{200, 100, 30, -5, 30}));
+    EXPECT_EQ(*specs, (GridGeometry{200, 100, 30, -5, 30}));
     // Keywords do not matter; a value that is no number reads 0.
-    const auto odd = readHeaderNumbers(file("b.asc", "a 4\nb 5\nc x\nd 1e2\ne .5\n1\n"));
+    const auto odd = readGridGeometry(file("b.asc", "a 4\nb 5\nc x\nd 1e2\ne .5\n1\n"));
     ASSERT_TRUE(odd);
-    EXPECT_EQ(*odd, (HeaderNumbers{4, 5, 0, 100, 0.5}));
+    EXPECT_EQ(*odd, (GridGeometry{4, 5, 0, 100, 0.5}));
+    // The size as written stays beside the whole numbers: the picture is scaled by 3.4 columns.
+    const auto fraction = readGridGeometry(file("c.asc", "ncols 3.4\nnrows 2.0\nx 0\ny 0\ncs 1\n1 2 3 4 5 6\n"));
+    ASSERT_TRUE(fraction);
+    EXPECT_EQ(*fraction, (GridGeometry{3, 2, 0, 0, 1, 3.4, 2}));
+    EXPECT_FALSE(*fraction == (GridGeometry{3, 2, 0, 0, 1}));
+    EXPECT_TRUE(fraction->sameGridAs(GridGeometry{3, 2, 0, 0, 1}));
 }
 
 TEST_F(MapCellsFiles, SpecsOfAShortOrMissingFileAreNothing) {
-    EXPECT_FALSE(readHeaderNumbers(file("short.asc", "ncols 2\nnrows 2\nxllcorner 0\ncellsize 1\n")));
-    EXPECT_FALSE(readHeaderNumbers((dir / "missing.asc").string()));
-    EXPECT_FALSE(readHeaderNumbers(dir.string()));
+    EXPECT_FALSE(readGridGeometry(file("short.asc", "ncols 2\nnrows 2\nxllcorner 0\ncellsize 1\n")));
+    EXPECT_FALSE(readGridGeometry((dir / "missing.asc").string()));
+    EXPECT_FALSE(readGridGeometry(dir.string()));
 }
 
 TEST(MapSpecsDimensions, OnlyWholeSixteenBitSizesAreDrawable) {
     const struct {
-        double ncols, nrows;
-        bool drawable;
+        double asWritten;
+        std::optional<int> drawn;
     } cases[] = {
-        {200, 100, true}, {1, 1, true}, {32767, 32767, true}, {0, 5, false}, {5, 0, false}, {-3, 5, false},
-        {32768, 1, false}, {1e300, 1, false}, {99.6, 0.5, false}, {99.6, 1.5, true},
+        {200, 200}, {1, 1},   {32767, 32767},         {0, std::nullopt},   {-3, std::nullopt},
+        {32768, std::nullopt}, {1e300, std::nullopt}, {0.5, std::nullopt}, {1.5, 2},
+        {2.5, 2},  // halves to even
+        {99.6, 100},
     };
-    for (const auto& c : cases) EXPECT_EQ(drawableSpecs({c.ncols, c.nrows, 0, 0, 1}), c.drawable) << c.ncols;
-    EXPECT_EQ(specColumns({99.6, 1.5, 0, 0, 1}), 100);
-    EXPECT_EQ(specRows({99.6, 2.5, 0, 0, 1}), 2);
+    for (const auto& c : cases) EXPECT_EQ(drawableDimension(c.asWritten), c.drawn) << c.asWritten;
 }
 
 TEST(MapMemory, CellsAndImageOfTheMap) {

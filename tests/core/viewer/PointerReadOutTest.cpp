@@ -6,7 +6,7 @@ namespace vorda {
 namespace {
 
 // 100 x 50 cells of 10 from (1000, 2000).
-const HeaderNumbers kSpecs{100, 50, 1000, 2000, 10};
+const GridGeometry kSpecs{100, 50, 1000, 2000, 10};
 constexpr ZoomWindow kWhole{};
 
 TEST(PointerReadOut, WorkedExample) {

@@ -17,11 +17,11 @@ using testing_support::slurp;
 TEST(ZoomRegion, WholeCellsOfTheZoomWindow) {
     struct Case {
         const char* name;
-        HeaderNumbers specs;
+        GridGeometry specs;
         ZoomWindow zoom;
         GridRegion expected;
     };
-    const HeaderNumbers grid = {100, 80, 500000, 4000000, 30};
+    const GridGeometry grid = {100, 80, 500000, 4000000, 30};
     const Case cases[] = {
         {"whole map", grid, {0, 0, 1, 1}, {0, 0, 100, 80}},
         {"a quarter in the south-east", grid, {0.25, 0.5, 0.5, 0.5}, {25, 40, 50, 40}},
@@ -67,7 +67,7 @@ TEST_F(RegionExportTest, QuarterOfTheMapByteForByte) {
         "ncols         100\r\nnrows         80\r\nxllcorner     500000\r\nyllcorner     4000000\r\n"
         "cellsize      30\r\nNODATA_value  -9999\r\n";
     const std::string source = grid(100, 80, header, 7);  // line breaks inside rows do not matter
-    const HeaderNumbers specs = {100, 80, 500000, 4000000, 30};
+    const GridGeometry specs = {100, 80, 500000, 4000000, 30};
     exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0.25, 0.5, 0.5, 0.5}));
 
     std::string expected =
@@ -82,7 +82,7 @@ TEST_F(RegionExportTest, QuarterOfTheMapByteForByte) {
 
 TEST_F(RegionExportTest, NorthWestCornerMovesTheLowerLeftCorner) {
     const std::string source = grid(4, 3, "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 20\ncellsize 2.5\n");
-    const HeaderNumbers specs = {4, 3, 10, 20, 2.5};
+    const GridGeometry specs = {4, 3, 10, 20, 2.5};
     exportRegion(source, path("out.asc"), specs, {1, 0, 2, 2});
     EXPECT_EQ(slurp(path("out.asc")),
               "ncols 2\r\nnrows 2\r\nxllcorner 12.5\r\nyllcorner 22.5\r\ncellsize 2.5\r\n"
@@ -93,7 +93,7 @@ TEST_F(RegionExportTest, WholeMapKeepsValueTextsAndNoData) {
     const std::string source = file("source.asc",
                                     "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n"
                                     "1.50 1E3 -9999\n\"7\" 0.1 abc\n");
-    const HeaderNumbers specs = {3, 2, 0, 0, 1};
+    const GridGeometry specs = {3, 2, 0, 0, 1};
     exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}));
     EXPECT_EQ(slurp(path("out.asc")),
               "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\nNODATA_value -9999\r\n"
@@ -102,7 +102,7 @@ TEST_F(RegionExportTest, WholeMapKeepsValueTextsAndNoData) {
 
 TEST_F(RegionExportTest, ProgressEveryTenRows) {
     const std::string source = grid(2, 25, "ncols 2\nnrows 25\nxllcorner 0\nyllcorner 0\ncellsize 1\n");
-    const HeaderNumbers specs = {2, 25, 0, 0, 1};
+    const GridGeometry specs = {2, 25, 0, 0, 1};
     std::vector<std::string> shown;
     exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}),
                  [&](long long row) { shown.push_back(progressPercentText(100.0 * row / 25)); });
@@ -112,7 +112,7 @@ TEST_F(RegionExportTest, ProgressEveryTenRows) {
 TEST_F(RegionExportTest, RefusalsAndFailuresLeaveTheTargetAlone) {
     const std::string source = grid(4, 3, "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n");
     const std::string target = file("out.asc", "old content");
-    const HeaderNumbers specs = {4, 3, 0, 0, 1};
+    const GridGeometry specs = {4, 3, 0, 0, 1};
 
     EXPECT_THROW(exportRegion(source, target, specs, {2, 0, 0, 3}), RegionExportError);
     EXPECT_THROW(exportRegion(source, target, specs, {0, 1, 4, 0}), RegionExportError);

@@ -2,6 +2,7 @@
 // north-western quarter, where reading stops after the region's last row.
 // The grid is made once per run in $VORDA_BENCH_DIR (kept there) or in a scratch folder (removed).
 #include "core/shell/AsciiGridWriter.h"
+#include "core/viewer/MapCells.h"
 #include "core/viewer/RegionExport.h"
 
 #include "BenchSupport.h"
@@ -48,7 +49,11 @@ const Files& files() {
 void exportZoom(benchmark::State& state, const ZoomWindow& zoom) {
     const Files& f = files();
     const GridRegion region = zoomRegion(kSpecs, zoom);
-    for (auto _ : state) exportRegion(f.source(), f.target(), kSpecs, region);
+    // The viewer exports through the grid it opened for the picture; the open is timed as before.
+    for (auto _ : state) {
+        AsciiGridReader source(f.source(), kViewerGridReading);
+        exportRegion(source, f.target(), kSpecs, region);
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(fs::file_size(f.source())));
 }

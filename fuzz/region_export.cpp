@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readMapCells(grid, ncols, nrows, cells, [](int, int) {});
         // A region of at most 2 x 2 cells, written to a scratch file that is removed again.
         const std::string target = fuzz::scratchFolder() + "region.asc";
-        exportRegion(path, target, *specs, GridRegion{0, 0, std::min(ncols, 2), std::min(nrows, 2)});
+        exportRegion(grid, target, *specs, GridRegion{0, 0, std::min(ncols, 2), std::min(nrows, 2)});
         std::error_code ec;
         std::filesystem::remove(target, ec);
     });

@@ -343,6 +343,7 @@ void frmView::ClearMapSlots() {
     specs_ = {};
     for (int n = 1; n <= 4; ++n) {
         slotAt(n).file.clear();
+        slotAt(n).grid.reset();
         slotAt(n).webLayer = false;
     }
     cells_.clear();
@@ -463,6 +464,7 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
     Slot& slot = slotAt(n);
     const std::string file = path.toStdString();
 
+    slot.grid.reset();
     slot.picR = QImage(nc, nr, QImage::Format_RGB32);
     if (slot.picR.isNull()) throw std::bad_alloc();
     slot.picR.fill(Qt::white);
@@ -508,6 +510,7 @@ void frmView::ReadAndDrawMap(const QString& path, int n) {
             } catch (const FileReadError& e) {
                 failure = QString::fromStdString(e.what());
             }
+            slot.grid = std::move(grid);
         } catch (const std::bad_alloc&) {
             noMemory = std::current_exception();
         }
@@ -1057,6 +1060,7 @@ void frmView::mInsert_Click() {
             setEnabled(true);
             destroySlotControls(n);
             slotAt(n).file.clear();
+            slotAt(n).grid.reset();
             cells_.truncate(n - 1);
             numPictures_ = n - 1;
             Form_Resize();
@@ -1160,10 +1164,12 @@ void frmView::mCloseSelected_Click() {
         palettes_[static_cast<std::size_t>(k - 1)] = palettes_[static_cast<std::size_t>(k)];
         to.range = from.range;
         to.file = from.file;
+        to.grid = std::move(from.grid);
         to.webLayer = from.webLayer;
     }
     destroySlotControls(n);
     slotAt(n).file.clear();
+    slotAt(n).grid.reset();
     slotAt(n).webLayer = false;
     cells_.truncate(n - 1);
     sbView->remove(sbView->count() - 2);

@@ -237,6 +237,8 @@ private:
         QImage picR;
         ZoomWindow zoom;
         QString file;
+        // The grid the picture was drawn from, kept open for the region export.
+        std::unique_ptr<AsciiGridReader> grid;
         bool webLayer = false;
         MapColouring range;
         bool locked = false;

@@ -275,7 +275,11 @@ void frmView::mExpCur_Click() {
     bool exported = false;
     longWork().run({.name = "mExpCur_Click", .window = this}, [&] {
         try {
-            exportRegion(MapFiles(c).toStdString(), path->toStdString(), specs_, region, [&](long long row) {
+            // The cells come from the open the picture was drawn from; a map that could not be opened
+            // then is tried again, to tell why.
+            std::unique_ptr<AsciiGridReader>& grid = slotAt(c).grid;
+            if (!grid) grid = std::make_unique<AsciiGridReader>(MapFiles(c).toStdString(), kViewerGridReading);
+            exportRegion(*grid, path->toStdString(), specs_, region, [&](long long row) {
                 setStatus(QString::fromStdString(progressText(100.0 * static_cast<double>(row) / nrows)));
                 longWork().yield();
             });

@@ -37,6 +37,7 @@ void frmView::mTerraServer_Click(int i) {
     const auto takeSlotAway = [&] {
         destroySlotControls(k);
         slot.file.clear();
+        slot.grid.reset();
         slot.webLayer = false;
         cells_.truncate(k - 1);
         numPictures_ = k - 1;

@@ -235,6 +235,7 @@ AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions option
     const GridHeaderLines h = readGridHeaderLines(*in_);
     header_ = checkedGridHeader(path, h);
     headerLineTexts_ = h.lines;
+    firstCell_ = in_->mark();
     if (!options_.readsShortFile && in_->fileSize() > 0 && cellCount(header_) > bytesLeft(*in_))
         throw FileReadError("The grid \"" + path + "\" is too short to hold the " + std::to_string(cellCount(header_)) +
                             " cells its header gives.");
@@ -281,12 +282,23 @@ bool AsciiGridReader::readRowImpl(std::span<T> row) {
 bool AsciiGridReader::readRow(std::span<float> row) { return readRowImpl(row); }
 bool AsciiGridReader::readRow(std::span<double> row) { return readRowImpl(row); }
 
+const std::string& AsciiGridReader::path() const { return in_->path(); }
+
 RasterValueRange AsciiGridReader::valueRange(const std::function<void()>& yield) {
     const ItemReader::Mark firstCell = in_->mark();
     const RasterValueRange range = rangeOfItems(*in_, header_.nodata, yield);
     in_->seek(firstCell);
     return range;
 }
+
+bool AsciiGridReader::toFirstCell() {
+    if (in_->changedSinceOpen()) return false;
+    in_->seek(firstCell_);
+    rowsRead_ = 0;
+    return true;
+}
+
+bool AsciiGridReader::nextCell(Item& item) { return in_->nextItem(item); }
 
 std::size_t AsciiGridReader::readValues(std::span<double> out) {
     return in_->readNumbers(out.data(), out.size(), false).count;

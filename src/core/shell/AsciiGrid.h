@@ -16,6 +16,7 @@
 //   NoDataText, the shared readers whose forgiving behaviour callers rely on (documented per function).
 #include "core/shell/Grid.h"
 #include "core/shell/GridGeometry.h"
+#include "core/shell/ItemReader.h"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace vorda {
-
-class ItemReader;
 
 // The values of a grid's first five header lines (ncols, nrows, xllcorner, yllcorner, cellsize) as
 // written: the text after each line's last blank.
@@ -128,6 +127,7 @@ public:
     AsciiGridReader(AsciiGridReader&&) noexcept;
     AsciiGridReader& operator=(AsciiGridReader&&) noexcept;
 
+    const std::string& path() const;
     const RasterHeader& header() const { return header_; }
     // The header lines as they stand in the file, without their line ends.
     const std::vector<std::string>& headerLines() const { return headerLineTexts_; }
@@ -147,6 +147,14 @@ public:
     // cannot be read.
     std::size_t readValues(std::span<double> out);
 
+    // Back to the first cell, to read the cells again through this open (a file replaced under its name
+    // meanwhile is still read as it was opened). False, and the reader is not moved, when the file was
+    // written over since the open: its cells may no longer follow the header that was read.
+    bool toFirstCell();
+    // The next cell as written, for copies that keep a value's text; false at the end of the file.
+    // Throws FileReadError as readRow.
+    bool nextCell(Item& item);
+
 private:
     template <typename T>
     bool readRowImpl(std::span<T> row);
@@ -154,6 +162,7 @@ private:
     std::unique_ptr<ItemReader> in_;
     RasterHeader header_;
     std::vector<std::string> headerLineTexts_;
+    ItemReader::Mark firstCell_;
     GridReadOptions options_;
     int rowsRead_ = 0;
 };

@@ -14,6 +14,10 @@ namespace vorda {
 namespace {
 thread_local MemoryFiles* currentMemoryFiles = nullptr;
 
+std::int64_t modifiedNs(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 std::string reasonOf(int error) {
     if (error == ByteSource::kNotAFile) return "it is a device or a pipe, not a file";
     return std::strerror(error);
@@ -79,6 +83,14 @@ ByteSource::ByteSource(std::string path, std::nothrow_t) : path_(std::move(path)
         return;
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
+    modifiedNs_ = modifiedNs(st);
+}
+
+bool ByteSource::changedSinceOpen() const {
+    if (!file_) return false;
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) != 0) return true;
+    return static_cast<std::uint64_t>(st.st_size) != size_ || modifiedNs(st) != modifiedNs_;
 }
 
 std::string ByteSource::reason() const { return error_ ? reasonOf(error_) : std::string(); }

@@ -34,6 +34,10 @@ public:
     // Up to n bytes from the current offset into out; 0 at the end. Throws FileReadError on a read error.
     std::size_t read(char* out, std::size_t n);
     void seek(std::uint64_t offset);
+    // The file on disk was written to since it was opened (its size or modification time differs): what
+    // is read from here on may not belong to what was read before. A file replaced by another under its
+    // name is no change to this open, which still reads the file it opened.
+    bool changedSinceOpen() const;
 
 private:
     std::string path_;
@@ -41,6 +45,7 @@ private:
     const std::string* memory_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t offset_ = 0;
+    std::int64_t modifiedNs_ = 0;
     int error_ = 0;
 };
 

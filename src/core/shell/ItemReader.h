@@ -48,6 +48,7 @@ public:
 
     const std::string& path() const { return source_.path(); }
     std::uint64_t fileSize() const { return source_.size(); }
+    bool changedSinceOpen() const { return source_.changedSinceOpen(); }
     // The size of a buffer for runs of numbers, at most most: about the count of numbers a file of this
     // length can hold (n / 2 + 1), so that small files (and fuzz inputs) get small buffers. A file with
     // more items (empty ones between commas) just takes further runs.

@@ -63,7 +63,7 @@ void requireWholeCell(const GridRegion& region) {
         throw RegionExportError("The region shown is smaller than one cell. Zoom out to export it.");
 }
 
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const GridGeometry& grid,
+void exportRegion(AsciiGridReader& source, const std::string& targetPath, const GridGeometry& grid,
                   const GridRegion& region, const std::function<void(long long row)>& progress) {
     requireWholeCell(region);
     const long long ncols = gridCount(grid.ncolsAsWritten);
@@ -71,16 +71,10 @@ void exportRegion(const std::string& sourcePath, const std::string& targetPath, 
     if (region.c0 < 0 || region.r0 < 0 || region.c0 + region.wc > ncols || region.r0 + region.hc > nrows)
         throw RegionExportError("The region shown lies outside the map.");
 
-    ItemReader in(sourcePath);
-    GridHeaderLines source = readGridHeaderLines(in);
-    const int headerLines = source.headerLines();
-    const std::string notAGrid = "The file \"" + sourcePath + "\" no longer holds the grid shown.";
-    if (headerLines < 5) throw FileReadError(notAGrid);
-    std::vector<std::string> header = std::move(source.lines);
-    if (static_cast<int>(header.size()) < headerLines ||
-        leadingNumber(headerLineValue(header[0])) != static_cast<double>(ncols) ||
-        leadingNumber(headerLineValue(header[1])) != static_cast<double>(nrows))
-        throw FileReadError(notAGrid);
+    const std::string& sourcePath = source.path();
+    if (source.header().ncols != ncols || source.header().nrows != nrows || !source.toFirstCell())
+        throw FileReadError("The file \"" + sourcePath + "\" no longer holds the grid shown.");
+    std::vector<std::string> header = source.headerLines();
 
     // The region's lower-left corner: c0 cells east of the grid's and nrows - r0 - hc cells north of it.
     header[0] = replaceHeaderValue(header[0], static_cast<double>(region.wc));
@@ -99,7 +93,7 @@ void exportRegion(const std::string& sourcePath, const std::string& targetPath, 
         rowText.clear();
         pieces.clear();
         for (long long col = 1; col <= ncols; ++col) {
-            if (!in.nextItem(item))
+            if (!source.nextCell(item))
                 throw FileReadError("The grid \"" + sourcePath + "\" ends before its last cell.");
             if (!inRows || col <= region.c0 || col > region.c0 + region.wc) continue;
             const std::size_t at = rowText.size();

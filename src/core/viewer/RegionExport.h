@@ -1,8 +1,9 @@
 #pragma once
 // Export of the part of a map that its zoom window shows as a new ESRI ASCII grid: the whole cells of
-// the window, copied from the map's source file, under the source's own header lines with new values
+// the window, copied from the map's opened grid, under the source's own header lines with new values
 // for the grid size and the lower-left corner.
 #include "core/shell/UserError.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/GridGeometry.h"
 #include "core/viewer/ZoomWindow.h"
 
@@ -42,15 +43,17 @@ void requireWholeCell(const GridRegion& region);
 // has them) followed by the value's shortest text. A line without a blank becomes the value alone.
 std::string replaceHeaderValue(std::string_view line, double value);
 
-// Writes region of the grid at sourcePath to targetPath (through the one file writer: the target is
-// replaced only when the whole grid is written). Lines 1 to 4 of the source header get the new ncols,
+// Writes region of the view's grid to targetPath, reading the cells again through source, the grid
+// the view was drawn from (through the one file writer: the target is replaced only when the whole
+// grid is written). Lines 1 to 4 of the source header get the new ncols,
 // nrows, xllcorner and yllcorner; its other header lines are copied unchanged; then one line per region
 // row, north to south, each value preceded by one blank. A value keeps its source text when that is a
 // number; any other item is written as the number the viewer reads from it.
 // progress(row) follows every tenth source row read.
-// Throws RegionExportError for a region without a whole cell and for a source that is not a grid of
-// the view's geometry, FileReadError and FileWriteError when a file cannot be read or written.
-void exportRegion(const std::string& sourcePath, const std::string& targetPath, const GridGeometry& grid,
+// Throws RegionExportError for a region without a whole cell, FileReadError when source is not of the
+// view's size or was written over since it was opened, and FileReadError and FileWriteError when a file
+// cannot be read or written.
+void exportRegion(AsciiGridReader& source, const std::string& targetPath, const GridGeometry& grid,
                   const GridRegion& region, const std::function<void(long long row)>& progress = {});
 
 }  // namespace vorda

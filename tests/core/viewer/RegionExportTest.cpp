@@ -1,11 +1,14 @@
 #include "core/viewer/RegionExport.h"
 
 #include "core/shell/FileReadError.h"
+#include "core/viewer/MapCells.h"
 #include "core/viewer/WebTiles.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace vorda {
@@ -60,6 +63,12 @@ protected:
         }
         return file("source.asc", text);
     }
+    // The export as the viewer asks it: through the grid opened for the picture.
+    void exportFrom(const std::string& sourcePath, const std::string& target, const GridGeometry& view,
+                    const GridRegion& region, const std::function<void(long long)>& progress = {}) {
+        AsciiGridReader source(sourcePath, kViewerGridReading);
+        exportRegion(source, target, view, region, progress);
+    }
 };
 
 TEST_F(RegionExportTest, QuarterOfTheMapByteForByte) {
@@ -68,7 +77,7 @@ TEST_F(RegionExportTest, QuarterOfTheMapByteForByte) {
         "cellsize      30\r\nNODATA_value  -9999\r\n";
     const std::string source = grid(100, 80, header, 7);  // line breaks inside rows do not matter
     const GridGeometry specs = {100, 80, 500000, 4000000, 30};
-    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0.25, 0.5, 0.5, 0.5}));
+    exportFrom(source, path("out.asc"), specs, zoomRegion(specs, {0.25, 0.5, 0.5, 0.5}));
 
     std::string expected =
         "ncols         50\r\nnrows         40\r\nxllcorner     500750\r\nyllcorner     4000000\r\n"
@@ -83,7 +92,7 @@ TEST_F(RegionExportTest, QuarterOfTheMapByteForByte) {
 TEST_F(RegionExportTest, NorthWestCornerMovesTheLowerLeftCorner) {
     const std::string source = grid(4, 3, "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 20\ncellsize 2.5\n");
     const GridGeometry specs = {4, 3, 10, 20, 2.5};
-    exportRegion(source, path("out.asc"), specs, {1, 0, 2, 2});
+    exportFrom(source, path("out.asc"), specs, {1, 0, 2, 2});
     EXPECT_EQ(slurp(path("out.asc")),
               "ncols 2\r\nnrows 2\r\nxllcorner 12.5\r\nyllcorner 22.5\r\ncellsize 2.5\r\n"
               " 1002 1003\r\n 2002 2003\r\n");
@@ -94,7 +103,7 @@ TEST_F(RegionExportTest, WholeMapKeepsValueTextsAndNoData) {
                                     "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n"
                                     "1.50 1E3 -9999\n\"7\" 0.1 abc\n");
     const GridGeometry specs = {3, 2, 0, 0, 1};
-    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}));
+    exportFrom(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}));
     EXPECT_EQ(slurp(path("out.asc")),
               "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\nNODATA_value -9999\r\n"
               " 1.50 1E3 -9999\r\n 7 0.1 0\r\n");
@@ -104,8 +113,8 @@ TEST_F(RegionExportTest, ProgressEveryTenRows) {
     const std::string source = grid(2, 25, "ncols 2\nnrows 25\nxllcorner 0\nyllcorner 0\ncellsize 1\n");
     const GridGeometry specs = {2, 25, 0, 0, 1};
     std::vector<std::string> shown;
-    exportRegion(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}),
-                 [&](long long row) { shown.push_back(progressPercentText(100.0 * row / 25)); });
+    exportFrom(source, path("out.asc"), specs, zoomRegion(specs, {0, 0, 1, 1}),
+               [&](long long row) { shown.push_back(progressPercentText(100.0 * row / 25)); });
     EXPECT_EQ(shown, (std::vector<std::string>{"40%", "80%"}));
 }
 
@@ -114,25 +123,66 @@ TEST_F(RegionExportTest, RefusalsAndFailuresLeaveTheTargetAlone) {
     const std::string target = file("out.asc", "old content");
     const GridGeometry specs = {4, 3, 0, 0, 1};
 
-    EXPECT_THROW(exportRegion(source, target, specs, {2, 0, 0, 3}), RegionExportError);
-    EXPECT_THROW(exportRegion(source, target, specs, {0, 1, 4, 0}), RegionExportError);
-    EXPECT_THROW(exportRegion(source, target, specs, {3, 0, 2, 3}), RegionExportError);
-    EXPECT_THROW(exportRegion(path("missing.asc"), target, specs, {0, 0, 4, 3}), FileReadError);
+    EXPECT_THROW(exportFrom(source, target, specs, {2, 0, 0, 3}), RegionExportError);
+    EXPECT_THROW(exportFrom(source, target, specs, {0, 1, 4, 0}), RegionExportError);
+    EXPECT_THROW(exportFrom(source, target, specs, {3, 0, 2, 3}), RegionExportError);
+    EXPECT_THROW(exportFrom(path("missing.asc"), target, specs, {0, 0, 4, 3}), FileReadError);
     // The file no longer holds the grid shown.
-    EXPECT_THROW(exportRegion(source, target, {5, 3, 0, 0, 1}, {0, 0, 4, 3}), FileReadError);
+    EXPECT_THROW(exportFrom(source, target, {5, 3, 0, 0, 1}, {0, 0, 4, 3}), FileReadError);
     const std::string noHeader = file("cells.asc", "1 2 3 4\n5 6 7 8\n");
-    EXPECT_THROW(exportRegion(noHeader, target, specs, {0, 0, 4, 2}), FileReadError);
+    EXPECT_THROW(exportFrom(noHeader, target, specs, {0, 0, 4, 2}), FileReadError);
     const std::string shortFile =
         file("short.asc", "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3 4\n5 6\n");
-    EXPECT_THROW(exportRegion(shortFile, target, specs, {0, 0, 4, 3}), FileReadError);
+    EXPECT_THROW(exportFrom(shortFile, target, specs, {0, 0, 4, 3}), FileReadError);
     try {
-        exportRegion(source, target, specs, {2, 0, 0, 3});
+        exportFrom(source, target, specs, {2, 0, 0, 3});
     } catch (const RegionExportError& e) {
         EXPECT_STREQ(e.what(), "The region shown is smaller than one cell. Zoom out to export it.");
     }
     EXPECT_EQ(slurp(target), "old content");
     // No temporary file is left beside the target.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 4);
+}
+
+TEST_F(RegionExportTest, TheCellsComeFromTheGridOpenedForThePicture) {
+    const std::string header = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n";
+    const std::string shown = grid(3, 2, header);
+    const std::string target = path("out.asc");
+    const std::string expected = "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n"
+                                 " 1001 1002 1003\r\n 2001 2002 2003\r\n";
+    const GridGeometry view = {3, 2, 0, 0, 1};
+
+    // Drawn, then the file is replaced under its name: the export still writes the grid drawn.
+    AsciiGridReader opened(shown, kViewerGridReading);
+    std::vector<double> cells(6);
+    readMapCells(opened, 3, 2, cells, {});
+    std::filesystem::rename(file("other.asc", header + "7 7 7\n7 7 7\n"), shown);
+    exportRegion(opened, target, view, zoomRegion(view, {0, 0, 1, 1}));
+    EXPECT_EQ(slurp(target), expected);
+    // The same open serves a second export.
+    exportRegion(opened, target, view, zoomRegion(view, {0, 0, 1, 1}));
+    EXPECT_EQ(slurp(target), expected);
+
+    // Written over in place after the picture was drawn: the cells may no longer follow the header.
+    const std::string rewritten = file("rewritten.asc", header + "1 2 3\n4 5 6\n");
+    AsciiGridReader drawn(rewritten, kViewerGridReading);
+    file("rewritten.asc", header + "1 2 3 4\n");
+    try {
+        exportRegion(drawn, target, view, zoomRegion(view, {0, 0, 1, 1}));
+        ADD_FAILURE() << "exported a grid written over";
+    } catch (const FileReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "The file \"" + rewritten + "\" no longer holds the grid shown.");
+    }
+    EXPECT_EQ(slurp(target), expected);
+}
+
+TEST_F(RegionExportTest, AGridOfFractionalSizeAsWrittenExportsItsWholeCells) {
+    // "ncols 3.4" is drawn 3.4 cells wide over 3 columns of cells; the export takes those 3.
+    const std::string source =
+        file("source.asc", "ncols 3.4\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n4 5 6\n");
+    const GridGeometry view = {3, 2, 0, 0, 1, 3.4, 2};
+    exportFrom(source, path("out.asc"), view, zoomRegion(view, {0, 0, 1, 1}));
+    EXPECT_EQ(slurp(path("out.asc")), "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n 1 2 3\r\n 4 5 6\r\n");
 }
 
 }  // namespace

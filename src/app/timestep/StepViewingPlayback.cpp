@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/shell/AviFrameFiles.h"
+#include "app/shell/ImageFile.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/ModelWindow.h"
 #include "app/shell/Module1.h"
@@ -61,8 +62,8 @@ QImage StepViewingWindow::stepImage(int step) {
         return it->second;
     }
     if (step < 1 || step > lstDIBList->count()) return {};
-    QImage image;
-    if (!image.load(lstDIBList->item(step - 1)->text())) return {};
+    const QImage image = readImageFile(lstDIBList->item(step - 1)->text());
+    if (image.isNull()) return {};
     imageCache_[step] = image;
     cacheOrder_.push_back(step);
     while (cacheOrder_.size() > kCachedSteps) {

@@ -22,6 +22,7 @@
 
 #include "app/mapgen/GeneratorHandOff.h"
 #include "app/shell/ControlHelpers.h"
+#include "app/shell/ImageFile.h"
 #include "app/shell/ModelLifecycle.h"
 #include "app/shell/Module1.h"
 #include "app/shell/frmMain.h"
@@ -432,7 +433,7 @@ void StepViewingWindow::run() {
         cDIB dib;
         if (const DibLoadResult loaded = dib.CreateFromFile(bitmap); !loaded)
             throw UserError("The map of time step " + std::to_string(k) + " cannot be read back: " + loaded.message);
-        if (k == 1 && !first.load(QString::fromStdString(bitmap)))
+        if (k == 1 && (first = readImageFile(QString::fromStdString(bitmap))).isNull())
             throw UserError("The map of time step 1 cannot be read back: " + bitmap);
         advance(2, total);
     };

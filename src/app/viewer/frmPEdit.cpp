@@ -1,7 +1,6 @@
 #include "app/viewer/frmPEdit.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
@@ -17,10 +16,10 @@
 #include <cmath>
 #include <optional>
 
+#include "app/shell/ImageFile.h"
 #include "app/shell/Module1.h"
 #include "app/shell/QtText.h"
 #include "app/shell/ModelLifecycle.h"
-#include "core/shell/ByteSource.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/FileWriter.h"
@@ -507,9 +506,8 @@ void frmPEdit::cmdTranslate_Click() {
 
     // No second tool may start while the picture is read.
     setEnabled(false);
-    QImage picture;
-    // Only a regular file is handed to the image reader: a pipe would block it.
-    if (pathKind(QFile::encodeName(*path).toStdString()) != PathKind::File || !picture.load(*path) || picture.isNull()) {
+    const QImage picture = readImageFile(*path);
+    if (picture.isNull()) {
         ui.messageBox(QStringLiteral("There was an error reading the specified file!"));
         setEnabled(true);
         return;

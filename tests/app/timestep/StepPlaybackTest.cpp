@@ -18,6 +18,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include "StepViewingFixture.h"
 #include "app/viewer/MapWidgets.h"
 #include "platform/AvailableMemory.h"
@@ -457,6 +464,34 @@ TEST_F(StepPlaybackTest, WriteAviHandsTheStepsToTheWriter) {
     ui.expectSaveFile(dialog, std::nullopt);
     v.cmdExpAVI_Click();
     EXPECT_EQ(avi.calls().size(), 3U);
+}
+
+TEST_F(StepPlaybackTest, AStepBitmapThatIsAPipeIsNotOpened) {
+    StepViewingWindow& v = run(3, {QStringLiteral("slope.asc")});
+    const QImage step1 = v.mapdisp->pixmap().toImage();
+    const QByteArray pipe = QFile::encodeName(v.lstDIBList->item(1)->text());
+    ASSERT_TRUE(QFile::remove(QString::fromLocal8Bit(pipe)));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // Should the window open the pipe, it would wait there for a writer for good: this one comes
+    // within ten seconds, ends the wait and tells.
+    std::atomic<bool> done{false}, opened{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 200 && !done; ++i) {
+            if (const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                opened = true;
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    v.pscrl->setValue(2);
+    done = true;
+    writer.join();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(v.ShownStep, 2);
+    // The picture stays that of step 1.
+    EXPECT_EQ(v.mapdisp->pixmap().toImage(), step1);
 }
 
 TEST_F(StepPlaybackTest, AVideoNeverReplacesOneOfItsFrames) {

@@ -464,10 +464,9 @@ void frmOptimize::cmdGo_Click() {
         platform().messageBox(QStringLiteral("No True Suitability Map Specified!"));
         return;
     }
-    const double cols = MapSpec(0);
-    const double rows = MapSpec(1);
-    if (!(cols >= 1 && cols <= kMaxGridDimension && rows >= 1 && rows <= kMaxGridDimension) || cols != std::floor(cols) ||
-        rows != std::floor(rows)) {
+    const std::optional<int> cols = wholeGridDimension(MapSpec(0));
+    const std::optional<int> rows = wholeGridDimension(MapSpec(1));
+    if (!cols || !rows) {
         platform().messageBox(QStringLiteral("The map specifications give no grid size: ncols and nrows must be whole "
                                              "numbers from 1 to ") +
                               QString::number(kMaxGridDimension) + QStringLiteral("."));
@@ -481,7 +480,7 @@ void frmOptimize::cmdGo_Click() {
                         lstResults->clear();
                         prog->setValue(0);
                     }},
-                   [&] { runFit(static_cast<int>(cols), static_cast<int>(rows)); });
+                   [&] { runFit(*cols, *rows); });
 }
 
 void frmOptimize::runFit(int ncols, int nrows) {

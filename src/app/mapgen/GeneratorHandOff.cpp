@@ -42,7 +42,6 @@ std::function<DateTime()>& clockHook() { return module1().GeneratorClock; }
 // Composite sum, mask, read-out value and a map kept in memory only: 4 + 1 + 4 + 4 bytes.
 constexpr std::uint64_t kBytesPerCell = 13;
 
-// A number of columns or rows as a grid header gives it: a whole number from 1 to 32767.
 std::string factorGridPath(const ModelWindow& builder, int i) {
     const auto& folders = module1().FactorFolders;
     const std::string folder = static_cast<std::size_t>(i) < folders.size() ? folders[static_cast<std::size_t>(i)] : "";

@@ -386,11 +386,11 @@ void frmView::setPicSpecs(int n, double value) {
     switch (n) {
     case 1:
         specs_.ncolsAsWritten = value;
-        specs_.ncols = drawableDimension(value).value_or(0);
+        specs_.ncols = roundedGridDimension(value).value_or(0);
         break;
     case 2:
         specs_.nrowsAsWritten = value;
-        specs_.nrows = drawableDimension(value).value_or(0);
+        specs_.nrows = roundedGridDimension(value).value_or(0);
         break;
     case 3: specs_.xllcorner = value; break;
     case 4: specs_.yllcorner = value; break;

@@ -93,10 +93,8 @@ std::vector<MonitorMap> monitorMaps(std::string_view folder, const std::vector<s
 }
 
 RunGridSize runGridSize(const GridGeometry& header, const std::string& referencePath) {
-    const auto whole = [](double v) {
-        return v >= 1 && v <= kMaxGridDimension && v == std::floor(v) ? static_cast<int>(v) : 0;
-    };
-    RunGridSize size{whole(header.ncolsAsWritten), whole(header.nrowsAsWritten)};
+    RunGridSize size{wholeGridDimension(header.ncolsAsWritten).value_or(0),
+                     wholeGridDimension(header.nrowsAsWritten).value_or(0)};
     if (size.cols == 0 || size.rows == 0 || !(header.cellsize > 0))
         throw UserError("The reference map " + referencePath +
                         " has no usable grid header (ncols and nrows from 1 to 32767, cellsize above 0)!");

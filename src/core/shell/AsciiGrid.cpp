@@ -63,8 +63,8 @@ double finiteCorner(const std::string& path, const char* name, std::string_view 
 }
 
 int gridDimension(const std::string& path, const char* name, const std::string& text) {
-    auto d = dimension16(text);
-    if (!d || *d < 1)
+    const std::optional<int> d = roundedGridDimension(leadingNumber(text));
+    if (!d)
         throw FileReadError("The grid \"" + path + "\" gives " + name + " as \"" + text +
                             "\"; it must be a whole number from 1 to " + std::to_string(kMaxGridDimension) + ".");
     return *d;

@@ -7,6 +7,18 @@
 
 namespace vorda {
 
+std::optional<int> roundedGridDimension(double v) {
+    if (!(std::fabs(v) <= kMaxGridDimension + 1)) return std::nullopt;
+    const long long r = roundToInteger(v);
+    if (r < 1 || r > kMaxGridDimension) return std::nullopt;
+    return static_cast<int>(r);
+}
+
+std::optional<int> wholeGridDimension(double v) {
+    if (!(v >= 1 && v <= kMaxGridDimension && v == std::floor(v))) return std::nullopt;
+    return static_cast<int>(v);
+}
+
 GridGeometry GridGeometry::of(const RasterHeader& header) {
     const auto asWritten = [](const std::string& text, int whole) {
         return text.empty() ? static_cast<double>(whole) : leadingNumber(text);

@@ -11,6 +11,12 @@ namespace vorda {
 
 struct RasterHeader;
 
+// The two readings of a header's ncols or nrows, each a count from 1 to 32767 or nullopt: rounded
+// (halves to even), as every grid is opened and drawn; or taken only when already whole, by the runs
+// that keep a size as written (the point monitor's, the model's, the weight fitting's).
+std::optional<int> roundedGridDimension(double asWritten);
+std::optional<int> wholeGridDimension(double asWritten);
+
 // A cell: column from 1 (the western) and row from 1 (the northern).
 struct GridCell {
     int column = 0;

@@ -39,13 +39,12 @@ struct Geometry {
 };
 
 Geometry modelGeometry(const ModelHeader& header) {
-    const double ncols = leadingNumber(header[1]);
-    const double nrows = leadingNumber(header[2]);
-    auto fits = [](double n) { return n >= 1 && n <= kMaxGridDimension && n == std::floor(n); };
-    if (!fits(ncols) || !fits(nrows))
+    const std::optional<int> ncols = wholeGridDimension(leadingNumber(header[1]));
+    const std::optional<int> nrows = wholeGridDimension(leadingNumber(header[2]));
+    if (!ncols || !nrows)
         throw FileReadError("The model grid's header gives " + header[1] + " columns and " + header[2] +
                             " rows; both must be whole numbers from 1 to " + std::to_string(kMaxGridDimension) + ".");
-    return {static_cast<int>(ncols), static_cast<int>(nrows)};
+    return {*ncols, *nrows};
 }
 
 void checkRequest(const TimeStepRunRequest& r) {

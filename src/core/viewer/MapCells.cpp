@@ -63,13 +63,6 @@ std::span<const double> CellLayers::row(int k, int r) const {
                             static_cast<std::size_t>(ncols_));
 }
 
-std::optional<int> drawableDimension(double v) {
-    if (!(std::fabs(v) <= kMaxGridDimension + 1)) return std::nullopt;
-    const long long r = roundToInteger(v);
-    if (r < 1 || r > kMaxGridDimension) return std::nullopt;
-    return static_cast<int>(r);
-}
-
 std::uint64_t mapMemoryBytes(int ncols, int nrows) {
     const std::uint64_t cells =
         static_cast<std::uint64_t>(std::max(ncols, 0)) * static_cast<std::uint64_t>(std::max(nrows, 0));

@@ -51,9 +51,6 @@ private:
 // How the viewer opens a map: a file shorter than its header gives is drawn as far as it goes.
 inline constexpr GridReadOptions kViewerGridReading{.readsShortFile = true};
 
-// A number of columns or rows as a viewer draws it: rounded (halves to even) to a whole number from 1 to
-// 32767; nullopt for any other.
-std::optional<int> drawableDimension(double asWritten);
 
 // Bytes a map of ncols x nrows cells takes in a viewer: its values and its image.
 std::uint64_t mapMemoryBytes(int ncols, int nrows);

@@ -18,6 +18,7 @@
 #include "core/timestep/TimeStepInfoFile.h"
 #include "core/vector/ShapefileWriter.h"
 #include "core/viewer/PaletteWriter.h"
+#include "core/viewer/MapCells.h"
 #include "core/viewer/RegionExport.h"
 #include "core/viewer/WebLayerRaster.h"
 #include "core/weighting/GraphRecord.h"
@@ -79,7 +80,10 @@ TEST_F(FullDiskSavesTest, EverySaveKeepsTheOldFileWhenTheDiskFills) {
         {"composite export", [&](const std::string& p) { writeCompositeExport(p, header, cells); }},
         {"bitmap export", [&](const std::string& p) { writeBitmap(p, 2, 2, pixels); }},
         {"region export",
-         [&](const std::string& p) { exportRegion(source, p, {3, 2, 0, 0, 10}, GridRegion{0, 0, 2, 2}); }},
+         [&](const std::string& p) {
+             AsciiGridReader opened(source, kViewerGridReading);
+             exportRegion(opened, p, {3, 2, 0, 0, 10}, GridRegion{0, 0, 2, 2});
+         }},
         {"web layer grid",
          [&](const std::string& p) {
              writeWebLayerGrid(p, {"ncols 2", "nrows 2"}, picture, sampling, WebLayerCellKind::PackedColour);

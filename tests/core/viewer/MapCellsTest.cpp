@@ -4,6 +4,8 @@
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <vector>
 
 namespace vorda {
@@ -72,16 +74,30 @@ TEST_F(MapCellsFiles, SpecsOfAShortOrMissingFileAreNothing) {
 }
 
 TEST(MapSpecsDimensions, OnlyWholeSixteenBitSizesAreDrawable) {
+    // Drawn and opened, a size rounds (halves to even); the runs that keep it as written take only a
+    // whole one.
     const struct {
         double asWritten;
-        std::optional<int> drawn;
+        std::optional<int> rounded, whole;
     } cases[] = {
-        {200, 200}, {1, 1},   {32767, 32767},         {0, std::nullopt},   {-3, std::nullopt},
-        {32768, std::nullopt}, {1e300, std::nullopt}, {0.5, std::nullopt}, {1.5, 2},
-        {2.5, 2},  // halves to even
-        {99.6, 100},
+        {200, 200, 200},
+        {1, 1, 1},
+        {32767, 32767, 32767},
+        {0, std::nullopt, std::nullopt},
+        {-3, std::nullopt, std::nullopt},
+        {32768, std::nullopt, std::nullopt},
+        {32767.4, 32767, std::nullopt},
+        {1e300, std::nullopt, std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt, std::nullopt},
+        {0.5, std::nullopt, std::nullopt},
+        {1.5, 2, std::nullopt},
+        {2.5, 2, std::nullopt},
+        {99.6, 100, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(drawableDimension(c.asWritten), c.drawn) << c.asWritten;
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundedGridDimension(c.asWritten), c.rounded) << c.asWritten;
+        EXPECT_EQ(wholeGridDimension(c.asWritten), c.whole) << c.asWritten;
+    }
 }
 
 TEST(MapMemory, CellsAndImageOfTheMap) {

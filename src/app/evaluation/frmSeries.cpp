@@ -12,7 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "app/builder/BuilderWidgets.h"
 #include "app/evaluation/frmAnalyze1.h"
@@ -275,15 +277,10 @@ void frmSeries::Drive_Change() { DriveFallback(*Drive, *Dir, workingDirectory())
 void frmSeries::cmdCreateFold_Click() { FolderCreatePrompt(*Dir); }
 
 bool frmSeries::FitsAnalysisMap(const QString& path, bool showMessage) const {
-    bool fits = false;
-    try {
-        const GridHeaderLines header = readGridHeaderLines(ss(path), 5, 5);
-        fits = header.lines.size() >= 5;
-        const auto& shared = module1().AnalysisMapHeader;
-        for (std::size_t i = 0; fits && i < 5; ++i) fits = header.number(i) == shared[i];
-    } catch (const FileReadError&) {
-        fits = false;
-    }
+    // A grid that fails the grid rule fits no map; one that passes is compared by its header as written.
+    const std::optional<GridGeometry> grid = readGridGeometry(ss(path));
+    const bool fits = grid && std::array{grid->ncolsAsWritten, grid->nrowsAsWritten, grid->xllcorner, grid->yllcorner,
+                                         grid->cellsize} == module1().AnalysisMapHeader;
     if (!fits && showMessage) platform().messageBox(path + QString::fromLatin1(kDoesNotFitMessage));
     return fits;
 }

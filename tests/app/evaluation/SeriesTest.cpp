@@ -351,6 +351,9 @@ TEST_F(SeriesTest, StepFilesPerStep) {
     s.lstTSFF_DblClick();
     EXPECT_EQ(s.lstTSFF->item(0)->text(), "a");
     EXPECT_FALSE(s.FitsAnalysisMap(g + "missing.asc", false));
+    // Four header lines: the first row's last value is no cell size, though it equals the map's.
+    file(QStringLiteral("grids/four.asc"), "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\n 1 2 10\r\n 4 5 6\r\n");
+    EXPECT_FALSE(s.FitsAnalysisMap(g + "four.asc", false));
 
     // Delete gives the selected steps their labels back.
     s.lstTSFF->clearSelection();

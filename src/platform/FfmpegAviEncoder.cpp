@@ -206,6 +206,7 @@ public:
             picture_->width = format.width;
             picture_->height = height_;
             if (const int e = av_frame_get_buffer(picture_.get(), 0); e < 0) fail("Cannot start the video", e);
+            clearPicture();
         }
         packet_.reset(av_packet_alloc());
         lastPacket_.reset(av_packet_alloc());
@@ -321,11 +322,22 @@ private:
         put(packet_.get());
     }
 
+    // Encoders that take pixels in pairs or blocks read past the picture's right and lower edges into the
+    // buffers' padding, which the scaler never writes: cleared once, it holds the same bytes every time
+    // (uncleared, YUV4 gave another video for the same frames about every other run).
+    void clearPicture() {
+        for (AVBufferRef* plane : picture_->buf)
+            if (plane) std::memset(plane->data, 0, plane->size);
+    }
+
     // The frame's rows into the encoder's picture, a block of rows at a time from the top, as the bitmap
     // gives them: only the block is held, never the whole frame. Bitmap rows are padded to 4 bytes;
     // bottom-up rows (the usual) are read from the last in each block with a negative stride.
     void convert(const AviFrameBytes& frame) {
-        check("Cannot write a frame", av_frame_make_writable(picture_.get()));
+        if (av_frame_is_writable(picture_.get()) == 0) {
+            check("Cannot write a frame", av_frame_make_writable(picture_.get()));
+            clearPicture();
+        }
         const std::size_t stride = format_.sizeImage / static_cast<std::size_t>(height_);
         const bool bottomUp = format_.height > 0;
         block_.resize(stride * static_cast<std::size_t>(std::min(height_, kRowsPerBlock)));

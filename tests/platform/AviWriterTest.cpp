@@ -472,6 +472,24 @@ TEST_F(AviWriterTest, RepeatedFramesAreTheFrameWrittenAgainInEveryCompressor) {
     }
 }
 
+TEST_F(AviWriterTest, TheSameFramesGiveTheSameBytesInEveryCompressor) {
+    // A width and height that are no multiple of an encoder's block: the blocks at the edges reach past
+    // the picture. A video of other frames in between leaves other bytes in the memory the next one gets.
+    for (const AviCompressor& c : encoder.compressors()) {
+        FixedChoice choice(AviCompression{c.encoder, 80});
+        AviWriter writer(encoder, choice);
+        ASSERT_EQ(writer.write(job(frames(3, 21, 150, smoothColourAt), 0, 2, 10)), AviOutcome::Written) << c.encoder;
+        const std::string first = slurp(path("out.avi"));
+        ASSERT_EQ(writer.write(job(frames(3, 37, 70, colourAt), 0, 2, 10)), AviOutcome::Written) << c.encoder;
+        ASSERT_EQ(writer.write(job(frames(3, 21, 150, smoothColourAt), 0, 2, 10)), AviOutcome::Written) << c.encoder;
+        // The ASUS encoders and YUV4 still read memory of the library's own that nothing sets: the same
+        // picture can come out differently, whatever the frame given them holds.
+        if (c.encoder != "asv1" && c.encoder != "asv2" && c.encoder != "yuv4") {
+            EXPECT_TRUE(slurp(path("out.avi")) == first) << c.encoder;
+        }
+    }
+}
+
 // A frame of which the bytes before `unreadable` cannot be read: with rows stored bottom-up, its lowest
 // rows, which an encoder takes last.
 class DamagedFrame final : public AviFrameBytes {

@@ -10,6 +10,9 @@
 #include <optional>
 #include <string_view>
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -460,19 +463,19 @@ bool roundTripsProbeFrame(const AVCodec* codec, bool lossy, const AVOutputFormat
            frame->height == kProbeHeight;
 }
 
-// Whether each encoder round-trips the probe frame, tried in child processes: a child answers one byte an
-// encoder, in order; one that ends without answering for an encoder (it crashed on it) leaves that encoder
-// out, and a new child goes on with the next. Where no child can be started the rest are tried here.
-std::vector<bool> roundTripsApart(const std::vector<std::pair<const AVCodec*, bool>>& codecs, const AVOutputFormat& avi) {
-    std::vector<bool> usable;
-    while (usable.size() < codecs.size()) {
+}  // namespace
+
+std::vector<bool> trialsInChildProcesses(std::size_t count, const std::function<bool(std::size_t)>& trial,
+                                         std::chrono::milliseconds deadline) {
+    std::vector<bool> answers;
+    while (answers.size() < count) {
         int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0) break;
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) break;
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipeEnds[0]);
-            for (std::size_t k = usable.size(); k < codecs.size(); ++k) {
-                const char answer = roundTripsProbeFrame(codecs[k].first, codecs[k].second, avi) ? '1' : '0';
+            for (std::size_t k = answers.size(); k < count; ++k) {
+                const char answer = trial(k) ? '1' : '0';
                 while (::write(pipeEnds[1], &answer, 1) < 0 && errno == EINTR) {
                 }
             }
@@ -483,31 +486,36 @@ std::vector<bool> roundTripsApart(const std::vector<std::pair<const AVCodec*, bo
             ::close(pipeEnds[0]);
             break;
         }
-        const std::size_t from = usable.size();
-        char answer = 0;
+        bool overdue = false;
         for (;;) {
-            const ssize_t got = ::read(pipeEnds[0], &answer, 1);
+            pollfd waiting{pipeEnds[0], POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, static_cast<int>(deadline.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                overdue = true;
+                ::kill(child, SIGKILL);
+                break;
+            }
+            char answer = 0;
+            const ssize_t got = ready < 0 ? -1 : ::read(pipeEnds[0], &answer, 1);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;
-            usable.push_back(answer == '1');
+            if (answers.size() < count) answers.push_back(answer == '1');
         }
         ::close(pipeEnds[0]);
         int status = 0;
         pid_t ended = 0;
         while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
-        if (usable.size() > codecs.size()) usable.resize(from);  // not our child's answers
-        if (usable.size() == codecs.size()) break;
-        // A child killed on an encoder: that one is left out. Any other end: the rest are tried here.
-        if (ended != child || !WIFSIGNALED(status)) break;
-        usable.push_back(false);
+        if (answers.size() == count) break;
+        // A child killed on a trial (crashed, or overdue and killed here): that one failed. Any other end:
+        // the rest are tried here.
+        if (ended != child || !(overdue || WIFSIGNALED(status))) break;
+        answers.push_back(false);
     }
-    for (std::size_t k = usable.size(); k < codecs.size(); ++k)
-        usable.push_back(roundTripsProbeFrame(codecs[k].first, codecs[k].second, avi));
-    return usable;
+    for (std::size_t k = answers.size(); k < count; ++k) answers.push_back(trial(k));
+    return answers;
 }
-
-}  // namespace
 
 FfmpegAviEncoder::FfmpegAviEncoder(Trials trials) : trials_(trials) {
     // The libraries' notes (deprecated pixel formats, encoders refusing a size while the list of them is
@@ -534,7 +542,11 @@ std::vector<AviCompressor> FfmpegAviEncoder::compressors() {
     }
     std::vector<bool> usable;
     if (trials_ == Trials::Apart && avi) {
-        usable = roundTripsApart(candidates, *avi);
+        // A trial frame takes milliseconds; the deadline only bounds a child that hangs.
+        usable = trialsInChildProcesses(
+            candidates.size(),
+            [&](std::size_t k) { return roundTripsProbeFrame(candidates[k].first, candidates[k].second, *avi); },
+            std::chrono::seconds(10));
     } else {
         for (const auto& [codec, lossy] : candidates) usable.push_back(roundTripsProbeFrame(codec, lossy, *avi));
     }

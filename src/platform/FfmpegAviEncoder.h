@@ -8,6 +8,11 @@
 // that accept arbitrary frame sizes; every frame is written as a key frame.
 #include "platform/AviWriter.h"
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 namespace vorda {
 
 class FfmpegAviEncoder final : public AviEncoder {
@@ -26,5 +31,12 @@ private:
     Trials trials_;
     std::vector<AviCompressor> compressors_;  // found on first use
 };
+
+// Runs trial(0) to trial(count - 1) in child processes, in order, and gives their answers. A trial whose
+// child crashes, or that gives no answer within `deadline`, counts as failed (its child is killed) and a
+// new child goes on with the next; where no child can be started the remaining trials run here. The
+// program never waits on a child without a deadline.
+std::vector<bool> trialsInChildProcesses(std::size_t count, const std::function<bool(std::size_t)>& trial,
+                                         std::chrono::milliseconds deadline);
 
 }  // namespace vorda

@@ -1,9 +1,12 @@
 // The AVI writer: real files written through FFmpeg and read back with libavformat and libavcodec, its
 // messages and failure paths, the full disk, and its recording twin.
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "core/mapgen/GeneratorExports.h"
 #include "core/shell/WriteFaultScope.h"
@@ -361,6 +364,18 @@ TEST_F(AviWriterTest, EncodersTriedInAChildProcessAreThoseTriedHere) {
     const std::vector<std::string> here = names(FfmpegAviEncoder(FfmpegAviEncoder::Trials::Here).compressors());
     EXPECT_EQ(names(encoder.compressors()), here);
     EXPECT_GE(here.size(), 2u);
+}
+
+TEST(AviEncoderTrials, AChildThatCrashesOrHangsFailsItsTrialAndTheNextGoOn) {
+    // Trial 1 takes its child down, trial 3 never answers: both fail, the others give their answers.
+    const auto trial = [](std::size_t k) {
+        if (k == 1) ::raise(SIGKILL);
+        if (k == 3) std::this_thread::sleep_for(std::chrono::seconds(60));
+        return k != 4;
+    };
+    const std::vector<bool> answers = trialsInChildProcesses(6, trial, std::chrono::milliseconds(300));
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, true, false, false, true}));
+    EXPECT_TRUE(trialsInChildProcesses(0, trial, std::chrono::milliseconds(300)).empty());
 }
 
 TEST_F(AviWriterTest, EveryCompressorOfferedWritesAVideoThatReadsBack) {

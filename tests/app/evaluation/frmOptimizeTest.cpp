@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <memory>
 
 #include "app/shell/DrivePickers.h"
@@ -24,6 +25,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/LongWork.h"
 #include "platform/Twips.h"
+#include "support/HostileGrids.h"
 #include "support/QtTestFiles.h"
 #include "support/ScriptedPlatform.h"
 #include "support/UserInput.h"
@@ -558,6 +560,23 @@ TEST_F(FitWindowTest, TrueMapWithFourHeaderLinesIsNamedAndRefused) {
                          .arg(t));
     EXPECT_TRUE(w.txtTrue->text().isEmpty());
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(FitWindowTest, EveryHostileGridIsNamedAndRefusedAsTrueMapAndConstraint) {
+    grid(QStringLiteral("f.asc"), header(3, 2), {"1 2 3", "4 5 6"});
+    frmOptimize& w = open();
+    addSelected({"f.asc"});
+    for (const auto& hostile : testing_support::makeHostileGrids(dir.path().toStdString())) {
+        SCOPED_TRACE(hostile.name);
+        const QString path = QString::fromStdString(hostile.path);
+        const QString message = QString::fromStdString(testing_support::hostileGridMessage(hostile));
+        chooseTrueMap(path, message);
+        EXPECT_TRUE(w.txtTrue->text().isEmpty());
+        addConstraint(path, message);
+        EXPECT_EQ(w.CFL->count(), 0);
+        EXPECT_TRUE(w.isEnabled());
+    }
+    std::filesystem::remove(dir.path().toStdString() + "/sparse.asc");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
+#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
@@ -246,23 +247,26 @@ AsciiGridReader::AsciiGridReader(AsciiGridReader&&) noexcept = default;
 AsciiGridReader& AsciiGridReader::operator=(AsciiGridReader&&) noexcept = default;
 
 template <typename T>
-bool AsciiGridReader::readRowImpl(std::span<T> row) {
-    if (rowsRead_ >= header_.nrows) return false;
+void AsciiGridReader::readCells(T* out, int rows, bool many) {
     const auto ncols = static_cast<std::size_t>(header_.ncols);
-    if (row.size() < ncols) throw std::invalid_argument("row buffer shorter than ncols");
-    NumberRun run = in_->readNumbers(row.data(), ncols, options_.strictNumbers);
+    const std::size_t cells = ncols * static_cast<std::size_t>(rows);
+    auto read = [&](T* to, std::size_t count) {
+        return many ? in_->readManyNumbers(to, count, options_.strictNumbers) : in_->readNumbers(to, count, options_.strictNumbers);
+    };
+    NumberRun run = read(out, cells);
     std::size_t done = run.count;
-    while (done < ncols && options_.unreadableAsNaN &&
+    while (done < cells && options_.unreadableAsNaN &&
            (run.stop == NumberRun::Stop::NotANumber || run.stop == NumberRun::Stop::OutOfRange)) {
         // The reader has passed the item that stopped it: mark the cell and read on.
-        row[done++] = std::numeric_limits<T>::quiet_NaN();
-        if (done == ncols) break;
-        run = in_->readNumbers(row.data() + done, ncols - done, options_.strictNumbers);
+        out[done++] = std::numeric_limits<T>::quiet_NaN();
+        if (done == cells) break;
+        run = read(out + done, cells - done);
         done += run.count;
     }
-    run.count = done;
-    if (run.count < ncols) {
-        const std::string where = " at column " + std::to_string(run.count + 1) + " of row " + std::to_string(rowsRead_ + 1);
+    if (done < cells) {
+        const int row = rowsRead_ + static_cast<int>(done / ncols);
+        rowsRead_ = row;
+        const std::string where = " at column " + std::to_string(done % ncols + 1) + " of row " + std::to_string(row + 1);
         const std::string& path = in_->path();
         switch (run.stop) {
         case NumberRun::Stop::NotANumber:
@@ -271,16 +275,33 @@ bool AsciiGridReader::readRowImpl(std::span<T> row) {
             throw FileReadError("The grid \"" + path + "\" holds \"" + run.item + "\"" + where + ", which is out of range.");
         default:
             throw FileReadError("The grid \"" + path + "\" ends after " +
-                                std::to_string(static_cast<std::uint64_t>(rowsRead_) * ncols + run.count) + " of its " +
+                                std::to_string(static_cast<std::uint64_t>(row) * ncols + done % ncols) + " of its " +
                                 std::to_string(cellCount(header_)) + " cells.");
         }
     }
-    ++rowsRead_;
+    rowsRead_ += rows;
+}
+
+template <typename T>
+bool AsciiGridReader::readRowImpl(std::span<T> row) {
+    if (rowsRead_ >= header_.nrows) return false;
+    if (row.size() < static_cast<std::size_t>(header_.ncols)) throw std::invalid_argument("row buffer shorter than ncols");
+    readCells(row.data(), 1, false);
     return true;
+}
+
+template <typename T>
+int AsciiGridReader::readRowsImpl(std::span<T> rows) {
+    const int count = std::min(static_cast<int>(rows.size() / static_cast<std::size_t>(header_.ncols)),
+                               header_.nrows - rowsRead_);
+    if (count > 0) readCells(rows.data(), count, true);
+    return count;
 }
 
 bool AsciiGridReader::readRow(std::span<float> row) { return readRowImpl(row); }
 bool AsciiGridReader::readRow(std::span<double> row) { return readRowImpl(row); }
+int AsciiGridReader::readRows(std::span<float> rows) { return readRowsImpl(rows); }
+int AsciiGridReader::readRows(std::span<double> rows) { return readRowsImpl(rows); }
 
 const std::string& AsciiGridReader::path() const { return in_->path(); }
 
@@ -307,8 +328,12 @@ std::size_t AsciiGridReader::readValues(std::span<double> out) {
 template <typename T>
 AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options) {
     AsciiGridReader reader(path, options);
-    AsciiGrid<T> grid{reader.header(), Grid<T>(reader.header().ncols, reader.header().nrows)};
-    for (int r = 1; r <= grid.cells.nrows(); ++r) reader.readRow(grid.cells.row(r));
+    AsciiGrid<T> grid{reader.header(), {}};
+    // Taking the cells' memory in large pages first spares a fault per small page when they are filled.
+    grid.cells.cells().reserve(static_cast<std::size_t>(cellCount(reader.header())));
+    adviseLargePages(grid.cells.cells().data(), grid.cells.cells().capacity() * sizeof(T));
+    grid.cells.assign(reader.header().ncols, reader.header().nrows);
+    reader.readRows(std::span<T>(grid.cells.cells()));
     return grid;
 }
 

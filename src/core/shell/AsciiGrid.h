@@ -138,6 +138,11 @@ public:
     // cell cannot be taken.
     bool readRow(std::span<float> row);
     bool readRow(std::span<double> row);
+    // Reads as many next rows as rows holds whole (at most the rows left) into it, one after another,
+    // parsing a large read on several threads; returns how many it read. Errors as readRow; the rows
+    // before a faulty one are then read, and rowsRead counts them.
+    int readRows(std::span<float> rows);
+    int readRows(std::span<double> rows);
 
     // The range of every item after the header lines, as RasterRange gives it; asked before any cell
     // is read, after which the reader stands at the first cell again. yield as for RasterRange.
@@ -158,6 +163,10 @@ public:
 private:
     template <typename T>
     bool readRowImpl(std::span<T> row);
+    template <typename T>
+    int readRowsImpl(std::span<T> rows);
+    template <typename T>
+    void readCells(T* out, int rows, bool many);
 
     std::unique_ptr<ItemReader> in_;
     RasterHeader header_;

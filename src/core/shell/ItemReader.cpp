@@ -2,6 +2,7 @@
 
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 namespace vorda {
@@ -71,6 +73,47 @@ const char* parsePlainDecimal(const char* p, const char* end, double& value) {
     return p;
 }
 
+// Takes plain numbers (see parsePlainDecimal; others through from_chars) from p into out[n..count) while
+// each starts before safeEnd; returns where it stopped. A number that reaches end counts only when end is
+// the end of the file. slow is set when the item at the returned place needs the general reader. pending
+// says that the blanks and comma that may end the previous number are not yet passed, as the reader's
+// own flag.
+template <typename T>
+inline const char* takePlainNumbers(const char* p, const char* safeEnd, const char* end, bool endIsFileEnd,
+                                    bool& pending, T* out, std::size_t& n, std::size_t count, bool& slow) {
+    while (n < count) {
+        if (pending) {
+            while (p < end && (cls(*p) & kBlank)) ++p;
+            if (p < end) {
+                if (*p == ',') ++p;
+                pending = false;
+            }
+        }
+        while (p < end && (cls(*p) & kSpace)) ++p;
+        if (p >= safeEnd) break;
+        const char c = *p;
+        if (isDigit(c) || (c == '-' && p + 1 < end && (isDigit(p[1]) || p[1] == '.'))) {
+            double v;
+            if (const char* q = parsePlainDecimal(p, end, v); q && (q == end ? endIsFileEnd : (cls(*q) & kDelim) != 0)) {
+                out[n++] = static_cast<T>(v);  // within float range: at most 15 digits before the point
+                p = q;
+                pending = true;
+                continue;
+            }
+            auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc() && (r.ptr == end ? endIsFileEnd : (cls(*r.ptr) & kDelim) != 0) && fitsType<T>(v)) {
+                out[n++] = static_cast<T>(v);
+                p = r.ptr;
+                pending = true;
+                continue;
+            }
+        }
+        slow = true;
+        break;
+    }
+    return p;
+}
+
 }  // namespace
 
 bool startsLikeNumber(std::string_view t) {
@@ -93,10 +136,6 @@ ItemReader::ItemReader(const std::string& path) : source_(path) {
         buf_.clear();
     }
     buf_.resize(size);
-}
-
-ItemReader::~ItemReader() {
-    if (buf_.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(buf_);
 }
 
 void ItemReader::rewind() {
@@ -277,38 +316,10 @@ NumberRun ItemReader::readNumbers(T* out, std::size_t count, bool strict) {
         const char* const end = base + len_;
         // A number starting before safeEnd cannot run past the bytes held, unless it is longer than kMargin.
         const char* const safeEnd = eof_ ? end : end - std::min(kMargin, len_);
-        const char* p = base + pos_;
         bool slow = false;
-        while (n < count) {
-            if (pending_) {
-                while (p < end && (cls(*p) & kBlank)) ++p;
-                if (p < end) {
-                    if (*p == ',') ++p;
-                    pending_ = false;
-                }
-            }
-            while (p < end && (cls(*p) & kSpace)) ++p;
-            if (p >= safeEnd) break;
-            const char c = *p;
-            if (isDigit(c) || (c == '-' && p + 1 < end && (isDigit(p[1]) || p[1] == '.'))) {
-                double v;
-                if (const char* q = parsePlainDecimal(p, end, v); q && (q == end ? eof_ : (cls(*q) & kDelim) != 0)) {
-                    out[n++] = static_cast<T>(v);  // within float range: at most 15 digits before the point
-                    p = q;
-                    pending_ = true;
-                    continue;
-                }
-                auto r = std::from_chars(p, end, v);
-                if (r.ec == std::errc() && (r.ptr == end ? eof_ : (cls(*r.ptr) & kDelim) != 0) && fitsType<T>(v)) {
-                    out[n++] = static_cast<T>(v);
-                    p = r.ptr;
-                    pending_ = true;
-                    continue;
-                }
-            }
-            slow = true;
-            break;
-        }
+        bool pending = pending_;
+        const char* p = takePlainNumbers(base + pos_, safeEnd, end, eof_, pending, out, n, count, slow);
+        pending_ = pending;
         pos_ = static_cast<std::size_t>(p - base);
         if (n == count) break;
         if (slow) {
@@ -326,5 +337,277 @@ NumberRun ItemReader::readNumbers(T* out, std::size_t count, bool strict) {
 
 template NumberRun ItemReader::readNumbers<float>(float*, std::size_t, bool);
 template NumberRun ItemReader::readNumbers<double>(double*, std::size_t, bool);
+
+namespace {
+
+// Text read ahead by readManyNumbers at most, and the blocks it is cut into: several per thread, so that
+// a thread slowed by others on the machine holds up little.
+constexpr std::size_t kWindow = std::size_t{8} << 20;
+constexpr std::size_t kMinBlock = std::size_t{16} << 10;
+constexpr std::size_t kBlocksPerThread = 4;
+// Runs shorter than this are not worth splitting; nor is text ahead without a line end.
+constexpr std::size_t kManyNumbers = 4096;
+constexpr std::size_t kAloneChunk = std::size_t{1} << 16;
+
+// A stretch of the window from just after a line end to just after a later one (or the file's end).
+// Past a line end no item of a previous line is pending, so a block whose items are all plain numbers
+// reads the same on its own as in a run from the start, unless an earlier block holds what is not a
+// plain number (a quoted item may span lines): the blocks are therefore taken in order, up to that one.
+struct TextBlock {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    bool startsPending = false;
+    bool endIsFileEnd = false;
+    std::size_t first = 0;     // its slice of the staging
+    std::size_t capacity = 0;
+    std::size_t count = 0;     // numbers parsed
+    bool whole = false;        // every item a plain number, all of them parsed
+    bool endsPending = false;
+    std::size_t destination = 0;
+};
+
+template <typename T>
+T* heldAtLeast(std::unique_ptr<T[]>& data, std::size_t& held, std::size_t n) {
+    if (n > held) {
+        data = std::make_unique_for_overwrite<T[]>(n);
+        held = n;
+    }
+    return data.get();
+}
+
+}  // namespace
+
+struct ItemReader::Parallel {
+    explicit Parallel(unsigned threads) : pool(threads) {}
+    WorkerPool pool;
+    std::vector<TextBlock> blocks;
+    std::vector<char> window;  // a closed reader's buffer
+    std::unique_ptr<float[]> floats;
+    std::size_t floatsHeld = 0;
+    std::unique_ptr<double[]> doubles;
+    std::size_t doublesHeld = 0;
+
+    // Blocks parsed past the end of the last run, taken by the next run when the reader still stands
+    // where that one left it.
+    struct Rest {
+        bool held = false;
+        bool floats = false;
+        std::size_t block = 0;
+        bool inside = false;  // the reader stands inside the block, not at its start
+        Mark at;
+    } rest;
+
+    template <typename T>
+    T* staging(std::size_t n) {
+        if constexpr (std::is_same_v<T, float>)
+            return heldAtLeast(floats, floatsHeld, n);
+        else
+            return heldAtLeast(doubles, doublesHeld, n);
+    }
+};
+
+// The threads, staging and window buffer of the last reader closed on this thread that read in parallel,
+// kept for the next one, as spareBlock is.
+thread_local std::unique_ptr<ItemReader::Parallel> ItemReader::spareParallel_;
+
+ItemReader::~ItemReader() {
+    if (parallel_ && !spareParallel_) {
+        parallel_->rest.held = false;
+        if (buf_.size() > parallel_->window.size()) parallel_->window = std::move(buf_);
+        spareParallel_ = std::move(parallel_);
+    }
+    if (buf_.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(buf_);
+}
+
+// Fills the buffer to hold up to most bytes ahead; returns the file offset just after the last line end
+// among them (the end of the file when they reach it), or position() when there is none.
+std::uint64_t ItemReader::lineWindowEnd(Parallel& parallel, std::size_t most) {
+    if (buf_.size() < most + kMargin) {
+        if (parallel.window.size() >= most + kMargin) {
+            std::copy_n(buf_.data(), len_, parallel.window.data());
+            std::swap(buf_, parallel.window);
+            if (parallel.window.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(parallel.window);
+            parallel.window = {};
+        } else {
+            buf_.resize(most + kMargin);
+        }
+    }
+    while (len_ - pos_ < most && fill()) {
+    }
+    const std::size_t stop = std::min(len_, pos_ + most);
+    if (eof_ && stop == len_) return base_ + len_;
+    for (std::size_t i = stop; i > pos_; --i)
+        if (cls(buf_[i - 1]) & kEol) return base_ + i;
+    return position();
+}
+
+// Reads on from where the reader stands to blockEnd in this thread: plain numbers directly, any other
+// item through readNumbers. Returns false when the run stopped (run then tells why); true when count is
+// reached, the block's end is, or an item ran past it.
+template <typename T>
+bool ItemReader::readBlockAlone(std::uint64_t blockEnd, bool blockEndIsFileEnd, T* out, std::size_t count, bool strict,
+                                std::size_t& done, NumberRun& run) {
+    for (;;) {
+        if (done == count) return true;
+        if (!ensure(static_cast<std::size_t>(blockEnd - position()))) {
+            // The file is shorter than when the block was cut: read on as readNumbers does.
+            const NumberRun tail = readNumbers(out + done, count - done, strict);
+            done += tail.count;
+            if (tail.stop == NumberRun::Stop::Full) return true;
+            run = tail;
+            return false;
+        }
+        const char* const text = buf_.data();
+        const char* const stop = text + (blockEnd - base_);
+        bool slow = false;
+        bool pending = pending_;
+        const char* p = takePlainNumbers(text + pos_, stop, stop, blockEndIsFileEnd, pending, out, done, count, slow);
+        pending_ = pending;
+        pos_ = static_cast<std::size_t>(p - text);
+        if (!slow) return true;
+        NumberRun one = readNumbers(out + done, 1, strict);
+        if (one.count == 0) {
+            run = std::move(one);
+            return false;
+        }
+        ++done;
+        if (position() > blockEnd) return true;
+    }
+}
+
+// Takes the parsed blocks from block i on, the reader standing at its start (or inside it: it is then
+// read alone to its end first). Returns false when the run stopped (run then tells why).
+template <typename T>
+bool ItemReader::takeBlocks(Parallel& parallel, std::size_t i, bool inside, T* out, std::size_t count, bool strict,
+                            std::size_t& done, NumberRun& run) {
+    std::vector<TextBlock>& blocks = parallel.blocks;
+    const T* const staging = parallel.template staging<T>(0);
+    auto keepRest = [&](std::size_t block, bool within) {
+        parallel.rest = Parallel::Rest{true, std::is_same_v<T, float>, block, within, mark()};
+    };
+    parallel.rest.held = false;
+    while (i < blocks.size()) {
+        if (!inside) {
+            std::size_t j = i;
+            std::size_t at = done;
+            for (; j < blocks.size() && blocks[j].whole && blocks[j].count <= count - at; ++j) {
+                blocks[j].destination = at;
+                at += blocks[j].count;
+            }
+            if (j > i) {
+                parallel.pool.parallelFor(j - i, [&](std::size_t k) {
+                    const TextBlock& b = blocks[i + k];
+                    std::copy_n(staging + b.first, b.count, out + b.destination);
+                });
+                done = at;
+                seek(Mark{blocks[j - 1].end, blocks[j - 1].endsPending});
+                i = j;
+                if (i == blocks.size()) break;
+            }
+            if (done == count) {
+                keepRest(i, false);
+                return true;
+            }
+            // This block holds an item that is not a plain number, or more numbers than are wanted.
+            seek(Mark{blocks[i].begin, blocks[i].startsPending});
+        }
+        inside = false;
+        const TextBlock& b = blocks[i];
+        if (!readBlockAlone(b.end, b.endIsFileEnd, out, count, strict, done, run)) return false;
+        if (position() > b.end) return true;  // an item ran past the block: the later ones may not start clean
+        if (done == count) {
+            keepRest(i, true);
+            return true;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// One window of readManyNumbers, or the rest of the last one. Returns false when the run stopped (run
+// then tells why).
+template <typename T>
+bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool strict, std::size_t& done, NumberRun& run) {
+    const Parallel::Rest rest = parallel.rest;
+    if (rest.held && rest.floats == std::is_same_v<T, float> && rest.at.offset == position() && rest.at.pending == pending_)
+        return takeBlocks(parallel, rest.block, rest.inside, out, count, strict, done, run);
+    parallel.rest.held = false;
+
+    const std::uint64_t begin = position();
+    const std::uint64_t ahead = fileSize() > begin ? fileSize() - begin : 0;
+    const std::uint64_t end = lineWindowEnd(parallel, static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, ahead)));
+    if (end - begin < 2 * kMinBlock) {
+        const NumberRun some = readNumbers(out + done, std::min(count - done, kAloneChunk), strict);
+        done += some.count;
+        if (some.stop == NumberRun::Stop::Full) return true;
+        run = some;
+        return false;
+    }
+
+    const std::size_t wanted = count - done;
+    const std::size_t blockSize =
+        std::max(kMinBlock, static_cast<std::size_t>(end - begin) / (parallel.pool.threads() * kBlocksPerThread) + 1);
+    std::vector<TextBlock>& blocks = parallel.blocks;
+    blocks.clear();
+    std::size_t staged = 0;
+    for (std::uint64_t from = begin; from < end;) {
+        std::uint64_t to = std::min<std::uint64_t>(end, from + blockSize);
+        while (to < end && !(cls(buf_[static_cast<std::size_t>(to - 1 - base_)]) & kEol)) ++to;
+        TextBlock b;
+        b.begin = from;
+        b.end = to;
+        b.startsPending = blocks.empty() && pending_;
+        b.endIsFileEnd = eof_ && to == base_ + len_;
+        b.first = staged;
+        b.capacity = std::min<std::size_t>(static_cast<std::size_t>(to - from) / 2 + 1, wanted);
+        staged += b.capacity;
+        blocks.push_back(b);
+        from = to;
+    }
+
+    T* const staging = parallel.template staging<T>(staged);
+    const char* const text = buf_.data();
+    const std::uint64_t textBase = base_;
+    parallel.pool.parallelFor(blocks.size(), [&](std::size_t i) {
+        TextBlock& b = blocks[i];
+        const char* const last = text + (b.end - textBase);
+        bool pending = b.startsPending;
+        bool slow = false;
+        const char* p = takePlainNumbers(text + (b.begin - textBase), last, last, b.endIsFileEnd, pending,
+                                         staging + b.first, b.count, b.capacity, slow);
+        b.whole = !slow && p >= last;
+        b.endsPending = pending;
+    });
+    return takeBlocks(parallel, 0, false, out, count, strict, done, run);
+}
+
+template <typename T>
+NumberRun ItemReader::readManyNumbers(T* out, std::size_t count, bool strict, unsigned threads) {
+    std::size_t done = 0;
+    auto restHere = [&] {
+        const Parallel::Rest* rest = parallel_ ? &parallel_->rest : nullptr;
+        return rest && rest->held && rest->floats == std::is_same_v<T, float> && rest->at.offset == position() &&
+               rest->at.pending == pending_;
+    };
+    while (done < count && (count - done >= kManyNumbers || restHere())) {
+        if (!parallel_) {
+            if (spareParallel_ && spareParallel_->pool.threads() == (threads == 0 ? allCores() : threads))
+                parallel_ = std::move(spareParallel_);
+            else
+                parallel_ = std::make_unique<Parallel>(threads);
+        }
+        NumberRun run;
+        if (!readBlocks(*parallel_, out, count, strict, done, run)) {
+            run.count = done;
+            return run;
+        }
+    }
+    NumberRun rest = readNumbers(out + done, count - done, strict);
+    rest.count += done;
+    return rest;
+}
+
+template NumberRun ItemReader::readManyNumbers<float>(float*, std::size_t, bool, unsigned);
+template NumberRun ItemReader::readManyNumbers<double>(double*, std::size_t, bool, unsigned);
 
 }  // namespace vorda

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,8 +84,25 @@ public:
     // not wholly a number stops the run instead. A value beyond the range of T stops it too.
     template <typename T>
     NumberRun readNumbers(T* out, std::size_t count, bool strict);
+    // As readNumbers, with a long run parsed on up to threads threads (0: all cores): the text ahead is
+    // cut at line ends into blocks read side by side. Whatever is not plainly a number, and the end of
+    // the run, is left to readNumbers, so the numbers, the item that stops the run and where the reader
+    // then stands are the same as readNumbers gives. The text ahead is held in a window of fixed size.
+    template <typename T>
+    NumberRun readManyNumbers(T* out, std::size_t count, bool strict, unsigned threads = 0);
 
 private:
+    struct Parallel;
+    template <typename T>
+    bool readBlocks(Parallel& parallel, T* out, std::size_t count, bool strict, std::size_t& done, NumberRun& run);
+    template <typename T>
+    bool takeBlocks(Parallel& parallel, std::size_t i, bool inside, T* out, std::size_t count, bool strict,
+                    std::size_t& done, NumberRun& run);
+    template <typename T>
+    bool readBlockAlone(std::uint64_t blockEnd, bool blockEndIsFileEnd, T* out, std::size_t count, bool strict,
+                        std::size_t& done, NumberRun& run);
+    std::uint64_t lineWindowEnd(Parallel& parallel, std::size_t most);
+
     bool fill();
     [[noreturn]] void failTooLong() const;
     bool ensure(std::size_t n);
@@ -101,6 +119,8 @@ private:
     std::uint64_t base_ = 0;  // file offset of buf_[0]
     bool eof_ = false;
     bool pending_ = false;  // the blanks and comma that may end the previous item are not yet consumed
+    std::unique_ptr<Parallel> parallel_;  // threads and staging of readManyNumbers, made on first use
+    static thread_local std::unique_ptr<Parallel> spareParallel_;
 };
 
 }  // namespace vorda

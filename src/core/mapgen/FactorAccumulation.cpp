@@ -3,8 +3,11 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -38,20 +41,30 @@ AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& ma
 
 namespace {
 
+// Rows read at a time: text enough to be parsed on several threads, little memory.
+constexpr std::size_t kBatchCells = std::size_t{1} << 20;
+
+struct CellCounts {
+    std::size_t noData = 0;
+    std::size_t outOfRange = 0;
+};
+
+// Rows of a linear factor add to their own cells only, so they are added side by side; each cell's sum
+// still takes the factors one after another, in model order.
 struct LinearPass {
     const LinearFactor& factor;
 
     void addRow(std::span<const double> values, std::span<const std::uint8_t> mask, std::span<float> sums,
-                const std::optional<double>& nodata, FactorPass& pass) const {
+                const std::optional<double>& nodata, CellCounts& counts) const {
         for (std::size_t c = 0; c < values.size(); ++c) {
             if (!mask[c]) continue;
             const double v = values[c];
             switch (classifyFactorValue(v, nodata)) {
             case FactorValueKind::NoData:
-                ++pass.noDataCells;
+                ++counts.noData;
                 break;
             case FactorValueKind::OutOfRange:
-                ++pass.outOfRangeCells;
+                ++counts.outOfRange;
                 break;
             case FactorValueKind::Valid:
                 sums[c] = static_cast<float>(static_cast<double>(sums[c]) + linearContribution(factor, v));
@@ -59,17 +72,34 @@ struct LinearPass {
             }
         }
     }
+
+    // Adds rows first .. first + count - 1, held one after another in values.
+    void addRows(std::span<const double> values, int first, int count, const ConstraintMask& mask, CompositeGrid& composite,
+                 const std::optional<double>& nodata, FactorPass& pass, WorkerPool& pool) const {
+        const auto ncols = static_cast<std::size_t>(mask.ncols());
+        std::vector<CellCounts> counts(static_cast<std::size_t>(count));
+        pool.parallelFor(counts.size(), [&](std::size_t i) {
+            const int r = first + static_cast<int>(i);
+            addRow(values.subspan(i * ncols, ncols), mask.row(r), composite.row(r), nodata, counts[i]);
+        });
+        for (const CellCounts& c : counts) {
+            pass.noDataCells += c.noData;
+            pass.outOfRangeCells += c.outOfRange;
+        }
+    }
+
+    std::span<const double> weightedRow(int) const { return {}; }
 };
 
+// Rows of a non-linear factor are added in order: the range of the weighted values is taken as they come.
 struct NonLinearPass {
     std::span<const double> table;
-    std::vector<double>* weighted;  // per cell of the row
+    std::vector<double>* weighted;  // per cell of the rows read at a time
 
     void addRow(std::span<const double> values, std::span<const std::uint8_t> mask, std::span<float> sums,
-                const std::optional<double>& nodata, FactorPass& pass) const {
+                const std::optional<double>& nodata, std::span<double> w, FactorPass& pass) const {
         const std::size_t n = values.size();
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        std::vector<double>& w = *weighted;
         for (std::size_t c = 0; c < n; ++c) {
             if (!mask[c]) {
                 w[c] = 0;
@@ -89,6 +119,22 @@ struct NonLinearPass {
             if (!pass.weightedMax || t > *pass.weightedMax) pass.weightedMax = t;
         }
     }
+
+    void addRows(std::span<const double> values, int first, int count, const ConstraintMask& mask, CompositeGrid& composite,
+                 const std::optional<double>& nodata, FactorPass& pass, WorkerPool&) const {
+        const auto ncols = static_cast<std::size_t>(mask.ncols());
+        for (int i = 0; i < count; ++i) {
+            const auto at = static_cast<std::size_t>(i) * ncols;
+            addRow(values.subspan(at, ncols), mask.row(first + i), composite.row(first + i), nodata,
+                   std::span<double>(*weighted).subspan(at, ncols), pass);
+        }
+    }
+
+    std::span<const double> weightedRow(int i) const {
+        const std::size_t ncols = weighted->size() / rows;
+        return std::span<const double>(*weighted).subspan(static_cast<std::size_t>(i) * ncols, ncols);
+    }
+    std::size_t rows = 1;
 };
 
 template <typename Factor, typename MakePass>
@@ -97,8 +143,11 @@ AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor
     AccumulationResult result;
     result.composite.assign(mask.ncols(), mask.nrows(), 0.0f);
     const int factorCount = static_cast<int>(factors.size());
-    std::vector<double> values(static_cast<std::size_t>(mask.ncols()));
+    const auto ncols = static_cast<std::size_t>(mask.ncols());
+    const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
+    std::vector<double> values(ncols * static_cast<std::size_t>(batchRows));
     std::vector<double> weighted(nonLinear ? values.size() : 0);
+    WorkerPool pool(nonLinear ? 1 : 0);
 
     for (int i = 1; i <= factorCount; ++i) {
         const Factor& factor = factors[static_cast<std::size_t>(i - 1)];
@@ -107,13 +156,28 @@ AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor
         FactorPass pass;
         pass.factor = i;
         pass.path = factor.path;
-        const auto addPass = makePass(factor, &weighted);
-        for (int r = 1; r <= mask.nrows(); ++r) {
-            reader.readRow(std::span<double>(values));
-            addPass.addRow(values, mask.row(r), result.composite.row(r), nodata, pass);
-            if (callbacks.row) callbacks.row(FactorRow{i, r, values, nodata, weighted});
-            if (r % kProgressRows == 0 && callbacks.progress)
-                callbacks.progress(AccumulationProgress{i, factorCount, r, mask.nrows()});
+        const auto addPass = makePass(factor, &weighted, static_cast<std::size_t>(batchRows));
+        for (int first = 1; first <= mask.nrows(); first += batchRows) {
+            const int rows = std::min(batchRows, mask.nrows() - first + 1);
+            // A faulty row ends the run; the rows before it are added and shown first, as they were read.
+            std::exception_ptr fault;
+            int read = rows;
+            try {
+                reader.readRows(std::span<double>(values.data(), static_cast<std::size_t>(rows) * ncols));
+            } catch (const FileReadError&) {
+                fault = std::current_exception();
+                read = reader.rowsRead() - (first - 1);
+            }
+            addPass.addRows(values, first, read, mask, result.composite, nodata, pass, pool);
+            for (int k = 0; k < read; ++k) {
+                const int r = first + k;
+                if (callbacks.row)
+                    callbacks.row(FactorRow{i, r, std::span<const double>(values).subspan(static_cast<std::size_t>(k) * ncols, ncols),
+                                            nodata, addPass.weightedRow(k)});
+                if (r % kProgressRows == 0 && callbacks.progress)
+                    callbacks.progress(AccumulationProgress{i, factorCount, r, mask.nrows()});
+            }
+            if (fault) std::rethrow_exception(fault);
         }
         if (pass.outOfRangeCells > 0) result.outOfRangeFound = true;
         if (nonLinear && !(pass.weightedMin && *pass.weightedMin != *pass.weightedMax))
@@ -175,7 +239,7 @@ std::string AccumulationResult::warning() const { return outOfRangeFound ? kOutO
 
 AccumulationResult accumulateLinear(const ConstraintMask& mask, std::span<const LinearFactor> factors,
                                     const AccumulationCallbacks& callbacks) {
-    return accumulate(mask, factors, false, callbacks, [](const LinearFactor& f, std::vector<double>*) {
+    return accumulate(mask, factors, false, callbacks, [](const LinearFactor& f, std::vector<double>*, std::size_t) {
         return LinearPass{f};
     });
 }
@@ -186,8 +250,8 @@ AccumulationResult accumulateNonLinear(const ConstraintMask& mask, std::span<con
         if (f.weightTable.size() != kWeightTableSize)
             throw std::invalid_argument("a weight table holds 256 entries");
     return accumulate(mask, factors, true, callbacks,
-                      [](const NonLinearFactor& f, std::vector<double>* weighted) {
-                          return NonLinearPass{f.weightTable, weighted};
+                      [](const NonLinearFactor& f, std::vector<double>* weighted, std::size_t rows) {
+                          return NonLinearPass{f.weightTable, weighted, rows};
                       });
 }
 

@@ -12,6 +12,7 @@ namespace vorda {
 namespace {
 constexpr int kConstraintHeaderItemLimit = 1000;
 constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kBatchCells = std::size_t{1} << 20;
 }  // namespace
 
 bool IsConstraintFile(const std::string& path) {
@@ -53,17 +54,28 @@ void BuildConstraintMask(ConstraintMask& mask, const std::vector<std::string>& p
             grids.emplace_back(path);
             if (grids.back().header().ncols != mask.ncols() || grids.back().header().nrows != mask.nrows()) throw bad;
         }
+        // Rows are read many at a time, so that a large grid's text is parsed on several threads. When a
+        // grid fails, the mask is filled up to the first row some grid could not give, as row by row.
         const auto ncols = static_cast<std::size_t>(mask.ncols());
-        std::vector<double> values(ncols);
-        std::vector<std::uint8_t> keep(ncols);
-        for (int r = 1; r <= mask.nrows(); ++r) {
-            std::fill(keep.begin(), keep.end(), std::uint8_t{1});
+        const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
+        std::vector<double> values(ncols * static_cast<std::size_t>(batchRows));
+        std::vector<std::uint8_t> keep(values.size());
+        for (int first = 1; first <= mask.nrows(); first += batchRows) {
+            const int rows = std::min(batchRows, mask.nrows() - first + 1);
+            const std::size_t cells = static_cast<std::size_t>(rows) * ncols;
+            std::fill_n(keep.begin(), cells, std::uint8_t{1});
+            int whole = rows;  // rows every grid gave
             for (auto& grid : grids) {
-                grid.readRow(std::span<double>(values));
-                for (std::size_t c = 0; c < ncols; ++c)
+                try {
+                    grid.readRows(std::span<double>(values.data(), cells));
+                } catch (const FileReadError&) {
+                    whole = std::min(whole, grid.rowsRead() - (first - 1));
+                }
+                for (std::size_t c = 0; c < cells; ++c)
                     if (values[c] != 1) keep[c] = 0;
             }
-            std::copy(keep.begin(), keep.end(), mask.row(r).begin());
+            std::copy_n(keep.begin(), static_cast<std::size_t>(whole) * ncols, mask.row(first).data());
+            if (whole < rows) throw bad;
         }
     } catch (const FileReadError&) {
         throw bad;

@@ -248,6 +248,80 @@ TEST_F(FactorAccumulationTest, UnusableFactorGridsStopTheRunWithTheirMessage) {
     }
 }
 
+TEST_F(FactorAccumulationTest, RowsBeforeAFaultyRowAreShownBeforeTheError) {
+    const std::string good = grid("good.asc", 2, {"1 2", "3 4", "5 6"});
+    const std::string shortGrid =
+        file("short.asc", "ncols 2\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\n 1 2\r\n 3 4\r\n 5\r\n");
+    for (const bool nonLinear : {false, true}) {
+        SCOPED_TRACE(nonLinear ? "non-linear" : "linear");
+        std::vector<std::pair<int, int>> seen;
+        AccumulationCallbacks cb;
+        cb.row = [&](const FactorRow& row) { seen.emplace_back(row.factor, row.row); };
+        if (nonLinear) {
+            const std::vector<NonLinearFactor> factors{{good, std::vector<double>(256, 1.0)},
+                                                       {shortGrid, std::vector<double>(256, 1.0)}};
+            EXPECT_THROW(accumulateNonLinear(openMask(2, 3), factors, cb), FileReadError);
+        } else {
+            const std::vector<LinearFactor> factors{{good, 1, true}, {shortGrid, 1, true}};
+            EXPECT_THROW(accumulateLinear(openMask(2, 3), factors, cb), FileReadError);
+        }
+        EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}}));
+    }
+}
+
+TEST_F(FactorAccumulationTest, EachCellSumsItsFactorsInModelOrder) {
+    // Rows are added side by side: every row must land on its own cells, and each cell's float sum must
+    // take the factors one after another, as a cell-by-cell loop does.
+    const int ncols = 150, nrows = 90;
+    const std::vector<LinearFactor> weights{{"", 7, true}, {"", -3, false}, {"", 32767, true}};
+    std::vector<LinearFactor> factors;
+    std::vector<std::vector<std::string>> cells(weights.size());
+    std::uint64_t state = 11;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(state >> 33);
+    };
+    for (std::size_t f = 0; f < weights.size(); ++f) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < nrows; ++r) {
+            std::string row;
+            for (int c = 0; c < ncols; ++c) {
+                const unsigned k = next() % 1000;
+                std::string v = k < 10 ? "-9999" : k < 20 ? "300" : std::to_string(k % 256) + "." + std::to_string(k % 7);
+                cells[f].push_back(v);
+                row += (c ? " " : "") + v;
+            }
+            rows.push_back(row);
+        }
+        factors.push_back({grid("f" + std::to_string(f) + ".asc", ncols, rows, "-9999"), weights[f].weight, weights[f].highValuesGood});
+    }
+    ConstraintMask mask(ncols, nrows, 1);
+    for (int r = 1; r <= nrows; ++r)
+        for (int c = 1; c <= ncols; ++c) mask.at(c, r) = (r * 31 + c * 17) % 9 != 0;
+
+    const AccumulationResult acc = accumulateLinear(mask, factors);
+    std::vector<std::size_t> noData(factors.size()), outOfRange(factors.size());
+    for (std::size_t k = 0; k < mask.cells().size(); ++k) {
+        float sum = 0;
+        for (std::size_t f = 0; f < factors.size(); ++f) {
+            if (!mask.cells()[k]) continue;
+            const double v = std::stod(cells[f][k]);
+            if (v == -9999) {
+                ++noData[f];
+            } else if (v > 255) {
+                ++outOfRange[f];
+            } else {
+                sum = static_cast<float>(static_cast<double>(sum) + linearContribution(factors[f], v));
+            }
+        }
+        ASSERT_EQ(acc.composite.cells()[k], sum) << "cell " << k;
+    }
+    for (std::size_t f = 0; f < factors.size(); ++f) {
+        EXPECT_EQ(acc.factors[f].noDataCells, noData[f]);
+        EXPECT_EQ(acc.factors[f].outOfRangeCells, outOfRange[f]);
+    }
+}
+
 TEST(FactorAccumulation, WeightTablesMustHoldEveryValue) {
     const std::vector<NonLinearFactor> factors{{"unused.asc", std::vector<double>(255, 1.0)}};
     EXPECT_THROW(accumulateNonLinear(ConstraintMask(1, 1, 1), factors), std::invalid_argument);

@@ -91,10 +91,32 @@ TEST_F(ConstraintMaskTest, AConstraintThatCannotBeUsedIsABadConstraint) {
             EXPECT_STREQ(e.what(), "Bad Constraint!");
         }
     }
-    // Rows before the failing one are filled; later rows keep what they held.
-    ConstraintMask m(3, 2, 7);
-    EXPECT_THROW(BuildConstraintMask(m, {good, shortOne}), FileReadError);
-    EXPECT_EQ(m.cells(), (std::vector<std::uint8_t>{1, 0, 1, 7, 7, 7}));
+    // Rows before the first row some constraint cannot give are filled; later rows keep what they held.
+    const std::string header4 = "ncols 3\r\nnrows 4\r\nx 0\r\ny 0\r\nc 1\r\n";
+    const std::string ends3 = file("ends3.asc", header4 + " 1 1 1\r\n 1 1 0\r\n 1\r\n");
+    const std::string bad2 = file("bad2.asc", header4 + " 0 1 1\r\n 1 1 1\r\n 1 1 1\r\n 1 1 1\r\n 1 x 1\r\n");
+    const std::string ends2 = file("ends2.asc", header4 + " 0 1 1\r\n 1 1\r\n");
+    const std::string all4 = file("all4.asc", header4 + " 1 1 1\r\n 1 1 1\r\n 1 1 1\r\n 1 1 1\r\n");
+    struct Partial {
+        std::vector<std::string> list;
+        int nrows;
+        std::vector<std::uint8_t> expected;
+    };
+    const Partial partial[] = {
+        {{good, shortOne}, 2, {1, 0, 1, 7, 7, 7}},
+        {{all4, ends3}, 4, {1, 1, 1, 1, 1, 0, 7, 7, 7, 7, 7, 7}},
+        {{ends3, ends2}, 4, {0, 1, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {{ends2, ends3}, 4, {0, 1, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {{bad2, all4}, 4, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},  // text past the last row is not read
+    };
+    for (const Partial& c : partial) {
+        ConstraintMask m(3, c.nrows, 7);
+        try {
+            BuildConstraintMask(m, c.list);
+        } catch (const FileReadError&) {
+        }
+        EXPECT_EQ(m.cells(), c.expected) << c.list.front() << " " << c.list.back();
+    }
 }
 
 }  // namespace

@@ -348,6 +348,7 @@ constexpr std::size_t kBlocksPerThread = 4;
 // Runs shorter than this are not worth splitting; nor is text ahead without a line end.
 constexpr std::size_t kManyNumbers = 4096;
 constexpr std::size_t kAloneChunk = std::size_t{1} << 16;
+constexpr std::uint64_t kGuessedNumberLength = 8;  // with its blank
 
 // A stretch of the window from just after a line end to just after a later one (or the file's end).
 // Past a line end no item of a previous line is pending, so a block whose items are all plain numbers
@@ -358,21 +359,42 @@ struct TextBlock {
     std::uint64_t end = 0;
     bool startsPending = false;
     bool endIsFileEnd = false;
-    std::size_t first = 0;     // its slice of the staging
-    std::size_t capacity = 0;
-    std::size_t count = 0;     // numbers parsed
-    bool whole = false;        // every item a plain number, all of them parsed
-    bool endsPending = false;
+    // Runs of characters between blanks, line ends and commas: in a block of plain numbers, one each.
+    std::size_t words = 0;
+    // Where its numbers go (counting the words of the blocks before it) and how many fit there.
     std::size_t destination = 0;
+    std::size_t capacity = 0;
+    // What the parse found: numbers taken, where it stopped and whether an item there is no plain number.
+    std::size_t count = 0;
+    std::uint64_t stop = 0;
+    bool stopPending = false;
+    bool slow = false;
 };
 
-template <typename T>
-T* heldAtLeast(std::unique_ptr<T[]>& data, std::size_t& held, std::size_t n) {
-    if (n > held) {
-        data = std::make_unique_for_overwrite<T[]>(n);
-        held = n;
+inline unsigned isDelimiter(char c) { return (c == ' ') | (c == '\t') | (c == '\r') | (c == '\n') | (c == ','); }
+
+// Sixteen bytes at a time (the compiler's vector types: one instruction per comparison).
+using Bytes16 = std::int8_t __attribute__((vector_size(16)));
+inline Bytes16 delimiters(Bytes16 v) { return (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n') | (v == ','); }
+
+// The words of text[0, n), as defined above: each starts where the text does, or where a delimiter is
+// followed by another character.
+std::size_t countWords(const char* text, std::size_t n) {
+    if (n == 0) return 0;
+    std::size_t words = isDelimiter(text[0]) ^ 1u;
+    std::size_t i = 1;
+    while (n - i >= sizeof(Bytes16)) {
+        Bytes16 starts = {};  // per lane at most 127, so the lanes cannot overflow
+        for (int k = 0; k < 127 && n - i >= sizeof(Bytes16); ++k, i += sizeof(Bytes16)) {
+            Bytes16 before, here;
+            std::memcpy(&before, text + i - 1, sizeof before);
+            std::memcpy(&here, text + i, sizeof here);
+            starts -= delimiters(before) & ~delimiters(here);
+        }
+        for (std::size_t lane = 0; lane < sizeof(Bytes16); ++lane) words += static_cast<std::uint8_t>(starts[lane]);
     }
-    return data.get();
+    for (; i < n; ++i) words += isDelimiter(text[i - 1]) & (isDelimiter(text[i]) ^ 1u);
+    return words;
 }
 
 }  // namespace
@@ -382,37 +404,22 @@ struct ItemReader::Parallel {
     WorkerPool pool;
     std::vector<TextBlock> blocks;
     std::vector<char> window;  // a closed reader's buffer
-    std::unique_ptr<float[]> floats;
-    std::size_t floatsHeld = 0;
-    std::unique_ptr<double[]> doubles;
-    std::size_t doublesHeld = 0;
+    // Text and numbers taken so far, for the length of text a run of numbers will take.
+    std::uint64_t bytesTaken = 0;
+    std::uint64_t numbersTaken = 0;
 
-    // Blocks parsed past the end of the last run, taken by the next run when the reader still stands
-    // where that one left it.
-    struct Rest {
-        bool held = false;
-        bool floats = false;
-        std::size_t block = 0;
-        bool inside = false;  // the reader stands inside the block, not at its start
-        Mark at;
-    } rest;
-
-    template <typename T>
-    T* staging(std::size_t n) {
-        if constexpr (std::is_same_v<T, float>)
-            return heldAtLeast(floats, floatsHeld, n);
-        else
-            return heldAtLeast(doubles, doublesHeld, n);
+    std::uint64_t textFor(std::size_t numbers) const {
+        const std::uint64_t perNumber = numbersTaken > 0 ? bytesTaken / numbersTaken + 1 : kGuessedNumberLength;
+        return numbers * perNumber + numbers / 8 * perNumber + kMinBlock;
     }
 };
 
-// The threads, staging and window buffer of the last reader closed on this thread that read in parallel,
-// kept for the next one, as spareBlock is.
+// The threads and window buffer of the last reader closed on this thread that read in parallel, kept for
+// the next one, as spareBlock is.
 thread_local std::unique_ptr<ItemReader::Parallel> ItemReader::spareParallel_;
 
 ItemReader::~ItemReader() {
     if (parallel_ && !spareParallel_) {
-        parallel_->rest.held = false;
         if (buf_.size() > parallel_->window.size()) parallel_->window = std::move(buf_);
         spareParallel_ = std::move(parallel_);
     }
@@ -461,7 +468,9 @@ bool ItemReader::readBlockAlone(std::uint64_t blockEnd, bool blockEndIsFileEnd, 
         const char* const stop = text + (blockEnd - base_);
         bool slow = false;
         bool pending = pending_;
-        const char* p = takePlainNumbers(text + pos_, stop, stop, blockEndIsFileEnd, pending, out, done, count, slow);
+        std::size_t n = done;
+        const char* p = takePlainNumbers(text + pos_, stop, stop, blockEndIsFileEnd, pending, out, n, count, slow);
+        done = n;
         pending_ = pending;
         pos_ = static_cast<std::size_t>(p - text);
         if (!slow) return true;
@@ -475,67 +484,15 @@ bool ItemReader::readBlockAlone(std::uint64_t blockEnd, bool blockEndIsFileEnd, 
     }
 }
 
-// Takes the parsed blocks from block i on, the reader standing at its start (or inside it: it is then
-// read alone to its end first). Returns false when the run stopped (run then tells why).
-template <typename T>
-bool ItemReader::takeBlocks(Parallel& parallel, std::size_t i, bool inside, T* out, std::size_t count, bool strict,
-                            std::size_t& done, NumberRun& run) {
-    std::vector<TextBlock>& blocks = parallel.blocks;
-    const T* const staging = parallel.template staging<T>(0);
-    auto keepRest = [&](std::size_t block, bool within) {
-        parallel.rest = Parallel::Rest{true, std::is_same_v<T, float>, block, within, mark()};
-    };
-    parallel.rest.held = false;
-    while (i < blocks.size()) {
-        if (!inside) {
-            std::size_t j = i;
-            std::size_t at = done;
-            for (; j < blocks.size() && blocks[j].whole && blocks[j].count <= count - at; ++j) {
-                blocks[j].destination = at;
-                at += blocks[j].count;
-            }
-            if (j > i) {
-                parallel.pool.parallelFor(j - i, [&](std::size_t k) {
-                    const TextBlock& b = blocks[i + k];
-                    std::copy_n(staging + b.first, b.count, out + b.destination);
-                });
-                done = at;
-                seek(Mark{blocks[j - 1].end, blocks[j - 1].endsPending});
-                i = j;
-                if (i == blocks.size()) break;
-            }
-            if (done == count) {
-                keepRest(i, false);
-                return true;
-            }
-            // This block holds an item that is not a plain number, or more numbers than are wanted.
-            seek(Mark{blocks[i].begin, blocks[i].startsPending});
-        }
-        inside = false;
-        const TextBlock& b = blocks[i];
-        if (!readBlockAlone(b.end, b.endIsFileEnd, out, count, strict, done, run)) return false;
-        if (position() > b.end) return true;  // an item ran past the block: the later ones may not start clean
-        if (done == count) {
-            keepRest(i, true);
-            return true;
-        }
-        ++i;
-    }
-    return true;
-}
-
-// One window of readManyNumbers, or the rest of the last one. Returns false when the run stopped (run
-// then tells why).
+// One window of readManyNumbers. The words of each block give where its numbers go, so each block is
+// parsed straight into out; a block is then taken as parsed when it starts where the run stands, and
+// read on alone from where its parse stopped. Returns false when the run stopped (run then tells why).
 template <typename T>
 bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool strict, std::size_t& done, NumberRun& run) {
-    const Parallel::Rest rest = parallel.rest;
-    if (rest.held && rest.floats == std::is_same_v<T, float> && rest.at.offset == position() && rest.at.pending == pending_)
-        return takeBlocks(parallel, rest.block, rest.inside, out, count, strict, done, run);
-    parallel.rest.held = false;
-
     const std::uint64_t begin = position();
     const std::uint64_t ahead = fileSize() > begin ? fileSize() - begin : 0;
-    const std::uint64_t end = lineWindowEnd(parallel, static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, ahead)));
+    const std::uint64_t most = std::min({std::uint64_t{kWindow}, ahead, parallel.textFor(count - done)});
+    const std::uint64_t end = lineWindowEnd(parallel, static_cast<std::size_t>(most));
     if (end - begin < 2 * kMinBlock) {
         const NumberRun some = readNumbers(out + done, std::min(count - done, kAloneChunk), strict);
         done += some.count;
@@ -544,12 +501,10 @@ bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool 
         return false;
     }
 
-    const std::size_t wanted = count - done;
     const std::size_t blockSize =
         std::max(kMinBlock, static_cast<std::size_t>(end - begin) / (parallel.pool.threads() * kBlocksPerThread) + 1);
     std::vector<TextBlock>& blocks = parallel.blocks;
     blocks.clear();
-    std::size_t staged = 0;
     for (std::uint64_t from = begin; from < end;) {
         std::uint64_t to = std::min<std::uint64_t>(end, from + blockSize);
         while (to < end && !(cls(buf_[static_cast<std::size_t>(to - 1 - base_)]) & kEol)) ++to;
@@ -558,38 +513,56 @@ bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool 
         b.end = to;
         b.startsPending = blocks.empty() && pending_;
         b.endIsFileEnd = eof_ && to == base_ + len_;
-        b.first = staged;
-        b.capacity = std::min<std::size_t>(static_cast<std::size_t>(to - from) / 2 + 1, wanted);
-        staged += b.capacity;
         blocks.push_back(b);
         from = to;
     }
 
-    T* const staging = parallel.template staging<T>(staged);
     const char* const text = buf_.data();
     const std::uint64_t textBase = base_;
     parallel.pool.parallelFor(blocks.size(), [&](std::size_t i) {
         TextBlock& b = blocks[i];
+        b.words = countWords(text + (b.begin - textBase), static_cast<std::size_t>(b.end - b.begin));
+    });
+    std::size_t at = done;
+    for (TextBlock& b : blocks) {
+        b.destination = at;
+        b.capacity = std::min(b.words, count - at);
+        at += b.capacity;
+    }
+    parallel.pool.parallelFor(blocks.size(), [&](std::size_t i) {
+        TextBlock& b = blocks[i];
+        if (b.capacity == 0) return;
         const char* const last = text + (b.end - textBase);
         bool pending = b.startsPending;
         bool slow = false;
+        std::size_t n = 0;  // a local, kept in a register
         const char* p = takePlainNumbers(text + (b.begin - textBase), last, last, b.endIsFileEnd, pending,
-                                         staging + b.first, b.count, b.capacity, slow);
-        b.whole = !slow && p >= last;
-        b.endsPending = pending;
+                                         out + b.destination, n, b.capacity, slow);
+        b.count = n;
+        b.stop = textBase + static_cast<std::uint64_t>(p - text);
+        b.stopPending = pending;
+        b.slow = slow;
     });
-    return takeBlocks(parallel, 0, false, out, count, strict, done, run);
+
+    for (const TextBlock& b : blocks) {
+        if (done == count) return true;
+        if (b.destination == done && b.capacity > 0) {
+            // Its numbers stand where they belong, up to where its parse stopped.
+            done += b.count;
+            seek(Mark{b.stop, b.stopPending});
+        } else {
+            seek(Mark{b.begin, b.startsPending});
+        }
+        if (!readBlockAlone(b.end, b.endIsFileEnd, out, count, strict, done, run)) return false;
+        if (position() > b.end) return true;  // an item ran past the block: the later ones may not start clean
+    }
+    return true;
 }
 
 template <typename T>
 NumberRun ItemReader::readManyNumbers(T* out, std::size_t count, bool strict, unsigned threads) {
     std::size_t done = 0;
-    auto restHere = [&] {
-        const Parallel::Rest* rest = parallel_ ? &parallel_->rest : nullptr;
-        return rest && rest->held && rest->floats == std::is_same_v<T, float> && rest->at.offset == position() &&
-               rest->at.pending == pending_;
-    };
-    while (done < count && (count - done >= kManyNumbers || restHere())) {
+    while (count - done >= kManyNumbers) {
         if (!parallel_) {
             if (spareParallel_ && spareParallel_->pool.threads() == (threads == 0 ? allCores() : threads))
                 parallel_ = std::move(spareParallel_);
@@ -597,7 +570,12 @@ NumberRun ItemReader::readManyNumbers(T* out, std::size_t count, bool strict, un
                 parallel_ = std::make_unique<Parallel>(threads);
         }
         NumberRun run;
-        if (!readBlocks(*parallel_, out, count, strict, done, run)) {
+        const std::uint64_t from = position();
+        const std::size_t before = done;
+        const bool more = readBlocks(*parallel_, out, count, strict, done, run);
+        parallel_->bytesTaken += position() - from;
+        parallel_->numbersTaken += done - before;
+        if (!more) {
             run.count = done;
             return run;
         }

@@ -96,9 +96,6 @@ private:
     template <typename T>
     bool readBlocks(Parallel& parallel, T* out, std::size_t count, bool strict, std::size_t& done, NumberRun& run);
     template <typename T>
-    bool takeBlocks(Parallel& parallel, std::size_t i, bool inside, T* out, std::size_t count, bool strict,
-                    std::size_t& done, NumberRun& run);
-    template <typename T>
     bool readBlockAlone(std::uint64_t blockEnd, bool blockEndIsFileEnd, T* out, std::size_t count, bool strict,
                         std::size_t& done, NumberRun& run);
     std::uint64_t lineWindowEnd(Parallel& parallel, std::size_t most);
@@ -119,7 +116,7 @@ private:
     std::uint64_t base_ = 0;  // file offset of buf_[0]
     bool eof_ = false;
     bool pending_ = false;  // the blanks and comma that may end the previous item are not yet consumed
-    std::unique_ptr<Parallel> parallel_;  // threads and staging of readManyNumbers, made on first use
+    std::unique_ptr<Parallel> parallel_;  // threads and window of readManyNumbers, made on first use
     static thread_local std::unique_ptr<Parallel> spareParallel_;
 };
 

@@ -3,7 +3,9 @@
 #include "core/shell/AsciiGridWriter.h"
 #include "core/shell/ByteStretch.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,25 +29,49 @@ ScaleRange checkedScaleRange(const CompositeGrid& composite, const ConstraintMas
     return s;
 }
 
-// One pass over the rows: the values as the read-out keeps them, and each row's unrounded values handed
-// to sink (the writer rounds them to the same text).
-template <typename RowSink>
+// Rows are rescaled (and their text formatted) side by side, this many cells to a block; the blocks are
+// then written and reported in order.
+constexpr std::size_t kBlockCells = std::size_t{1} << 16;
+
+// One pass over the rows: the values as the read-out keeps them, and, with a writer, each row's unrounded
+// values written as their text rounded to decimals.
 Grid<float> rescale(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range,
-                    int decimals, const RescaleCallbacks& callbacks, RowSink sink) {
+                    int decimals, const RescaleCallbacks& callbacks, AsciiGridWriter* writer) {
     const ScaleRange s = checkedScaleRange(composite, mask, range);
     Grid<float> values(composite.ncols(), composite.nrows());
-    std::vector<double> scaled(static_cast<std::size_t>(composite.ncols()));
-    for (int r = 1; r <= composite.nrows(); ++r) {
-        const auto sums = composite.row(r);
-        const auto keep = mask.row(r);
-        const auto out = values.row(r);
-        for (std::size_t c = 0; c < scaled.size(); ++c) {
-            scaled[c] = keep[c] ? scaledValue(sums[c], s) : 0.0;
-            out[c] = static_cast<float>(roundHalfEven(scaled[c], decimals));
+    const auto ncols = static_cast<std::size_t>(composite.ncols());
+    const int nrows = composite.nrows();
+    const int blockRows = std::max(1, static_cast<int>(kBlockCells / std::max<std::size_t>(ncols, 1)));
+    WorkerPool pool(0);
+    // A round of blocks at a time, so the text waiting to be written stays small.
+    std::vector<std::string> text(static_cast<std::size_t>(pool.threads()) * 2);
+    const int roundRows = blockRows * static_cast<int>(text.size());
+    for (int first = 1; first <= nrows; first += roundRows) {
+        const int last = std::min(nrows, first + roundRows - 1);
+        const auto blocks = static_cast<std::size_t>((last - first) / blockRows + 1);
+        pool.parallelFor(blocks, [&](std::size_t b) {
+            std::vector<double> scaled(ncols);
+            text[b].clear();
+            const int top = first + static_cast<int>(b) * blockRows;
+            for (int r = top; r <= std::min(last, top + blockRows - 1); ++r) {
+                const auto sums = composite.row(r);
+                const auto keep = mask.row(r);
+                const auto out = values.row(r);
+                for (std::size_t c = 0; c < ncols; ++c) {
+                    scaled[c] = keep[c] ? scaledValue(sums[c], s) : 0.0;
+                    out[c] = static_cast<float>(roundHalfEven(scaled[c], decimals));
+                }
+                if (writer) AsciiGridWriter::appendRow(text[b], scaled, RoundedCells{decimals});
+            }
+        });
+        for (std::size_t b = 0; b < blocks; ++b) {
+            if (writer) writer->writeLines(text[b]);
+            const int top = first + static_cast<int>(b) * blockRows;
+            for (int r = top; r <= std::min(last, top + blockRows - 1); ++r) {
+                if (callbacks.row) callbacks.row(r, values.row(r));
+                if (r % kProgressRows == 0 && callbacks.progress) callbacks.progress(r, nrows);
+            }
         }
-        sink(scaled);
-        if (callbacks.row) callbacks.row(r, out);
-        if (r % kProgressRows == 0 && callbacks.progress) callbacks.progress(r, composite.nrows());
     }
     return values;
 }
@@ -91,7 +117,7 @@ void checkCompositeScalable(const CompositeGrid& composite, const ConstraintMask
 
 Grid<float> rescaleComposite(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range,
                              int decimals, const RescaleCallbacks& callbacks) {
-    return rescale(composite, mask, range, decimals, callbacks, [](const std::vector<double>&) {});
+    return rescale(composite, mask, range, decimals, callbacks, nullptr);
 }
 
 Grid<float> writeSuitabilityMap(const std::string& path, const SuitabilityMapHeader& header,
@@ -99,10 +125,7 @@ Grid<float> writeSuitabilityMap(const std::string& path, const SuitabilityMapHea
                                 const CompositeRange& range, int decimals, const RescaleCallbacks& callbacks) {
     checkedScaleRange(composite, mask, range);  // before the file is started
     AsciiGridWriter writer(path, suitabilityMapHeaderLines(header));
-    Grid<float> values = rescale(composite, mask, range, decimals, callbacks,
-                                 [&writer, decimals](const std::vector<double>& scaled) {
-                                     writer.writeRow(scaled, RoundedCells{decimals});
-                                 });
+    Grid<float> values = rescale(composite, mask, range, decimals, callbacks, &writer);
     writer.commit();
     return values;
 }

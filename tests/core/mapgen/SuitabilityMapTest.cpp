@@ -148,6 +148,33 @@ TEST_F(SuitabilityMapTest, CallbacksGetEveryRowAndProgressEveryFifthRow) {
     EXPECT_EQ(progress, (std::vector<int>{5, 10}));
 }
 
+TEST_F(SuitabilityMapTest, ALargeMapHasEveryRowInItsPlace) {
+    // Rows are formatted side by side in blocks of rows; each must be written and reported in its place.
+    const int ncols = 700, nrows = 1500;
+    CompositeGrid sums(ncols, nrows);
+    ConstraintMask mask(ncols, nrows, 1);
+    for (int r = 1; r <= nrows; ++r)
+        for (int c = 1; c <= ncols; ++c) {
+            sums.at(c, r) = static_cast<float>((r * 131 + c * 7) % 1000) / 4;
+            mask.at(c, r) = (r + c) % 13 != 0;
+        }
+    std::vector<int> rows, progress;
+    RescaleCallbacks cb;
+    cb.row = [&](int r, std::span<const float> v) {
+        rows.push_back(r);
+        ASSERT_EQ(v.size(), static_cast<std::size_t>(ncols));
+    };
+    cb.progress = [&](int r, int) { progress.push_back(r); };
+    const std::string map = path("large.asc");
+    const Grid<float> kept = writeSuitabilityMap(map, smallHeader(ncols, nrows), sums, mask, compositeRange(sums, mask), 2, cb);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(nrows));
+    for (int r = 1; r <= nrows; ++r) ASSERT_EQ(rows[static_cast<std::size_t>(r - 1)], r);
+    ASSERT_EQ(progress.size(), static_cast<std::size_t>(nrows / 5));
+    for (std::size_t i = 0; i < progress.size(); ++i) ASSERT_EQ(progress[i], static_cast<int>(i + 1) * 5);
+    EXPECT_EQ(kept.cells(), readAsciiGrid<float>(map).cells.cells());
+    EXPECT_EQ(kept.cells(), rescaleComposite(sums, mask, compositeRange(sums, mask), 2).cells());
+}
+
 TEST_F(SuitabilityMapTest, AFailedWriteLeavesTheOldFileAsItWas) {
     const CompositeGrid sums = row({1, 2});
     const ConstraintMask mask(2, 1, 1);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace vorda {
@@ -145,7 +146,10 @@ AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor
     const int factorCount = static_cast<int>(factors.size());
     const auto ncols = static_cast<std::size_t>(mask.ncols());
     const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
-    std::vector<double> values(ncols * static_cast<std::size_t>(batchRows));
+    // Left unfilled: the reader writes every cell that is used, on all cores, so no page is touched twice.
+    const std::size_t batchCells = ncols * static_cast<std::size_t>(batchRows);
+    const auto heldValues = std::make_unique_for_overwrite<double[]>(batchCells);
+    const std::span<double> values(heldValues.get(), batchCells);
     std::vector<double> weighted(nonLinear ? values.size() : 0);
     WorkerPool pool(nonLinear ? 1 : 0);
 

@@ -6,6 +6,7 @@
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vorda {
 
@@ -58,20 +59,23 @@ void BuildConstraintMask(ConstraintMask& mask, const std::vector<std::string>& p
         // grid fails, the mask is filled up to the first row some grid could not give, as row by row.
         const auto ncols = static_cast<std::size_t>(mask.ncols());
         const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
-        std::vector<double> values(ncols * static_cast<std::size_t>(batchRows));
-        std::vector<std::uint8_t> keep(values.size());
+        const std::size_t batchCells = ncols * static_cast<std::size_t>(batchRows);
+        const auto values = std::make_unique_for_overwrite<double[]>(batchCells);  // the reader fills what is used
+        std::vector<std::uint8_t> keep(batchCells);
         for (int first = 1; first <= mask.nrows(); first += batchRows) {
             const int rows = std::min(batchRows, mask.nrows() - first + 1);
             const std::size_t cells = static_cast<std::size_t>(rows) * ncols;
             std::fill_n(keep.begin(), cells, std::uint8_t{1});
             int whole = rows;  // rows every grid gave
             for (auto& grid : grids) {
+                int given = rows;
                 try {
-                    grid.readRows(std::span<double>(values.data(), cells));
+                    grid.readRows(std::span<double>(values.get(), cells));
                 } catch (const FileReadError&) {
-                    whole = std::min(whole, grid.rowsRead() - (first - 1));
+                    given = grid.rowsRead() - (first - 1);
+                    whole = std::min(whole, given);
                 }
-                for (std::size_t c = 0; c < cells; ++c)
+                for (std::size_t c = 0; c < static_cast<std::size_t>(given) * ncols; ++c)
                     if (values[c] != 1) keep[c] = 0;
             }
             std::copy_n(keep.begin(), static_cast<std::size_t>(whole) * ncols, mask.row(first).data());

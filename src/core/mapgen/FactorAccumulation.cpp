@@ -2,6 +2,7 @@
 
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
+#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
 
@@ -142,13 +143,14 @@ template <typename Factor, typename MakePass>
 AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor> factors, bool nonLinear,
                               const AccumulationCallbacks& callbacks, MakePass makePass) {
     AccumulationResult result;
-    result.composite.assign(mask.ncols(), mask.nrows(), 0.0f);
+    assignInLargePages(result.composite, mask.ncols(), mask.nrows(), 0.0f);
     const int factorCount = static_cast<int>(factors.size());
     const auto ncols = static_cast<std::size_t>(mask.ncols());
     const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
     // Left unfilled: the reader writes every cell that is used, on all cores, so no page is touched twice.
     const std::size_t batchCells = ncols * static_cast<std::size_t>(batchRows);
     const auto heldValues = std::make_unique_for_overwrite<double[]>(batchCells);
+    adviseLargePages(heldValues.get(), batchCells * sizeof(double));
     const std::span<double> values(heldValues.get(), batchCells);
     std::vector<double> weighted(nonLinear ? values.size() : 0);
     WorkerPool pool(nonLinear ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include "core/shell/AsciiGridWriter.h"
 #include "core/shell/ByteStretch.h"
+#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
 
@@ -38,7 +39,8 @@ constexpr std::size_t kBlockCells = std::size_t{1} << 16;
 Grid<float> rescale(const CompositeGrid& composite, const ConstraintMask& mask, const CompositeRange& range,
                     int decimals, const RescaleCallbacks& callbacks, AsciiGridWriter* writer) {
     const ScaleRange s = checkedScaleRange(composite, mask, range);
-    Grid<float> values(composite.ncols(), composite.nrows());
+    Grid<float> values;
+    assignInLargePages(values, composite.ncols(), composite.nrows());
     const auto ncols = static_cast<std::size_t>(composite.ncols());
     const int nrows = composite.nrows();
     const int blockRows = std::max(1, static_cast<int>(kBlockCells / std::max<std::size_t>(ncols, 1)));

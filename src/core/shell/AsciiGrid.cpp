@@ -329,10 +329,7 @@ template <typename T>
 AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options) {
     AsciiGridReader reader(path, options);
     AsciiGrid<T> grid{reader.header(), {}};
-    // Taking the cells' memory in large pages first spares a fault per small page when they are filled.
-    grid.cells.cells().reserve(static_cast<std::size_t>(cellCount(reader.header())));
-    adviseLargePages(grid.cells.cells().data(), grid.cells.cells().capacity() * sizeof(T));
-    grid.cells.assign(reader.header().ncols, reader.header().nrows);
+    assignInLargePages(grid.cells, reader.header().ncols, reader.header().nrows);
     reader.readRows(std::span<T>(grid.cells.cells()));
     return grid;
 }

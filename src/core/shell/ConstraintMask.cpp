@@ -3,6 +3,7 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
+#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ void BuildConstraintMask(ConstraintMask& mask, const std::vector<std::string>& p
         const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
         const std::size_t batchCells = ncols * static_cast<std::size_t>(batchRows);
         const auto values = std::make_unique_for_overwrite<double[]>(batchCells);  // the reader fills what is used
+        adviseLargePages(values.get(), batchCells * sizeof(double));
         std::vector<std::uint8_t> keep(batchCells);
         for (int first = 1; first <= mask.nrows(); first += batchRows) {
             const int rows = std::min(batchRows, mask.nrows() - first + 1);

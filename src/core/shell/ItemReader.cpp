@@ -1,6 +1,7 @@
 #include "core/shell/ItemReader.h"
 
 #include "core/shell/FileReadError.h"
+#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
 
@@ -436,6 +437,8 @@ std::uint64_t ItemReader::lineWindowEnd(Parallel& parallel, std::size_t most) {
             if (parallel.window.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(parallel.window);
             parallel.window = {};
         } else {
+            buf_.reserve(most + kMargin);
+            adviseLargePages(buf_.data(), buf_.capacity());  // before the new part is first written
             buf_.resize(most + kMargin);
         }
     }

@@ -177,6 +177,7 @@ public:
     // Reads a palette into slot n (0: slot 1 without recolouring), draws its bar and recolours map n.
     void LoadPalette(const QString& path, int n);
     void DrawScaleBar(int n);
+    void ShowAddedMap(int n);
     // The zoom-window redraw: plain, box (corners in twips of picMap(n)) and reset.
     void DrawZoomWindow(int n);
     void DrawZoomWindow(int n, double X1, double Y1, double X2, double Y2);

@@ -178,6 +178,23 @@ void frmView::LoadPalette(const QString& path, int n) {
     sbView->setText(sbView->count() - 1, titleOf(CurrentPicture != 0 ? CurrentPicture : 1));
 }
 
+// The menus and the status bar once map n has been added to the window, from a file or from the web.
+void frmView::ShowAddedMap(int n) {
+    sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(n), QStringLiteral("Value:"), {}, true);
+    longWork().yield();
+    setEnabled(true);
+
+    mClose->setVisible(false);
+    mCloseSelected->setVisible(true);
+    mCloseAll->setVisible(true);
+    Form_Resize();
+    DrawScaleBar(n);
+    if (n == 4) {
+        mInsert->setEnabled(false);
+        mGMFW->menuAction()->setEnabled(false);
+    }
+}
+
 void frmView::DrawScaleBar(int n) {
     ScaleBar* bar = PSclP(n);
     if (!bar) return;
@@ -333,19 +350,7 @@ void frmView::mInsert_Click() {
             platform().messageBox(kNoMemoryText, MessageButtons::OK, MessageIcon::None, kErrorLoadingMap);
             return;
         }
-        sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(n), QStringLiteral("Value:"), {}, true);
-        longWork().yield();
-        setEnabled(true);
-
-        mClose->setVisible(false);
-        mCloseSelected->setVisible(true);
-        mCloseAll->setVisible(true);
-        Form_Resize();
-        DrawScaleBar(n);
-        if (n == 4) {
-            mInsert->setEnabled(false);
-            mGMFW->menuAction()->setEnabled(false);
-        }
+        ShowAddedMap(n);
         return;
     }
 }

@@ -83,19 +83,7 @@ void frmView::mTerraServer_Click(int i) {
     }
     DrawZoomWindow(k, ZoomReset::Whole);
 
-    sbView->insert(sbView->count() - 1, QStringLiteral("Value%1").arg(k), QStringLiteral("Value:"), {}, true);
-    longWork().yield();
-    setEnabled(true);
-
-    mClose->setVisible(false);
-    mCloseSelected->setVisible(true);
-    mCloseAll->setVisible(true);
-    Form_Resize();
-    DrawScaleBar(k);
-    if (k == 4) {
-        mInsert->setEnabled(false);
-        mGMFW->menuAction()->setEnabled(false);
-    }
+    ShowAddedMap(k);
 }
 
 void frmView::mConvertASC_Click() {

@@ -76,7 +76,12 @@ Outcome rowByRow(const std::string& path, GridReadOptions options, int rowsAtATi
     try {
         AsciiGridReader reader(path, options);
         std::vector<float> rows(static_cast<std::size_t>(kCols * rowsAtATime));
-        for (;;) {
+        // Every pass reads a row or more, or ends: a reader that keeps giving rows past the grid's is a fault.
+        for (int pass = 0;; ++pass) {
+            if (pass > kRows + 1) {
+                ADD_FAILURE() << "rows read past the end of the grid";
+                break;
+            }
             int got = 0;
             if (rowsAtATime == 1)
                 got = reader.readRow(std::span<float>(rows)) ? 1 : 0;

@@ -43,9 +43,6 @@ AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& ma
 
 namespace {
 
-// Rows read at a time: text enough to be parsed on several threads, little memory.
-constexpr std::size_t kBatchCells = std::size_t{1} << 20;
-
 struct CellCounts {
     std::size_t noData = 0;
     std::size_t outOfRange = 0;
@@ -146,12 +143,10 @@ AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor
     assignInLargePages(result.composite, mask.ncols(), mask.nrows(), 0.0f);
     const int factorCount = static_cast<int>(factors.size());
     const auto ncols = static_cast<std::size_t>(mask.ncols());
-    const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
     // Left unfilled: the reader writes every cell that is used, on all cores, so no page is touched twice.
-    const std::size_t batchCells = ncols * static_cast<std::size_t>(batchRows);
-    const auto heldValues = std::make_unique_for_overwrite<double[]>(batchCells);
-    adviseLargePages(heldValues.get(), batchCells * sizeof(double));
-    const std::span<double> values(heldValues.get(), batchCells);
+    const RowBatch batch(mask.ncols(), mask.nrows());
+    const int batchRows = batch.rows();
+    const std::span<double> values = batch.values(batchRows);
     std::vector<double> weighted(nonLinear ? values.size() : 0);
     WorkerPool pool(nonLinear ? 1 : 0);
 

@@ -422,4 +422,11 @@ std::string NoDataText(const std::string& path) {
     }
 }
 
+RowBatch::RowBatch(int ncols, int nrows)
+    : ncols_(static_cast<std::size_t>(std::max(ncols, 0))),
+      rows_(std::max(1, std::min(nrows, static_cast<int>((std::size_t{1} << 20) / std::max<std::size_t>(ncols_, 1))))),
+      held_(std::make_unique_for_overwrite<double[]>(ncols_ * static_cast<std::size_t>(rows_))) {
+    adviseLargePages(held_.get(), ncols_ * static_cast<std::size_t>(rows_) * sizeof(double));
+}
+
 }  // namespace vorda

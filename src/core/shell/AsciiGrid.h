@@ -118,6 +118,24 @@ RasterHeader checkGrid(const std::string& path);
 // that rule.
 std::optional<GridGeometry> readGridGeometry(const std::string& path);
 
+// Rows of values read many at a time with AsciiGridReader::readRows: about a million cells' worth (text
+// enough to be parsed on several threads, little memory), at least one row and at most the grid's. The
+// values are left unfilled (the reader writes every cell it gives) and asked for in large pages.
+class RowBatch {
+public:
+    RowBatch(int ncols, int nrows);
+    int rows() const { return rows_; }
+    // The first count rows of the batch, one after another.
+    std::span<double> values(int count) const {
+        return {held_.get(), static_cast<std::size_t>(count) * ncols_};
+    }
+
+private:
+    std::size_t ncols_;
+    int rows_;
+    std::unique_ptr<double[]> held_;
+};
+
 // Streams a grid row by row. The constructor reads the header and throws FileReadError when the file
 // cannot be opened, fails the rule of checkedGridHeader, or gives more cells than the file could hold.
 class AsciiGridReader {

@@ -3,7 +3,6 @@
 #include "core/shell/AsciiGrid.h"
 #include "core/shell/FileReadError.h"
 #include "core/shell/ItemReader.h"
-#include "core/shell/LargePages.h"
 #include "core/shell/NumberText.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@ namespace vorda {
 namespace {
 constexpr int kConstraintHeaderItemLimit = 1000;
 constexpr std::size_t kChunk = 1 << 16;
-constexpr std::size_t kBatchCells = std::size_t{1} << 20;
 }  // namespace
 
 bool IsConstraintFile(const std::string& path) {
@@ -59,20 +57,18 @@ void BuildConstraintMask(ConstraintMask& mask, const std::vector<std::string>& p
         // Rows are read many at a time, so that a large grid's text is parsed on several threads. When a
         // grid fails, the mask is filled up to the first row some grid could not give, as row by row.
         const auto ncols = static_cast<std::size_t>(mask.ncols());
-        const int batchRows = std::max(1, std::min(mask.nrows(), static_cast<int>(kBatchCells / std::max<std::size_t>(ncols, 1))));
-        const std::size_t batchCells = ncols * static_cast<std::size_t>(batchRows);
-        const auto values = std::make_unique_for_overwrite<double[]>(batchCells);  // the reader fills what is used
-        adviseLargePages(values.get(), batchCells * sizeof(double));
-        std::vector<std::uint8_t> keep(batchCells);
+        const RowBatch batch(mask.ncols(), mask.nrows());
+        const int batchRows = batch.rows();
+        std::vector<std::uint8_t> keep(ncols * static_cast<std::size_t>(batchRows));
         for (int first = 1; first <= mask.nrows(); first += batchRows) {
             const int rows = std::min(batchRows, mask.nrows() - first + 1);
-            const std::size_t cells = static_cast<std::size_t>(rows) * ncols;
-            std::fill_n(keep.begin(), cells, std::uint8_t{1});
+            const std::span<double> values = batch.values(rows);
+            std::fill_n(keep.begin(), values.size(), std::uint8_t{1});
             int whole = rows;  // rows every grid gave
             for (auto& grid : grids) {
                 int given = rows;
                 try {
-                    grid.readRows(std::span<double>(values.get(), cells));
+                    grid.readRows(values);
                 } catch (const FileReadError&) {
                     given = grid.rowsRead() - (first - 1);
                     whole = std::min(whole, given);

@@ -314,6 +314,18 @@ Window* toolWindow(LongRunTable& t) {
     return t.main->findChild<Window*>();
 }
 
+// Adds a point file of the given text to the vector analysis window, its X and Y headings chosen.
+void addPointFile(LongRunTable& t, frmVectorAnalysis& w, const QString& name, const QByteArray& text) {
+    t.ui.expectOpenFiles(QString(), QStringList{t.textFile(name, text)});
+    click(w, QStringLiteral("cmdAdd"));
+    w.Frame7->select(0);
+    w.Frame7->lstSHP_Click();
+    w.Frame7->XHeading->setText(QStringLiteral("X"));
+    w.Frame7->XHeading_Click();
+    w.Frame7->YHeading->setText(QStringLiteral("Y"));
+    w.Frame7->YHeading_Click();
+}
+
 // count records "Id,X,Y,V" spread over 0 to 1000 in both directions.
 QByteArray pointRecords(int count) {
     QByteArray text = "Id,X,Y,V\r\n";
@@ -789,14 +801,7 @@ const LongRun kRuns[] = {
          for (int i = 0; i < 600; ++i)
              rows += QByteArray::number(i) + "," + QByteArray::number(500000 + (i * 37) % 1000) + "," +
                      QByteArray::number(5000000 + (i * 91) % 1000) + "\r\n";
-         t.ui.expectOpenFiles(QString(), QStringList{t.textFile(QStringLiteral("points.csv"), rows)});
-         click(*w, QStringLiteral("cmdAdd"));
-         w->Frame7->select(0);
-         w->Frame7->lstSHP_Click();
-         w->Frame7->XHeading->setText(QStringLiteral("X"));
-         w->Frame7->XHeading_Click();
-         w->Frame7->YHeading->setText(QStringLiteral("Y"));
-         w->Frame7->YHeading_Click();
+         addPointFile(t, *w, QStringLiteral("points.csv"), rows);
          w->txtMinDist->setText(QStringLiteral("0"));
          w->txtMaxDist->setText(QStringLiteral("100"));
          w->txtInc->setText(QStringLiteral("10"));
@@ -924,14 +929,7 @@ const LongRun kRuns[] = {
                           ",3/1/2004," + QString::asprintf("%02d:%02d:00\r\n", 10 + i / 60, i % 60).toLatin1();
              }
          }
-         t.ui.expectOpenFiles(QString(), QStringList{t.textFile(QStringLiteral("stays.csv"), track)});
-         click(*w, QStringLiteral("cmdAdd"));
-         w->Frame7->select(0);
-         w->Frame7->lstSHP_Click();
-         w->Frame7->XHeading->setText(QStringLiteral("X"));
-         w->Frame7->XHeading_Click();
-         w->Frame7->YHeading->setText(QStringLiteral("Y"));
-         w->Frame7->YHeading_Click();
+         addPointFile(t, *w, QStringLiteral("stays.csv"), track);
          w->cmbDate->setText(QStringLiteral("Date"));
          w->cmbTime->setEditText(QStringLiteral("Time"));
          w->txtMaxNum->setText(QStringLiteral("50"));
@@ -989,15 +987,7 @@ const LongRun kRuns[] = {
          serveTiles(t);
          auto* w = toolWindow<frmVectorAnalysis>(t);
          if (!w) return nullptr;
-         t.ui.expectOpenFiles(QString(), QStringList{t.textFile(QStringLiteral("corners.csv"),
-                                                              "ID,X,Y\r\n1,1000,2000\r\n2,7000,5000\r\n")});
-         click(*w, QStringLiteral("cmdAdd"));
-         w->Frame7->select(0);
-         w->Frame7->lstSHP_Click();
-         w->Frame7->XHeading->setText(QStringLiteral("X"));
-         w->Frame7->XHeading_Click();
-         w->Frame7->YHeading->setText(QStringLiteral("Y"));
-         w->Frame7->YHeading_Click();
+         addPointFile(t, *w, QStringLiteral("corners.csv"), "ID,X,Y\r\n1,1000,2000\r\n2,7000,5000\r\n");
          return w;
      },
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("cmdGMFW")); }, {}, nullptr, {}, nullptr, 0, false},

@@ -21,6 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cctype>
+#include <cstddef>
+#include <iterator>
+#include <string>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -118,7 +122,7 @@ struct LongRun {
     bool closeStops = false; // without a Stop, a close stops the run all the same
 };
 
-class LongRunTable : public ::testing::Test {
+class LongRunTable : public ::testing::TestWithParam<std::size_t> {
 public:
     QString path(const QString& name) const { return scratch.filePath(name); }
 
@@ -1010,9 +1014,11 @@ const LongRun kRuns[] = {
      [](LongRunTable&, QWidget& w) { click(w, QStringLiteral("MVC(4)")); }, {}, nullptr, {}, nullptr, 0, false},
 };
 
-TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
+// One case a row, so the rows can run side by side.
+TEST_P(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
     const QString handedOver = examplesFolder() + QStringLiteral("/valley_linear.mif");
-    for (const LongRun& run : kRuns) {
+    {
+        const LongRun& run = kRuns[GetParam()];
         for (Action action : {Action::CloseWindow, Action::CloseMain, Action::CloseModel, Action::HandOver,
                               Action::ClickOthers, Action::Stop}) {
             SCOPED_TRACE(std::string(run.name) + ": " + actionName(action));
@@ -1147,6 +1153,22 @@ TEST_F(LongRunTable, EveryRunOutlastsWhatTheUserDoesMeanwhile) {
         }
     }
 }
+
+// The row's name in letters, digits and underscores, after its place in the table.
+std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
+    std::string name = std::to_string(info.param) + "_";
+    for (const char* c = kRuns[info.param].name; *c; ++c) {
+        const bool word = std::isalnum(static_cast<unsigned char>(*c));
+        if (word)
+            name += *c;
+        else if (name.back() != '_')
+            name += '_';
+    }
+    if (name.back() == '_') name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LongRunTable, ::testing::Range<std::size_t>(0, std::size(kRuns)), rowName);
 
 }  // namespace
 }  // namespace vorda::test

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <QCloseEvent>
+#include <functional>
 #include <memory>
 
 #include "app/rastertools/frmGenSA.h"
@@ -22,6 +23,23 @@ namespace {
 
 // A deadline for a test that hands control to the application's event loop.
 constexpr int kDeadlineMs = 3000;
+
+// Ends the application's event loop with 1 when the deadline passes, calling overdue first. It is
+// stopped with the test: a deadline left pending would end the event loop of a later test.
+class Deadline {
+public:
+    explicit Deadline(std::function<void()> overdue) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [overdue = std::move(overdue)] {
+            overdue();
+            QCoreApplication::exit(1);
+        });
+        timer_.start(kDeadlineMs);
+    }
+
+private:
+    QTimer timer_;
+};
 
 QStringList visibleWindows() {
     QStringList shown;
@@ -76,10 +94,7 @@ TEST(ProgramEnd, ClosingTheMainWindowDuringAToolsRunEndsTheProgramOnceTheRunAndT
             if (tool && tool->isVisible()) tool->close();
         });
     });
-    QTimer::singleShot(kDeadlineMs, [&] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
+    Deadline deadline([&] { timedOut = true; });
     const int ended = QCoreApplication::exec();
 
     EXPECT_TRUE(closedMain);
@@ -124,10 +139,7 @@ TEST(ProgramEnd, AfterAWindowRefusedTheEndTheProgramEndsWithTheLastWindow) {
             });
         });
     });
-    QTimer::singleShot(kDeadlineMs, [&] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
+    Deadline deadline([&] { timedOut = true; });
     const int ended = QCoreApplication::exec();
     EXPECT_FALSE(timedOut) << "the program went on without windows: " << visibleWindows().join(u',').toStdString();
     EXPECT_EQ(ended, 0);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <system_error>
+#include <utility>
 
 namespace vorda {
 
@@ -131,9 +132,11 @@ private:
         const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);
         const std::vector<float>& z = dem.cells.cells();
         cells_.resize(z.size());
-        pool_.parallelFor(z.size(), [&](std::size_t i) {
-            cells_[i] = insolationCell(z[i], slope.cells()[i], aspect.cells()[i], slopeNo, aspectNo, horizons.angles[i],
-                                       horizons.skyView[i]);
+        const auto ncols = static_cast<std::size_t>(dem.header.ncols);
+        pool_.parallelFor(static_cast<std::size_t>(dem.header.nrows), [&](std::size_t row) {
+            for (std::size_t i = row * ncols; i < (row + 1) * ncols; ++i)
+                cells_[i] = insolationCell(z[i], slope.cells()[i], aspect.cells()[i], slopeNo, aspectNo,
+                                           horizons.angles[i], horizons.skyView[i]);
         });
         demCells_ = std::move(dem.cells);
         header_ = insolationGridHeader(demHeader_.ncols, demHeader_.nrows, demHeader_.xllcorner, demHeader_.yllcorner,
@@ -143,14 +146,15 @@ private:
 
     bool isNoData(std::size_t i) const { return demCells_.cells()[i] == demNoData_; }
 
-    // The grid's rows in parts of whole rows for the threads of an instant: several parts for each
-    // thread, so that a small grid keeps every core busy and rows in shade or no-data are shared out.
+    // The grid's rows in parts of whole rows for the threads of an instant: many parts for each thread,
+    // so that a small grid keeps every core busy to the end of a round and rows in shade or no-data are
+    // shared out.
     struct RowParts {
         std::size_t count, cells;  // parts, and cells in each but the last
     };
     RowParts rowParts() const {
         const auto ncols = static_cast<std::size_t>(demCells_.ncols()), nrows = static_cast<std::size_t>(demCells_.nrows());
-        const std::size_t wanted = std::min<std::size_t>(nrows, std::size_t{pool_.threads()} * 4);
+        const std::size_t wanted = std::min<std::size_t>(nrows, std::size_t{pool_.threads()} * 16);
         const std::size_t rows = std::max<std::size_t>(1, (nrows + wanted - 1) / std::max<std::size_t>(wanted, 1));
         return {(nrows + rows - 1) / rows, rows * ncols};
     }
@@ -199,6 +203,35 @@ private:
             if (f) f->commit();
     }
 
+    // The grids of one instant or day, formatted by the parts of the grid, waiting to be written while
+    // the threads work on the next.
+    struct Pending {
+        long long number = 0;
+        const std::vector<std::array<std::string, 3>>* parts = nullptr;  // for each part, its rows
+    };
+
+    // Writes the pending grids, if any: alongside the threads' next round, before a cancel takes effect
+    // (they are finished) and at the end.
+    void writePending(std::optional<Pending>& pending) const {
+        if (!pending) return;
+        const Pending p = *pending;
+        pending.reset();
+        writeGrids(p.number, *p.parts);
+    }
+
+    void checkCancel(std::optional<Pending>& pending) const {
+        if (!control_.cancel.load()) return;
+        writePending(pending);
+        throw Cancelled{};
+    }
+
+    // The first row (from 1) and the end of the rows of a part.
+    std::pair<int, int> partRows(const RowParts& parts, std::size_t part) const {
+        const auto rows = static_cast<int>(parts.cells / static_cast<std::size_t>(demCells_.ncols()));
+        const int first = static_cast<int>(part) * rows + 1;
+        return {first, std::min(first + rows, demCells_.nrows() + 1)};
+    }
+
     void rate() {
         const double s = number32(request_.startHour), e = number32(request_.endHour);
         const double h = constants_.intervalsPerHour;
@@ -207,16 +240,22 @@ private:
         const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
         float previous = 0;
         const int ncols = demCells_.ncols();
+        // A small grid's instant is computed and formatted part by part in one round, and written while
+        // the next instant's round goes on; a large grid's block by block, as its texts would take much
+        // memory.
+        const bool small = cells_.size() <= kCellsPerBlock;
+        const RowParts parts = rowParts();
+        std::array<std::vector<std::array<std::string, 3>>, 2> texts;
+        std::optional<Pending> pending;
         for (long long i = schedule_.first; i <= schedule_.last; ++i) {
-            checkCancel();
+            checkCancel(pending);
             const long long k = i - schedule_.first + 1;
-            auto files = openFiles(k);
             float hour = static_cast<float>(double(i) / h);
             while (hour > 24) hour -= 24;
             const DateTime date = dateAdd(DateUnit::Hour, static_cast<std::int64_t>(std::floor(double(i) / h)), midnight);
             const SolarInstant sun = solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous);
             const SunTerms terms = sunTerms(sun, constants_);
-            writeRows(files, [&](int r, std::array<std::string, 3>& row) {
+            auto formatRow = [&](int r, std::array<std::string, 3>& row) {
                 const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
                 char buffer[3][kNumberTextCapacity + 1];
                 for (int c = 0; c < ncols; ++c) {
@@ -237,16 +276,35 @@ private:
                     }
                 }
                 for (auto& line : row) line += CRLF;
-            });
-            commit(files);
+            };
+            if (small) {
+                auto& mine = texts[static_cast<std::size_t>(k % 2)];
+                mine.resize(parts.count);
+                pool_.parallelFor(
+                    parts.count,
+                    [&](std::size_t part) {
+                        auto& rows = mine[part];
+                        for (auto& text : rows) text.clear();
+                        const auto [first, end] = partRows(parts, part);
+                        for (int r = first; r < end; ++r) formatRow(r, rows);
+                    },
+                    [&] { writePending(pending); });
+                checkCancel();
+                pending = Pending{k, &mine};
+            } else {
+                auto files = openFiles(k);
+                writeRows(files, formatRow);
+                commit(files);
+            }
             const double p = span > 0 ? (double(i) - s * h) / span * 100 : 100;
             control_.progress = std::min(p, 100.0);
         }
+        writePending(pending);
     }
 
-    // A day's grids from the rows the parts of the grid formatted: for each part, its rows of the three
-    // quantities.
-    void writeDay(long long number, const std::vector<std::array<std::string, 3>>& parts) const {
+    // The grids numbered number from the rows the parts of the grid formatted: for each part, its rows
+    // of the three quantities.
+    void writeGrids(long long number, const std::vector<std::array<std::string, 3>>& parts) const {
         auto files = openFiles(number);
         for (std::size_t quantity = 0; quantity < 3; ++quantity)
             if (files[quantity])
@@ -274,11 +332,14 @@ private:
         // A small grid's parts format their rows of a day in the pass that ends it, rather than in a
         // hand-out to the threads of its own; a large grid's rows are formatted block by block after the
         // pass, as its texts would take much memory.
+        // Such a day is written while the threads work on the next pass; texts alternate between two
+        // sets, one being written while the other is formatted.
         const bool formatInPass = n <= kCellsPerBlock;
-        std::vector<std::array<std::string, 3>> texts;
+        std::array<std::vector<std::array<std::string, 3>>, 2> texts;
+        std::optional<Pending> pending;
         std::vector<SunTerms> pass;
         for (long long t = 0; t <= schedule_.last;) {
-            checkCancel();
+            checkCancel(pending);
             // The instants up to the one that closes a day, at most perPass of them.
             pass.clear();
             bool closesDay = false;
@@ -292,7 +353,8 @@ private:
             // Instants that bring no cell anything are left out of the cells' loop.
             std::erase_if(pass, noRadiationAnywhere);
             const bool formatHere = closesDay && formatInPass;
-            if (formatHere) texts.resize(parts.count);
+            auto& mine = texts[static_cast<std::size_t>(day % 2)];
+            if (formatHere) mine.resize(parts.count);
             pool_.parallelFor(parts.count, [&](std::size_t part) {
                 const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
                 for (std::size_t i = begin; i < end; ++i) {
@@ -315,17 +377,17 @@ private:
                 }
                 if (!formatHere) return;
                 for (std::size_t q = 0; q < 3; ++q) {
-                    std::string& text = texts[part][q];
+                    std::string& text = mine[part][q];
                     text.clear();
                     if (request_.exports[q])
                         for (std::size_t row = begin; row < end; row += static_cast<std::size_t>(ncols))
                             appendSumsRow(text, std::span<const float>(sums[q].data() + row, static_cast<std::size_t>(ncols)));
                     std::fill(sums[q].begin() + static_cast<std::ptrdiff_t>(begin), sums[q].begin() + static_cast<std::ptrdiff_t>(end), 0.0f);
                 }
-            });
+            }, [&] { writePending(pending); });
             if (formatHere) {
                 checkCancel();
-                writeDay(++day, texts);
+                pending = Pending{++day, &mine};
             } else if (closesDay) {
                 auto files = openFiles(++day);
                 writeRows(files, [&](int r, std::array<std::string, 3>& row) {
@@ -339,6 +401,7 @@ private:
             }
             control_.progress = std::min(double(t) / steps * 100, 100.0);
         }
+        writePending(pending);
     }
 
     static void appendSumsRow(std::string& out, std::span<const float> cells) {

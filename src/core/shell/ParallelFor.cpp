@@ -103,8 +103,13 @@ void WorkerPool::helperLoop() {
 }
 
 void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
-    if (count == 0) return;
-    if (helpers_.empty() || count == 1) {
+    parallelFor(count, work, nullptr);
+}
+
+void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
+                             const std::function<void()>& alongside) {
+    if (helpers_.empty() || count <= 1) {
+        if (alongside) alongside();
         for (std::size_t i = 0; i < count; ++i) work(i);
         return;
     }
@@ -117,6 +122,15 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
         ++generation_;
     }
     wake_.notify_all();
+    std::exception_ptr alongsideError;
+    if (alongside) {
+        try {
+            alongside();
+        } catch (...) {
+            alongsideError = std::current_exception();
+            round.failed = true;
+        }
+    }
     round.run();
     {
         // Every helper that took this round must be done with it before it goes out of scope; a
@@ -125,6 +139,7 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
         round_ = nullptr;
         done_.wait(lock, [&] { return busy_ == 0; });
     }
+    if (alongsideError) std::rethrow_exception(alongsideError);
     if (round.error) std::rethrow_exception(round.error);
 }
 

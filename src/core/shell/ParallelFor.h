@@ -30,6 +30,11 @@ public:
 
     unsigned threads() const { return static_cast<unsigned>(helpers_.size()) + 1; }
     void parallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
+    // The same round, while the caller's thread first does alongside (work of its own, such as writing
+    // out what the round before made) and then joins in. An exception from alongside stops the round as
+    // a failed call of work would, and is the one rethrown once every thread has stopped.
+    void parallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
+                     const std::function<void()>& alongside);
 
 private:
     struct Round;

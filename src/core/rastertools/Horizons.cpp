@@ -3,6 +3,7 @@
 #include "core/shell/ParallelFor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,28 @@ constexpr int kDr[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 // The order in which the sines are added up: north-east, south-west, south, north, south-east,
 // north-west, east, west.
 constexpr int kSumOrder[8] = {1, 5, 4, 0, 3, 7, 2, 6};
+
+// The larger of a cell and what lies beyond it; a NaN cell never counts.
+float higher(float z, float beyond) { return z > beyond ? z : beyond; }
+
+// For every cell, the highest cell of the line from it (itself included) to the grid's edge in steps of
+// (dc, dr); -infinity where every one is NaN. Each cell takes its neighbour's value, so the rows and
+// columns go from the edge the steps lead to.
+Grid<float> highestAhead(const Grid<float>& dem, int dc, int dr) {
+    const int ncols = dem.ncols(), nrows = dem.nrows();
+    Grid<float> ahead(ncols, nrows);
+    const float none = -std::numeric_limits<float>::infinity();
+    for (int n = 0; n < nrows; ++n) {
+        const int r = dr > 0 ? nrows - n : n + 1;
+        for (int m = 0; m < ncols; ++m) {
+            const int c = dc > 0 ? ncols - m : m + 1;
+            const int nc = c + dc, nr = r + dr;
+            const bool inside = nc >= 1 && nc <= ncols && nr >= 1 && nr <= nrows;
+            ahead.at(c, r) = higher(dem.at(c, r), inside ? ahead.at(nc, nr) : none);
+        }
+    }
+    return ahead;
+}
 
 }  // namespace
 
@@ -34,23 +57,37 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
         along[static_cast<std::size_t>(k)] = double(k) * cellsize;
         diagonal[static_cast<std::size_t>(k)] = std::sqrt(2.0 * k * k) * cellsize;
     }
-    // The highest cell bounds every rise: once it would look no steeper than the steepest rise found,
-    // no cell further along can be steeper either (the rounded rise, ratio and distance keep their
-    // order), and the walk stops.
-    float highest = -std::numeric_limits<float>::infinity();
-    for (const float z : dem.cells()) highest = std::max(highest, z);
+    // The same distances a little short (by 2^-50 of them), for telling without a division that no rise
+    // ahead is steeper than m: a rise <= m x short distance (rounded) is below m x distance x (1 - 2^-51),
+    // so its rounded ratio cannot exceed m. Past the end of the doubles the product is infinite and the
+    // rule still holds; where it is too small to hold a float's rise, no positive rise passes it.
+    std::vector<double> alongShort(along.size()), diagonalShort(along.size());
+    for (std::size_t k = 1; k < along.size(); ++k) {
+        alongShort[k] = along[k] * (1 - 0x1p-50);
+        diagonalShort[k] = diagonal[k] * (1 - 0x1p-50);
+    }
+    // For each direction, the highest cell from every cell on to the edge (NaN cells left out): once the
+    // highest cell still ahead of a walk would look no steeper than the steepest rise found, no cell
+    // ahead can be steeper either (the rounded rise, ratio and distance keep their order), and the walk
+    // stops. One high peak no longer sends every walk of the grid to its edge, as a bound by the
+    // grid's highest cell did. A cellsize of 0 or below walks to the edge.
+    const bool bounded = cellsize > 0;
+    std::array<Grid<float>, 8> ahead;
+    if (bounded)
+        pool.parallelFor(8, [&](std::size_t d) { ahead[d] = highestAhead(dem, kDc[d], kDr[d]); });
     std::atomic<int> rowsDone{0};
     pool.parallelFor(static_cast<std::size_t>(h.nrows), [&](std::size_t i) {
         const int r = static_cast<int>(i) + 1;
         for (int c = 1; c <= h.ncols; ++c) {
             const float z = dem.at(c, r);
             std::array<double, 8> steepest{};
-            const double highestRise = double(highest - z);
-            const bool bounded = cellsize > 0 && highestRise >= 0;
             for (int d = 0; d < 8; ++d) {
                 double m = 0;
                 if (cellsize != 0) {
-                    const double* distance = (kDc[d] != 0 && kDr[d] != 0 ? diagonal : along).data();
+                    const bool diagonalStep = kDc[d] != 0 && kDr[d] != 0;
+                    const double* distance = (diagonalStep ? diagonal : along).data();
+                    const double* shortDistance = (diagonalStep ? diagonalShort : alongShort).data();
+                    const Grid<float>& highest = ahead[static_cast<std::size_t>(d)];
                     for (int k = 1;; ++k) {
                         const int cc = c + k * kDc[d], rr = r + k * kDr[d];
                         if (cc < 1 || cc > h.ncols || rr < 1 || rr > h.nrows) break;
@@ -60,7 +97,13 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
                             const double ratio = double(rise) / distance[k];
                             if (ratio > m) m = ratio;
                         }
-                        if (bounded && k % 4 == 0 && highestRise / distance[k] <= m) break;
+                        // Looked at every fourth step: the look costs more than a step.
+                        if (bounded && k % 4 == 0) {
+                            const int nc = cc + kDc[d], nr = rr + kDr[d];
+                            if (nc < 1 || nc > h.ncols || nr < 1 || nr > h.nrows) break;
+                            const float most = highest.at(nc, nr) - z;
+                            if (!(most > 0) || double(most) <= m * shortDistance[k + 1]) break;
+                        }
                     }
                 }
                 steepest[static_cast<std::size_t>(d)] = m;
@@ -68,9 +111,11 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
             auto& angles = h.angles[h.index(c, r)];
             double sum = 0;
             for (int d : kSumOrder) {
-                const double angle = std::atan(steepest[static_cast<std::size_t>(d)]);
+                // Open horizons (the most common) without the calls: atan and sin of 0 are 0.
+                const double m = steepest[static_cast<std::size_t>(d)];
+                const double angle = m == 0 ? 0.0 : std::atan(m);
                 angles[static_cast<std::size_t>(d)] = static_cast<float>(angle);
-                sum += std::sin(angle);
+                if (angle != 0) sum += std::sin(angle);
             }
             h.skyView[h.index(c, r)] = static_cast<float>(1 - sum / 8);
         }

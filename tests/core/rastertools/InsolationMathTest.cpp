@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -230,6 +232,69 @@ TEST(HorizonsTest, OneCellAndTheCornerExample) {
     const HorizonGrids flat = ComputeHorizons(dem, 0, one);
     for (int d = 0; d < 8; ++d) EXPECT_EQ(flat.horizon(d, 2, 2), 0);
     EXPECT_EQ(flat.skyViewFactor(2, 2), 1);
+}
+
+// Every cell's walk to the grid's edge in each direction, as the angles are defined: the walks of the
+// computation stop early, and must find the same steepest rise.
+HorizonGrids horizonsWalkingToTheEdge(const Grid<float>& dem, double cellsize) {
+    constexpr int dcs[8] = {0, 1, 1, 1, 0, -1, -1, -1}, drs[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    HorizonGrids h;
+    h.ncols = dem.ncols();
+    h.nrows = dem.nrows();
+    for (int r = 1; r <= h.nrows; ++r)
+        for (int c = 1; c <= h.ncols; ++c) {
+            std::array<double, 8> steepest{};
+            for (int d = 0; d < 8; ++d)
+                for (int k = 1; cellsize != 0; ++k) {
+                    const int cc = c + k * dcs[d], rr = r + k * drs[d];
+                    if (cc < 1 || cc > h.ncols || rr < 1 || rr > h.nrows) break;
+                    const double distance = (dcs[d] != 0 && drs[d] != 0 ? std::sqrt(2.0 * k * k) : double(k)) * cellsize;
+                    const float rise = dem.at(cc, rr) - dem.at(c, r);
+                    if ((rise > 0 || cellsize < 0) && double(rise) / distance > steepest[static_cast<std::size_t>(d)])
+                        steepest[static_cast<std::size_t>(d)] = double(rise) / distance;
+                }
+            std::array<float, 8> angles{};
+            double sum = 0;
+            for (int d : {1, 5, 4, 0, 3, 7, 2, 6}) {
+                const double angle = std::atan(steepest[static_cast<std::size_t>(d)]);
+                angles[static_cast<std::size_t>(d)] = static_cast<float>(angle);
+                sum += std::sin(angle);
+            }
+            h.angles.push_back(angles);
+            h.skyView.push_back(static_cast<float>(1 - sum / 8));
+        }
+    return h;
+}
+
+TEST(HorizonsTest, WalksThatStopEarlyFindTheSteepestRise) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<float(int c, int r)> z;
+        double cellsize;
+    };
+    const Case cases[] = {
+        {"hills with noise", [](int c, int r) { return static_cast<float>(500 + 300 * std::sin(c * 0.7) * std::cos(r * 0.5) + (c * 7 + r * 13) % 11); }, 30},
+        // The steepest rise is the last cell of every line: a walk must not stop before the edge.
+        {"a bowl rising faster and faster", [](int c, int r) { return static_cast<float>((c - 12) * (c - 12) * (r - 9) * (r - 9) / 7.0 + c * c); }, 2},
+        {"a plain with one high cell in a corner", [](int c, int r) { return c == 23 && r == 1 ? 900.0f : static_cast<float>((c + r) % 3); }, 30},
+        {"NaN and infinite cells", [&](int c, int r) { return (c * r) % 17 == 5 ? nan : (c * r) % 23 == 3 ? inf : (c * r) % 29 == 4 ? -inf : static_cast<float>((c * 31 + r * 17) % 41); }, 10},
+        {"a negative cellsize walks to the edge", [](int c, int r) { return static_cast<float>((c * 37 + r * 91) % 53); }, -10},
+        {"a tiny cellsize", [](int c, int r) { return static_cast<float>((c * 37 + r * 91) % 53) * 1e-3f; }, 1e-6},
+    };
+    WorkerPool three(3);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Grid<float> dem(23, 17);
+        for (int r = 1; r <= 17; ++r)
+            for (int c = 1; c <= 23; ++c) dem.at(c, r) = k.z(c, r);
+        const HorizonGrids walked = horizonsWalkingToTheEdge(dem, k.cellsize);
+        const HorizonGrids h = ComputeHorizons(dem, k.cellsize, three);
+        for (std::size_t i = 0; i < walked.angles.size(); ++i) {
+            ASSERT_EQ(h.angles[i], walked.angles[i]) << "cell " << i;
+            ASSERT_EQ(h.skyView[i], walked.skyView[i]) << "cell " << i;
+        }
+    }
 }
 
 TEST(HorizonsTest, ThreadsGiveTheSameAngles) {

@@ -266,8 +266,11 @@ namespace {
 // The amounts with the beam as e^(m ln t) in place of t^m, which differ by at most (|m ln t| + 4) x 4e-16
 // of the beam (the error of log, exp and pow, and the roundings of the product and the exponent), and
 // the direct term from the cosine of the incidence; false where that could move a rounded amount.
-bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell, RadiationForm form,
-                  CellRadiation& out) {
+// visible is sunVisible(sun, cell). A division by one interval an hour is the amount itself, so such a
+// run goes without it.
+template <RadiationForm form>
+inline bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell, bool visible,
+                         CellRadiation& out) {
     if (sun.transmittivity != k.transmittivity) return false;
     float m = static_cast<float>(cell.airMassFactor / sun.cosZenith);
     if (m < 0) m = static_cast<float>(cell.airMassFactor / std::cos(kLowSunRadians));
@@ -278,12 +281,12 @@ bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, const Insol
     const double spread = (std::fabs(exponent) + 4) * 8e-16;
     constexpr double kFloor = 1e-300;
     const double per = form == RadiationForm::Energy ? double(k.intervalsPerHour) : 1.0;
-    const double scale = form == RadiationForm::Energy ? 3600.0 : 1.0;
-    auto perInterval = [&](double amount) { return form == RadiationForm::Energy ? amount / per : amount; };
+    constexpr double scale = form == RadiationForm::Energy ? 3600.0 : 1.0;
+    auto perInterval = [&](double amount) { return form == RadiationForm::Energy && per != 1 ? amount / per : amount; };
 
     out = CellRadiation{};
-    out.visible = sunVisible(sun, cell);
-    if (out.visible) {
+    out.visible = visible;
+    if (visible) {
         std::optional<double> rounded;
         if (cell.level) {
             const double direct = perInterval(beam * sun.cosZenith);
@@ -316,8 +319,28 @@ bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, const Insol
 CellRadiation cellAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
                           RadiationForm form) {
     CellRadiation out;
-    if (quickAmounts(k, sun, cell, form, out)) return out;
+    const bool visible = sunVisible(sun, cell);
+    if (form == RadiationForm::Energy ? quickAmounts<RadiationForm::Energy>(k, sun, cell, visible, out)
+                                      : quickAmounts<RadiationForm::Rate>(k, sun, cell, visible, out))
+        return out;
     return radiation<false>(k, sun, cell, form);
+}
+
+void addEnergy(const InsolationConstants& k, std::span<const SunTerms> instants, const InsolationCell& cell,
+               std::array<float, 3>& sums) {
+    float direct = sums[0], diffuse = sums[1], total = sums[2];
+    for (const SunTerms& sun : instants) {
+        const bool visible = sunVisible(sun, cell);
+        // Adding nothing leaves the sums as they are (noRadiation).
+        if (!(sun.zenith < 90) && !visible) continue;
+        CellRadiation v;
+        if (!quickAmounts<RadiationForm::Energy>(k, sun, cell, visible, v))
+            v = radiation<false>(k, sun, cell, RadiationForm::Energy);
+        direct = static_cast<float>(direct + v.direct);
+        diffuse = static_cast<float>(diffuse + v.diffuse);
+        total = static_cast<float>(total + (v.direct + v.diffuse));
+    }
+    sums = {direct, diffuse, total};
 }
 
 }  // namespace vorda

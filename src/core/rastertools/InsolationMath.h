@@ -7,6 +7,7 @@
 // rounded to floats where they are stored and used from there; pi is 3.14159265358979 and e 2.71828182846.
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace vorda {
 
@@ -129,5 +130,11 @@ CellRadiation cellRadiation(const InsolationConstants& k, const SunTerms& sun, c
 // incidence is left out where the sun is hidden, and incidence and airMass stay 0.
 CellRadiation cellAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell& cell,
                           RadiationForm form);
+
+// A daily run's sums of one cell (direct, diffuse, total, 32-bit) with the energy of each instant in
+// turn added as cellAmounts gives it: direct to the first, diffuse to the second, direct + diffuse to the
+// third, each rounded to 32 bits; instants that bring the cell nothing (noRadiation) are passed over.
+void addEnergy(const InsolationConstants& k, std::span<const SunTerms> instants, const InsolationCell& cell,
+               std::array<float, 3>& sums);
 
 }  // namespace vorda

@@ -362,18 +362,9 @@ private:
                         for (auto& v : sums) v[i] = nodata;
                         continue;
                     }
-                    float direct = sums[0][i], diffuse = sums[1][i], total = sums[2][i];
-                    for (const SunTerms& terms : pass) {
-                        // Adding nothing leaves the sums as they are.
-                        if (noRadiation(terms, cells_[i])) continue;
-                        const CellRadiation v = cellAmounts(constants_, terms, cells_[i], RadiationForm::Energy);
-                        direct = static_cast<float>(direct + v.direct);
-                        diffuse = static_cast<float>(diffuse + v.diffuse);
-                        total = static_cast<float>(total + (v.direct + v.diffuse));
-                    }
-                    sums[0][i] = direct;
-                    sums[1][i] = diffuse;
-                    sums[2][i] = total;
+                    std::array<float, 3> cellSums{sums[0][i], sums[1][i], sums[2][i]};
+                    addEnergy(constants_, pass, cells_[i], cellSums);
+                    for (std::size_t q = 0; q < 3; ++q) sums[q][i] = cellSums[q];
                 }
                 if (!formatHere) return;
                 for (std::size_t q = 0; q < 3; ++q) {

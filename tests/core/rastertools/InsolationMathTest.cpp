@@ -214,6 +214,48 @@ TEST(InsolationCellTest, AmountsAloneAreTheCellStepsAmounts) {
     EXPECT_GT(compared, 10000);
 }
 
+// A daily run adds each cell's energy over the instants of a day in one call: the sums must be those of
+// the cell step's amounts added one instant at a time, to the last bit, with every interval and rounding.
+TEST(InsolationCellTest, AddedEnergyIsTheCellStepsAddedUp) {
+    std::vector<InsolationCell> cells;
+    for (int i = 0; i < 60; ++i) {
+        std::array<float, 8> horizons;
+        for (int d = 0; d < 8; ++d) horizons[static_cast<std::size_t>(d)] = static_cast<float>(((i * 7 + d * 3) % 10) * 0.06);
+        const bool level = i % 4 == 0;
+        cells.push_back(insolationCell(static_cast<float>(i * 61 % 3000), level ? 0.0f : static_cast<float>(i * 13 % 80),
+                                       level ? -1.0f : static_cast<float>(i * 47 % 360), kNone, kNone, horizons,
+                                       static_cast<float>(0.6 + (i % 5) * 0.1)));
+    }
+    for (float intervals : {1.0f, 4.0f}) {
+        for (int decimals : {0, 2, 5}) {
+            for (float transmittivity : {0.7f, 0.0f}) {
+                SCOPED_TRACE(std::to_string(intervals) + " intervals, " + std::to_string(decimals) + " decimals, t " +
+                             std::to_string(transmittivity));
+                const auto k = insolationConstants(38, -120, transmittivity, 0.2, 1367, intervals, decimals);
+                std::vector<SunTerms> instants;
+                float previous = 0;
+                for (int step = 0; step <= 24 * static_cast<int>(intervals); ++step)
+                    instants.push_back(sunTerms(solarInstant(k, 2003, 3, 20, static_cast<float>(step / intervals), previous), k));
+                for (const InsolationCell& cell : cells) {
+                    float direct = 0, diffuse = 0, total = 0;
+                    for (const SunTerms& sun : instants) {
+                        if (noRadiation(sun, cell)) continue;
+                        const CellRadiation v = cellRadiation(k, sun, cell, RadiationForm::Energy);
+                        direct = static_cast<float>(direct + v.direct);
+                        diffuse = static_cast<float>(diffuse + v.diffuse);
+                        total = static_cast<float>(total + (v.direct + v.diffuse));
+                    }
+                    std::array<float, 3> sums{};
+                    addEnergy(k, instants, cell, sums);
+                    ASSERT_EQ(sums[0], direct);
+                    ASSERT_EQ(sums[1], diffuse);
+                    ASSERT_EQ(sums[2], total);
+                }
+            }
+        }
+    }
+}
+
 TEST(HorizonsTest, OneCellAndTheCornerExample) {
     WorkerPool one(1);
     const HorizonGrids single = ComputeHorizons(Grid<float>(1, 1, 5.0f), 10, one);

@@ -92,8 +92,8 @@ const Files& files() {
     return f;
 }
 
-const ModelHeader kModelGridHeader{"", std::to_string(kSide), std::to_string(kSide), "500000",
-                                                  "4100000", "30"};
+const GridHeader kModelGridHeader =
+    gridHeaderOfValues(std::to_string(kSide), std::to_string(kSide), "500000", "4100000", "30");
 
 ConstraintMask buildMask() {
     ConstraintMask mask(kSide, kSide);
@@ -102,7 +102,7 @@ ConstraintMask buildMask() {
 }
 
 Grid<float> writeMap(const AccumulationResult& acc, const ConstraintMask& mask) {
-    return writeSuitabilityMap(files().output(), suitabilityMapHeader(kModelGridHeader), acc.composite, mask,
+    return writeSuitabilityMap(files().output(), kModelGridHeader, acc.composite, mask,
                                acc.range, kDecimals);
 }
 

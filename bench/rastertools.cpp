@@ -134,7 +134,7 @@ void BM_TimeStepRows365Floor(benchmark::State& state) {
             AsciiGridReader reader(files().map());
             std::vector<std::unique_ptr<AsciiGridWriter>> writers;
             for (std::size_t k = 0; k < count; ++k)
-                writers.push_back(std::make_unique<AsciiGridWriter>(outputs[first + k], reader.headerLines()));
+                writers.push_back(std::make_unique<AsciiGridWriter>(outputs[first + k], reader.header().lines));
             std::vector<double> row(kMapSide), product(kMapSide);
             while (reader.readRow(row)) {
                 for (std::size_t k = 0; k < count; ++k) {

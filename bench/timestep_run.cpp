@@ -73,7 +73,7 @@ TimeStepRunRequest benchRequest(int steps, bool group, bool nonLinear) {
     const std::string d = dataFolder();
     TimeStepRunRequest r;
     r.nonLinear = nonLinear;
-    r.modelGridHeader = {"", std::to_string(kSide), std::to_string(kSide), "500000", "4100000", "30"};
+    r.modelGridHeader = gridHeaderOfValues(std::to_string(kSide), std::to_string(kSide), "500000", "4100000", "30");
     r.stepCount = steps;
     r.constraints = {d + "/constraint.asc"};
     const int weights[] = {40, 25, 20, 15};

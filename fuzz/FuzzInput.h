@@ -61,7 +61,7 @@ inline const std::string& scratchFolder() {
 // most cells, whose reading would only make the target slow.
 inline std::optional<std::pair<int, int>> claimedGridSize(const std::string& path, long long most) {
     try {
-        const RasterHeader h = AsciiGridReader(path).header();
+        const GridHeader h = AsciiGridReader(path).header();
         if (h.ncols > 0 && h.nrows > 0 && static_cast<long long>(h.ncols) * h.nrows <= most)
             return std::pair{h.ncols, h.nrows};
     } catch (const std::runtime_error&) {

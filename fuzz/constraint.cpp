@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         BuildConstraintMask(mask, {path, path});
     });
     fuzz::readAsFile(path, data, size, [&] {
-        RasterHeader map;
+        GridHeader map;
         map.ncols = 3;
         map.nrows = 2;
         map.cellsize = 10;

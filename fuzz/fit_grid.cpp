@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::readAsFile(path, data, size, [&] { fitHeaderText(path); });
     int ncols = 3, nrows = 2;
     fuzz::readAsFile(path, data, size, [&] {
-        const RasterHeader h = AsciiGridReader(path).header();
+        const GridHeader h = AsciiGridReader(path).header();
         if (h.ncols > 0 && h.nrows > 0 && static_cast<long long>(h.ncols) * h.nrows <= 1 << 16) {
             ncols = h.ncols;
             nrows = h.nrows;

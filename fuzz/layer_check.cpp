@@ -10,12 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/fuzz/layer.asc";
     fuzz::readAsFile(path, data, size, [&] { GetMapStats(path); });
     fuzz::readAsFile(path, data, size, [&] { GetMapStats(path, path); });
-    fuzz::readAsFile(path, data, size, [&] { checkGrid(path).mismatches({"3", "2", "0", "0", "10"}); });
+    fuzz::readAsFile(path, data, size, [&] { checkGrid(path).mismatches(gridHeaderOfValues("3", "2", "0", "0", "10")); });
     for (LayerCheckKind kind : {LayerCheckKind::FactorSilent, LayerCheckKind::Constraint}) {
         fuzz::readAsFile(path, data, size, [&] {
             ModelLayers layers;
             layers.factors = {{"/fuzz/", "other.asc"}, {"", ""}};
-            ModelHeader reference{"", "3", "2", "0", "0", "10"};
+            GridHeader reference = gridHeaderOfValues("3", "2", "0", "0", "10");
             CheckModelRaster(path, kind, 2, &layers, reference);
         });
     }

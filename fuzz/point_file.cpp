@@ -18,12 +18,12 @@ using namespace vorda;
 namespace {
 
 // The map the records are counted onto: 3 columns x 2 rows of 10 from (0, 0).
-RasterHeader smallMap() {
-    RasterHeader map;
+GridHeader smallMap() {
+    GridHeader map;
     map.ncols = 3;
     map.nrows = 2;
     map.cellsize = 10;
-    map.headerLines = 5;
+    map.counted = 5;
     return map;
 }
 

@@ -30,7 +30,7 @@ const Folders& folders() {
 TimeStepRunRequest request(const std::string& good, const std::string& fuzzed, bool nonLinear) {
     TimeStepRunRequest r;
     r.nonLinear = nonLinear;
-    r.modelGridHeader = {"", "3", "2", "0", "0", "10"};
+    r.modelGridHeader = gridHeaderOfValues("3", "2", "0", "0", "10");
     r.stepCount = 2;
     r.outputFolder = folders().out;
     r.prefix = "run";

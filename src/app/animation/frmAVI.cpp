@@ -435,7 +435,7 @@ void frmAVI::picNDC_Click() {
 // --- Map size ------------------------------------------------------------------------------------------------
 
 bool frmAVI::FitsMapSpecs(const QString& path, bool showMessage) {
-    RasterHeader header;
+    GridHeader header;
     try {
         header = checkGrid(ss(path));
     } catch (const FileReadError& e) {

@@ -325,7 +325,7 @@ void ModelBuilder::Form_Load() {
     modelWindowOpened(*this);
     onLoadStart();
     ModelChanged = false;
-    for (size_t i = 1; i <= 5; ++i) m.ReferenceHeader[i].clear();
+    m.ReferenceHeader = {};
     FactorRowCount = 0;
     m.FactorFolders.assign(2, std::string());
 
@@ -517,7 +517,7 @@ void ModelBuilder::lblfnum_Change() {
     Module1& m = module1();
     const int n = lblfnum();
     if (n == 0 && CFLList->count() == 0)
-        for (size_t i = 1; i <= 5; ++i) m.ReferenceHeader[i].clear();
+        m.ReferenceHeader = {};
     if (n >= static_cast<int>(m.FactorFolders.size())) m.FactorFolders.resize(static_cast<size_t>(n) + 1);
     afterCountChanged(n);
     const bool scrolls = n >= FactorRowsShown;
@@ -701,7 +701,7 @@ void ModelBuilder::mNew_Click() {
 void ModelBuilder::clrFrm() {
     Module1& m = module1();
     DCC->setColor(0);
-    for (size_t i = 1; i <= 5; ++i) m.ReferenceHeader[i].clear();
+    m.ReferenceHeader = {};
     CFLList->clear();
     txtTitle->clear();
     if (FactorRowCount == 0)

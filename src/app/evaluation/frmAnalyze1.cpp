@@ -456,7 +456,7 @@ bool frmAnalyze1::LoadSuitabilityMap() {
     if (!read) return false;
     map_ = std::move(fresh);
     mapLoaded_ = true;
-    const RasterHeader& h = map_.header;
+    const GridHeader& h = map_.header;
     auto& shared = module1().AnalysisMapHeader;
     shared = {static_cast<double>(h.ncols), static_cast<double>(h.nrows), h.xllcorner, h.yllcorner, h.cellsize};
 

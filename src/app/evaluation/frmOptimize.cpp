@@ -262,19 +262,19 @@ void frmOptimize::Form_Load() {
 
 // --- Map shape and layers --------------------------------------------------------------------------------
 
-double frmOptimize::MapSpec(int k) const { return leadingNumber(mapSpec_.at(static_cast<std::size_t>(k))); }
+double frmOptimize::MapSpec(int k) const { return mapHeader_.number(static_cast<std::size_t>(k)); }
 
 void frmOptimize::ResetMapSpec() {
-    if (txtTrue->text().isEmpty() && lstFactors->count() == 0 && CFL->count() == 0) mapSpec_ = {};
+    if (txtTrue->text().isEmpty() && lstFactors->count() == 0 && CFL->count() == 0) mapHeader_ = {};
 }
 
 bool frmOptimize::CheckFitLayer(const QString& path, bool showMessages, bool asTrueMap) {
-    if (asTrueMap && lstFactors->count() == 0 && CFL->count() == 0) mapSpec_ = {};
+    if (asTrueMap && lstFactors->count() == 0 && CFL->count() == 0) mapHeader_ = {};
     if (!asTrueMap && listed(*lstFactors, path)) {
         if (showMessages) platform().messageBox(QStringLiteral("Factor Already Added"));
         return false;
     }
-    RasterHeader header;
+    GridHeader header;
     try {
         header = checkGrid(ss(path));
     } catch (const FileReadError& e) {
@@ -283,10 +283,10 @@ bool frmOptimize::CheckFitLayer(const QString& path, bool showMessages, bool asT
     }
     // The map shape is taken whole from the first layer, never in part.
     if (!mapSpecSet()) {
-        mapSpec_ = header.spec();
+        mapHeader_ = std::move(header);
         return true;
     }
-    if (!header.mismatches(mapSpec_).empty()) {
+    if (!header.mismatches(mapHeader_).empty()) {
         if (showMessages) platform().messageBox(path + QStringLiteral(" Does Not Fit the Current Map Specifications!"));
         return false;
     }

@@ -96,7 +96,7 @@ public:
     // --- State --------------------------------------------------------------------------------------
     // MapSpec(k): 0 ncols, 1 nrows, 2 xllcorner, 3 yllcorner, 4 cellsize; all 0 while unset.
     double MapSpec(int k) const;
-    bool mapSpecSet() const { return MapSpec(1) != 0; }
+    bool mapSpecSet() const { return !mapHeader_.empty(); }
     const FactorValues& factorValues() const { return factorValues_; }
     const std::vector<double>& trueMap() const { return trueMap_; }
     const std::vector<double>& bestFitMap() const { return bestFitMap_; }
@@ -158,7 +158,7 @@ private:
     // Sizes the three result pictures so their longer side is 2655 twips, in the grid's proportions.
     void sizeResultPictures(int ncols, int nrows);
 
-    vorda::MapSpec mapSpec_{};
+    vorda::GridHeader mapHeader_{};  // of the first layer; empty while unset
     FactorValues factorValues_;
     std::vector<double> trueMap_;
     std::vector<double> bestFitMap_;

@@ -94,11 +94,11 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
         if (n == 0) throw FileReadError("The model has no factor.");
         // A model file may name grids that were never checked as layers: each passes the grid rule first;
         // the first gives the model's grid.
-        std::vector<RasterHeader> headers(static_cast<std::size_t>(n) + 1);
+        std::vector<GridHeader> headers(static_cast<std::size_t>(n) + 1);
         for (int i = 1; i <= n; ++i)
             if (i == 1 || !builder.FList(i).isEmpty()) headers[static_cast<std::size_t>(i)] = checkGrid(factorGridPath(builder, i));
-        const RasterHeader& first = headers[1];
-        m.ModelGridHeader = ModelHeader::of(first);
+        const GridHeader& first = headers[1];
+        m.ModelGridHeader = first;
         const int ncols = first.ncols;
         const int nrows = first.nrows;
         // The run holds per cell the sum, the mask byte and the read-out value, and a map kept in memory
@@ -113,7 +113,7 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
             if (kind == GeneratorKind::Linear) m.FactorWeights[static_cast<std::size_t>(i)] = factorWeight(builder.ScrlVal(i).toStdString());
             m.FactorHeaderLines[static_cast<std::size_t>(i)] = builder.FList(i).isEmpty() && i != 1
                                                                      ? HeaderLineCount(factorGridPath(builder, i))
-                                                                     : headers[static_cast<std::size_t>(i)].headerLines;
+                                                                     : headers[static_cast<std::size_t>(i)].lineCount();
         }
     } catch (const UserError& e) {
         platform().messageBox(QString::fromStdString(e.what()));

@@ -382,11 +382,11 @@ bool GeneratorWindow::takeModelGeometry(const std::string& palettePath) {
     lblFName->setText(builder_.FList(1));
     if (lblWeight && m.FactorWeights.size() > 1) lblWeight->setText(QString::number(m.FactorWeights[1]));
     lblPal->setText(qs(FileTitle(palettePath)));
-    lblColN->setText(qs(m.ModelGridHeader[1]));
-    lblRowN->setText(qs(m.ModelGridHeader[2]));
-    lblCSize->setText(qs(m.ModelGridHeader[5]));
-    gridXllCorner_ = leadingNumber(m.ModelGridHeader[3]);
-    gridYllCorner_ = leadingNumber(m.ModelGridHeader[4]);
+    lblColN->setText(qs(std::string(m.ModelGridHeader.value(0))));
+    lblRowN->setText(qs(std::string(m.ModelGridHeader.value(1))));
+    lblCSize->setText(qs(std::string(m.ModelGridHeader.value(4))));
+    gridXllCorner_ = m.ModelGridHeader.number(2);
+    gridYllCorner_ = m.ModelGridHeader.number(3);
 
     m.ConstraintMask.assign(ncols_, nrows_, 0);
 
@@ -656,7 +656,7 @@ bool GeneratorWindow::writeOutputs(const std::string& mapPath) {
             // The non-linear window writes the information file first, the linear one after the map.
             if (nonLinear()) writeInfoFile(mapPath);
             try {
-                readoutValues_ = writeSuitabilityMap(mapPath, suitabilityMapHeader(m.ModelGridHeader), m.CompositeGrid,
+                readoutValues_ = writeSuitabilityMap(mapPath, m.ModelGridHeader, m.CompositeGrid,
                                                      m.ConstraintMask, compositeRange_, decimals, callbacks);
             } catch (const FileWriteError& e) {
                 // The map is kept in memory instead, so it can still be shown and exported.
@@ -743,11 +743,11 @@ void GeneratorWindow::cmdDispSel_Click() {
             lblWeight->setText(QString::number(static_cast<std::size_t>(i) < m.FactorWeights.size()
                                                    ? m.FactorWeights[static_cast<std::size_t>(i)]
                                                    : 0));
-        lblColN->setText(qs(m.ModelGridHeader[1]));
-        lblRowN->setText(qs(m.ModelGridHeader[2]));
-        lblCSize->setText(qs(m.ModelGridHeader[5]));
-        gridXllCorner_ = leadingNumber(m.ModelGridHeader[3]);
-        gridYllCorner_ = leadingNumber(m.ModelGridHeader[4]);
+        lblColN->setText(qs(std::string(m.ModelGridHeader.value(0))));
+        lblRowN->setText(qs(std::string(m.ModelGridHeader.value(1))));
+        lblCSize->setText(qs(std::string(m.ModelGridHeader.value(4))));
+        gridXllCorner_ = m.ModelGridHeader.number(2);
+        gridYllCorner_ = m.ModelGridHeader.number(3);
     };
 
     if (!nonLinear()) {

@@ -127,7 +127,7 @@ void GeneratorWindow::cmdExpBmp_Click() {
     Grid<float> values;
     if (!compositeValues(values)) return;
     try {
-        writeCompositeExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values);
+        writeCompositeExport(path->toStdString(), m.ModelGridHeader, values);
     } catch (const UserError& e) {
         platform().messageBox(qs(e.what()));
         return;
@@ -178,7 +178,7 @@ void GeneratorWindow::cmdExport_Click() {
             const std::optional<double> nodata = loadMapData(source, m.ConstraintMask, decimals, values);
             const std::vector<double> table =
                 displayedView_ > kCompositeView ? weightTableOf(i) : std::vector<double>{};
-            writeFactorExport(path->toStdString(), suitabilityMapHeader(m.ModelGridHeader), values, m.ConstraintMask,
+            writeFactorExport(path->toStdString(), m.ModelGridHeader, values, m.ConstraintMask,
                               HeaderLineCount(source) == 6 ? nodata : std::nullopt, table, decimals);
         } catch (const UserError& e) {
             platform().messageBox(qs(e.what()));

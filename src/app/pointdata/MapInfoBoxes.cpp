@@ -16,9 +16,9 @@ const QString kGridFilter = QStringLiteral("ASCII Raster (.asc, .grd)|*.asc;*.gr
 
 // Throws FileReadError when the grid cannot be read.
 void fill(const MapInfoBoxes& boxes, const std::string& path) {
-    const RasterHeader header = checkGrid(path);
-    for (std::size_t i = 0; i < boxes.size() && i < header.texts.size(); ++i)
-        boxes[i]->setText(QString::fromStdString(header.texts[i]));
+    const GridHeader header = checkGrid(path);
+    for (std::size_t i = 0; i < boxes.size() && i < 6; ++i)
+        boxes[i]->setText(QString::fromStdString(std::string(header.value(i))));
 }
 
 }  // namespace

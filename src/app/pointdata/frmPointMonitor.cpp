@@ -218,7 +218,7 @@ void frmPointMonitor::lstFiles_Click() {
     if (row < 0) return;
     const std::string path = mapPath(row);
 
-    RasterHeader header;
+    GridHeader header;
     try {
         header = checkGrid(path);
     } catch (const FileReadError& e) {

@@ -58,11 +58,10 @@ struct Module1 {
     ModelWindow* CurrentModelForm = nullptr;
     bool modelRunning() const { return CurrentModelForm != nullptr; }
 
-    // The five header values (ncols, nrows, xllcorner, yllcorner, cellsize) as text, index 1 to 5; an
-    // empty element 1 means no reference is set yet. Set and cleared together.
-    ModelHeader ReferenceHeader{};
-    // The header of factor 1, taken when a run starts (index 1 to 5).
-    ModelHeader ModelGridHeader{};
+    // The header of the grid that set the model's; empty while none is set.
+    GridHeader ReferenceHeader{};
+    // The header of factor 1, taken when a run starts.
+    GridHeader ModelGridHeader{};
     // Per factor (index from 1): the folder of its grid, ending with "/"; the full path is the folder
     // followed by the file name shown in the factor row.
     std::vector<std::string> FactorFolders;

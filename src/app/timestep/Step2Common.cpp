@@ -57,7 +57,7 @@ bool handOverFactors(ModelBuilder& step2, bool linearWeights) {
     m.FactorCount = n;
     // The run reads the model's geometry from the header; no cells are held before it.
     m.CompositeGrid = {};
-    m.ModelGridHeader = ModelHeader::of(facts.header);
+    m.ModelGridHeader = facts.header;
     m.FactorWeights.assign(static_cast<std::size_t>(n) + 1, 0);
     if (linearWeights)
         for (int i = 1; i <= n; ++i)

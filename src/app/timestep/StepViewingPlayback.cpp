@@ -198,11 +198,7 @@ void StepViewingWindow::txtfps_Change() { PlayResume = QStringLiteral("0"); }
 
 // --- Read-out and zoom ---------------------------------------------------------------------------------
 
-GridGeometry StepViewingWindow::geometry() const {
-    const auto& h = module1().ModelGridHeader;
-    const auto value = [&h](std::size_t i) { return leadingNumber(h[i]); };
-    return {static_cast<int>(value(1)), static_cast<int>(value(2)), value(3), value(4), value(5)};
-}
+GridGeometry StepViewingWindow::geometry() const { return module1().ModelGridHeader.geometry(); }
 
 double StepViewingWindow::PointerToMapX(double x) const { return pointerToMapX(geometry(), x, imageWidth_); }
 double StepViewingWindow::PointerToMapY(double y) const { return pointerToMapY(geometry(), y, imageHeight_); }

@@ -391,11 +391,12 @@ void StepViewingWindow::run() {
         throw UserError("The palette file \"" + settings.palettePath + "\" does not hold 256 colours.");
     PaletteTable = readPaletteFile(settings.palettePath);
 
-    lblColN->setText(QString::fromStdString(m.ModelGridHeader[1]));
-    lblRowN->setText(QString::fromStdString(m.ModelGridHeader[2]));
-    lblCSize->setText(QString::fromStdString(m.ModelGridHeader[5]));
-    XllCorner = leadingNumber(m.ModelGridHeader[3]);
-    YllCorner = leadingNumber(m.ModelGridHeader[4]);
+    const GridHeader& model = m.ModelGridHeader;
+    lblColN->setText(QString::fromStdString(std::string(model.value(0))));
+    lblRowN->setText(QString::fromStdString(std::string(model.value(1))));
+    lblCSize->setText(QString::fromStdString(std::string(model.value(4))));
+    XllCorner = model.number(2);
+    YllCorner = model.number(3);
 
     TimeStepRunRequest request = buildRequest(settings);
     const double constraintUnits = static_cast<double>(request.constraints.size()) / 3;
@@ -413,8 +414,9 @@ void StepViewingWindow::run() {
     }
 
     if (timeStepRunMemory(request) > availableMemoryBytes())
-        throw UserError("There is not enough memory for a time-step run of " + m.ModelGridHeader[1] + " x " +
-                        m.ModelGridHeader[2] + " cells and " + std::to_string(request.factors.size()) + " factors.");
+        throw UserError("There is not enough memory for a time-step run of " + std::string(model.value(0)) + " x " +
+                        std::string(model.value(1)) + " cells and " + std::to_string(request.factors.size()) +
+                        " factors.");
 
     QImage first;
     TimeStepRunSink sink;
@@ -455,8 +457,8 @@ void StepViewingWindow::run() {
 void StepViewingWindow::layOut() {
     Module1& m = module1();
     const int steps = m.TimeStepCount;
-    const int ncols = static_cast<int>(leadingNumber(m.ModelGridHeader[1]));
-    const int nrows = static_cast<int>(leadingNumber(m.ModelGridHeader[2]));
+    const int ncols = static_cast<int>(m.ModelGridHeader.number(0));
+    const int nrows = static_cast<int>(m.ModelGridHeader.number(1));
     // The image keeps the map's proportions inside its designed box.
     MapBox box{nonLinear_ ? 3000 : 2880, 240, nonLinear_ ? 9255 : 9135, 8295};
     if (ncols > 0 && nrows > 0) {

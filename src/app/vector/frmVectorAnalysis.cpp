@@ -322,7 +322,7 @@ bool frmVectorAnalysis::DrawRasterBackground(const QString& path) {
             scale.max = range.Max;
         }
         AsciiGridReader reader(file);
-        const RasterHeader& header = reader.header();
+        const GridHeader& header = reader.header();
         QImage image(header.ncols, header.nrows, QImage::Format_RGB32);
         const auto constraint = static_cast<PackedColor>(module1().Settings.ConstraintColor);
         drawRasterBackground(reader, scale, palette_, constraint, reinterpret_cast<Pixel*>(image.bits()),
@@ -330,7 +330,7 @@ bool frmVectorAnalysis::DrawRasterBackground(const QString& path) {
                                  if (r % 10 == 0) showProgress(100.0 * r / header.nrows);
                              });
         picBack_ = std::move(image);
-        globBounds() = rasterBounds(GridGeometry::of(header));
+        globBounds() = rasterBounds(header.geometry());
         return true;
     } catch (const UserError& e) {
         platform().messageBox(qs(e.what()), MessageButtons::OK, MessageIcon::Critical);

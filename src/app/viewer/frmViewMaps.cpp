@@ -236,7 +236,7 @@ bool frmView::CheckMapSpecs(const QString& path) {
         return false;
     }
     // The size as written must match too: a map of "ncols 3.4" is drawn 3.4 cells wide.
-    const GridGeometry read = GridGeometry::of(grid->header());
+    const GridGeometry read = grid->header().geometry();
     if (specs_.ncolsAsWritten != 0 && numPictures_ >= 2) {
         if (!(read == specs_)) return false;
     } else {

@@ -23,9 +23,9 @@ constexpr std::size_t ClassifyChunk = 4096;
 
 GridClass classifyOpenGrid(ItemReader& in) {
     // A header that runs to the end of the file still counts: such a file holds no cell to refuse.
-    const GridHeaderLines header = readGridHeaderLines(in);
-    if (header.count == 0 || static_cast<int>(header.lines.size()) < header.count) return GridClass::Unreadable;
-    const bool hasNoData = header.count >= 6;
+    const GridHeader header = readGridHeader(in);
+    if (header.counted == 0 || static_cast<int>(header.lines.size()) < header.counted) return GridClass::Unreadable;
+    const bool hasNoData = header.counted >= 6;
     const double nodata = hasNoData ? header.number(5) : 0.0;
 
     std::vector<double> chunk(ClassifyChunk);

@@ -15,10 +15,10 @@ namespace vorda {
 namespace {
 
 // Checks the grid by the grid rule and its header lines against the map; leaves in after them.
-bool readFittingHeader(ItemReader& in, const std::string& path, const RasterHeader& map) {
+bool readFittingHeader(ItemReader& in, const std::string& path, const GridHeader& map) {
     const std::array<double, 5> expected{static_cast<double>(map.ncols), static_cast<double>(map.nrows),
                                          map.xllcorner, map.yllcorner, map.cellsize};
-    const GridHeaderLines header = readGridHeaderLines(in);
+    const GridHeader header = readGridHeader(in);
     checkedGridHeader(path, header);
     for (std::size_t k = 0; k < expected.size(); ++k)
         if (header.number(k) != expected[k]) return false;
@@ -27,12 +27,12 @@ bool readFittingHeader(ItemReader& in, const std::string& path, const RasterHead
 
 }  // namespace
 
-bool constraintFitsMap(const std::string& path, const RasterHeader& map) {
+bool constraintFitsMap(const std::string& path, const GridHeader& map) {
     ItemReader in(path);
     return readFittingHeader(in, path, map);
 }
 
-AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterHeader& map) {
+AnalysisConstraint readAnalysisConstraint(const std::string& path, const GridHeader& map) {
     ItemReader in(path);
     if (!readFittingHeader(in, path, map)) throw UserError(kConstraintMismatchMessage);
     AnalysisConstraint out;

@@ -26,13 +26,13 @@ inline constexpr const char* kConstraintMismatchMessage = "Constraint and Map ha
 // True when each of the first five header lines the file has gives, after its last blank, the same
 // number as the map (ncols, nrows, xllcorner, yllcorner, cellsize; compared exactly).
 // Throws FileReadError when the file cannot be read or fails the grid rule (checkedGridHeader).
-bool constraintFitsMap(const std::string& path, const RasterHeader& map);
+bool constraintFitsMap(const std::string& path, const GridHeader& map);
 
 // Reads the cells after the header lines (items separated by blanks, commas or line ends, west to east
 // and north to south; items past the last cell are ignored). The caller has checked the file with
 // IsConstraintFile and constraintFitsMap. Throws FileReadError when it cannot be read, UserError
 // (kConstraintMismatchMessage) when it does not fit the map.
-AnalysisConstraint readAnalysisConstraint(const std::string& path, const RasterHeader& map);
+AnalysisConstraint readAnalysisConstraint(const std::string& path, const GridHeader& map);
 
 // Paints the zero cells over the map image (zeroCells' size in pixels, stride pixels from one row to the
 // next) in colour; every other pixel stays.

@@ -16,7 +16,7 @@ AnalysisMap readAnalysisMap(const std::string& path, std::uint64_t availableByte
     AsciiGridReader in(path);
     AnalysisMap map;
     map.header = in.header();
-    const RasterHeader& h = map.header;
+    const GridHeader& h = map.header;
     if (analysisMemoryBytes(h.ncols, h.nrows) > availableBytes)
         throw UserError("There is not enough memory to evaluate a map of " + std::to_string(h.ncols) + " x " +
                         std::to_string(h.nrows) + " cells.");

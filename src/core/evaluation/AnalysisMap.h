@@ -13,7 +13,7 @@
 namespace vorda {
 
 struct AnalysisMap {
-    RasterHeader header;  // ncols, nrows, xllcorner, yllcorner, cellsize and the no-data value if any
+    GridHeader header;  // ncols, nrows, xllcorner, yllcorner, cellsize and the no-data value if any
     Grid<float> values;   // (column, row) from 1, row 1 the northern row
 };
 

@@ -7,12 +7,12 @@
 
 namespace vorda {
 
-std::optional<GridCell> eventCell(const RasterHeader& map, double x, double y) {
-    return GridGeometry::of(map).cellAt(x, y);
+std::optional<GridCell> eventCell(const GridHeader& map, double x, double y) {
+    return map.geometry().cellAt(x, y);
 }
 
 EventCountResult countEvents(const EventCountRequest& request) {
-    const RasterHeader& map = request.map;
+    const GridHeader& map = request.map;
     if (map.ncols < 1 || map.nrows < 1) throw std::invalid_argument("countEvents: a map without cells");
     EventCountResult result;
     result.CellCounts.assign(map.ncols, map.nrows, 0);

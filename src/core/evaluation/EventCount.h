@@ -23,13 +23,13 @@ class RecordFilter;
 // cellsize), Int rounding toward minus infinity, so a cell covers its western and southern edges and not
 // its eastern and northern ones (GridGeometry::cellAt). nullopt outside the map (and for a cellsize
 // that is not positive).
-std::optional<GridCell> eventCell(const RasterHeader& map, double x, double y);
+std::optional<GridCell> eventCell(const GridHeader& map, double x, double y);
 
 // A cell holds at most this many events; further events there still count as kept.
 inline constexpr std::int16_t kMaxCellCount = 32767;
 
 struct EventCountRequest {
-    RasterHeader map;
+    GridHeader map;
     std::vector<std::string> files;  // read in this order
     std::string xName;               // the coordinate columns, matched exactly
     std::string yName;

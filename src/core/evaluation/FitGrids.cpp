@@ -30,8 +30,8 @@ void readFitGrid(const std::string& path, int ncols, int nrows, std::span<double
     const auto width = static_cast<std::size_t>(ncols);
     if (cells.size() != width * static_cast<std::size_t>(nrows)) throw std::invalid_argument("cells do not match the grid");
     AsciiGridReader reader = openFitGrid(path, ncols, nrows);
-    const RasterHeader& h = reader.header();
-    const bool hasNoData = h.headerLines == 6 && h.nodata.has_value();
+    const GridHeader& h = reader.header();
+    const bool hasNoData = h.lineCount() == 6 && h.nodata.has_value();
     const double nodata = h.nodata.value_or(0);
     for (int r = 1; r <= nrows; ++r) {
         std::span<double> row = cells.subspan(static_cast<std::size_t>(r - 1) * width, width);
@@ -62,8 +62,8 @@ void applyFitConstraint(const std::string& path, FactorValues& factors, std::spa
 }
 
 std::string fitHeaderText(const std::string& path) {
-    const GridHeaderLines header = readGridHeaderLines(path);
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(header.headerLines()), 5);
+    const GridHeader header = readGridHeader(path);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(header.lineCount()), 5);
     std::string text;
     for (std::size_t k = 1; k <= count && k <= header.lines.size(); ++k) {
         text += header.lines[k - 1];

@@ -35,7 +35,7 @@ struct SubsetRequest {
     // The analysis constraint in force, nullptr for none: a record is then a candidate only when its point
     // lies in a cell of map whose mask value is 1 (a mask of another size keeps no cell).
     const ConstraintMask* mask = nullptr;
-    RasterHeader map;
+    GridHeader map;
     std::string xName;
     std::string yName;
     // A file that cannot be read or filtered (or, with the constraint, lacks its coordinate columns) is

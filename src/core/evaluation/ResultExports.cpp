@@ -20,7 +20,7 @@ std::string frequencyTableCsv(const FrequencyTable& table) {
     return text;
 }
 
-void writeCellFrequencyGrid(const std::string& path, const RasterHeader& map, const Grid<std::int16_t>& counts,
+void writeCellFrequencyGrid(const std::string& path, const GridHeader& map, const Grid<std::int16_t>& counts,
                             bool weighted, int decimals) {
     const std::vector<std::string> header{
         "ncols         " + shortestText(static_cast<double>(map.ncols)),

@@ -15,7 +15,7 @@ std::string frequencyTableCsv(const FrequencyTable& table);
 // their shortest form, no no-data line). Weighted: 255 x (count - CountMin) / (CountMax - CountMin)
 // rounded to decimals (halves to even); every cell 0 when all counts are equal. Otherwise the counts.
 // Throws FileWriteError; the old file stays when writing fails.
-void writeCellFrequencyGrid(const std::string& path, const RasterHeader& map, const Grid<std::int16_t>& counts,
+void writeCellFrequencyGrid(const std::string& path, const GridHeader& map, const Grid<std::int16_t>& counts,
                             bool weighted, int decimals);
 
 }  // namespace vorda

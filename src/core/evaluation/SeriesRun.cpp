@@ -73,7 +73,7 @@ std::span<const StepCell> SeriesEvents::step(std::size_t k) const {
 }
 
 SeriesEvents countSeriesEvents(const SeriesCountRequest& request) {
-    const RasterHeader& map = request.map;
+    const GridHeader& map = request.map;
     if (map.ncols < 1 || map.nrows < 1) throw std::invalid_argument("countSeriesEvents: a map without cells");
     const StepLookup lookup(request);
     PassAllRecords passAll;

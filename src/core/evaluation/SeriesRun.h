@@ -33,7 +33,7 @@ class RecordFilter;
 enum class SeriesKind { Unique = 0, DateInterval = 1 };
 
 struct SeriesCountRequest {
-    RasterHeader map;
+    GridHeader map;
     std::vector<std::string> files;  // read in this order
     std::string xName;               // the coordinate columns and the analysis field, matched exactly
     std::string yName;
@@ -143,7 +143,7 @@ std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& val
 // own) and then shown, or its files written, or neither.
 struct SeriesStepsRun {
     const Grid<float>* values = nullptr;  // the map the steps are evaluated over, with its header
-    RasterHeader map;
+    GridHeader map;
     const ConstraintMask* mask = nullptr;
     int nBins = 0;
     std::vector<std::string> labels;  // the series' categories

@@ -33,7 +33,7 @@ AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& ma
 
 AsciiGridReader openFactorGrid(const std::string& path, const ConstraintMask& mask, GridReadOptions options) {
     AsciiGridReader reader(path, options);
-    const RasterHeader& h = reader.header();
+    const GridHeader& h = reader.header();
     if (h.ncols != mask.ncols() || h.nrows != mask.nrows())
         throw FileReadError("The grid \"" + path + "\" has " + std::to_string(h.ncols) + " columns and " +
                             std::to_string(h.nrows) + " rows; the model's grids have " + std::to_string(mask.ncols()) +

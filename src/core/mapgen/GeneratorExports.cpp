@@ -9,16 +9,16 @@
 
 namespace vorda {
 
-void writeCompositeExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values) {
-    writeAsciiGrid(path, suitabilityMapHeaderLines(header), values, ShortestCells{});
+void writeCompositeExport(const std::string& path, const GridHeader& modelGridHeader, const Grid<float>& values) {
+    writeAsciiGrid(path, suitabilityMapHeaderLines(modelGridHeader), values, ShortestCells{});
 }
 
-void writeFactorExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values,
+void writeFactorExport(const std::string& path, const GridHeader& modelGridHeader, const Grid<float>& values,
                        const ConstraintMask& mask, std::optional<double> nodata, std::span<const double> weightTable,
                        int decimals) {
     if (values.ncols() != mask.ncols() || values.nrows() != mask.nrows())
         throw std::invalid_argument("factor values and constraint mask differ in size");
-    std::vector<std::string> lines = suitabilityMapHeaderLines(header);
+    std::vector<std::string> lines = suitabilityMapHeaderLines(modelGridHeader);
     if (nodata) lines.push_back(headerKeyLine("NODATA_value", shortestText(*nodata)));
     AsciiGridWriter writer(path, lines);
     const bool weighted = !weightTable.empty();

@@ -16,7 +16,7 @@ namespace vorda {
 
 // The composite's values (as the read-out holds them: 0 to 255, constrained cells 0) under the five header
 // lines of the suitability map, each value in its shortest form. Throws FileWriteError.
-void writeCompositeExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values);
+void writeCompositeExport(const std::string& path, const GridHeader& modelGridHeader, const Grid<float>& values);
 
 // A factor's values as loadMapData holds them (rounded values, no-data cells as the no-data value,
 // constrained cells 0). With a no-data value (the factor's grid has a sixth header line) a sixth header
@@ -24,7 +24,7 @@ void writeCompositeExport(const std::string& path, const SuitabilityMapHeader& h
 // values are written as they are; with one, each value's weighted value rounded to decimals: constrained
 // cells and values outside 0 to 255 (which add nothing to the composite) are written as 0, not as the
 // weight of 0. Throws FileWriteError.
-void writeFactorExport(const std::string& path, const SuitabilityMapHeader& header, const Grid<float>& values,
+void writeFactorExport(const std::string& path, const GridHeader& modelGridHeader, const Grid<float>& values,
                        const ConstraintMask& mask, std::optional<double> nodata, std::span<const double> weightTable,
                        int decimals);
 

@@ -15,7 +15,7 @@ std::optional<double> loadMapData(const std::string& path, const ConstraintMask&
     if (values.ncols() != mask.ncols() || values.nrows() != mask.nrows())
         throw std::invalid_argument("read-out grid and constraint mask differ in size");
     AsciiGridReader reader(path);
-    const RasterHeader& h = reader.header();
+    const GridHeader& h = reader.header();
     if (h.ncols != mask.ncols() || h.nrows != mask.nrows())
         throw FileReadError("The grid \"" + path + "\" has " + std::to_string(h.ncols) + " columns and " +
                             std::to_string(h.nrows) + " rows; the model's grids have " + std::to_string(mask.ncols()) +

@@ -80,16 +80,6 @@ Grid<float> rescale(const CompositeGrid& composite, const ConstraintMask& mask, 
 
 }  // namespace
 
-SuitabilityMapHeader suitabilityMapHeader(const ModelHeader& modelGridHeader) {
-    SuitabilityMapHeader h;
-    h.ncols = modelGridHeader[1];
-    h.nrows = modelGridHeader[2];
-    h.xllcorner = leadingNumber(modelGridHeader[3]);
-    h.yllcorner = leadingNumber(modelGridHeader[4]);
-    h.cellsize = modelGridHeader[5];
-    return h;
-}
-
 std::string headerKeyLine(std::string_view key, std::string_view value) {
     std::string line(key);
     if (line.size() < kHeaderKeyWidth) line.resize(kHeaderKeyWidth, ' ');
@@ -97,10 +87,11 @@ std::string headerKeyLine(std::string_view key, std::string_view value) {
     return line;
 }
 
-std::vector<std::string> suitabilityMapHeaderLines(const SuitabilityMapHeader& header) {
-    return {headerKeyLine("ncols", header.ncols), headerKeyLine("nrows", header.nrows),
-            headerKeyLine("xllcorner", shortestText(header.xllcorner)),
-            headerKeyLine("yllcorner", shortestText(header.yllcorner)), headerKeyLine("cellsize", header.cellsize)};
+std::vector<std::string> suitabilityMapHeaderLines(const GridHeader& modelGridHeader) {
+    const GridHeader& h = modelGridHeader;
+    return {headerKeyLine("ncols", h.value(0)), headerKeyLine("nrows", h.value(1)),
+            headerKeyLine("xllcorner", shortestText(h.number(2))), headerKeyLine("yllcorner", shortestText(h.number(3))),
+            headerKeyLine("cellsize", h.value(4))};
 }
 
 ScaleRange scaleRange(const CompositeRange& range) {
@@ -122,11 +113,11 @@ Grid<float> rescaleComposite(const CompositeGrid& composite, const ConstraintMas
     return rescale(composite, mask, range, decimals, callbacks, nullptr);
 }
 
-Grid<float> writeSuitabilityMap(const std::string& path, const SuitabilityMapHeader& header,
+Grid<float> writeSuitabilityMap(const std::string& path, const GridHeader& modelGridHeader,
                                 const CompositeGrid& composite, const ConstraintMask& mask,
                                 const CompositeRange& range, int decimals, const RescaleCallbacks& callbacks) {
     checkedScaleRange(composite, mask, range);  // before the file is started
-    AsciiGridWriter writer(path, suitabilityMapHeaderLines(header));
+    AsciiGridWriter writer(path, suitabilityMapHeaderLines(modelGridHeader));
     Grid<float> values = rescale(composite, mask, range, decimals, callbacks, &writer);
     writer.commit();
     return values;

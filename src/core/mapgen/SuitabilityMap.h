@@ -2,9 +2,8 @@
 // The suitability map: the composite rescaled to 0 to 255 and written as an ESRI ASCII grid with its
 // own header layout (five lines, keys padded to 14 characters, no NODATA line; constrained cells 0).
 #include "core/mapgen/FactorAccumulation.h"
-#include "core/shell/ModelLayerCheck.h"
+#include "core/shell/AsciiGrid.h"
 
-#include <array>
 #include <functional>
 #include <span>
 #include <string>
@@ -13,23 +12,13 @@
 
 namespace vorda {
 
-// The header of a written suitability map (and of the generator's composite and factor exports).
-struct SuitabilityMapHeader {
-    std::string ncols;  // ncols, nrows and cellsize as factor 1's header gives them, written unchanged
-    std::string nrows;
-    double xllcorner = 0;  // the corners as numbers, written in the shortest form (100.50 -> 100.5)
-    double yllcorner = 0;
-    std::string cellsize;
-};
-
-// From the model's grid header texts (ncols, nrows, xllcorner, yllcorner, cellsize).
-SuitabilityMapHeader suitabilityMapHeader(const ModelHeader& modelGridHeader);
-
 // key padded with blanks to 14 characters, then value: ("ncols", "120") -> "ncols         120".
 std::string headerKeyLine(std::string_view key, std::string_view value);
 
-// The five header lines.
-std::vector<std::string> suitabilityMapHeaderLines(const SuitabilityMapHeader& header);
+// The five header lines of a written suitability map (and of the generator's composite and factor
+// exports), from the model's grid header: ncols, nrows and cellsize as its grid gives them, written
+// unchanged; the corners as numbers in the shortest form (100.50 -> 100.5).
+std::vector<std::string> suitabilityMapHeaderLines(const GridHeader& modelGridHeader);
 
 // The range the composite is scaled over: a composite without a kept cell scales over 1 to 2, one of a
 // single value v over v to v + 1, so such a composite is written as 0 in every cell.
@@ -63,7 +52,7 @@ Grid<float> rescaleComposite(const CompositeGrid& composite, const ConstraintMas
 // As rescaleComposite, also writing the map at path: the header lines, then one line per row, each value
 // preceded by one blank and written as its text rounded to `decimals` places without trailing zeros.
 // The file appears only when complete; throws FileWriteError (the old file stays as it was).
-Grid<float> writeSuitabilityMap(const std::string& path, const SuitabilityMapHeader& header,
+Grid<float> writeSuitabilityMap(const std::string& path, const GridHeader& modelGridHeader,
                                 const CompositeGrid& composite, const ConstraintMask& mask,
                                 const CompositeRange& range, int decimals, const RescaleCallbacks& callbacks = {});
 

@@ -92,7 +92,7 @@ LoadedMap loadMonitorMap(const std::string& path) {
     LoadedMap map;
     try {
         ItemReader in(path);
-        const RasterHeader header = checkedGridHeader(path, readGridHeaderLines(in));
+        const GridHeader header = checkedGridHeader(path, readGridHeader(in));
         map.cols = header.ncols;
         map.rows = header.nrows;
         // Cells the file cannot hold (at least two bytes each) are not allocated: they read empty.

@@ -26,7 +26,7 @@ constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 std::unique_ptr<ItemReader> openAtFirstCell(const std::string& path) {
     try {
         auto in = std::make_unique<ItemReader>(path);
-        if (readGridHeaderLines(*in).endsInHeader) return nullptr;
+        if (readGridHeader(*in).endsInHeader) return nullptr;
         return in;
     } catch (const FileReadError&) {
         return nullptr;

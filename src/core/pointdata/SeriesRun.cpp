@@ -408,9 +408,9 @@ PreparedSeriesRun prepareSeriesRun(SeriesRunSettings settings) {
     }
     if (s.useConstraint) {
         if (s.constraintPath.empty()) refuse(kSeriesNoConstraintMessage);
-        GridHeaderLines header;
+        GridHeader header;
         try {
-            header = readGridHeaderLines(s.constraintPath, 5);
+            header = readGridHeader(s.constraintPath, 5);
             checkedGridHeader(s.constraintPath, header);
         } catch (const FileReadError& e) {
             // A file that is there but is no grid is named with what is wrong.

@@ -30,13 +30,13 @@ int headerCount(std::string_view value) {
 ClassScan scanClasses(const std::string& path, const std::function<void(long long, long long)>& progress) {
     try {
         ItemReader in(path);
-        const GridHeaderLines header = readGridHeaderLines(in);
+        const GridHeader header = readGridHeader(in);
         checkedGridHeader(path, header);
         ClassScan scan;
-        scan.headerLines = header.count;
+        scan.headerLines = header.counted;
         scan.ncols = headerCount(header.value(0));
         scan.nrows = headerCount(header.value(1));
-        scan.nodata = header.nodata();
+        scan.nodata = header.nodata;
         std::unordered_set<double> seen;
         std::vector<double> chunk(kScanChunk);
         long long items = 0;
@@ -169,9 +169,9 @@ void exportClassGrid(const std::string& classGrid, const std::string& output, co
         std::optional<FileWriter> file;
         {
             AsciiGridReader reader(classGrid);
-            const RasterHeader& h = reader.header();
+            const GridHeader& h = reader.header();
             file.emplace(output);
-            for (const std::string& line : reader.headerLines()) file->line(line);
+            for (const std::string& line : reader.header().lines) file->line(line);
             std::vector<double> row(static_cast<std::size_t>(h.ncols));
             while (reader.readRow(row)) {
                 for (std::size_t c = 0; c < row.size(); ++c) {

@@ -46,7 +46,7 @@ void ScaleF(const std::string& ifilen, const std::string& ofilen, std::optional<
     {
         // The input is closed before the finished output may replace it.
         AsciiGridReader reader(ifilen);
-        const RasterHeader& header = reader.header();
+        const GridHeader& header = reader.header();
         const bool hasNoData = header.nodata.has_value();
         const double nodata = header.nodata.value_or(0);
         const ByteStretch stretch(r.Min, r.Max, ByteStretch::Order::DivideThenScale, ByteStretch::Flat::UnitSpan);
@@ -54,7 +54,7 @@ void ScaleF(const std::string& ifilen, const std::string& ofilen, std::optional<
             if (hasNoData && v == nodata) return writeShortestText(out, v);
             return writeRoundedText(out, stretch.place(v), decimals);
         };
-        writer.emplace(ofilen, reader.headerLines());
+        writer.emplace(ofilen, reader.header().lines);
         std::vector<double> row(static_cast<std::size_t>(header.ncols));
         while (reader.readRow(row)) {
             writer->writeRow(row, cell);

@@ -71,11 +71,11 @@ void readLineCells(std::string_view line, std::vector<double>& row) {
 TrimBounds readTrimBounds(const std::string& path) {
     try {
         ItemReader in(path);
-        const GridHeaderLines header = readGridHeaderLines(in, 6);
+        const GridHeader header = readGridHeader(in, 6);
         checkedGridHeader(path, header);
         std::string lines[6];
         for (std::size_t i = 0; i < 6 && i < header.lines.size(); ++i) lines[i] = header.lines[i];
-        const auto count = header.count;
+        const auto count = header.counted;
 
         TrimBounds b;
         b.ncols = gridCount(path, "ncols", secondItem(lines[0]));
@@ -168,7 +168,7 @@ void writeTrimmed(const std::string& input, const std::string& output, const Tri
     std::optional<AsciiGridWriter> writer;
     {
         ItemReader in(input);
-        readGridHeaderLines(in);  // stands after the header lines
+        readGridHeader(in);  // stands after the header lines
         std::string_view line;
 
         writer.emplace(output, trimmedHeaderLines(extent));

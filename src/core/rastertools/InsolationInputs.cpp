@@ -74,7 +74,7 @@ std::string cleanInsolationPrefix(const std::string& prefix) {
 
 std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path) {
     try {
-        const GridHeaderLines header = readGridHeaderLines(path, 5);
+        const GridHeader header = readGridHeader(path, 5);
         checkedGridHeader(path, header);
         std::array<double, 5> spec{};
         for (std::size_t i = 0; i < spec.size(); ++i) spec[i] = header.number(i);

@@ -71,7 +71,7 @@ float noData32(const std::optional<double>& nodata) {
 }
 
 // A grid of the same size as the DEM, or an error naming it.
-Grid<float> readMatchingGrid(const std::string& path, const char* what, const RasterHeader& dem,
+Grid<float> readMatchingGrid(const std::string& path, const char* what, const GridHeader& dem,
                              std::optional<double>& nodata) {
     AsciiGrid<float> g = readAsciiGrid<float>(path);
     if (g.header.ncols != dem.ncols || g.header.nrows != dem.nrows)
@@ -405,7 +405,7 @@ private:
     InsolationSchedule schedule_;
     WorkerPool pool_;
     InsolationConstants constants_;
-    RasterHeader demHeader_;
+    GridHeader demHeader_;
     float demNoData_ = 0;
     Grid<float> demCells_;
     std::vector<InsolationCell> cells_;

@@ -100,10 +100,10 @@ void writeAlgebraPair(const std::string& leftPath, const std::string& rightPath,
     ItemReader right(rightPath);
     const std::vector<std::string> rightHeader = readHeaderLineTexts(right);
 
-    const RasterHeader& h = left.header();
+    const GridHeader& h = left.header();
     const std::string rightNoDataText =
         rightHeader.size() >= 6 ? std::string(headerLineValue(rightHeader[5])) : std::string();
-    std::vector<std::string> header = left.headerLines();
+    std::vector<std::string> header = left.header().lines;
     std::string outputNoData = h.nodataText;
     if (outputNoData.empty()) {
         if (rightHeader.size() >= 6) {

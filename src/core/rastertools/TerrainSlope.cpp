@@ -114,17 +114,16 @@ SlopeAspectDem readSlopeAspectDem(const SlopeAspectPaths& paths, const SlopeAspe
                                   std::uint64_t availableBytes) {
     checkPaths(paths);
     AsciiGridReader reader(paths.dem);
-    const RasterHeader& h = reader.header();
+    const GridHeader& h = reader.header();
     SlopeAspectDem dem;
-    dem.header = h.texts;
+    dem.header = h;
     dem.cellsize = h.cellsize;
     if (!(dem.cellsize > 0 && dem.cellsize < kLargestCellsize))
-        throw SlopeAspectError("The DEM \"" + paths.dem + "\" gives its cellsize as \"" + h.texts[4] +
+        throw SlopeAspectError("The DEM \"" + paths.dem + "\" gives its cellsize as \"" + std::string(h.value(4)) +
                                "\"; it must be a number above 0.");
     if (h.nodata) {
         dem.nodata = *h.nodata;
     } else {
-        dem.header[5] = "-9999";
         dem.nodata = -9999;
     }
     const std::uint64_t bytes = static_cast<std::uint64_t>(h.ncols) * static_cast<std::uint64_t>(h.nrows) * sizeof(float);
@@ -145,7 +144,7 @@ void writeSlopeAspect(const SlopeAspectDem& dem, const SlopeAspectPaths& paths, 
     std::vector<std::string> header;
     for (std::size_t i = 0; i < 6; ++i) {
         std::string line = kKeys[i];
-        line += dem.header[i];
+        line += i < 5 ? dem.header.value(i) : dem.header.nodata ? std::string_view(dem.header.nodataText) : "-9999";
         header.push_back(std::move(line));
     }
     AsciiGridWriter aspectFile(paths.aspect, header);

@@ -11,6 +11,7 @@
 // A run has two halves so that a window can take the method only once the DEM is read:
 //     SlopeAspectDem dem = readSlopeAspectDem(paths, progress);
 //     writeSlopeAspect(dem, paths, options, progress);
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/Grid.h"
 #include "core/shell/UserError.h"
 
@@ -54,8 +55,8 @@ struct SlopeAspectPaths {
 
 // The DEM as read: its header values as written and its cells.
 struct SlopeAspectDem {
-    std::array<std::string, 6> header;  // H1 to H6; H6 "-9999" when the DEM has no sixth header line
-    double nodata = -9999;              // the numeric value of H6
+    GridHeader header;      // the DEM's; written with its values, the no-data value "-9999" when it has none
+    double nodata = -9999;  // the DEM's no-data value
     double cellsize = 0;
     Grid<float> cells;
 };

@@ -145,12 +145,12 @@ void writeBatch(const std::string& map, const StepCellRule& rule, const std::vec
                 std::size_t first, std::size_t count, long long& done, long long total,
                 const std::function<void(long long, long long)>& onRow) {
     AsciiGridReader reader(map);
-    const RasterHeader& h = reader.header();
+    const GridHeader& h = reader.header();
     const auto ncols = static_cast<std::size_t>(h.ncols);
     std::vector<std::unique_ptr<FileWriter>> files;
     for (std::size_t k = 0; k < count; ++k) {
         files.push_back(std::make_unique<FileWriter>(outputs[first + k]));
-        for (const std::string& line : reader.headerLines()) files.back()->line(line);
+        for (const std::string& line : reader.header().lines) files.back()->line(line);
     }
     std::vector<double> row(ncols);
     std::vector<double> values(count * ncols);  // output by output

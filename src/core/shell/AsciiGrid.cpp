@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -29,21 +30,18 @@ std::optional<int> dimension16(std::string_view text) {
     return static_cast<int>(r);
 }
 
-// The header values of counted header lines; ncols and nrows are left to the caller.
-RasterHeader headerOf(const GridHeaderLines& h) {
-    RasterHeader header;
-    const int count = h.headerLines();
-    header.headerLines = count;
-    for (std::size_t i = 0; i < header.texts.size() && static_cast<int>(i) < count; ++i)
-        header.texts[i] = std::string(h.value(i));
-    if (count >= 3) header.xllcorner = h.number(2);
-    if (count >= 4) header.yllcorner = h.number(3);
-    if (count >= 5) header.cellsize = h.number(4);
-    if (count >= 6) {
-        header.nodataText = std::string(h.value(5));
-        header.nodata = h.number(5);
+// The numbers of the lines read, as every reader takes them before the grid rule.
+void setNumbersAsRead(GridHeader& h) {
+    h.ncols = dimension16(h.value(0)).value_or(0);
+    h.nrows = dimension16(h.value(1)).value_or(0);
+    const int count = h.lineCount();
+    if (count >= 3) h.xllcorner = h.number(2);
+    if (count >= 4) h.yllcorner = h.number(3);
+    if (count >= 5) h.cellsize = h.number(4);
+    if (count >= 6 && h.lines.size() >= 6) {
+        h.nodataText = std::string(h.value(5));
+        h.nodata = h.number(5);
     }
-    return header;
 }
 
 [[noreturn]] void failLongHeaderLine(const std::string& path) {
@@ -76,7 +74,7 @@ std::uint64_t bytesLeft(const ItemReader& in) {
     return in.fileSize() > in.position() ? in.fileSize() - in.position() : 0;
 }
 
-std::uint64_t cellCount(const RasterHeader& h) {
+std::uint64_t cellCount(const GridHeader& h) {
     return static_cast<std::uint64_t>(h.ncols) * static_cast<std::uint64_t>(h.nrows);
 }
 
@@ -139,50 +137,60 @@ std::string_view headerLineValue(std::string_view line) {
     return line.substr(begin, end - begin);
 }
 
-std::string_view GridHeaderLines::value(std::size_t i) const {
+std::string_view GridHeader::value(std::size_t i) const {
     return i < lines.size() ? headerLineValue(lines[i]) : std::string_view();
 }
 
-double GridHeaderLines::number(std::size_t i) const { return leadingNumber(value(i)); }
+double GridHeader::number(std::size_t i) const { return leadingNumber(value(i)); }
 
-std::optional<double> GridHeaderLines::nodata() const {
-    if (headerLines() < 6 || lines.size() < 6) return std::nullopt;
-    return number(5);
+GridGeometry GridHeader::geometry() const {
+    const auto asWritten = [&](std::size_t i, int whole) {
+        return value(i).empty() ? static_cast<double>(whole) : number(i);
+    };
+    return {ncols, nrows, xllcorner, yllcorner, cellsize, asWritten(0, ncols), asWritten(1, nrows)};
 }
 
-GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines, int maxItems) {
-    GridHeaderLines h;
+std::vector<int> GridHeader::mismatches(const GridHeader& reference) const {
+    std::vector<int> differing;
+    for (std::size_t j = 0; j < 5; ++j)
+        if (number(j) != reference.number(j)) differing.push_back(static_cast<int>(j));
+    return differing;
+}
+
+GridHeader readGridHeader(ItemReader& in, int minLines, int maxItems) {
+    GridHeader h;
     in.rewind();
     Item item;
     h.endsInHeader = true;
-    while (h.count < maxItems) {
+    while (h.counted < maxItems) {
         if (!in.nextItem(item, kHeaderLineLimit)) break;
         if (item.tooLong) failLongHeaderLine(in.path());
         if (item.numeric) {
             h.endsInHeader = false;
             break;
         }
-        ++h.count;
+        ++h.counted;
     }
-    if (h.count == maxItems) h.endsInHeader = false;
+    if (h.counted == maxItems) h.endsInHeader = false;
     in.rewind();
     // The counted lines hold items no longer than the limit (several of them, between commas, on one
     // line at most); a line asked for past them may be a long row of cells, and is then taken as missing.
     std::string_view line;
     bool tooLong = false;
-    for (int i = 0; i < h.count && in.nextLine(line); ++i) h.lines.emplace_back(line);
-    for (int i = h.count; i < minLines && in.nextLine(line, kHeaderLineLimit, tooLong) && !tooLong; ++i)
+    for (int i = 0; i < h.counted && in.nextLine(line); ++i) h.lines.emplace_back(line);
+    for (int i = h.counted; i < minLines && in.nextLine(line, kHeaderLineLimit, tooLong) && !tooLong; ++i)
         h.lines.emplace_back(line);
+    setNumbersAsRead(h);
     return h;
 }
 
-RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& h) {
+GridHeader checkedGridHeader(const std::string& path, GridHeader header) {
+    const GridHeader& h = header;
     if (h.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
-    if (h.count == 0) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
-    if (h.count < 5 || h.lines.size() < 5)
-        throw FileReadError("The file \"" + path + "\" is not a grid: it has " + headerLinesText(h.count) +
+    if (h.counted == 0) throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
+    if (h.counted < 5 || h.lines.size() < 5)
+        throw FileReadError("The file \"" + path + "\" is not a grid: it has " + headerLinesText(h.counted) +
                             ", and a grid needs five (ncols, nrows, xllcorner, yllcorner and cellsize).");
-    RasterHeader header = headerOf(h);
     header.ncols = gridDimension(path, "ncols", std::string(h.value(0)));
     header.nrows = gridDimension(path, "nrows", std::string(h.value(1)));
     header.xllcorner = finiteCorner(path, "xllcorner", h.value(2));
@@ -195,33 +203,37 @@ RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& h
     return header;
 }
 
-std::vector<int> RasterHeader::mismatches(const MapSpec& reference) const {
-    std::vector<int> differing;
-    for (std::size_t j = 0; j < reference.size(); ++j)
-        if (leadingNumber(texts[j]) != leadingNumber(reference[j])) differing.push_back(static_cast<int>(j));
-    return differing;
-}
-
-RasterHeader checkGrid(const std::string& path) {
+GridHeader checkGrid(const std::string& path) {
     ItemReader in(path);
-    return checkedGridHeader(path, readGridHeaderLines(in));
+    return checkedGridHeader(path, readGridHeader(in));
 }
 
 std::optional<GridGeometry> readGridGeometry(const std::string& path) {
     try {
-        return GridGeometry::of(checkGrid(path));
+        return checkGrid(path).geometry();
     } catch (const FileReadError&) {
         return std::nullopt;
     }
 }
 
-GridHeaderLines readGridHeaderLines(const std::string& path, int minLines, int maxItems) {
+GridHeader gridHeaderOfValues(std::string_view ncols, std::string_view nrows, std::string_view xllcorner,
+                              std::string_view yllcorner, std::string_view cellsize) {
+    GridHeader h;
+    h.counted = 5;
+    for (const auto& [key, value] : {std::pair{"ncols ", ncols}, std::pair{"nrows ", nrows}, std::pair{"xllcorner ", xllcorner},
+                                     std::pair{"yllcorner ", yllcorner}, std::pair{"cellsize ", cellsize}})
+        h.lines.push_back(value.empty() ? std::string() : key + std::string(value));
+    setNumbersAsRead(h);
+    return h;
+}
+
+GridHeader readGridHeader(const std::string& path, int minLines, int maxItems) {
     ItemReader in(path);
-    return readGridHeaderLines(in, minLines, maxItems);
+    return readGridHeader(in, minLines, maxItems);
 }
 
 std::vector<std::string> readHeaderLineTexts(ItemReader& in) {
-    GridHeaderLines header = readGridHeaderLines(in);
+    GridHeader header = readGridHeader(in);
     if (header.endsInHeader) {
         in.rewind();
         return {};
@@ -233,9 +245,7 @@ std::vector<std::string> readHeaderLineTexts(ItemReader& in) {
 
 AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions options)
     : in_(std::make_unique<ItemReader>(path)), options_(options) {
-    const GridHeaderLines h = readGridHeaderLines(*in_);
-    header_ = checkedGridHeader(path, h);
-    headerLineTexts_ = h.lines;
+    header_ = checkedGridHeader(path, readGridHeader(*in_));
     firstCell_ = in_->mark();
     if (!options_.readsShortFile && in_->fileSize() > 0 && cellCount(header_) > bytesLeft(*in_))
         throw FileReadError("The grid \"" + path + "\" is too short to hold the " + std::to_string(cellCount(header_)) +
@@ -341,29 +351,26 @@ template AsciiGrid<double> readAsciiGrid<double>(const std::string&, GridReadOpt
 
 int HeaderLineCount(const std::string& path) {
     try {
-        return readGridHeaderLines(path).headerLines();
+        return readGridHeader(path).lineCount();
     } catch (const FileReadError&) {
         return 0;
     }
 }
 
-RasterHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path) {
-    RasterHeader h;
+GridHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path) {
+    GridHeader h;
     cells = Grid<double>();
     try {
         ItemReader in(path);
         // Lines 1 and 2 give the dimensions even when fewer header lines were counted.
-        const GridHeaderLines lines = readGridHeaderLines(in, 2);
-        if (lines.endsInHeader) {
+        h = readGridHeader(in, 2);
+        if (h.endsInHeader) {
             // No header lines were counted: the cells are looked for after lines 1 and 2.
             in.rewind();
             std::string_view line;
             for (int i = 0; i < 2 && in.nextLine(line); ++i) {
             }
         }
-        h = headerOf(lines);
-        h.ncols = dimension16(lines.value(0)).value_or(0);
-        h.nrows = dimension16(lines.value(1)).value_or(0);
         if (h.ncols < 1 || h.nrows < 1 || cellCount(h) > bytesLeft(in)) return h;
         cells.assign(h.ncols, h.nrows);
         auto& all = cells.cells();
@@ -387,7 +394,7 @@ void ReadRasterToArray(const std::string& path, Grid<T>& cells) {
     const FileReadError bad("Bad Constraint!");
     try {
         ItemReader in(path);
-        readGridHeaderLines(in);
+        readGridHeader(in);
         const auto ncols = static_cast<std::size_t>(cells.ncols());
         std::vector<double> row(ncols);
         for (int r = 1; r <= cells.nrows(); ++r) {
@@ -410,13 +417,12 @@ template void ReadRasterToArray<double>(const std::string&, Grid<double>&);
 
 RasterValueRange RasterRange(const std::string& path, const std::function<void()>& yield) {
     ItemReader in(path);
-    return rangeOfItems(in, readGridHeaderLines(in).nodata(), yield);
+    return rangeOfItems(in, readGridHeader(in).nodata, yield);
 }
 
 std::string NoDataText(const std::string& path) {
     try {
-        const GridHeaderLines h = readGridHeaderLines(path);
-        return h.headerLines() >= 6 ? std::string(h.value(5)) : std::string();
+        return readGridHeader(path).nodataText;
     } catch (const FileReadError&) {
         return "";
     }

@@ -7,7 +7,7 @@
 // are six header lines or more); further header lines are skipped. Cells follow as items, row by row
 // from the northern row, each row west to east, however the values are spread over lines.
 //
-// readGridHeaderLines is the one reader of these lines; every reader below takes its header from it.
+// readGridHeader is the one reader of these lines; every reader below takes its header from it.
 //
 // Two families of readers:
 // - AsciiGridReader and readAsciiGrid, for new code: a grid that cannot be read whole is an error
@@ -18,7 +18,6 @@
 #include "core/shell/GridGeometry.h"
 #include "core/shell/ItemReader.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,31 +28,6 @@
 #include <vector>
 
 namespace vorda {
-
-// The values of a grid's first five header lines (ncols, nrows, xllcorner, yllcorner, cellsize) as
-// written: the text after each line's last blank.
-using MapSpec = std::array<std::string, 5>;
-
-struct RasterHeader {
-    int ncols = 0;
-    int nrows = 0;
-    double xllcorner = 0;
-    double yllcorner = 0;
-    double cellsize = 0;
-    std::optional<double> nodata;  // the sixth header value; none with fewer than six header lines
-    std::string nodataText;        // its text as written; empty when there is none
-    int headerLines = 0;
-    // The values of header lines 1 to 6 as written (empty past the last header line), for writers that
-    // copy a header unchanged.
-    std::array<std::string, 6> texts;
-
-    // The first five values as written.
-    MapSpec spec() const { return {texts[0], texts[1], texts[2], texts[3], texts[4]}; }
-    // The positions (0 ncols .. 4 cellsize) whose values as written differ in number from reference's,
-    // in order: each is taken by its leading number, so "30.0" equals "30" and "3.4" differs from "3"
-    // although both give three columns.
-    std::vector<int> mismatches(const MapSpec& reference) const;
-};
 
 // The value of a header line: the text after its last blank. Trailing blanks are ignored and tabs count
 // as blanks, so "cellsize 30 " and "NODATA_value\t-9999" give "30" and "-9999"; a line without a blank
@@ -66,30 +40,56 @@ inline constexpr int kHeaderItemLimit = 100;
 // header check reads a few KiB at most whatever the file holds.
 inline constexpr std::size_t kHeaderLineLimit = 4096;
 
-// The header of a grid as every reader of the program takes it: the header lines are counted, then read
-// from the start of the file as written.
-struct GridHeaderLines {
+// The header of a grid: the lines as read and the numbers they give. Every reader of the program takes
+// it from readGridHeader; checkedGridHeader holds it to the grid rule. A header made by hand (a test's,
+// a run's) may carry the numbers alone.
+struct GridHeader {
     // Items before the first that starts like a number (at most the limit), or every item when the file
     // ends first; then endsInHeader is set.
-    int count = 0;
+    int counted = 0;
     bool endsInHeader = false;
-    // The first max(count, minLines) lines of the file (fewer when it ends first), without line ends.
+    // The first max(counted, minLines) lines of the file (fewer when it ends first), without line ends,
+    // for writers that copy a header unchanged.
     std::vector<std::string> lines;
 
+    // By line position, whatever keyword a line carries. As read, ncols and nrows are the values of
+    // lines 1 and 2 held as 16-bit integers (halves to even; 0 when they do not fit) and the others are
+    // taken from the counted lines only (0 past them); checkedGridHeader sets them by the grid rule.
+    int ncols = 0;
+    int nrows = 0;
+    double xllcorner = 0;
+    double yllcorner = 0;
+    double cellsize = 0;
+    // The sixth value and its text as written, when there are six header lines or more.
+    std::optional<double> nodata;
+    std::string nodataText;
+
     // The header line count as the shared readers use it: 0 when the file ends in its header.
-    int headerLines() const { return endsInHeader ? 0 : count; }
+    int lineCount() const { return endsInHeader ? 0 : counted; }
+    // No lines: no header is held (one made by hand from numbers alone has none either).
+    bool empty() const { return lines.empty(); }
     // The value of line i (from 0; see headerLineValue); empty when the line was not read.
     std::string_view value(std::size_t i) const;
     // The leading number of that value.
     double number(std::size_t i) const;
-    // The sixth value, when there are six header lines or more.
-    std::optional<double> nodata() const;
+    // Where the grid lies, its size as written too (the whole sizes when there are no lines).
+    GridGeometry geometry() const;
+    // The positions (0 ncols .. 4 cellsize) whose values as written differ in number from reference's,
+    // in order: each is taken by its leading number, so "30.0" equals "30" and "3.4" differs from "3"
+    // although both give three columns.
+    std::vector<int> mismatches(const GridHeader& reference) const;
 };
+
+// A header of five lines ("ncols <ncols>" ... "cellsize <cellsize>") giving these values as written, its
+// numbers as a grid reader takes them: for a run or a test that holds a grid's header values as text. A
+// value holds no blank; an empty one gives an empty line.
+GridHeader gridHeaderOfValues(std::string_view ncols, std::string_view nrows, std::string_view xllcorner,
+                              std::string_view yllcorner, std::string_view cellsize);
 
 // Reads the header of the grid in from its start; in then stands after the lines read. Throws
 // FileReadError when the file cannot be read or a header item or line is longer than kHeaderLineLimit.
-GridHeaderLines readGridHeaderLines(ItemReader& in, int minLines = 0, int maxItems = kHeaderItemLimit);
-GridHeaderLines readGridHeaderLines(const std::string& path, int minLines = 0, int maxItems = kHeaderItemLimit);
+GridHeader readGridHeader(ItemReader& in, int minLines = 0, int maxItems = kHeaderItemLimit);
+GridHeader readGridHeader(const std::string& path, int minLines = 0, int maxItems = kHeaderItemLimit);
 
 struct GridReadOptions {
     // A cell that is not wholly a number is an error; otherwise it reads as its leading number (0 when
@@ -108,12 +108,12 @@ struct RasterValueRange;
 // The one rule a grid passes before anything is computed from it or written for it: five header lines
 // at least (ncols, nrows, xllcorner, yllcorner, cellsize), cells after them, ncols and nrows that round
 // (halves to even) to whole numbers from 1 to 32767, finite corners and a finite cellsize above 0.
-// Returns the header values; throws FileReadError naming the file and what is wrong.
-RasterHeader checkedGridHeader(const std::string& path, const GridHeaderLines& lines);
+// Returns the header with its numbers so read; throws FileReadError naming the file and what is wrong.
+GridHeader checkedGridHeader(const std::string& path, GridHeader header);
 
 // Opens path and checks it by that rule, reading its header lines only. Every window that takes a grid
 // from the user asks this (or opens an AsciiGridReader) before it reads on.
-RasterHeader checkGrid(const std::string& path);
+GridHeader checkGrid(const std::string& path);
 // The geometry of the grid at path (its size as written too); nullopt when it cannot be read or fails
 // that rule.
 std::optional<GridGeometry> readGridGeometry(const std::string& path);
@@ -146,9 +146,7 @@ public:
     AsciiGridReader& operator=(AsciiGridReader&&) noexcept;
 
     const std::string& path() const;
-    const RasterHeader& header() const { return header_; }
-    // The header lines as they stand in the file, without their line ends.
-    const std::vector<std::string>& headerLines() const { return headerLineTexts_; }
+    const GridHeader& header() const { return header_; }
     int rowsRead() const { return rowsRead_; }
 
     // Reads the next row (header().ncols cells, west to east) into row, which must hold that many.
@@ -187,8 +185,7 @@ private:
     void readCells(T* out, int rows, bool many);
 
     std::unique_ptr<ItemReader> in_;
-    RasterHeader header_;
-    std::vector<std::string> headerLineTexts_;
+    GridHeader header_;
     ItemReader::Mark firstCell_;
     GridReadOptions options_;
     int rowsRead_ = 0;
@@ -196,7 +193,7 @@ private:
 
 template <typename T>
 struct AsciiGrid {
-    RasterHeader header;
+    GridHeader header;
     Grid<T> cells;
 };
 
@@ -219,7 +216,7 @@ int HeaderLineCount(const std::string& path);
 // ncols or nrows that do not fit 16 bits stay 0; when the file ends early, the remaining cells take the
 // value of the last item read. cells holds ncols x nrows values, or none when the dimensions are not
 // positive or the file is too short to hold that many cells.
-RasterHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path);
+GridHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path);
 // As ReadRasterWithHeader, returning only the no-data value.
 std::optional<double> ReadRasterWithNoData(Grid<double>& cells, const std::string& path);
 

@@ -17,11 +17,11 @@ constexpr std::size_t kChunk = 1 << 16;
 
 bool IsConstraintFile(const std::string& path) {
     ItemReader in(path);
-    const GridHeaderLines header = readGridHeaderLines(in, 0, kConstraintHeaderItemLimit);
+    const GridHeader header = readGridHeader(in, 0, kConstraintHeaderItemLimit);
     if (header.endsInHeader) throw FileReadError("The grid \"" + path + "\" holds no cell values.");
-    if (header.count == 0)
+    if (header.counted == 0)
         throw FileReadError("The file \"" + path + "\" is not a grid: it does not start with header lines.");
-    const std::optional<double> headerNoData = header.nodata();
+    const std::optional<double> headerNoData = header.nodata;
     const bool hasNoData = headerNoData.has_value();
     const double nodata = headerNoData.value_or(0.0);
 

@@ -1,6 +1,6 @@
 #include "core/shell/GridGeometry.h"
 
-#include "core/shell/AsciiGrid.h"
+#include "core/shell/Grid.h"
 #include "core/shell/NumberText.h"
 
 #include <cmath>
@@ -17,15 +17,6 @@ std::optional<int> roundedGridDimension(double v) {
 std::optional<int> wholeGridDimension(double v) {
     if (!(v >= 1 && v <= kMaxGridDimension && v == std::floor(v))) return std::nullopt;
     return static_cast<int>(v);
-}
-
-GridGeometry GridGeometry::of(const RasterHeader& header) {
-    const auto asWritten = [](const std::string& text, int whole) {
-        return text.empty() ? static_cast<double>(whole) : leadingNumber(text);
-    };
-    return {header.ncols,     header.nrows,    header.xllcorner,
-            header.yllcorner, header.cellsize, asWritten(header.texts[0], header.ncols),
-            asWritten(header.texts[1], header.nrows)};
 }
 
 std::optional<GridCell> GridGeometry::cellAt(double x, double y) const {

@@ -9,8 +9,6 @@
 
 namespace vorda {
 
-struct RasterHeader;
-
 // The two readings of a header's ncols or nrows, each a count from 1 to 32767 or nullopt: rounded
 // (halves to even), as every grid is opened and drawn; or taken only when already whole, by the runs
 // that keep a size as written (the point monitor's, the model's, the weight fitting's).
@@ -48,8 +46,6 @@ struct GridGeometry {
     // numbers here.
     double ncolsAsWritten = ncols;
     double nrowsAsWritten = nrows;
-
-    static GridGeometry of(const RasterHeader& header);
 
     // The cell a map point lies in; nullopt outside the grid, for NaN and without a cell size above 0. A
     // cell holds its western and southern edges: a point on a border between cells belongs to the

@@ -20,27 +20,13 @@ const std::string kNotUseable = "The Data Specified is not of a useable type!";
 
 }  // namespace
 
-ModelHeader ModelHeader::of(const MapSpec& spec) {
-    ModelHeader h;
-    for (std::size_t j = 0; j < spec.size(); ++j) h.values[j + 1] = spec[j];
-    return h;
-}
-
-ModelHeader ModelHeader::of(const RasterHeader& header) {
-    ModelHeader h;
-    for (std::size_t j = 0; j < 5; ++j) h.values[j + 1] = header.texts[j];
-    return h;
-}
-
-MapSpec ModelHeader::spec() const { return {values[1], values[2], values[3], values[4], values[5]}; }
-
 std::string NonUniformDataMessage(std::string_view fileTitle, const std::vector<int>& mismatches) {
     std::string text = "The following parameters in ";
     text += fileTitle;
     text += " were not the same as the rest of the data: ";
     for (std::size_t k = 0; k < mismatches.size(); ++k) {
         if (k > 0) text += ", ";
-        text += MapSpecNames.at(static_cast<std::size_t>(mismatches[k]));
+        text += HeaderValueNames.at(static_cast<std::size_t>(mismatches[k]));
     }
     text += '.';
     return text;
@@ -54,7 +40,7 @@ int CountLoadedLayers(const ModelLayers& layers, int index) {
 }
 
 LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, const ModelLayers* layers,
-                            ModelHeader& reference) {
+                            GridHeader& reference) {
     const bool messages = kind == LayerCheckKind::Factor || kind == LayerCheckKind::Constraint ||
                           kind == LayerCheckKind::Any;
     auto refuse = [&](std::string text, std::optional<std::string> title = std::nullopt) {
@@ -95,15 +81,15 @@ LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, co
         if (pathIs == PathKind::Missing || pathIs == PathKind::Folder) return refuse(path + " Does Not Exist!");
         if (pathIs != PathKind::File) return refuse(kNotUseable);
 
-        const RasterHeader header = checkGrid(path);  // a grid the rule refuses is not of a useable type
+        GridHeader header = checkGrid(path);  // a grid the rule refuses is not of a useable type
         const int loaded = layers ? CountLoadedLayers(*layers, index) : 0;
-        if (loaded >= 1 && !reference[1].empty()) {
-            const std::vector<int> mismatches = header.mismatches(reference.spec());
+        if (loaded >= 1 && !reference.empty()) {
+            const std::vector<int> mismatches = header.mismatches(reference);
             if (!mismatches.empty())
                 return refuse(NonUniformDataMessage(FileTitle(path), mismatches), std::string("Non-Uniform Data!"));
         } else {
             // The first layer of the model fixes the geometry every later one must match.
-            reference = ModelHeader::of(header);
+            reference = std::move(header);
         }
         return {LayerCheckResult::Accepted, std::nullopt};
     } catch (const std::exception&) {

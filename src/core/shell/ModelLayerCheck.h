@@ -9,35 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell/AsciiGrid.h"  // MapSpec, RasterHeader
+#include "core/shell/AsciiGrid.h"  // GridHeader
 
 namespace vorda {
 
 // --- Map shapes -----------------------------------------------------------------------------------
 
-// A model's grid header as the model keeps it: the five values of a MapSpec at positions 1 to 5,
-// position 0 unused (an empty ncols: none yet). A type of its own, so a header counted from 0 (a MapSpec,
-// an opened grid's RasterHeader::texts) cannot be handed over where this is meant: that shifted every
-// value by one place without an error.
-struct ModelHeader {
-    std::array<std::string, 6> values{};
-
-    std::string& operator[](std::size_t i) { return values[i]; }
-    const std::string& operator[](std::size_t i) const { return values[i]; }
-    bool operator==(const ModelHeader&) const = default;
-
-    static ModelHeader of(const MapSpec& spec);
-    // The first five header values of an opened grid.
-    static ModelHeader of(const RasterHeader& header);
-    // Positions 1 to 5 as a MapSpec.
-    MapSpec spec() const;
-};
-
-inline constexpr std::array<std::string_view, 5> MapSpecNames = {
+// The five header values by position, as GridHeader::mismatches counts them.
+inline constexpr std::array<std::string_view, 5> HeaderValueNames = {
     "number of columns", "number of rows", "X lower-left corner", "Y lower-left corner", "cell size"};
 
 // "The following parameters in <title> were not the same as the rest of the data: <names>." for the
-// mismatches of RasterHeader::mismatches.
+// mismatches of GridHeader::mismatches.
 std::string NonUniformDataMessage(std::string_view fileTitle, const std::vector<int>& mismatches);
 
 // --- Model layer check ------------------------------------------------------------------------------
@@ -82,10 +65,10 @@ int CountLoadedLayers(const ModelLayers& layers, int index);
 
 // Checks the grid at path for the open model. index is the factor row being filled (left out of the
 // duplicate test and the layer count; 0 for constraints). layers is null when there is no model window
-// to read. reference holds the model's header (empty ncols = none yet); it is set from this grid when
-// no other layer is loaded or it is empty.
+// to read. reference holds the header of the grid that set the model's (empty: none yet); it is set
+// from this grid when no other layer is loaded or it is empty.
 LayerCheck CheckModelRaster(std::string path, LayerCheckKind kind, int index, const ModelLayers* layers,
-                            ModelHeader& reference);
+                            GridHeader& reference);
 
 // Whether the read-all dialog classified path as a constraint (an exact, case-sensitive match in its list).
 bool IsReadAllConstraint(const std::string& path, const std::vector<std::string>& classifiedAsConstraints);

@@ -12,10 +12,10 @@ namespace {
 
 // The header as a grid reader looks at it (at most kHeaderItemLimit items), taken from a reading of
 // every header item: the grid rule judges what that reader would see.
-GridHeaderLines asGridReaderSees(const GridHeaderLines& all) {
-    if (all.count < kHeaderItemLimit) return all;
-    GridHeaderLines seen;
-    seen.count = kHeaderItemLimit;
+GridHeader asGridReaderSees(const GridHeader& all) {
+    if (all.counted < kHeaderItemLimit) return all;
+    GridHeader seen;
+    seen.counted = kHeaderItemLimit;
     seen.endsInHeader = false;
     seen.lines.assign(all.lines.begin(), all.lines.begin() + std::min<std::ptrdiff_t>(
                                                                   static_cast<std::ptrdiff_t>(all.lines.size()), 5));
@@ -33,15 +33,15 @@ FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths) {
     endsInHeader.reserve(paths.size());
     facts.headerLines.reserve(paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
-        const GridHeaderLines header = readGridHeaderLines(paths[k], 5, INT_MAX);
-        const RasterHeader checked = checkedGridHeader(paths[k], asGridReaderSees(header));
+        const GridHeader header = readGridHeader(paths[k], 5, INT_MAX);
+        GridHeader checked = checkedGridHeader(paths[k], asGridReaderSees(header));
         if (k == 0) {
-            facts.header = checked.spec();
             facts.ncols = checked.ncols;
             facts.nrows = checked.nrows;
+            facts.header = std::move(checked);
         }
         endsInHeader.push_back(header.endsInHeader);
-        facts.headerLines.push_back(header.count);
+        facts.headerLines.push_back(header.counted);
     }
     for (std::size_t k = 0; k < paths.size(); ++k)
         if (endsInHeader[k]) throw FileReadError("The grid \"" + paths[k] + "\" holds no cell values.");

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/AsciiGrid.h"  // MapSpec
+#include "core/shell/AsciiGrid.h"  // GridHeader
 
 namespace vorda {
 
 struct FactorGridFacts {
-    MapSpec header;                // factor 1: ncols, nrows, xllcorner, yllcorner, cellsize as written
+    GridHeader header;             // factor 1's, held to the grid rule
     int ncols = 0, nrows = 0;      // factor 1's dimensions, 1 to 32767 each
     std::vector<int> headerLines;  // per factor, in the order of paths
 };

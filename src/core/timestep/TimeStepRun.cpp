@@ -38,11 +38,12 @@ struct Geometry {
     std::size_t cells() const { return static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows); }
 };
 
-Geometry modelGeometry(const ModelHeader& header) {
-    const std::optional<int> ncols = wholeGridDimension(leadingNumber(header[1]));
-    const std::optional<int> nrows = wholeGridDimension(leadingNumber(header[2]));
+Geometry modelGeometry(const GridHeader& header) {
+    const std::optional<int> ncols = wholeGridDimension(header.number(0));
+    const std::optional<int> nrows = wholeGridDimension(header.number(1));
     if (!ncols || !nrows)
-        throw FileReadError("The model grid's header gives " + header[1] + " columns and " + header[2] +
+        throw FileReadError("The model grid's header gives " + std::string(header.value(0)) + " columns and " +
+                            std::string(header.value(1)) +
                             " rows; both must be whole numbers from 1 to " + std::to_string(kMaxGridDimension) + ".");
     return {*ncols, *nrows};
 }
@@ -173,7 +174,7 @@ public:
         BuildConstraintMask(mask_, r_.constraints);
         call(sink_.maskBuilt);
         pixels_ = pixelPalette(r_.palette, r_.constraintColor);
-        header_ = suitabilityMapHeaderLines(suitabilityMapHeader(r_.modelGridHeader));
+        header_ = suitabilityMapHeaderLines(r_.modelGridHeader);
         readStaticFactors();
         scores_.resize(geometry_.cells());
         if (r_.groupScale)

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell/ModelLayerCheck.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/PaletteFile.h"
 #include "core/timestep/FactorBehaviour.h"
 #include "core/timestep/RunInfoFile.h"
@@ -48,8 +48,8 @@ struct TimeStepRunFactor {
 
 struct TimeStepRunRequest {
     bool nonLinear = false;
-    // The model grid's header values as factor 1 gives them, index 1 to 5 (ncols ... cellsize).
-    ModelHeader modelGridHeader{};
+    // The model grid's header: factor 1's.
+    GridHeader modelGridHeader{};
     int stepCount = 0;
     std::vector<TimeStepRunFactor> factors;
     std::vector<std::string> constraints;  // full paths

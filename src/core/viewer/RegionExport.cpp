@@ -74,7 +74,7 @@ void exportRegion(AsciiGridReader& source, const std::string& targetPath, const 
     const std::string& sourcePath = source.path();
     if (source.header().ncols != ncols || source.header().nrows != nrows || !source.toFirstCell())
         throw FileReadError("The file \"" + sourcePath + "\" no longer holds the grid shown.");
-    std::vector<std::string> header = source.headerLines();
+    std::vector<std::string> header = source.header().lines;
 
     // The region's lower-left corner: c0 cells east of the grid's and nrows - r0 - hc cells north of it.
     header[0] = replaceHeaderValue(header[0], static_cast<double>(region.wc));

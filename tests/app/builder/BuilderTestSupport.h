@@ -118,7 +118,7 @@ protected:
         return folder() + QLatin1String(name) + QLatin1Char('/');
     }
 
-    static std::string ref(size_t i) { return module1().ReferenceHeader[i]; }
+    static std::string ref(size_t i) { return std::string(module1().ReferenceHeader.value(i - 1)); }
     static std::string folderOf(int row) {
         const auto& folders = module1().FactorFolders;
         return static_cast<size_t>(row) < folders.size() ? folders[static_cast<size_t>(row)] : std::string("<none>");

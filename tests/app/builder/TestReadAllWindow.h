@@ -84,7 +84,7 @@ private:
         std::array<double, 5> header{};
         try {
             AsciiGridReader grid(path);
-            const RasterHeader& h = grid.header();
+            const GridHeader& h = grid.header();
             header = {double(h.ncols), double(h.nrows), h.xllcorner, h.yllcorner, h.cellsize};
         } catch (const FileReadError&) {
             return ReadAllCheck::Failed;

@@ -158,7 +158,7 @@ public:
     QWidget* viewingUtility(bool nonLinear, int ncols, int nrows) {
         setModel(12, {QStringLiteral("landcover_suit.asc")}, nonLinear);
         grid("landcover_suit.asc", ncols, nrows);
-        module1().ModelGridHeader = {"", std::to_string(ncols), std::to_string(nrows), "100", "200", "30"};
+        module1().ModelGridHeader = gridHeaderOfValues(std::to_string(ncols), std::to_string(nrows), "100", "200", "30");
         test::click(*openStep5(false, false, false), QStringLiteral("cmdFinish"));
         return viewer();
     }

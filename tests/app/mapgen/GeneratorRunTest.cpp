@@ -15,6 +15,7 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/WriteFaultScope.h"
 #include "platform/AvailableMemory.h"
+#include "support/HeaderValues.h"
 #include "support/HostileGrids.h"
 #include "support/WindowTest.h"
 
@@ -55,7 +56,7 @@ TEST_F(GeneratorRunTest, LinearRunWritesTheExpectedMapAndInformationFile) {
     ASSERT_EQ(g.CList->count(), 1);
     EXPECT_EQ(g.CList->item(0)->text(), builder.constraints[0]);
     const Module1& m = module1();
-    EXPECT_EQ(m.ModelGridHeader, (ModelHeader{"", "3", "4", "100.50", "200", "30"}));
+    EXPECT_EQ(testing_support::headerValues(m.ModelGridHeader), (std::vector<std::string>{"3", "4", "100.50", "200", "30"}));
     EXPECT_EQ(m.FactorWeights, (std::vector<int>{0, 10, -5}));
     EXPECT_EQ(m.FactorHeaderLines, (std::vector<int>{0, 6, 5}));
     EXPECT_EQ(g.DisplayedView(), 1);

@@ -43,7 +43,7 @@ TEST_F(LayerChecksTest, ReadsTheOpenModelWindowAndShowsTheMessage) {
     builder.rows = QStringList{QString()};
     m.FactorFolders = {"", folder.toStdString()};
     EXPECT_EQ(CheckModelRaster(dem, LayerCheckKind::Factor, 1), LayerCheckResult::Accepted);
-    EXPECT_EQ(m.ReferenceHeader[5], "30");
+    EXPECT_EQ(m.ReferenceHeader.value(4), "30");
     builder.rows = QStringList{QStringLiteral("dem.asc"), QString()};
     m.FactorFolders.push_back(folder.toStdString());
 

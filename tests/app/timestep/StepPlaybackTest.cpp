@@ -72,7 +72,7 @@ TEST_F(StepPlaybackTest, TheWindowIsLaidOutAroundTheMap) {
         SCOPED_TRACE(c.nonLinear);
         setModel(12, {QStringLiteral("wide.asc")}, c.nonLinear);
         test::writeGrid(path("wide.asc"), test::GridSpec{c.ncols, c.nrows, 100, 200, 30, {}, true});
-        module1().ModelGridHeader = {"", std::to_string(c.ncols), std::to_string(c.nrows), "100", "200", "30"};
+        module1().ModelGridHeader = gridHeaderOfValues(std::to_string(c.ncols), std::to_string(c.nrows), "100", "200", "30");
         test::click(*openStep5(false, false, false), QStringLiteral("cmdFinish"));
         StepViewingWindow& v = *viewer();
         EXPECT_EQ(v.txtEF->text(), QStringLiteral("12"));

@@ -83,7 +83,7 @@ protected:
         m.FactorCount = n;
         m.FactorWeights.assign(static_cast<std::size_t>(n) + 1, 10);
         m.FactorFolders.assign(static_cast<std::size_t>(n) + 1, folder().toStdString());
-        m.ModelGridHeader = {"", "3", "2", "100", "200", "30"};
+        m.ModelGridHeader = gridHeaderOfValues("3", "2", "100", "200", "30");
         m.Behaviour.start(n, labels);
         m.StepFunctions.resetAll(n, steps);
         if (nonLinear) {

@@ -228,7 +228,7 @@ TEST_F(TimeStepModelFileTest, EveryStageOfBothVariantsComesBackWithItsWindows) {
             }
             if (stage >= 2) {
                 EXPECT_EQ(m.TimeStepNonLinear, nonLinear);
-                EXPECT_EQ(m.ReferenceHeader[1], "3");  // as if the grids had been added by hand
+                EXPECT_EQ(m.ReferenceHeader.value(0), "3");  // as if the grids had been added by hand
             }
             EXPECT_EQ(timeStepInfoText(gatherTimeStepInfo(stage)), timeStepInfoText(upTo(info, stage)));
             if (nonLinear && stage >= 2) {

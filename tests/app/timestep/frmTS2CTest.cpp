@@ -172,7 +172,7 @@ TEST_F(NonLinearStep2Test, OpeningWhileTheProgramClosesTheWizardChangesNothing) 
     m.ProgrammaticUnload = true;
     m.TimeStepStage = 1;
     m.FactorCount = 7;
-    m.ReferenceHeader[1] = "40";
+    m.ReferenceHeader = gridHeaderOfValues("40", "2", "0", "0", "10");
     frmTS2C other;
     other.Form_Load();
     EXPECT_EQ(m.CurrentModelForm, w);
@@ -422,8 +422,8 @@ TEST_F(NonLinearStep2Test, NextDropsEmptyRowsFillsTheGlobalsAndShowsStep3) {
     EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc"}));
     EXPECT_EQ(m.FactorCount, 2);
     EXPECT_EQ(m.FactorHeaderLines, (std::vector<int>{0, 6, 5}));
-    EXPECT_EQ(m.ModelGridHeader[1], "40");
-    EXPECT_EQ(m.ModelGridHeader[2], "30");
+    EXPECT_EQ(m.ModelGridHeader.value(0), "40");
+    EXPECT_EQ(m.ModelGridHeader.value(1), "30");
     // The time-step run keeps grids of its own; nothing is held for it here.
     EXPECT_TRUE(m.CompositeGrid.empty());
     // The former row 3 took its weighting function to row 2.

@@ -314,10 +314,10 @@ TEST_F(Step2Test, NextDropsEmptyRowsFillsTheGlobalsAndShowsStep3) {
     EXPECT_EQ(rowNames(), (QStringList{"a.asc", "b.asc"}));
     EXPECT_EQ(m.FactorWeights, (std::vector<int>{0, 2, -2}));
     EXPECT_EQ(m.FactorHeaderLines, (std::vector<int>{0, 6, 5}));
-    EXPECT_EQ(m.ModelGridHeader[1], "120");
-    EXPECT_EQ(m.ModelGridHeader[2], "80");
-    EXPECT_EQ(m.ModelGridHeader[5], "30");
-    EXPECT_EQ(m.ModelGridHeader[0], "");
+    EXPECT_EQ(m.ModelGridHeader.value(0), "120");
+    EXPECT_EQ(m.ModelGridHeader.value(1), "80");
+    EXPECT_EQ(m.ModelGridHeader.value(4), "30");
+    EXPECT_EQ(m.ModelGridHeader.value(-1), "");
     EXPECT_EQ(m.CompositeGrid.ncols(), 0);  // nothing held before a run
 
     // Back and Next again: the same globals, the list rebuilt.

@@ -53,7 +53,7 @@ protected:
         Module1& m = module1();
         m.FactorCount = 3;
         m.FactorFolders = {"", folder(), folder(), folder()};
-        m.ReferenceHeader = {"", "2", "1", "0", "0", "10"};
+        m.ReferenceHeader = gridHeaderOfValues("2", "1", "0", "0", "10");
         model.emplace(names);
         m.CurrentModelForm = &*model;
         wizard().hide(WizardWindow::frmTS2);

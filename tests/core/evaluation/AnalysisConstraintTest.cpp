@@ -15,8 +15,8 @@ namespace {
 using testing_support::failureText;
 using testing_support::ScratchDirTest;
 
-RasterHeader map3x2() {
-    RasterHeader h;
+GridHeader map3x2() {
+    GridHeader h;
     h.ncols = 3;
     h.nrows = 2;
     h.xllcorner = 100;

@@ -33,12 +33,12 @@ TEST(EventCount, PointsArePlacedInTheCellThatCoversThem) {
         {-1e300, -1e300, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(eventCell(smallMap(), c.x, c.y), c.cell) << c.x << ", " << c.y;
-    RasterHeader offset = smallMap();
+    GridHeader offset = smallMap();
     offset.xllcorner = 500000.5;
     offset.yllcorner = -20;
     EXPECT_EQ(eventCell(offset, 500000.5, -20), (GridCell{1, 2}));
     EXPECT_EQ(eventCell(offset, 500010.5, -0.5), (GridCell{2, 1}));
-    RasterHeader flat = smallMap();
+    GridHeader flat = smallMap();
     flat.cellsize = 0;
     EXPECT_EQ(eventCell(flat, 0, 0), std::nullopt);
 }

@@ -15,8 +15,8 @@ using testing_support::slurp;
 
 class ResultExportsTest : public testing_support::ScratchDirTest {
 protected:
-    static RasterHeader header(int ncols, int nrows) {
-        RasterHeader h;
+    static GridHeader header(int ncols, int nrows) {
+        GridHeader h;
         h.ncols = ncols;
         h.nrows = nrows;
         h.xllcorner = 500000.5;

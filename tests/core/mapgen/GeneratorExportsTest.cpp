@@ -13,7 +13,7 @@ namespace {
 
 using namespace mapgen_test;
 
-const SuitabilityMapHeader kHeader{"3", "2", 100.5, 200, "30"};
+const GridHeader kHeader = gridHeaderOfValues("3", "2", "100.5", "200", "30");
 
 class GeneratorExportsTest : public ScratchTest {};
 

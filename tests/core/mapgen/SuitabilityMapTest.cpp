@@ -23,14 +23,14 @@ CompositeGrid row(std::vector<float> sums) {
 
 std::vector<float> values(const Grid<float>& g) { return g.cells(); }
 
-SuitabilityMapHeader smallHeader(int ncols, int nrows) {
-    return suitabilityMapHeader({"", std::to_string(ncols), std::to_string(nrows), "0", "0", "1"});
+GridHeader smallHeader(int ncols, int nrows) {
+    return gridHeaderOfValues(std::to_string(ncols), std::to_string(nrows), "0", "0", "1");
 }
 
 class SuitabilityMapTest : public ScratchTest {};
 
 TEST(SuitabilityMapHeader, KeysArePaddedToFourteenAndCornersWrittenAsNumbers) {
-    const SuitabilityMapHeader h = suitabilityMapHeader({"", "120", "80", "100.50", "-2.0E+3", "30.0"});
+    const GridHeader h = gridHeaderOfValues("120", "80", "100.50", "-2.0E+3", "30.0");
     EXPECT_EQ(suitabilityMapHeaderLines(h),
               (std::vector<std::string>{"ncols         120", "nrows         80", "xllcorner     100.5",
                                         "yllcorner     -2000", "cellsize      30.0"}));
@@ -38,19 +38,20 @@ TEST(SuitabilityMapHeader, KeysArePaddedToFourteenAndCornersWrittenAsNumbers) {
 }
 
 TEST(SuitabilityMapHeader, AnOpenedGridsHeaderGivesTheModelsHeaderInPlace) {
-    // An opened grid's header texts count from 0 and the model's header from 1: handed over as they were,
-    // the map was written with the nrows value as ncols, xllcorner as nrows and so on, without an error.
-    EXPECT_FALSE((std::is_invocable_v<decltype(&suitabilityMapHeader), const std::array<std::string, 6>&>));
-    EXPECT_FALSE((std::is_invocable_v<decltype(&suitabilityMapHeader), const MapSpec&>));
+    // Header values held in arrays counted from 0 in one place and from 1 in another were handed over as
+    // they were: the map was written with the nrows value as ncols, xllcorner as nrows and so on, without
+    // an error. Only a grid's header is taken.
+    EXPECT_FALSE((std::is_invocable_v<decltype(&suitabilityMapHeaderLines), const std::array<std::string, 6>&>));
+    EXPECT_FALSE((std::is_invocable_v<decltype(&suitabilityMapHeaderLines), const std::array<std::string, 5>&>));
+    EXPECT_FALSE((std::is_invocable_v<decltype(&suitabilityMapHeaderLines), const std::vector<std::string>&>));
 
     MemoryFiles files;
     files.add("/g.asc", "ncols 3\r\nnrows 4\r\nxllcorner 100.50\r\nyllcorner 200\r\ncellsize 30\r\n"
                         "NODATA_value -9999\r\n1 2 3 4 5 6 7 8 9 10 11 12\r\n");
     const std::vector<std::string> expected{"ncols         3", "nrows         4", "xllcorner     100.5",
                                             "yllcorner     200", "cellsize      30"};
-    EXPECT_EQ(suitabilityMapHeaderLines(suitabilityMapHeader(ModelHeader::of(checkGrid("/g.asc")))), expected);
-    EXPECT_EQ(suitabilityMapHeaderLines(suitabilityMapHeader(ModelHeader::of(checkGrid("/g.asc").spec()))), expected);
-    EXPECT_EQ(ModelHeader::of(checkGrid("/g.asc").spec()).spec(), checkGrid("/g.asc").spec());
+    EXPECT_EQ(suitabilityMapHeaderLines(checkGrid("/g.asc")), expected);
+    EXPECT_EQ(suitabilityMapHeaderLines(gridHeaderOfValues("3", "4", "100.50", "200", "30")), expected);
 }
 
 TEST(ScaleRange, GuardsAnEmptyOrSingleValuedComposite) {

@@ -14,7 +14,7 @@ namespace {
 using namespace mapgen_test;
 
 // As the builder records factor 1's header: the text after the last blank of each line.
-const ModelHeader kModelGridHeader{"", "3", "4", "100.50", "200", "30"};
+const GridHeader kModelGridHeader = gridHeaderOfValues("3", "4", "100.50", "200", "30");
 const std::vector<std::string> kListedConstraints{"/data/valley/constraint.asc"};
 
 ConstraintMask valleyMask() {
@@ -44,7 +44,7 @@ TEST_F(ValleyModelTest, LinearRunWritesTheExpectedMapAndInformationFile) {
 
     const std::string map = path("valley.asc");
     const Grid<float> written =
-        writeSuitabilityMap(map, suitabilityMapHeader(kModelGridHeader), acc.composite, mask, acc.range, 2);
+        writeSuitabilityMap(map, kModelGridHeader, acc.composite, mask, acc.range, 2);
     const std::string inf = outputInfoPath(map);
     writeOutputInfoFile(inf, outputInfoText(LinearOutputInfo{"Valley test model",
                                                              testClock(),
@@ -94,7 +94,7 @@ TEST_F(ValleyModelTest, NonLinearRunWritesTheExpectedMapAndInformationFile) {
                                                            testClock(),
                                                            {{"slope.asc", slopeFn}, {"dist_roads.asc", roadsFn}},
                                                            kListedConstraints}));
-    writeSuitabilityMap(map, suitabilityMapHeader(kModelGridHeader), acc.composite, mask, acc.range, 2);
+    writeSuitabilityMap(map, kModelGridHeader, acc.composite, mask, acc.range, 2);
 
     EXPECT_EQ(slurp(map), slurp(dataFile("expected_nonlinear.asc")));
     EXPECT_EQ(slurp(path("valley_nl.inf")), slurp(dataFile("expected_nonlinear.inf")));

@@ -38,17 +38,17 @@ TEST_F(AsciiGridTest, OneHeaderReaderForEveryGridReader) {
         {"limit", manyTexts, 0, 100, false, std::vector<std::string>(100, "text")},
     };
     for (const Case& c : cases) {
-        const GridHeaderLines h = readGridHeaderLines(file("g.asc", c.content), c.minLines);
-        EXPECT_EQ(h.count, c.count) << c.name;
+        const GridHeader h = readGridHeader(file("g.asc", c.content), c.minLines);
+        EXPECT_EQ(h.counted, c.count) << c.name;
         EXPECT_EQ(h.endsInHeader, c.endsInHeader) << c.name;
         std::vector<std::string> values;
         for (std::size_t i = 0; i < h.lines.size(); ++i) values.emplace_back(h.value(i));
         EXPECT_EQ(values, c.values) << c.name;
-        EXPECT_EQ(h.headerLines(), c.endsInHeader ? 0 : c.count) << c.name;
+        EXPECT_EQ(h.lineCount(), c.endsInHeader ? 0 : c.count) << c.name;
     }
-    EXPECT_EQ(readGridHeaderLines(file("g.asc", kHeader6 + "1 2 3\r\n")).nodata(), -9999.0);
-    EXPECT_FALSE(readGridHeaderLines(file("g.asc", kHeader5 + "1 2 3\r\n")).nodata());
-    EXPECT_THROW(readGridHeaderLines(path("missing.asc")), FileReadError);
+    EXPECT_EQ(readGridHeader(file("g.asc", kHeader6 + "1 2 3\r\n")).nodata, -9999.0);
+    EXPECT_FALSE(readGridHeader(file("g.asc", kHeader5 + "1 2 3\r\n")).nodata);
+    EXPECT_THROW(readGridHeader(path("missing.asc")), FileReadError);
 }
 
 TEST_F(AsciiGridTest, HeaderLineCountCountsItemsBeforeTheFirstNumber) {
@@ -99,7 +99,7 @@ TEST_F(AsciiGridTest, ReadsHeaderByPositionAndCellsNorthernRowFirst) {
     ASSERT_TRUE(g.header.nodata.has_value());
     EXPECT_DOUBLE_EQ(*g.header.nodata, -9999);
     EXPECT_EQ(g.header.nodataText, "-9999");
-    EXPECT_EQ(g.header.headerLines, 6);
+    EXPECT_EQ(g.header.lineCount(), 6);
     EXPECT_EQ(g.cells.at(1, 1), 1);
     EXPECT_EQ(g.cells.at(3, 1), 3);
     EXPECT_EQ(g.cells.at(2, 2), -9999);
@@ -203,7 +203,7 @@ TEST_F(AsciiGridTest, PlainDecimalsReadExactlyAsFromChars) {
 
 TEST_F(AsciiGridTest, ReadRasterWithHeaderPassesOverFailures) {
     Grid<double> cells;
-    RasterHeader h = ReadRasterWithHeader(cells, path("missing.asc"));
+    GridHeader h = ReadRasterWithHeader(cells, path("missing.asc"));
     EXPECT_EQ(h.ncols, 0);
     EXPECT_EQ(h.nrows, 0);
     EXPECT_EQ(h.cellsize, 0);
@@ -218,7 +218,7 @@ TEST_F(AsciiGridTest, ReadRasterWithHeaderPassesOverFailures) {
 
     // A seventh text line is a header line too; line 6 stays the no-data value.
     h = ReadRasterWithHeader(cells, file("g.asc", kHeader6 + "extra line\r\n 1 2 3\r\n 4 5 6\r\n"));
-    EXPECT_EQ(h.headerLines, 7);
+    EXPECT_EQ(h.lineCount(), 7);
     EXPECT_EQ(h.nodata, -9999);
     EXPECT_EQ(cells.at(1, 1), 1);
 

@@ -43,7 +43,7 @@ TEST_F(FullDiskSavesTest, EverySaveKeepsTheOldFileWhenTheDiskFills) {
     const std::string source = file("source.asc",
                                     "ncols 3\r\nnrows 2\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n"
                                     "NODATA_value -9999\r\n1 2 3\r\n4 5 6\r\n");
-    const SuitabilityMapHeader header = suitabilityMapHeader({"", "3", "2", "0", "0", "10"});
+    const GridHeader header = gridHeaderOfValues("3", "2", "0", "0", "10");
     Grid<float> cells(3, 2, 1.5f);
     ConstraintMask mask(3, 2, 1);
     ModelFile model;

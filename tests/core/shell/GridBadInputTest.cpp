@@ -93,7 +93,7 @@ TEST_F(GridBadInputTest, SharedReadersPassOverOrReportFailures) {
         SCOPED_TRACE(c.name);
         const std::string p = file("bad.asc", c.content);
         Grid<double> cells;
-        const RasterHeader h = ReadRasterWithHeader(cells, p);
+        const GridHeader h = ReadRasterWithHeader(cells, p);
         EXPECT_EQ(h.ncols, c.ncols);
         EXPECT_EQ(h.nrows, c.nrows);
         EXPECT_EQ(cells.cells().size(), c.cells);
@@ -137,7 +137,7 @@ TEST_F(GridBadInputTest, PathsThatAreNoGridFilesAreRefusedWithoutBeingRead) {
         EXPECT_EQ(CheckPaletteFile(grid.path), "BAD");
     }
     const std::string sparse = path("sparse.asc");
-    EXPECT_EQ(failureText<FileReadError>([&] { readGridHeaderLines(sparse); }),
+    EXPECT_EQ(failureText<FileReadError>([&] { readGridHeader(sparse); }),
               "The file \"" + sparse + "\" is not a grid: a line of its header is longer than 4096 characters.");
     std::filesystem::remove(sparse);
 }

@@ -77,7 +77,7 @@ TEST(GridGeometry, ExtentAndSameGrid) {
 TEST(GridGeometry, AnOpenedGridsHeaderGivesItsGeometry) {
     MemoryFiles files;
     files.add("/g.asc", "ncols 3\r\nnrows 2\r\nxllcorner 1000\r\nyllcorner 2000.5\r\ncellsize 10\r\n1 2 3 4 5 6\r\n");
-    EXPECT_EQ(GridGeometry::of(checkGrid("/g.asc")), (GridGeometry{3, 2, 1000, 2000.5, 10}));
+    EXPECT_EQ(checkGrid("/g.asc").geometry(), (GridGeometry{3, 2, 1000, 2000.5, 10}));
 }
 
 }  // namespace

@@ -113,11 +113,11 @@ TEST_F(HostileGridTest, EveryReaderOfAUsersGridRefusesWhatTheRuleRefuses) {
         // Readers that answer "no grid", their window showing its own message.
         EXPECT_FALSE(readGridGeometry(p)) << "viewer";
         EXPECT_FALSE(readInsolationGridSpec(p)) << "insolation";
-        ModelHeader reference;
+        GridHeader reference;
         ModelLayers layers;
         const LayerCheck check = CheckModelRaster(p, LayerCheckKind::Any, 0, &layers, reference);
         EXPECT_EQ(check.result, LayerCheckResult::Refused) << "model layer";
-        EXPECT_TRUE(reference[1].empty()) << "model layer";
+        EXPECT_TRUE(reference.empty()) << "model layer";
     }
     EXPECT_EQ(written(table), std::vector<std::string>{});
     std::filesystem::remove(path("sparse.asc"));

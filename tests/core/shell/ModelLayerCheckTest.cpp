@@ -3,6 +3,7 @@
 
 #include "core/shell/ModelLayerCheck.h"
 #include "GridTestSupport.h"
+#include "support/HeaderValues.h"
 
 namespace vorda {
 namespace {
@@ -25,7 +26,7 @@ protected:
         folder = dir.string() + "/";
         file("ref.asc", kReferenceGrid);
         layers.factors.push_back({folder, "ref.asc"});
-        reference = {"", "2", "2", "500000", "4100000", "30"};
+        reference = gridHeaderOfValues("2", "2", "500000", "4100000", "30");
     }
     LayerCheck check(const std::string& path, LayerCheckKind kind, int index = 2) {
         return CheckModelRaster(path, kind, index, &layers, reference);
@@ -33,7 +34,7 @@ protected:
 
     std::string folder;
     ModelLayers layers;
-    ModelHeader reference;
+    GridHeader reference;
 };
 
 // Each header value that differs is named in the message, in line order.
@@ -67,7 +68,7 @@ TEST_F(ModelLayerCheckTest, MismatchNamesTheHeaderFieldsThatDiffer) {
             EXPECT_EQ(quiet.result, LayerCheckResult::Refused);
             EXPECT_FALSE(quiet.message);
         }
-        EXPECT_EQ(reference[1], "2");  // the reference stays
+        EXPECT_EQ(reference.value(0), "2");  // the reference stays
     }
 }
 
@@ -84,13 +85,13 @@ TEST_F(ModelLayerCheckTest, FirstLayerOfAnEmptyModelSetsTheReference) {
     const LayerCheck result = check(path, LayerCheckKind::Factor, 1);
     EXPECT_EQ(result.result, LayerCheckResult::Accepted);
     EXPECT_FALSE(result.message);
-    EXPECT_EQ(reference, (ModelHeader{"", "4", "3", "10", "20", "5"}));
+    EXPECT_EQ(testing_support::headerValues(reference), (std::vector<std::string>{"4", "3", "10", "20", "5"}));
 
     // The only loaded layer is the row being replaced: the new file sets a new reference.
     layers.factors.push_back({folder, "first.asc"});
     const std::string other = file("other.asc", grid("7", "7", "0", "0", "1"));
     EXPECT_EQ(check(other, LayerCheckKind::Factor, 1).result, LayerCheckResult::Accepted);
-    EXPECT_EQ(reference[1], "7");
+    EXPECT_EQ(reference.value(0), "7");
     // For another row it is compared.
     const std::string third = file("third.asc", grid("4", "3", "10", "20", "5"));
     EXPECT_EQ(check(third, LayerCheckKind::FactorSilent, 2).result, LayerCheckResult::Refused);
@@ -181,18 +182,18 @@ TEST_F(ModelLayerCheckTest, LayerCountLeavesOutTheRowBeingFilledAndEmptyRows) {
     EXPECT_EQ(CountLoadedLayers(layers, 2), 4);
 }
 
-TEST(MapSpec, ReadsTheFirstFiveLinesWithAnyLineEnds) {
+TEST(HeaderValues, ReadsTheFirstFiveLinesWithAnyLineEnds) {
     const std::string path = (std::filesystem::temp_directory_path() / "vorda_mapspec_cr.asc").string();
     {
         std::ofstream out(path, std::ios::binary);
         out << "ncols 4\rnrows 3\nxllcorner 1.5\r\nyllcorner -2 \r\ncellsize\t10\r\n 1 2 3 4\r\n";
     }
-    const RasterHeader header = checkGrid(path);
+    const GridHeader header = checkGrid(path);
     std::filesystem::remove(path);
-    EXPECT_EQ(header.spec(), (MapSpec{"4", "3", "1.5", "-2", "10"}));
+    EXPECT_EQ(testing_support::headerValues(header), (std::vector<std::string>{"4", "3", "1.5", "-2", "10"}));
     // Compared as written, each by its leading number: "3.4" columns are not "3" although both give three.
     const struct {
-        MapSpec reference;
+        std::array<std::string, 5> reference;
         std::vector<int> mismatches;
     } cases[] = {
         {{"4.0", "3", "1.50", "-2", "10.0"}, {}},
@@ -201,7 +202,12 @@ TEST(MapSpec, ReadsTheFirstFiveLinesWithAnyLineEnds) {
         {{"4", "3", "1.5", "-2", "20"}, {4}},
         {{"", "", "", "", ""}, {0, 1, 2, 3, 4}},
     };
-    for (const auto& c : cases) EXPECT_EQ(header.mismatches(c.reference), c.mismatches) << c.reference[0];
+    for (const auto& c : cases) {
+        const auto& [ncols, nrows, xll, yll, cellsize] = c.reference;
+        EXPECT_EQ(header.mismatches(gridHeaderOfValues(ncols, nrows, xll, yll, cellsize)), c.mismatches) << ncols;
+    }
+    // A header without lines (none held) differs in every value.
+    EXPECT_EQ(header.mismatches(GridHeader{}), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(NonUniformDataMessage("dem", {4}),
               "The following parameters in dem were not the same as the rest of the data: cell size.");
 }

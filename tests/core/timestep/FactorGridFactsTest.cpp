@@ -3,6 +3,7 @@
 
 #include "core/shell/FileReadError.h"
 #include "core/timestep/FactorGridFacts.h"
+#include "support/HeaderValues.h"
 #include "support/TestFiles.h"
 
 namespace vorda {
@@ -19,7 +20,7 @@ TEST_F(FactorGridFactsTest, FactorOnesHeaderAndEveryFactorsHeaderLines) {
     for (int i = 5; i < 150; ++i) many += "key value\r\n";
     const std::string c = file("c.asc", many + "7\r\n");
     const FactorGridFacts facts = readFactorGridFacts({a, b, c});
-    EXPECT_EQ(facts.header, (MapSpec{"120", "80", "5", "6", "30"}));
+    EXPECT_EQ(testing_support::headerValues(facts.header), (std::vector<std::string>{"120", "80", "5", "6", "30"}));
     EXPECT_EQ(facts.ncols, 120);
     EXPECT_EQ(facts.nrows, 80);
     EXPECT_EQ(facts.headerLines, (std::vector<int>{6, 5, 150}));

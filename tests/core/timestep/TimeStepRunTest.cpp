@@ -53,7 +53,7 @@ protected:
     TimeStepRunRequest request(int ncols, int nrows, int steps, bool nonLinear = false) {
         TimeStepRunRequest r;
         r.nonLinear = nonLinear;
-        r.modelGridHeader = {"", std::to_string(ncols), std::to_string(nrows), "100.50", "20", "30"};
+        r.modelGridHeader = gridHeaderOfValues(std::to_string(ncols), std::to_string(nrows), "100.50", "20", "30");
         r.stepCount = steps;
         r.outputFolder = path("out");
         r.prefix = "run";
@@ -536,7 +536,7 @@ TEST_F(TimeStepRunTest, TheMemoryARunTakesGrowsWithCellsAndFactors) {
     EXPECT_LE(four, (4 + 3) * 1000000ULL * 8 + (100ULL << 20));
     r.factors.resize(5);
     EXPECT_EQ(timeStepRunMemory(r) - four, 8000000U);
-    r.modelGridHeader[1] = "0";
+    r.modelGridHeader = gridHeaderOfValues("0", "1000", "100.50", "20", "30");
     EXPECT_THROW(timeStepRunMemory(r), FileReadError);
 }
 

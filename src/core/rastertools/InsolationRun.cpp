@@ -9,9 +9,13 @@
 #include "core/shell/ParallelFor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -312,7 +316,168 @@ private:
         commit(files);
     }
 
+    // A small grid's days go to the threads as tasks of one part of the grid on one day. A part's day
+    // needs nothing of another part or another day, so no thread waits for the others at the end of a
+    // day, and a thread the system holds up holds up its own part alone. The run's thread works out the
+    // sun of each day before its tasks are handed out, writes the days' grids in order as their parts
+    // are done, and takes tasks in between; the tasks run at most kDaysAhead days ahead of the grids
+    // written. A task that fails stops the tasks of its day and later ones; the days before it are
+    // written, as a run of one day after the other would have, and then its error is told.
+    static constexpr long long kDaysAhead = 3;
+
+    struct DayTasks {
+        std::size_t parts = 0, total = 0;  // tasks: day x parts + part
+        std::atomic<std::size_t> next{0};
+        std::atomic<long long> released{0};  // days whose sun is worked out
+        std::atomic<long long> failedDay{std::numeric_limits<long long>::max()};
+        std::atomic<bool> stop{false};
+        std::array<std::atomic<std::size_t>, kDaysAhead> partsDone{};
+        std::exception_ptr error;
+        std::mutex lock;
+        std::condition_variable changed;
+
+        long long dayOf(std::size_t task) const { return static_cast<long long>(task / parts); }
+        // No task is left to take, nor will be.
+        bool finished() const {
+            const std::size_t t = next.load();
+            return stop.load() || t >= total || dayOf(t) >= failedDay.load();
+        }
+        bool available() const { return dayOf(next.load()) < released.load(); }
+        bool take(std::size_t& task) {
+            std::size_t t = next.load();
+            while (t < total && !stop.load() && dayOf(t) < released.load() && dayOf(t) < failedDay.load())
+                if (next.compare_exchange_weak(t, t + 1)) {
+                    task = t;
+                    return true;
+                }
+            return false;
+        }
+        void tell() {
+            { std::lock_guard guard(lock); }
+            changed.notify_all();
+        }
+    };
+
+    void dailyTasks() {
+        const double h = constants_.intervalsPerHour;
+        const std::size_t n = cells_.size();
+        const int ncols = demCells_.ncols();
+        const float nodata = demHeader_.nodata ? static_cast<float>(*demHeader_.nodata) : 0.0f;
+        const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
+        const auto perDay = static_cast<long long>(h * 24);
+        const long long days = schedule_.days + 1;
+        const RowParts parts = rowParts();
+        DayTasks tasks;
+        tasks.parts = parts.count;
+        tasks.total = parts.count * static_cast<std::size_t>(days);
+        // For each of the days under way: its instants, the sums and the rows of text of its parts.
+        std::array<std::vector<SunTerms>, kDaysAhead> suns;
+        std::array<std::array<std::vector<float>, 3>, kDaysAhead> sums;
+        for (auto& day : sums)
+            for (auto& v : day) v.assign(n, 0.0f);
+        std::array<std::vector<std::array<std::string, 3>>, kDaysAhead> texts;
+        for (auto& t : texts) t.resize(parts.count);
+
+        auto runTask = [&](std::size_t task) {
+            const long long day = tasks.dayOf(task);
+            const auto slot = static_cast<std::size_t>(day % kDaysAhead);
+            const std::size_t part = task % parts.count;
+            const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
+            try {
+                auto& daySums = sums[slot];
+                for (std::size_t i = begin; i < end; ++i) {
+                    std::array<float, 3> cellSums{};
+                    if (isNoData(i))
+                        cellSums.fill(nodata);
+                    else
+                        addEnergy(constants_, suns[slot], cells_[i], cellSums);
+                    for (std::size_t q = 0; q < 3; ++q) daySums[q][i] = cellSums[q];
+                }
+                for (std::size_t q = 0; q < 3; ++q) {
+                    std::string& text = texts[slot][part][q];
+                    text.clear();
+                    if (request_.exports[q])
+                        for (std::size_t row = begin; row < end; row += static_cast<std::size_t>(ncols))
+                            appendSumsRow(text, std::span<const float>(daySums[q].data() + row, static_cast<std::size_t>(ncols)));
+                }
+            } catch (...) {
+                std::lock_guard guard(tasks.lock);
+                if (day < tasks.failedDay) {
+                    tasks.failedDay = day;
+                    tasks.error = std::current_exception();
+                }
+                tasks.changed.notify_all();
+                return;
+            }
+            if (++tasks.partsDone[slot] == parts.count) tasks.tell();
+        };
+
+        // The helpers take tasks until none is left.
+        auto work = [&](std::size_t) {
+            for (;;) {
+                std::size_t task = 0;
+                if (tasks.take(task)) {
+                    runTask(task);
+                    continue;
+                }
+                std::unique_lock guard(tasks.lock);
+                tasks.changed.wait(guard, [&] { return tasks.finished() || tasks.available(); });
+                if (tasks.finished()) return;
+            }
+        };
+
+        // The run's thread: the sun of the days, their grids in order, tasks in between.
+        float previous = 0;
+        long long t = 0;
+        auto release = [&](long long day) {
+            auto& pass = suns[static_cast<std::size_t>(day % kDaysAhead)];
+            pass.clear();
+            for (const long long last = (day + 1) * perDay; t <= last; ++t) {
+                const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / double(perDay)) * 24);
+                const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
+                pass.push_back(sunTerms(solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous), constants_));
+            }
+            // Instants that bring no cell anything are left out of the cells' loop.
+            std::erase_if(pass, noRadiationAnywhere);
+            tasks.released = day + 1;
+            tasks.tell();
+        };
+        auto writeDays = [&] {
+            try {
+                for (long long day = 0; day < days; ++day) {
+                    while (tasks.released < std::min(days, day + kDaysAhead)) release(tasks.released);
+                    const auto slot = static_cast<std::size_t>(day % kDaysAhead);
+                    while (tasks.partsDone[slot] < parts.count) {
+                        checkCancel();
+                        if (day >= tasks.failedDay) return;
+                        std::size_t task = 0;
+                        if (tasks.take(task)) {
+                            runTask(task);
+                            continue;
+                        }
+                        // A cancel is seen within a tenth of a second.
+                        std::unique_lock guard(tasks.lock);
+                        tasks.changed.wait_for(guard, std::chrono::milliseconds(100), [&] {
+                            return tasks.partsDone[slot] == parts.count || day >= tasks.failedDay || tasks.available();
+                        });
+                    }
+                    checkCancel();
+                    writeGrids(day + 1, texts[slot]);
+                    tasks.partsDone[slot] = 0;
+                    control_.progress = std::min(double(day + 1) / double(days) * 100, 100.0);
+                }
+            } catch (...) {
+                tasks.stop = true;
+                tasks.tell();
+                throw;
+            }
+        };
+        pool_.parallelFor(pool_.threads(), work, writeDays);
+        if (tasks.error) std::rethrow_exception(tasks.error);
+    }
+
     void daily() {
+        if (cells_.size() <= kCellsPerBlock) return dailyTasks();
         const double h = constants_.intervalsPerHour;
         const std::size_t n = cells_.size();
         const int ncols = demCells_.ncols();
@@ -329,17 +494,11 @@ private:
         // hand-out to the threads a pass instead of one an instant, and a part's cells stay in the cache.
         const std::size_t perPass =
             std::clamp<std::size_t>(kCellInstantsPerPass / std::max<std::size_t>(n, 1), 1, kMostInstantsPerPass);
-        // A small grid's parts format their rows of a day in the pass that ends it, rather than in a
-        // hand-out to the threads of its own; a large grid's rows are formatted block by block after the
-        // pass, as its texts would take much memory.
-        // Such a day is written while the threads work on the next pass; texts alternate between two
-        // sets, one being written while the other is formatted.
-        const bool formatInPass = n <= kCellsPerBlock;
-        std::array<std::vector<std::array<std::string, 3>>, 2> texts;
-        std::optional<Pending> pending;
+        // A large grid's rows are formatted block by block after the pass that ends a day, as its texts
+        // would take much memory.
         std::vector<SunTerms> pass;
         for (long long t = 0; t <= schedule_.last;) {
-            checkCancel(pending);
+            checkCancel();
             // The instants up to the one that closes a day, at most perPass of them.
             pass.clear();
             bool closesDay = false;
@@ -352,9 +511,6 @@ private:
             }
             // Instants that bring no cell anything are left out of the cells' loop.
             std::erase_if(pass, noRadiationAnywhere);
-            const bool formatHere = closesDay && formatInPass;
-            auto& mine = texts[static_cast<std::size_t>(day % 2)];
-            if (formatHere) mine.resize(parts.count);
             pool_.parallelFor(parts.count, [&](std::size_t part) {
                 const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
                 for (std::size_t i = begin; i < end; ++i) {
@@ -366,20 +522,8 @@ private:
                     addEnergy(constants_, pass, cells_[i], cellSums);
                     for (std::size_t q = 0; q < 3; ++q) sums[q][i] = cellSums[q];
                 }
-                if (!formatHere) return;
-                for (std::size_t q = 0; q < 3; ++q) {
-                    std::string& text = mine[part][q];
-                    text.clear();
-                    if (request_.exports[q])
-                        for (std::size_t row = begin; row < end; row += static_cast<std::size_t>(ncols))
-                            appendSumsRow(text, std::span<const float>(sums[q].data() + row, static_cast<std::size_t>(ncols)));
-                    std::fill(sums[q].begin() + static_cast<std::ptrdiff_t>(begin), sums[q].begin() + static_cast<std::ptrdiff_t>(end), 0.0f);
-                }
-            }, [&] { writePending(pending); });
-            if (formatHere) {
-                checkCancel();
-                pending = Pending{++day, &mine};
-            } else if (closesDay) {
+            });
+            if (closesDay) {
                 auto files = openFiles(++day);
                 writeRows(files, [&](int r, std::array<std::string, 3>& row) {
                     const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
@@ -392,7 +536,6 @@ private:
             }
             control_.progress = std::min(double(t) / steps * 100, 100.0);
         }
-        writePending(pending);
     }
 
     static void appendSumsRow(std::string& out, std::span<const float> cells) {

@@ -1,12 +1,17 @@
 #include "core/rastertools/InsolationRun.h"
 
 #include "core/shell/FileWriter.h"
+#include "core/shell/NumberText.h"
 #include "core/shell/WriteFaultScope.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -298,6 +303,53 @@ TEST_F(InsolationRunTest, AFullDiskKeepsTheGridsBeforeItWhole) {
                 EXPECT_EQ(files.at(name), whole.at(name)) << name;
             }
         }
+    }
+}
+
+// Sums that outgrow 32 bits on the second day: the first day's grids are written whole, as a run of one
+// day after the other writes them, whatever the threads do ahead; then the run stops with the message.
+TEST_F(InsolationRunTest, ADayBeyond32BitsStopsTheRunAfterTheDaysBeforeIt) {
+    writeTerrain();
+    InsolationRequest q = request();
+    q.dailyTotals = true;
+    q.latitude = "60";
+    q.startMonth = q.endMonth = "3";
+    q.startDay = "18";
+    q.endDay = "20";
+    q.exports = {true, true, true};
+    // The days lengthen: the largest total of the second day is above the first's, and the totals grow
+    // with the solar constant; one between the two puts the second day past the largest float.
+    ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    auto largest = [&](const std::string& name) {
+        const std::string text = outputs().at(name);
+        double most = 0;
+        for (std::size_t at = text.find("NODATA"); (at = text.find(' ', at)) != std::string::npos;)
+            most = std::max(most, std::strtod(text.c_str() + ++at, nullptr));
+        return most;
+    };
+    const double first = largest("Total Day 1.asc"), second = largest("Total Day 2.asc");
+    ASSERT_GT(second, first * 1.01);
+    q.solarConstant = shortestText(1367 * double(std::numeric_limits<float>::max()) / std::sqrt(first * second));
+    q.endDay = "18";
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    auto dayOne = outputs();
+    dayOne.erase("Settings.inf");
+    q.endDay = "20";
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        q.threads = threads;
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        InsolationControl control;
+        try {
+            runInsolation(q, control);
+            ADD_FAILURE() << "ran";
+        } catch (const InsolationError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 52), "The radiation is too large to be written as a number");
+        }
+        EXPECT_EQ(outputs(), dayOne);
     }
 }
 

@@ -42,7 +42,8 @@ Grid<float> highestAhead(const Grid<float>& dem, int dc, int dr) {
 
 }  // namespace
 
-HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool& pool, std::atomic<double>* progress) {
+HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool& pool, std::atomic<double>* progress,
+                             const std::function<void()>& alongside) {
     HorizonGrids h;
     h.ncols = dem.ncols();
     h.nrows = dem.nrows();
@@ -121,7 +122,7 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
         }
         const int done = ++rowsDone;
         if (progress && (done % 5 == 0 || done == h.nrows)) *progress = 100.0 * done / h.nrows;
-    });
+    }, alongside);
     if (progress) *progress = 100;
     return h;
 }

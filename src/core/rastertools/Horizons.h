@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace vorda {
@@ -33,7 +34,9 @@ struct HorizonGrids {
 // 32-bit precision, everything after in 64 bits, stored values rounded to 32 bits. A cellsize of 0 gives
 // open horizons. No-data cells take part with their stored value. Rows are shared out over pool's
 // threads; progress (percent) moves as rows are finished. The results do not depend on the threads.
+// alongside, when given, is work of the caller's own done on its thread while the pool's helpers take
+// the rows (WorkerPool::parallelFor).
 HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool& pool,
-                             std::atomic<double>* progress = nullptr);
+                             std::atomic<double>* progress = nullptr, const std::function<void()>& alongside = nullptr);
 
 }  // namespace vorda

@@ -128,11 +128,14 @@ private:
         demHeader_ = dem.header;
         demNoData_ = noData32(dem.header.nodata);
         checkCancel();
-        HorizonGrids horizons = ComputeHorizons(dem.cells, dem.header.cellsize, pool_, &control_.progress);
-        checkCancel();
+        // The slope and aspect grids are read on this thread while the others work out the horizons.
         std::optional<double> slopeNoData, aspectNoData;
-        const Grid<float> slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData);
-        const Grid<float> aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData);
+        Grid<float> slope, aspect;
+        HorizonGrids horizons = ComputeHorizons(dem.cells, dem.header.cellsize, pool_, &control_.progress, [&] {
+            slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData);
+            aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData);
+        });
+        checkCancel();
         const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);
         const std::vector<float>& z = dem.cells.cells();
         cells_.resize(z.size());

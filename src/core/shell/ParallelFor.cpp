@@ -7,9 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace vorda {
 
-unsigned allCores() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned allCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    // More cores than the set holds, or no answer: the hardware's count.
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void parallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
     if (threads == 0) threads = allCores();

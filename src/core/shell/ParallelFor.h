@@ -12,7 +12,8 @@
 
 namespace vorda {
 
-// The number of threads to use for "all cores": the hardware's count, at least 1.
+// The number of threads to use for "all cores": the cores this process may run on (taskset, a
+// container's share), at least 1; more threads than those would only take turns on them.
 unsigned allCores();
 
 // Calls work(i) for every i in [0, count) on up to threads threads (0 means allCores()). The order of

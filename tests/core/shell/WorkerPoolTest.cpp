@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace vorda {
 namespace {
 
@@ -95,6 +97,23 @@ TEST(WorkerPoolTest, FailuresAlongsideAndInTheRound) {
             pool.parallelFor(20, [&](std::size_t) { ++later; }, [] {});
             EXPECT_EQ(later.load(), 20);
         }
+}
+
+// "All cores" are the cores the process may run on: a run held to one core (taskset) gets one thread,
+// not one for every core of the machine taking turns on it.
+TEST(WorkerPoolTest, AllCoresAreTheCoresThisThreadMayRunOn) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(allCores(), static_cast<unsigned>(CPU_COUNT(&allowed)));
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(allCores(), 1u);
+    EXPECT_EQ(WorkerPool(0).threads(), 1u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 }  // namespace

@@ -89,20 +89,23 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
                     const double* distance = (diagonalStep ? diagonal : along).data();
                     const double* shortDistance = (diagonalStep ? diagonalShort : alongShort).data();
                     const Grid<float>& highest = ahead[static_cast<std::size_t>(d)];
-                    for (int k = 1;; ++k) {
-                        const int cc = c + k * kDc[d], rr = r + k * kDr[d];
-                        if (cc < 1 || cc > h.ncols || rr < 1 || rr > h.nrows) break;
-                        const float rise = dem.at(cc, rr) - z;
+                    // Steps to the edge, and the walk as a pointer moved by one step's stride.
+                    const int toEdgeC = kDc[d] > 0 ? h.ncols - c : kDc[d] < 0 ? c - 1 : longest;
+                    const int toEdgeR = kDr[d] > 0 ? h.nrows - r : kDr[d] < 0 ? r - 1 : longest;
+                    const int steps = std::min(toEdgeC, toEdgeR);
+                    const std::ptrdiff_t stride = std::ptrdiff_t{kDr[d]} * h.ncols + kDc[d];
+                    const float* cell = &dem.at(c, r);
+                    const float* top = bounded ? &highest.at(c, r) : nullptr;
+                    for (int k = 1; k <= steps; ++k) {
+                        const float rise = cell[k * stride] - z;
                         // A fall or level ground is never steeper than the 0 the walk starts from.
                         if (rise > 0 || cellsize < 0) {
                             const double ratio = double(rise) / distance[k];
                             if (ratio > m) m = ratio;
                         }
                         // Looked at every fourth step: the look costs more than a step.
-                        if (bounded && k % 4 == 0) {
-                            const int nc = cc + kDc[d], nr = rr + kDr[d];
-                            if (nc < 1 || nc > h.ncols || nr < 1 || nr > h.nrows) break;
-                            const float most = highest.at(nc, nr) - z;
+                        if (bounded && k % 4 == 0 && k < steps) {
+                            const float most = top[(k + 1) * stride] - z;
                             if (!(most > 0) || double(most) <= m * shortDistance[k + 1]) break;
                         }
                     }

@@ -161,26 +161,43 @@ char* writeSignificantQuick(char* first, double value, int precision) {
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char text[24];
-    auto whole = static_cast<std::uint64_t>(digits);
-    // The precision digits, two at a time from the last, then their end without trailing zeros.
-    char* d = text + precision;
-    char* last = d;
-    while (d - text >= 2) {
-        const auto pair = static_cast<std::size_t>(whole % 100) * 2;
-        whole /= 100;
-        *--d = kPairs[pair + 1];
-        *--d = kPairs[pair];
+    // The digits with room behind them: the parts of the text below are copied 16 bytes at a time
+    // (two moves, where a copy of the exact length is a call), the output having room for that.
+    char text[32] = {};
+    char* last = text + precision;
+    if (precision == 7) {
+        // Seven digits fit 32 bits, whose divisions by constants are cheaper: one digit and three pairs.
+        const auto whole = static_cast<std::uint32_t>(digits);
+        const std::uint32_t high = whole / 10000, low = whole % 10000;
+        text[0] = static_cast<char>('0' + high / 100);
+        std::memcpy(text + 1, kPairs + high % 100 * 2, 2);
+        std::memcpy(text + 3, kPairs + low / 100 * 2, 2);
+        std::memcpy(text + 5, kPairs + low % 100 * 2, 2);
+    } else {
+        // The precision digits, two at a time from the last.
+        auto whole = static_cast<std::uint64_t>(digits);
+        char* d = last;
+        while (d - text >= 2) {
+            const auto pair = static_cast<std::size_t>(whole % 100) * 2;
+            whole /= 100;
+            *--d = kPairs[pair + 1];
+            *--d = kPairs[pair];
+        }
+        if (d > text) *--d = static_cast<char>('0' + whole);
     }
-    if (d > text) *--d = static_cast<char>('0' + whole);
+    // Their end without trailing zeros.
     while (last[-1] == '0') --last;
+    auto copy = [](const char* from, const char* to, char* out) {
+        std::memcpy(out, from, 16);
+        return out + (to - from);
+    };
     char* out = first;
     if (value < 0) *out++ = '-';
     if (exponent >= precision || exponent < -4) {
         *out++ = text[0];
         if (last > text + 1) {
             *out++ = '.';
-            out = std::copy(text + 1, last, out);
+            out = copy(text + 1, last, out);
         }
         *out++ = 'E';
         *out++ = exponent < 0 ? '-' : '+';
@@ -190,16 +207,16 @@ char* writeSignificantQuick(char* first, double value, int precision) {
         *out++ = static_cast<char>('0' + e % 10);
     } else if (exponent >= 0) {
         char* const point = text + exponent + 1;
-        out = std::copy(text, point, out);
+        out = copy(text, point, out);
         if (last > point) {
             *out++ = '.';
-            out = std::copy(point, last, out);
+            out = copy(point, last, out);
         }
     } else {
         *out++ = '0';
         *out++ = '.';
         for (int i = -1; i > exponent; --i) *out++ = '0';
-        out = std::copy(text, last, out);
+        out = copy(text, last, out);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "core/shell/NumberText.h"
 #include "core/shell/PointNumberText.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -159,6 +160,47 @@ TEST(NumberText, RoundedTextMatchesTheExactFixedFormEverywhere) {
     char buf[kNumberTextCapacity];
     for (double v : values)
         for (int d : {0, 1, 2, 3, 5, 9, 15, 16}) ASSERT_EQ(std::string(buf, writeRoundedText(buf, v, d)), fixedReference(v, d)) << v << " " << d;
+}
+
+}  // namespace
+}  // namespace vorda
+
+namespace vorda {
+namespace {
+
+// The %g form with 7 (floats) or 15 (doubles) significant digits, its exponent as "E+15" and "E-05":
+// the definition of the shortest text.
+std::string generalReference(double v, int precision) {
+    char buf[64];
+    std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision).ptr);
+    const auto e = s.find('e');
+    if (e == std::string::npos) return s;
+    s[e] = 'E';
+    if (s.size() - e == 3) s.insert(e + 2, "0");
+    return s;
+}
+
+// Every digit position, trailing zeros, the plain and the exponent forms and rounding up to the next
+// power of ten, over bit patterns of every exponent.
+TEST(NumberText, ShortestTextIsTheGeneralFormOfItsDigits) {
+    std::uint64_t state = 17;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state;
+    };
+    std::vector<float> floats = {1.0f, 1234567.0f, 1002412.8f, 10024128.0f, 9999999.5f, 0.0001234567f, 1e-5f, 123.4f,
+                                 1.5e6f, 2e7f, 3.4028235e38f, 1.4e-45f, -7.0f, 0.1f};
+    std::vector<double> doubles = {1.0, 0.1, 123456789012345.0, 1e-5, 9.99999999999999e14, 1e300, -2.5};
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t bits = next();
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32));
+        if (std::isfinite(f) && f != 0) floats.push_back(f);
+        const double d = std::bit_cast<double>(bits);
+        if (std::isfinite(d) && d != 0 && i % 3 == 0) doubles.push_back(d);
+    }
+    char buf[kNumberTextCapacity];
+    for (float v : floats) ASSERT_EQ(std::string(buf, writeShortestText(buf, v)), generalReference(v, 7)) << v;
+    for (double v : doubles) ASSERT_EQ(std::string(buf, writeShortestText(buf, v)), generalReference(v, 15)) << v;
 }
 
 }  // namespace

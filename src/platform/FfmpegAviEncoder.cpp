@@ -30,6 +30,7 @@ namespace vorda {
 namespace {
 
 constexpr int kIoBufferSize = 1 << 16;
+constexpr std::size_t kSmallWrite = 4096;
 // Rows of a frame read and converted at a time for an encoder.
 constexpr int kRowsPerBlock = 64;
 // The frame size the encoders are tried with: those that refuse odd sizes take only particular ones.
@@ -170,6 +171,9 @@ public:
             av_free(buffer);
             fail("Cannot start the video", AVERROR(ENOMEM));
         }
+        // A frame goes from where the stream holds it to the file in one write, not copied through the
+        // context's buffer a block at a time; the buffer still gathers the headers' small fields.
+        io_->direct = 1;
         container_->pb = io_.get();
         container_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
@@ -275,9 +279,18 @@ private:
         auto* self = static_cast<FfmpegAviStream*>(opaque);
         try {
             const std::string_view written(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-            if (self->header_) self->header_->append(written);
-            // The muxer's own buffer gathers the bytes: they go out from there.
-            self->file_.writeThrough(written);
+            if (self->header_) {
+                // The muxer goes back to complete the sizes of the header's lists: bytes land where they go.
+                const std::size_t at = self->file_.position();
+                if (self->header_->size() < at + written.size()) self->header_->resize(at + written.size());
+                self->header_->replace(at, written.size(), written);
+            }
+            // Frames come whole and go out from where they are; the muxer's small fields (a chunk's tag and
+            // size, an index entry) are gathered in the file's buffer, not written one by one.
+            if (written.size() < kSmallWrite)
+                self->file_.write(written);
+            else
+                self->file_.writeThrough(written);
             return size;
         } catch (const FileWriteError& e) {
             if (!self->ioError_) self->ioError_ = std::current_exception();
@@ -406,7 +419,7 @@ private:
     AviFrameFormat format_;
     int height_;
     std::exception_ptr ioError_;
-    std::optional<std::string> header_;  // the bytes written while the header is being written
+    std::optional<std::string> header_;  // the file's bytes while the header is being written
     AviSizeFields sizeFields_;
     std::uint32_t largest_ = 0;  // the largest frame's bytes
     std::unique_ptr<AVIOContext, IoFree> io_;

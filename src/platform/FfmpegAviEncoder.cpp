@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +132,18 @@ AviSizeFields aviSizeFields(std::string_view header) {
     return fields;
 }
 
+// A video that is being replaced is not read again: its pages in memory are let go before the new one is
+// written, so that the new one takes their place rather than pushing other files out of memory (in a
+// virtual machine, rather than taking fresh memory from the host, which comes slowly). The file itself
+// stays as it is until the new one is complete.
+void letGoOfCachedPages(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 CodecContextPtr openEncoder(const AVCodec* codec, int width, int height, int rate, int quality, bool lossy,
                             bool globalHeader, int& error) {
     CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -159,6 +172,7 @@ class FfmpegAviStream final : public AviStream {
 public:
     FfmpegAviStream(const std::string& path, const AviFrameFormat& format, int rate, const AviCompression& compression)
         : file_(path), format_(format), height_(format.height < 0 ? -format.height : format.height) {
+        letGoOfCachedPages(path);
         AVFormatContext* raw = nullptr;
         if (const int e = avformat_alloc_output_context2(&raw, nullptr, "avi", nullptr); e < 0)
             fail("Cannot start the video", e);

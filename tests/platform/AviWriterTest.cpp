@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/mapgen/GeneratorExports.h"
 #include "core/shell/WriteFaultScope.h"
 #include "core/shell/cDIB.h"
@@ -548,6 +553,64 @@ TEST_F(AviWriterTest, AFrameThatFailsWhileItIsReadLeavesTheVideoAsItWas) {
         std::unique_ptr<AviStream> empty = encoder.open(path("empty.avi"), format, 10, compression);
         EXPECT_THROW(empty->repeatFrame(), std::logic_error) << c.encoder;
     }
+}
+
+// How many of the file's pages are in memory.
+std::size_t residentPages(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size == 0) {
+        if (fd >= 0) ::close(fd);
+        return 0;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return 0;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in((size + page - 1) / page);
+    std::size_t count = 0;
+    if (::mincore(mapped, size, in.data()) == 0)
+        for (unsigned char p : in) count += p & 1;
+    ::munmap(mapped, size);
+    return count;
+}
+
+// Written out to the disk and read back, so that its pages are in memory and clean.
+void writtenOutAndRead(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::fsync(fd);
+    ::close(fd);
+    (void)slurp(file);
+}
+
+TEST_F(AviWriterTest, AVideoBeingReplacedLetsGoOfItsPagesInMemoryAndStaysAsItWas) {
+    // The new video's pages take the place of the old one's, which is not read again; other files keep
+    // theirs, and the old file itself stays until the new one is complete.
+    const std::string content(1 << 20, 'v');
+    const std::string probe = file("probe.avi", content);
+    writtenOutAndRead(probe);
+    const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    if (residentPages(probe) != 0) GTEST_SKIP() << "the file system keeps its files in memory (tmpfs)";
+
+    const std::string old = file("out.avi", content), other = file("other.avi", content);
+    writtenOutAndRead(old);
+    writtenOutAndRead(other);
+    ASSERT_GT(residentPages(old), 0u);
+    frames(1, 4, 4);
+    cDIB one;
+    ASSERT_TRUE(one.CreateFromFile(path("step_1.bmp")));
+    const AviFrameFormat format{one.Width(), one.Height(), one.BitCount(), one.SizeImage(),
+                                {one.PointerToBitmapInfo(), one.PointerToBitmapInfo() + one.SizeBitmapInfo()}};
+    {
+        std::unique_ptr<AviStream> stream = encoder.open(old, format, 10, AviCompression{});
+        EXPECT_EQ(residentPages(old), 0u);
+        EXPECT_GT(residentPages(other), 0u);
+    }
+    EXPECT_TRUE(slurp(old) == content);
 }
 
 TEST_F(AviWriterTest, ALaterFrameOfAnotherSizeEndsTheExportAndKeepsTheOldFile) {

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::readAsFile(path, data, size, [&] {
         FrequencyHistogram h;
         h.counts.emplace();
-        std::vector<std::string> header;
+        GridHeader header;
         const MapStatistics s = fullMapStatistics(path, "", &*h.counts, &header);
         h.min = s.Minimum;
         h.max = s.Maximum;

@@ -111,9 +111,8 @@ bool handOffToGenerator(ModelWindow& builder, GeneratorKind kind, const Generato
         m.FactorHeaderLines.assign(static_cast<std::size_t>(n) + 1, 0);
         for (int i = 1; i <= n; ++i) {
             if (kind == GeneratorKind::Linear) m.FactorWeights[static_cast<std::size_t>(i)] = factorWeight(builder.ScrlVal(i).toStdString());
-            m.FactorHeaderLines[static_cast<std::size_t>(i)] = builder.FList(i).isEmpty() && i != 1
-                                                                     ? HeaderLineCount(factorGridPath(builder, i))
-                                                                     : headers[static_cast<std::size_t>(i)].lineCount();
+            // A row without a grid has no header lines.
+            m.FactorHeaderLines[static_cast<std::size_t>(i)] = headers[static_cast<std::size_t>(i)].lineCount();
         }
     } catch (const UserError& e) {
         platform().messageBox(QString::fromStdString(e.what()));

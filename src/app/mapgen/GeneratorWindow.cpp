@@ -807,7 +807,7 @@ bool GeneratorWindow::LoadMapData(const QString& path, bool force) {
     work("LoadMapData", [&] {
         try {
             readoutNoData_ =
-                loadMapData(path.toStdString(), module1().ConstraintMask, decimalPlaces(), readoutValues_, afterRow);
+                loadMapData(path.toStdString(), module1().ConstraintMask, decimalPlaces(), readoutValues_, afterRow).nodata;
             read = true;
         } catch (const UserError& e) {
             // No values rather than another map's.

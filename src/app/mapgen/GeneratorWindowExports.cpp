@@ -175,11 +175,12 @@ void GeneratorWindow::cmdExport_Click() {
         try {
             const std::string source = factorPath(i).toStdString();
             Grid<float> values(ncols_, nrows_);
-            const std::optional<double> nodata = loadMapData(source, m.ConstraintMask, decimals, values);
+            const GridHeader header = loadMapData(source, m.ConstraintMask, decimals, values);
             const std::vector<double> table =
                 displayedView_ > kCompositeView ? weightTableOf(i) : std::vector<double>{};
+            // The no-data line is written for a grid of exactly six header lines.
             writeFactorExport(path->toStdString(), m.ModelGridHeader, values, m.ConstraintMask,
-                              HeaderLineCount(source) == 6 ? nodata : std::nullopt, table, decimals);
+                              header.lineCount() == 6 ? header.nodata : std::nullopt, table, decimals);
         } catch (const UserError& e) {
             platform().messageBox(qs(e.what()));
             break;

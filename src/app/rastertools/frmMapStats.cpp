@@ -190,9 +190,9 @@ std::optional<QString> frmMapStats::selectedMap() const {
 }
 
 std::optional<MapStatistics> frmMapStats::statisticsOf(const QString& map, HistogramCounts* histogram,
-                                                       std::vector<std::string>* headerLines) {
+                                                       GridHeader* header) {
     try {
-        return fullMapStatistics(ss(map), ss(txtConstraint->text()), histogram, headerLines);
+        return fullMapStatistics(ss(map), ss(txtConstraint->text()), histogram, header);
     } catch (const FileReadError& e) {
         platform().messageBox(qs(e.what()));
     } catch (const UserError& e) {
@@ -205,14 +205,14 @@ void frmMapStats::lstFiles_Click() {
     const std::optional<QString> map = selectedMap();
     if (!map) return;
     HistogramCounts counts{};
-    std::vector<std::string> header;
+    GridHeader header;
     const std::optional<MapStatistics> s = statisticsOf(*map, &counts, &header);
     if (!s) return;
 
-    const std::size_t shown = std::min<std::size_t>(header.size(), 6);
-    for (std::size_t k = 0; k < shown; ++k)
-        lblMapParams[k]->setText(QString::fromLatin1(kParamPrefixes[k]) + qs(std::string(headerLineValue(header[k]))));
-    if (header.size() == 5) lblMapParams[5]->setText(QString::fromLatin1(kParamPrefixes[5]));
+    // The values of the header lines the map holds: without a sixth line the no-data value is left blank.
+    for (std::size_t k = 0; k < 5; ++k)
+        lblMapParams[k]->setText(QString::fromLatin1(kParamPrefixes[k]) + qs(std::string(header.value(k))));
+    lblMapParams[5]->setText(QString::fromLatin1(kParamPrefixes[5]) + qs(header.nodataText));
 
     Histogram = FrequencyHistogram{counts, s->Minimum, s->Maximum};
     lblXMin->setText(qs(shortestText(s->Minimum)));

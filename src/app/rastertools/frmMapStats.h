@@ -81,7 +81,7 @@ private:
     std::optional<QString> selectedMap() const;
     // The statistics of a map with the constraint in force; a failure is shown and gives nullopt.
     std::optional<MapStatistics> statisticsOf(const QString& map, HistogramCounts* histogram,
-                                              std::vector<std::string>* headerLines);
+                                              GridHeader* header);
     // A save dialog on the shared dialog, starting from its last file without extension.
     std::optional<QString> chooseExport(const QString& title, const QString& filter, const QString& extension);
     bool writeExport(const QString& path, const std::string& content);

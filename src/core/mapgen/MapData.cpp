@@ -10,7 +10,7 @@
 
 namespace vorda {
 
-std::optional<double> loadMapData(const std::string& path, const ConstraintMask& mask, int decimals,
+GridHeader loadMapData(const std::string& path, const ConstraintMask& mask, int decimals,
                                   Grid<float>& values, const std::function<void(int, int)>& afterRow) {
     if (values.ncols() != mask.ncols() || values.nrows() != mask.nrows())
         throw std::invalid_argument("read-out grid and constraint mask differ in size");
@@ -36,7 +36,7 @@ std::optional<double> loadMapData(const std::string& path, const ConstraintMask&
         }
         if (r % 5 == 0 && afterRow) afterRow(r, h.nrows);
     }
-    return h.nodata;
+    return h;
 }
 
 std::optional<float> readoutValue(const Grid<float>& values, int c, int r) {

@@ -2,6 +2,7 @@
 // The cell values a generator window holds for its pointer read-out and its exports: a grid file's values
 // rounded to the decimal places, its no-data cells as the no-data value and constrained cells as 0.
 #include "core/mapgen/FactorAccumulation.h"
+#include "core/shell/AsciiGrid.h"
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/Grid.h"
 
@@ -16,10 +17,11 @@ namespace vorda {
 // leading number. A cell equal to the grid's no-data value (the sixth header value; without one, 0) keeps
 // that value; any other cell the mask keeps holds the value rounded to decimals (halves to even); a
 // constrained cell holds 0. afterRow is called after every fifth row.
-// Returns the no-data value the grid states, none without a sixth header line.
+// Returns the grid's header as read (its no-data value: the one the grid states, none without a sixth
+// header line).
 // Throws FileReadError when the file cannot be read, has other dimensions than the mask, or ends early;
 // the rows read before stay filled and the others keep their values.
-std::optional<double> loadMapData(const std::string& path, const ConstraintMask& mask, int decimals,
+GridHeader loadMapData(const std::string& path, const ConstraintMask& mask, int decimals,
                                   Grid<float>& values, const std::function<void(int row, int nrows)>& afterRow = {});
 
 // The read-out's value of cell (c, r): none outside the grid and for a cell without a value (NaN).

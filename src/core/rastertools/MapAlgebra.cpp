@@ -96,18 +96,17 @@ void writeAlgebraPair(const std::string& leftPath, const std::string& rightPath,
                       AlgebraOperation op, const std::function<void(int row, int nrows)>& afterRow) {
     const RowFunction row = rowFunction(op);
     AsciiGridReader left(leftPath);
-    checkGrid(rightPath);  // both grids pass the grid rule before the output is opened
     ItemReader right(rightPath);
-    const std::vector<std::string> rightHeader = readHeaderLineTexts(right);
+    // Both grids pass the grid rule before the output is opened.
+    const GridHeader rightHeader = checkedGridHeader(rightPath, readGridHeader(right));
 
     const GridHeader& h = left.header();
-    const std::string rightNoDataText =
-        rightHeader.size() >= 6 ? std::string(headerLineValue(rightHeader[5])) : std::string();
+    const std::string& rightNoDataText = rightHeader.nodataText;
     std::vector<std::string> header = left.header().lines;
     std::string outputNoData = h.nodataText;
     if (outputNoData.empty()) {
-        if (rightHeader.size() >= 6) {
-            header.push_back(rightHeader[5]);
+        if (rightHeader.nodata) {
+            header.push_back(rightHeader.lines[5]);
             outputNoData = rightNoDataText;
         } else {
             header.emplace_back(kAlgebraDefaultNoDataLine);

@@ -17,7 +17,7 @@ int histogramBin(double v, double min, double range) {
 }
 
 void DeviationPass(const std::string& mapPath, const std::string& constraintPath, MapStatistics& stats,
-                   HistogramCounts* histogram, std::vector<std::string>* headerLines) {
+                   HistogramCounts* histogram, GridHeader* header) {
     double range = stats.Maximum - stats.Minimum;
     if (range == 0) range = 1;
     HistogramCounts bins{};
@@ -36,14 +36,14 @@ void DeviationPass(const std::string& mapPath, const std::string& constraintPath
     // No counted cell: the deviation cannot be computed and stays 0, as the window shows it.
     stats.StandardDeviation = n > 0 ? std::sqrt(squares / static_cast<double>(n)) : 0.0;
     if (histogram) *histogram = bins;
-    if (headerLines) *headerLines = cells.headerLines();
+    if (header) *header = cells.header();
 }
 
 MapStatistics fullMapStatistics(const std::string& mapPath, const std::string& constraintPath,
-                                HistogramCounts* histogram, std::vector<std::string>* headerLines) {
+                                HistogramCounts* histogram, GridHeader* header) {
     if (pathKind(mapPath) != PathKind::Missing) checkGrid(mapPath);
     MapStatistics stats = GetMapStats(mapPath, constraintPath);
-    DeviationPass(mapPath, constraintPath, stats, histogram, headerLines);
+    DeviationPass(mapPath, constraintPath, stats, histogram, header);
     return stats;
 }
 

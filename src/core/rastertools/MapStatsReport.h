@@ -26,16 +26,16 @@ int histogramBin(double v, double min, double range);
 
 // Fills stats.StandardDeviation with the population deviation of the counted cells about stats.Mean
 // (0 when no cell counts) and, when histogram is given, the bins of the counted cells between
-// stats.Minimum and stats.Maximum (a range of 0 counts as 1). headerLines, when given, receives the
-// map's header lines as they stand.
+// stats.Minimum and stats.Maximum (a range of 0 counts as 1). header, when given, receives the map's
+// header as read.
 // Unlike GetMapStats it passes over nothing: a map or constraint that cannot be read throws
 // FileReadError, a constraint holding fewer cells than the map UserError, each naming the file.
 void DeviationPass(const std::string& mapPath, const std::string& constraintPath, MapStatistics& stats,
-                   HistogramCounts* histogram = nullptr, std::vector<std::string>* headerLines = nullptr);
+                   HistogramCounts* histogram = nullptr, GridHeader* header = nullptr);
 
 // GetMapStats followed by DeviationPass: the whole record, with DeviationPass' errors.
 MapStatistics fullMapStatistics(const std::string& mapPath, const std::string& constraintPath,
-                                HistogramCounts* histogram = nullptr, std::vector<std::string>* headerLines = nullptr);
+                                HistogramCounts* histogram = nullptr, GridHeader* header = nullptr);
 
 // A statistic as the window and the reports show it: rounded to 5 decimals (halves to even), shortest text.
 std::string statisticText(double value);

@@ -232,15 +232,6 @@ GridHeader readGridHeader(const std::string& path, int minLines, int maxItems) {
     return readGridHeader(in, minLines, maxItems);
 }
 
-std::vector<std::string> readHeaderLineTexts(ItemReader& in) {
-    GridHeader header = readGridHeader(in);
-    if (header.endsInHeader) {
-        in.rewind();
-        return {};
-    }
-    return std::move(header.lines);
-}
-
 // --- AsciiGridReader ---------------------------------------------------------------------------------
 
 AsciiGridReader::AsciiGridReader(const std::string& path, GridReadOptions options)

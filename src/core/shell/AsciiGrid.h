@@ -201,11 +201,6 @@ struct AsciiGrid {
 template <typename T>
 AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options = {});
 
-// The header lines (as HeaderLineCount counts them) as they stand, without their line ends, read from
-// the start of the file; the reader is left at the first cell. A file that ends before a numeric item
-// has none.
-std::vector<std::string> readHeaderLineTexts(ItemReader& in);
-
 // --- The shared readers ------------------------------------------------------------------------------
 
 // The number of header lines (at most 100 items are read); 0 when the file cannot be read or ends

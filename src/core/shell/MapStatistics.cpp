@@ -17,15 +17,13 @@ constexpr std::size_t kChunk = 1 << 16;
 
 CountedCells::CountedCells(const std::string& mapPath, const std::string& constraintPath, ShortConstraint rule)
     : map_(std::make_unique<ItemReader>(mapPath)), rule_(rule) {
+    // A file that ends in its header has no header lines: every item of it counts.
     if (!constraintPath.empty()) {
         constraint_ = std::make_unique<ItemReader>(constraintPath);
-        readHeaderLineTexts(*constraint_);
+        if (readGridHeader(*constraint_).endsInHeader) constraint_->rewind();
     }
-    headerLines_ = readHeaderLineTexts(*map_);
-    if (headerLines_.size() >= 6) {
-        hasNoData_ = true;
-        nodata_ = leadingNumber(headerLineValue(headerLines_[5]));
-    }
+    header_ = readGridHeader(*map_);
+    if (header_.endsInHeader) map_->rewind();
     const std::size_t chunk = map_->numberBufferSize(kChunk);
     values_.resize(chunk);
     if (constraint_) keep_.resize(chunk);
@@ -42,6 +40,8 @@ bool CountedCells::next(std::span<const double>& counted) {
     if (run.count < values_.size()) done_ = true;
     if (run.count == 0) return false;
     std::size_t kept = run.count;
+    const bool hasNoData = header_.nodata.has_value();
+    const double nodata = header_.nodata.value_or(0.0);
     if (constraint_) {
         kept = constraint_->readNumbers(keep_.data(), run.count, false).count;
         if (kept < run.count && rule_ == ShortConstraint::Fail)
@@ -55,7 +55,7 @@ bool CountedCells::next(std::span<const double>& counted) {
             c = lastKeep_;
         }
         const double v = values_[i];
-        if (c == 1 && !(hasNoData_ && v == nodata_)) counted_.push_back(v);
+        if (c == 1 && !(hasNoData && v == nodata)) counted_.push_back(v);
     }
     counted = counted_;
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 // One-pass statistics of a grid's cells, and the stream of the cells that count for them.
+#include "core/shell/AsciiGrid.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -7,8 +9,6 @@
 #include <vector>
 
 namespace vorda {
-
-class ItemReader;
 
 struct MapStatistics {
     double Maximum = 0;
@@ -39,8 +39,8 @@ public:
     CountedCells(const CountedCells&) = delete;
     CountedCells& operator=(const CountedCells&) = delete;
 
-    // The map's header lines as they stand, without their line ends.
-    const std::vector<std::string>& headerLines() const { return headerLines_; }
+    // The map's header as read.
+    const GridHeader& header() const { return header_; }
 
     // The next counted values in reading order (possibly none); false once the map has been read.
     // Throws FileReadError when a file cannot be read further, UserError for a short constraint under Fail.
@@ -50,9 +50,7 @@ private:
     std::unique_ptr<ItemReader> map_;
     std::unique_ptr<ItemReader> constraint_;
     ShortConstraint rule_;
-    std::vector<std::string> headerLines_;
-    bool hasNoData_ = false;
-    double nodata_ = 0;
+    GridHeader header_;
     double lastKeep_ = 1;
     bool done_ = false;
     std::vector<double> values_, keep_, counted_;

@@ -37,7 +37,7 @@ TEST_F(GeneratorExportsTest, FactorGridsRawAndWeighted) {
     ConstraintMask mask(3, 2, 1);
     mask.at(2, 2) = 0;
     Grid<float> values(3, 2);
-    const auto nodata = loadMapData(source, mask, 2, values);
+    const auto nodata = loadMapData(source, mask, 2, values).nodata;
 
     writeFactorExport(path("raw.asc"), kHeader, values, mask, nodata, {}, 2);
     const std::string header =

@@ -23,7 +23,7 @@ TEST_F(MapDataTest, ValuesAreRoundedNoDataKeptAndConstrainedCellsZero) {
     mask.at(3, 2) = 0;
     mask.at(2, 1) = 0;  // a constrained no-data cell keeps the no-data value
     Grid<float> values(3, 2);
-    const auto nodata = loadMapData(g, mask, 2, values);
+    const auto nodata = loadMapData(g, mask, 2, values).nodata;
     EXPECT_EQ(nodata, -9999);
     EXPECT_EQ(values.at(1, 1), 1.23f);
     EXPECT_EQ(values.at(2, 1), -9999.0f);
@@ -38,7 +38,7 @@ TEST_F(MapDataTest, WithoutANoDataLineZeroStandsForNoData) {
     ConstraintMask mask(2, 2, 1);
     mask.at(1, 1) = 0;
     Grid<float> values(2, 2, 99);
-    EXPECT_EQ(loadMapData(g, mask, 0, values), std::nullopt);
+    EXPECT_EQ(loadMapData(g, mask, 0, values).nodata, std::nullopt);
     EXPECT_EQ(values.at(1, 1), 0.0f);
     EXPECT_EQ(values.at(2, 1), 4.0f);  // 4.5 to even
     EXPECT_EQ(values.at(1, 2), 4.0f);  // an item is taken by its leading number

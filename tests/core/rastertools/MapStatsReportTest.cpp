@@ -28,13 +28,13 @@ const std::string kConstraint = "ncols 5\r\nnrows 4\r\nxllcorner 10\r\nyllcorner
 TEST_F(MapStatsReportTest, StatisticsTextWithAndWithoutAConstraint) {
     const std::string map = file("m.asc", kMap);
     const std::string constraint = file("c.asc", kConstraint);
-    std::vector<std::string> header;
+    GridHeader header;
     MapStatistics s = fullMapStatistics(map, "", nullptr, &header);
     EXPECT_EQ(statisticsText(map, "", s),
               "Filename: " + map +
                   "\r\nMinimum: -2\r\nMaximum: 16\r\nMean: 7.47222\r\nStandard Deviation: 5.24529\r\n"
                   "Cell Count: 18\r\nCell Sum: 134.5\r\n");
-    EXPECT_EQ(header, (std::vector<std::string>{"ncols 5", "nrows 4", "xllcorner 10", "yllcorner 20", "cellsize 30",
+    EXPECT_EQ(header.lines, (std::vector<std::string>{"ncols 5", "nrows 4", "xllcorner 10", "yllcorner 20", "cellsize 30",
                                                 "NODATA_value -9999"}));
     s = fullMapStatistics(map, constraint);
     EXPECT_EQ(statisticsText(map, constraint, s),
@@ -63,8 +63,8 @@ TEST_F(MapStatsReportTest, HistogramBinsRoundHalvesToEven) {
         const std::string header = std::string(k.what) == "no sixth line" ? kHeader5 : kHeader6;
         const std::string map = file("m.asc", header + k.cells + "\r\n");
         HistogramCounts bins{};
-        std::vector<std::string> lines;
-        const MapStatistics s = fullMapStatistics(map, "", &bins, &lines);
+        GridHeader read;
+        const MapStatistics s = fullMapStatistics(map, "", &bins, &read);
         EXPECT_EQ(s.Minimum, k.min) << k.what;
         EXPECT_EQ(s.Maximum, k.max) << k.what;
         if (k.deviation) {
@@ -73,7 +73,7 @@ TEST_F(MapStatsReportTest, HistogramBinsRoundHalvesToEven) {
         HistogramCounts expected{};
         for (auto [bin, count] : k.bins) expected[static_cast<std::size_t>(bin)] = count;
         EXPECT_EQ(bins, expected) << k.what;
-        EXPECT_EQ(lines.size(), header == kHeader5 ? 5u : 6u) << k.what;
+        EXPECT_EQ(read.lineCount(), header == kHeader5 ? 5 : 6) << k.what;
     }
 }
 

@@ -147,7 +147,7 @@ private:
     }
 
     void add(double& sumW, double& sumWV, double d, double value) const {
-        double w = std::pow(d, exponent_);
+        double w = Power(d, exponent_);
         if (w == 0) w = kZeroWeight;
         sumW += 1 / w;
         sumWV += value * (1 / w);
@@ -155,7 +155,7 @@ private:
 
     // The natural logarithm of the weight 1 / w of a point at distance d.
     double logWeight(double d) const {
-        const double w = std::pow(d, exponent_);
+        const double w = Power(d, exponent_);
         if (w == 0) return -std::log(kZeroWeight);
         if (std::isinf(w)) return -std::numeric_limits<double>::infinity();
         return d > 0 ? -exponent_ * std::log(d) : -std::log(w);

@@ -2,9 +2,14 @@
 #include "core/shell/NumberHelpers.h"
 #include "core/shell/TextLists.h"
 
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
+#include <random>
+#include <sstream>
+#include <vector>
 
 namespace vorda {
 namespace {
@@ -59,6 +64,41 @@ TEST(NumberHelpers, PointDistanceAndCeiling) {
     EXPECT_DOUBLE_EQ(PointDistance(-1, -1, -1, -1), 0);
     const std::pair<double, double> ceilings[] = {{3, 3}, {3.01, 4}, {-2.5, -2}, {-3, -3}, {0, 0}, {1e-300, 1}};
     for (const auto& [x, c] : ceilings) EXPECT_EQ(Ceiling(x), c) << x;
+}
+
+// Power gives pow's own double, also for the squares that pow rounds away from x * x (about one in a
+// thousand): distances as the gridding meets them, numbers of every size, and the odd ones.
+TEST(NumberHelpers, PowerIsPowToTheBit) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> xs = {0, -0.0, 1, -1, 2, 0.1, std::numbers::sqrt2, 0x1p-32, 0x1p32, 0x1p-33,
+                              std::nextafter(0x1p32, 0.0), 0x1.6a09e667f3bcdp-33, 1e-200, 1e200, 5e-324,
+                              std::numeric_limits<double>::max(), inf, -inf, std::nan("")};
+    std::mt19937_64 random(57);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < 200000; ++k) xs.push_back(std::sqrt(unit(random) * 800));
+    for (int k = 0; k < 100000; ++k)
+        xs.push_back(std::ldexp(k % 2 == 0 ? 1 + unit(random) : -1 - unit(random), static_cast<int>(random() % 140) - 70));
+    volatile double two = 2;  // so that the compiler cannot square x in pow's place here
+    int differ = 0, unlikeSquare = 0;
+    std::ostringstream first;
+    auto check = [&](double x, double y, double reference) {
+        const double got = Power(x, y);
+        if (std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(reference)) return;
+        if (std::isnan(got) && std::isnan(reference)) return;
+        if (differ++ == 0) first << std::hexfloat << "Power(" << x << ", " << y << ") = " << got << ", pow: " << reference;
+    };
+    for (const double x : xs) {
+        const double reference = std::pow(x, two);
+        if (reference != x * x) ++unlikeSquare;
+        check(x, 2, reference);
+    }
+    for (const double y : {0.0, 1.0, 3.0, 0.5, -2.0, 2.5})
+        for (std::size_t k = 0; k < xs.size(); k += 97) {
+            volatile double power = y;
+            check(xs[k], y, std::pow(xs[k], power));
+        }
+    EXPECT_EQ(differ, 0) << first.str();
+    EXPECT_GT(unlikeSquare, 100);  // the cases where x * x alone would be wrong are among them
 }
 
 TEST(TextLists, SortListNumericRewritesItemsAsValues) {

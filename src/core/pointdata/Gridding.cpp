@@ -111,12 +111,26 @@ public:
         if (!brute_) index_.emplace(points.x, points.y);
     }
 
-    // What a thread keeps from one cell to the next: the list for the points within reach, and the
+    // What a thread keeps from one cell to the next: the points within reach of its block, and the
     // last nearest point, the index's first guess for the next cell.
     struct Scratch {
-        std::vector<PointIndex::Near> near;
+        PointIndex::Reach reach;
         std::size_t nearest = std::size_t(-1);
     };
+
+    // Cells are computed in square blocks of this many columns and rows: inverse distance weighting
+    // within a distance gathers the points in reach once for a block, whose side is a third of the
+    // distance or so (the points gathered beyond those of a cell grow with the side, the searches
+    // shrink); the other searches go cell by cell.
+    std::size_t blockSide(double cellsize) const {
+        if (!byBlock()) return 1;
+        return static_cast<std::size_t>(std::clamp(std::floor(maxDist_ / (3 * cellsize)), 1.0, 32.0));
+    }
+
+    // Before the cells of a block: its cell centres lie in the box x0 .. x1, y0 .. y1.
+    void startBlock(double x0, double y0, double x1, double y1, Scratch& scratch) const {
+        if (byBlock()) scratch.reach.gather(*index_, x0, y0, x1, y1, maxDist_);
+    }
 
     double operator()(double cx, double cy, Scratch& scratch) const {
         switch (method_) {
@@ -127,6 +141,8 @@ public:
     }
 
 private:
+    bool byBlock() const { return !brute_ && method_ == InverseDistance && maxDist_ != -1; }
+
     PointIndex::Nearest nearest(double cx, double cy, Scratch& scratch) const {
         if (!brute_) {
             const PointIndex::Nearest found = index_->nearest(cx, cy, scratch.nearest);
@@ -171,8 +187,7 @@ private:
                     if (unlimited || d <= maxDist_) use(d, points_.v[k]);
                 }
             } else {
-                index_->within(cx, cy, maxDist_, scratch.near);
-                for (const auto& near : scratch.near) use(near.distance, points_.v[near.index]);
+                scratch.reach.each(cx, cy, [&](std::uint32_t k, double d) { use(d, points_.v[k]); });
             }
         };
         double sumW = 0, sumWV = 0;
@@ -282,31 +297,44 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
         }
     } else if (cellMethod && n > 0) {
         const CellValues value(request, points, result.maxDist);
-        // Rows are computed in rounds of several rows, one row per call, so that the progress (on this
-        // thread) comes often enough while every thread has work.
+        // The cell centres, worked out once: x by column, y by row.
+        std::vector<double> centreX(ncols), centreY(nrows);
+        for (std::size_t col = 0; col < ncols; ++col) centreX[col] = g.cellCentre({static_cast<int>(col) + 1, 1}).x;
+        for (std::size_t row = 0; row < nrows; ++row) centreY[row] = g.cellCentre({1, static_cast<int>(row) + 1}).y;
+        // Bands of rows a block high are computed in rounds of several bands, one band per call, so that
+        // the progress (on this thread) comes often enough while every thread has work.
+        const std::size_t side = value.blockSide(g.cellsize);
+        const std::size_t bands = (nrows + side - 1) / side;
         const bool slow = request.search == PointSearch::BruteForce ||
                           (request.method == InverseDistance && result.maxDist == -1);
-        const double costPerRow = static_cast<double>(ncols) * (slow ? static_cast<double>(n) : 64.0);
+        const double costPerBand = static_cast<double>(ncols * side) * (slow ? static_cast<double>(n) : 64.0);
         const std::size_t perRound = std::max<std::size_t>(
-            pool.threads(), static_cast<std::size_t>(std::min(1e6, 2e7 * pool.threads() / costPerRow)));
+            pool.threads(), static_cast<std::size_t>(std::min(1e6, 2e7 * pool.threads() / costPerBand)));
         std::vector<Range> rowRanges(nrows);
-        for (std::size_t first = 0; first < nrows; first += perRound) {
-            const std::size_t count = std::min(perRound, nrows - first);
+        for (std::size_t first = 0; first < bands; first += perRound) {
+            const std::size_t count = std::min(perRound, bands - first);
             pool.parallelFor(count, [&](std::size_t i) {
-                const std::size_t row = first + i;
-                const int r = static_cast<int>(row) + 1;
-                const double cy = g.cellCentre({1, r}).y;
+                const std::size_t top = (first + i) * side, bottom = std::min(top + side, nrows);
                 CellValues::Scratch scratch;
-                double* out = cells.data() + row * ncols;
-                Range& rowRange = rowRanges[row];
-                for (std::size_t col = 0; col < ncols; ++col) {
-                    if (isNoData(col, row)) continue;
-                    const double cx = g.cellCentre({static_cast<int>(col) + 1, r}).x;
-                    out[col] = value(cx, cy, scratch);
-                    rowRange.add(out[col]);
+                // Block by block from the left: each row's cells still come in column order.
+                for (std::size_t left = 0; left < ncols; left += side) {
+                    const std::size_t right = std::min(left + side, ncols);
+                    const auto [x0, x1] = std::minmax_element(centreX.begin() + left, centreX.begin() + right);
+                    const auto [y0, y1] = std::minmax_element(centreY.begin() + top, centreY.begin() + bottom);
+                    value.startBlock(*x0, *y0, *x1, *y1, scratch);
+                    for (std::size_t row = top; row < bottom; ++row) {
+                        double* out = cells.data() + row * ncols;
+                        Range& rowRange = rowRanges[row];
+                        for (std::size_t col = left; col < right; ++col) {
+                            if (isNoData(col, row)) continue;
+                            out[col] = value(centreX[col], centreY[row], scratch);
+                            rowRange.add(out[col]);
+                        }
+                    }
                 }
             });
-            progress(std::floor(100.0 * static_cast<double>(first + count) / static_cast<double>(nrows)));
+            progress(std::floor(100.0 * static_cast<double>(std::min((first + count) * side, nrows)) /
+                                static_cast<double>(nrows)));
         }
         for (const Range& r : rowRanges)
             if (r.any) {

@@ -195,15 +195,55 @@ bool PointIndex::walkWithin(double cx, double cy, double radius, const Visit& vi
 
 void PointIndex::within(double cx, double cy, double radius, std::vector<Near>& out) const {
     out.clear();
-    walkWithin(cx, cy, radius, [&](std::uint32_t k, double d) {
-        out.push_back({k, d});
-        return false;
-    });
-    std::sort(out.begin(), out.end(), [](const Near& a, const Near& b) { return a.index < b.index; });
+    Reach reach;
+    reach.gather(*this, cx, cy, cx, cy, radius);
+    reach.each(cx, cy, [&](std::uint32_t k, double d) { out.push_back({k, d}); });
 }
 
 bool PointIndex::anyWithin(double cx, double cy, double radius) const {
     return walkWithin(cx, cy, radius, [](std::uint32_t, double) { return true; });
+}
+
+void PointIndex::Reach::gather(const PointIndex& index, double x0, double y0, double x1, double y1, double radius) {
+    points_.clear();
+    sums_.clear();
+    kept_.clear();
+    if (index.nodes_.empty() || !(radius >= 0)) return;
+    farther_ = sumBound(radius, true);
+    // A point is left out when its sum of squares of differences from the nearest place of the box is
+    // past reach, a little over the radius squared. Rounding keeps order: its differences from any place
+    // of the box are at least as large, and so is their sum of squares, past the radius squared by a
+    // margin far over the rounding of the root, and within() keeps it neither. (The margin is absolute
+    // for radii so small that their squares would lose digits.)
+    const double reach = std::max(radius * (1 + 0x1p-20), 1e-100);
+    const double reachSum = reach * reach;
+    // The same for every point of the box lowX .. highX, lowY .. highY.
+    auto out = [&](double lowX, double highX, double lowY, double highY) {
+        const double dx = std::max({x0 - highX, lowX - x1, 0.0});
+        const double dy = std::max({y0 - highY, lowY - y1, 0.0});
+        return dx * dx + dy * dy > reachSum;
+    };
+    const std::vector<Node>& nodes = index.nodes_;
+    std::array<std::uint32_t, kStackDepth> stack;
+    std::size_t depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+        const Node& node = nodes[stack[--depth]];
+        // A box over points of no number holds none that counts.
+        if (out(node.x0, node.x1, node.y0, node.y1)) continue;
+        if (node.upper != 0) {
+            stack[depth++] = node.upper;
+            stack[depth++] = static_cast<std::uint32_t>(&node - nodes.data()) + 1;
+            continue;
+        }
+        for (std::uint32_t i = node.begin; i < node.end; ++i) {
+            const double x = index.px_[i], y = index.py_[i];
+            if (!out(x, x, y, y)) points_.push_back({x, y, index.order_[i]});
+        }
+    }
+    std::sort(points_.begin(), points_.end(), [](const Gathered& a, const Gathered& b) { return a.index < b.index; });
+    sums_.resize(points_.size());
+    kept_.resize(points_.size());
 }
 
 }  // namespace vorda

@@ -5,6 +5,7 @@
 // equally near points the first in the list wins, and the points within a distance come out in list
 // order, so sums over them add up in the same order. The tree splits by count, not by extent, so a
 // stray point far from the rest costs no more than any other.
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -36,6 +37,42 @@ public:
 
     // Some point lies at a PointDistance of at most radius from (cx, cy).
     bool anyWithin(double cx, double cy, double radius) const;
+
+    // The points within a radius of many places close together, such as the cells of a block: gathered
+    // once for the box that holds the places, then picked for each place as within() would.
+    class Reach {
+    public:
+        // The points that can lie within radius of some place of the box x0 .. x1, y0 .. y1, in list order.
+        void gather(const PointIndex& index, double x0, double y0, double x1, double y1, double radius);
+        // Calls use(list position, PointDistance) for the points at most the radius from (cx, cy), a place
+        // of the box, in list order.
+        template <typename Use>
+        void each(double cx, double cy, const Use& use) {
+            // The sums of squares of every point gathered, those of the points kept packed to the front
+            // (without a branch per point, which would go either way), then the roots of those.
+            std::size_t count = 0;
+            for (const Gathered& p : points_) {
+                const double dx = p.x - cx;
+                const double dy = p.y - cy;
+                const double sum = dx * dx + dy * dy;
+                sums_[count] = sum;
+                kept_[count] = p.index;
+                // The sum against the least sum whose root is past the radius: roots only of those kept.
+                count += !(sum >= farther_) && !std::isnan(sum);
+            }
+            for (std::size_t i = 0; i < count; ++i) use(kept_[i], std::sqrt(sums_[i]));
+        }
+
+    private:
+        struct Gathered {
+            double x, y;
+            std::uint32_t index;
+        };
+        std::vector<Gathered> points_;
+        double farther_ = 0;
+        std::vector<double> sums_;           // room for each()
+        std::vector<std::uint32_t> kept_;
+    };
 
 private:
     // A node covers the points begin .. end of the tree's order, inside the box (x0, y0) - (x1, y1) that

@@ -336,6 +336,26 @@ TEST_F(Gridding, IndexAgreesWithTheWalkOverAllPoints) {
                 EXPECT_EQ(run(r), walk) << "method " << method << " maxDist " << maxDist;
             }
         }
+        // Cells small against the distance, so that the points in reach are gathered for blocks of
+        // cells, some cut short at the grid's right and lower edges, some cells outside a constraint.
+        const GridGeometry fine{37, 23, -2.5, -2.5, 0.6};
+        const ConstraintMask some = mask(37, 23, [&] {
+            std::vector<std::uint8_t> cells(37 * 23);
+            for (auto& c : cells) c = random() % 5 != 0;
+            return cells;
+        }());
+        for (double maxDist : {3.0, 7.3, 12.5}) {
+            auto r = request(pts, fine, InverseDistance);
+            r.maxDist = maxDist;
+            r.exponent = 2;
+            r.decimals = 15;
+            r.constraint = round % 4 < 2 ? &some : nullptr;
+            r.search = PointSearch::BruteForce;
+            const std::string walk = run(r);
+            r.search = PointSearch::Index;
+            r.threads = 1 + round % 3;
+            EXPECT_EQ(run(r), walk) << "fine cells, maxDist " << maxDist;
+        }
     }
 }
 

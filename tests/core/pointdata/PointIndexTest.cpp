@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +126,43 @@ TEST(PointIndex, AnswersAsAWalkOverEveryPointInListOrder) {
                 }
                 ASSERT_EQ(got, expected) << cx << " " << cy << " radius " << radius;
                 ASSERT_EQ(index.anyWithin(cx, cy, radius), !expected.empty()) << cx << " " << cy << " radius " << radius;
+            }
+        }
+    }
+}
+
+// The points gathered once for a box of places give each place of the box what the walk over every
+// point gives: the points at most the radius away, in list order, with their distances; also on the
+// box's edges, where the gathering must leave none out, and for radii tiny, huge and infinite.
+TEST(PointIndex, ReachOfABoxAnswersEachPlaceAsTheWalk) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const PointSet& set : pointSets()) {
+        SCOPED_TRACE(set.name);
+        const PointIndex index(set.x, set.y);
+        PointIndex::Reach reach;
+        const std::vector<std::pair<double, double>> corners = places(set);
+        for (std::size_t box = 0; box * 12 < corners.size(); ++box) {
+            const auto [x0, y0] = corners[box * 12];
+            // Boxes of a point's size, a cell's, and wider than the radius.
+            const double width = std::vector<double>{0, 0.75, 7.5, 40}[box % 4], height = box % 5 == 0 ? 0 : width / 2;
+            const std::vector<std::pair<double, double>> inside = {
+                {x0, y0}, {x0 + width, y0 + height}, {x0, y0 + height}, {x0 + width, y0},
+                {x0 + width / 3, y0 + height / 2}, {x0 + width * 0.9, y0 + height * 0.1}};
+            std::vector<std::vector<double>> distances;
+            for (const auto& [cx, cy] : inside) {
+                distances.emplace_back();
+                for (std::size_t k = 0; k < set.x.size(); ++k)
+                    distances.back().push_back(PointDistance(cx, cy, set.x[k], set.y[k]));
+            }
+            for (const double radius : {0.0, 1e-120, 0.5, 1.0, 2.5, 30.0, 1e7, 1e200, inf}) {
+                reach.gather(index, x0, y0, x0 + width, y0 + height, radius);
+                for (std::size_t p = 0; p < inside.size(); ++p) {
+                    std::vector<std::pair<std::uint32_t, double>> expected, got;
+                    for (std::size_t k = 0; k < set.x.size(); ++k)
+                        if (distances[p][k] <= radius) expected.emplace_back(static_cast<std::uint32_t>(k), distances[p][k]);
+                    reach.each(inside[p].first, inside[p].second, [&](std::uint32_t k, double d) { got.emplace_back(k, d); });
+                    ASSERT_EQ(got, expected) << inside[p].first << " " << inside[p].second << " radius " << radius;
+                }
             }
         }
     }

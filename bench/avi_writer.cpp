@@ -23,7 +23,9 @@
 #include "BenchSupport.h"
 #include "core/shell/BitmapFile.h"
 #include "platform/AviWriter.h"
+#include "platform/Dialogs.h"
 #include "platform/FfmpegAviEncoder.h"
+#include "platform/Platform.h"
 
 using namespace vorda;
 namespace fs = std::filesystem;
@@ -89,6 +91,22 @@ private:
     AviCompression choice_;
 };
 
+// The writer's messages are kept, not shown: a modal box would wait for ever with no one to close it.
+class KeptMessages final : public Dialogs {
+public:
+    std::string messages;
+    Answer messageBox(const MessageRequest& request) override {
+        messages += (messages.empty() ? "" : " / ") + request.text.toStdString();
+        return Answer::OK;
+    }
+    std::optional<QString> inputBox(const InputRequest&) override { return std::nullopt; }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<int> chooseColor(int, const QString&) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&, const QString&) override { return std::nullopt; }
+};
+
 }  // namespace
 
 // Argument: 0 uncompressed, 1 MJPEG at quality 75 (quantiser 9).
@@ -105,15 +123,24 @@ static void BM_AviWrite(benchmark::State& state) {
     job.first = 0;
     job.last = kFrames - 1;
     job.rate = 10;
+    KeptMessages dialogs;
+    Platform& real = platform();
+    Platform services(dialogs, real.eventLoop(), real.fileSystem(), real.programFolder());
+    const ScopedPlatform scope(services);
     double seconds = 0;
     // Program, libraries and the application object.
     state.counters["MB_before"] = bench::processMegabytes("VmRSS");
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (writer.write(job) != AviOutcome::Written) state.SkipWithError("the video was not written");
+        if (writer.write(job) != AviOutcome::Written) {
+            state.SkipWithError(("the video was not written: " + dialogs.messages).c_str());
+            break;
+        }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["MB"] = static_cast<double>(fs::file_size(path.toStdString())) / (1 << 20);
+    std::error_code ec;
+    const auto bytes = fs::file_size(path.toStdString(), ec);
+    state.counters["MB"] = ec ? 0.0 : static_cast<double>(bytes) / (1 << 20);
     state.counters["ms_per_frame"] = 1000.0 * seconds / static_cast<double>(state.iterations()) / kFrames;
 }
 BENCHMARK(BM_AviWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -67,8 +67,8 @@ public:
 class AviStream {
 public:
     virtual ~AviStream() = default;
-    // Throws UserError (FileWriteError for a full disk). AviFrameUnreadable from the frame passes through,
-    // and the video is then as it was before the call.
+    // Throws UserError (FileWriteError for a full disk), also for a frame taken before that only goes out
+    // now. AviFrameUnreadable from the frame passes through, and the frame then leaves no trace.
     virtual void writeFrame(const AviFrameBytes& frame) = 0;
     // The last frame written once more. A programming error (std::logic_error) before any frame.
     virtual void repeatFrame() = 0;

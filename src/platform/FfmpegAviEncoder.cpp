@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include <csignal>
 #include <fcntl.h>
@@ -144,6 +149,67 @@ void letGoOfCachedPages(const std::string& path) {
     ::close(fd);
 }
 
+// One task at a time on a thread of its own: an uncompressed frame is read there while the last one goes
+// out to the file on the stream's thread, which keeps every call of the muxer and the file writer.
+class TaskAside {
+public:
+    TaskAside() : thread_([this] { serve(); }) {}
+    ~TaskAside() {
+        {
+            std::lock_guard hold(lock_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    TaskAside(const TaskAside&) = delete;
+    TaskAside& operator=(const TaskAside&) = delete;
+
+    void start(std::function<void()> task) {
+        {
+            std::lock_guard hold(lock_);
+            task_ = std::move(task);
+            done_ = false;
+        }
+        changed_.notify_all();
+    }
+    // Waits for the task started last; what it threw, if anything.
+    std::exception_ptr wait() {
+        std::unique_lock hold(lock_);
+        changed_.wait(hold, [this] { return done_; });
+        return std::exchange(error_, nullptr);
+    }
+
+private:
+    void serve() {
+        std::unique_lock hold(lock_);
+        for (;;) {
+            changed_.wait(hold, [this] { return stopping_ || task_; });
+            if (stopping_) return;
+            const std::function<void()> task = std::exchange(task_, nullptr);
+            hold.unlock();
+            std::exception_ptr error;
+            try {
+                task();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            hold.lock();
+            error_ = error;
+            done_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::function<void()> task_;
+    std::exception_ptr error_;
+    bool done_ = true;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once the rest is set up
+};
+
 CodecContextPtr openEncoder(const AVCodec* codec, int width, int height, int rate, int quality, bool lossy,
                             bool globalHeader, int& error) {
     CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -205,6 +271,11 @@ public:
             par->width = format.width;
             par->height = height_;
             par->bits_per_coded_sample = format.bitCount;
+            try {
+                reader_ = std::make_unique<TaskAside>();
+            } catch (const std::system_error&) {
+                // No thread to be had: the frames are read here, before the last one is written.
+            }
             // The rows go in as the bitmap holds them; the header says which way up they are.
             if (format.height > 0) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
         } else {
@@ -247,11 +318,26 @@ public:
         if (frame.size() != format_.sizeImage) throw std::invalid_argument("frame of another size than the stream's");
         if (!encoder_) {
             // The whole frame is read before the last one is let go, which a frame that cannot be read
-            // repeats.
+            // repeats. It is read aside while the last one goes out; a frame is written once the next
+            // comes, or at the end.
             incoming_.resize(format_.sizeImage);
-            frame.read(0, incoming_);
+            std::exception_ptr reading, writing;
+            if (reader_) {
+                reader_->start([&] { frame.read(0, incoming_); });
+                try {
+                    writePending();
+                } catch (...) {
+                    writing = std::current_exception();
+                }
+                reading = reader_->wait();
+            } else {
+                writePending();
+                frame.read(0, incoming_);
+            }
+            if (writing) std::rethrow_exception(writing);
+            if (reading) std::rethrow_exception(reading);
             last_.swap(incoming_);
-            putLastFrame();
+            pending_ = true;
         } else {
             convert(frame);
             picture_->pts = next_;
@@ -264,7 +350,8 @@ public:
     void repeatFrame() override {
         if (next_ == 0) throw std::logic_error("no frame to repeat");
         if (!encoder_) {
-            putLastFrame();
+            writePending();
+            putLastFrame(next_);
         } else {
             // Every frame is a key frame that the encoder makes from the frame alone: the same picture
             // would give the same packet again.
@@ -279,7 +366,10 @@ public:
     }
 
     void finish() override {
-        if (encoder_) encode(nullptr);
+        if (encoder_)
+            encode(nullptr);
+        else
+            writePending();
         check("Cannot finish the video", av_write_trailer(container_.get()));
         completeSizes();
         avio_flush(io_.get());
@@ -344,12 +434,19 @@ private:
 
     // The packet points at the frame's rows: the muxer writes them out before av_write_frame returns and
     // takes no hold of a packet it does not own, so they are not copied.
-    void putLastFrame() {
+    void putLastFrame(std::int64_t frame) {
         packet_->data = last_.data();
         packet_->size = static_cast<int>(last_.size());
-        packet_->pts = packet_->dts = av_rescale_q(next_, AVRational{1, rateOf()}, stream_->time_base);
+        packet_->pts = packet_->dts = av_rescale_q(frame, AVRational{1, rateOf()}, stream_->time_base);
         packet_->duration = av_rescale_q(1, AVRational{1, rateOf()}, stream_->time_base);
         put(packet_.get());
+    }
+
+    // The last uncompressed frame taken, if it has not gone out yet.
+    void writePending() {
+        if (!pending_) return;
+        pending_ = false;
+        putLastFrame(next_ - 1);
     }
 
     // Encoders that take pixels in pairs or blocks read past the picture's right and lower edges into the
@@ -446,9 +543,11 @@ private:
     std::unique_ptr<AVPacket, PacketFree> lastPacket_;  // the encoder's packet of the last frame
     std::int64_t lastPacketFrame_ = -1;                 // the frame it was made from
     std::vector<std::uint8_t> last_;      // uncompressed: the last frame's rows
+    bool pending_ = false;                // and they are still to be written
     std::vector<std::uint8_t> incoming_;  // uncompressed: the frame being read
     std::vector<std::uint8_t> block_;     // encoded: the rows being converted
     std::int64_t next_ = 0;
+    std::unique_ptr<TaskAside> reader_;  // uncompressed: reads a frame while the last one is written
 };
 
 // Whether a frame of the probe size goes through the encoder and comes back through its decoder as a

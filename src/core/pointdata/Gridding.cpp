@@ -123,8 +123,9 @@ public:
     // distance or so (the points gathered beyond those of a cell grow with the side, the searches
     // shrink); the other searches go cell by cell.
     std::size_t blockSide(double cellsize) const {
-        if (!byBlock()) return 1;
-        return static_cast<std::size_t>(std::clamp(std::floor(maxDist_ / (3 * cellsize)), 1.0, 32.0));
+        const double side = std::floor(maxDist_ / (3 * cellsize));
+        // A distance of no number finds no point: cell by cell too.
+        return byBlock() && side >= 2 ? static_cast<std::size_t>(std::min(side, 32.0)) : 1;
     }
 
     // Before the cells of a block: its cell centres lie in the box x0 .. x1, y0 .. y1.

@@ -90,6 +90,7 @@ TEST_F(Gridding, MethodsOnOneCell) {
         {"IDW, a point exactly at the limit is used", InverseDistance, 5, 2, "1.5"},
         {"IDW, none within the limit: nearest", InverseDistance, 4, 2, "1"},
         {"IDW, a negative limit admits none", InverseDistance, -3, 2, "1"},
+        {"IDW, a limit of no number admits none", InverseDistance, std::nan(""), 2, "1"},
         {"count", CountHits, -1, 2, "2"},
         {"reserved code 1 computes nothing", 1, -1, 2, "0"},
         {"reserved code 4 computes nothing", 4, -1, 2, "0"},

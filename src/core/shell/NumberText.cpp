@@ -94,16 +94,9 @@ char* copyText(char* out, std::string_view text) {
     return out + text.size();
 }
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using number_text_detail::kPow10;
+using number_text_detail::nearestWhole;
 constexpr int kExactPow10 = 22;  // 10^22 is the largest power of ten a double holds exactly
-
-// The nearest whole number to x, halves to even, for |x| < 2^52: adding and taking away 2^52 leaves
-// no bits below the units, and the addition rounds as the current mode does (nearbyint, without a call).
-double nearestWhole(double x) {
-    constexpr double kShift = 0x1p52;
-    return x >= 0 ? (x + kShift) - kShift : (x - kShift) + kShift;
-}
 
 // x times 10^power rounded to a whole number, halves to even, on the exact value of the product (or
 // quotient, for a negative power); false when 10^|power| is not exact or the result is too large.
@@ -380,18 +373,6 @@ double roundHalfEven(double value, int decimals) {
     double v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
-}
-
-std::optional<double> roundHalfEvenWithin(double value, double uncertainty, int decimals) {
-    if (decimals < 0 || decimals > 15) return std::nullopt;
-    const double scale = kPow10[decimals];
-    const double p = value * scale;
-    if (!(std::fabs(p) < 0x1p51)) return std::nullopt;
-    // The exact numbers times the scale lie within this of p (p's own rounding included).
-    const double reach = uncertainty * scale + std::fabs(p) * 0x1p-52;
-    const double whole = nearestWhole(p);
-    if (!(std::fabs(p - whole) < 0.5 - reach)) return std::nullopt;
-    return static_cast<double>(static_cast<long long>(whole)) / scale;
 }
 
 long long roundToInteger(double value) {

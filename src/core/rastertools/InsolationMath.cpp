@@ -174,6 +174,9 @@ SunTerms sunTerms(const SolarInstant& sun, const InsolationConstants& k) {
     while (upper < 8 && a > 45.0f * upper) ++upper;
     t.upper = upper;
     t.r = 45.0 * upper - double(a);
+    t.left = static_cast<std::size_t>(upper - 1);
+    t.right = static_cast<std::size_t>(upper % 8);
+    t.rightWeight = 45 - t.r;
     const double z = sun.zenith, azimuth = a;
     t.sinZenithCosAzimuth = sin2(z) * cos511(azimuth);
     t.sinZenithSinAzimuth = sin2(z) * sin2(azimuth);
@@ -186,9 +189,9 @@ SunTerms sunTerms(const SolarInstant& sun, const InsolationConstants& k) {
 
 double horizonTowards(const std::array<float, 8>& horizons, const SunTerms& sun) {
     // Sector (U - 45, U]: L the horizon of bearing U - 45, R that of U (bearing 360 is north).
-    const double left = horizons[static_cast<std::size_t>(sun.upper - 1)];
-    const double right = horizons[static_cast<std::size_t>(sun.upper % 8)];
-    return (sun.r * left + (45 - sun.r) * right) * (180 / kPi) / 45;
+    const double left = horizons[sun.left];
+    const double right = horizons[sun.right];
+    return (sun.r * left + sun.rightWeight * right) * (180 / kPi) / 45;
 }
 
 bool sunVisible(const SunTerms& sun, const InsolationCell& cell) {

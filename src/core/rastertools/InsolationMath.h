@@ -6,6 +6,7 @@
 // The arithmetic keeps the precision of the grids this tool has always written: values marked 32-bit are
 // rounded to floats where they are stored and used from there; pi is 3.14159265358979 and e 2.71828182846.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -103,6 +104,10 @@ struct SunTerms {
     float altitude90 = 0;     // 90 - zenith, as a 32-bit float
     int upper = 1;            // the azimuth's sector of 45 degrees: 1 to 8 for upper bounds 45 to 360
     double r = 0;             // upper bound minus azimuth
+    // The horizons of the sector's two bounds (bearings upper - 45 and upper) and the weight of the
+    // second, 45 - r: the same for every cell of the instant.
+    std::size_t left = 0, right = 1;
+    double rightWeight = 45;
     double sinZenithCosAzimuth = 0, sinZenithSinAzimuth = 0, cosZenith = 1;
     double irradiance = 0;
     // The transmittivity of the run and its natural logarithm, for the beam as e^(m ln t).

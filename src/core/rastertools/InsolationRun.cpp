@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -210,28 +211,6 @@ private:
             if (f) f->commit();
     }
 
-    // The grids of one instant or day, formatted by the parts of the grid, waiting to be written while
-    // the threads work on the next.
-    struct Pending {
-        long long number = 0;
-        const std::vector<std::array<std::string, 3>>* parts = nullptr;  // for each part, its rows
-    };
-
-    // Writes the pending grids, if any: alongside the threads' next round, before a cancel takes effect
-    // (they are finished) and at the end.
-    void writePending(std::optional<Pending>& pending) const {
-        if (!pending) return;
-        const Pending p = *pending;
-        pending.reset();
-        writeGrids(p.number, *p.parts);
-    }
-
-    void checkCancel(std::optional<Pending>& pending) const {
-        if (!control_.cancel.load()) return;
-        writePending(pending);
-        throw Cancelled{};
-    }
-
     // The first row (from 1) and the end of the rows of a part.
     std::pair<int, int> partRows(const RowParts& parts, std::size_t part) const {
         const auto rows = static_cast<int>(parts.cells / static_cast<std::size_t>(demCells_.ncols()));
@@ -239,116 +218,37 @@ private:
         return {first, std::min(first + rows, demCells_.nrows() + 1)};
     }
 
-    void rate() {
-        const double s = number32(request_.startHour), e = number32(request_.endHour);
-        const double h = constants_.intervalsPerHour;
-        const double span = (24.0 * schedule_.days + e) * h - s * h;
-        const std::string nodataText = demHeader_.nodata ? shortestText(*demHeader_.nodata) : std::string();
-        const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
-        float previous = 0;
-        const int ncols = demCells_.ncols();
-        // A small grid's instant is computed and formatted part by part in one round, and written while
-        // the next instant's round goes on; a large grid's block by block, as its texts would take much
-        // memory.
-        const bool small = cells_.size() <= kCellsPerBlock;
-        const RowParts parts = rowParts();
-        std::array<std::vector<std::array<std::string, 3>>, 2> texts;
-        std::optional<Pending> pending;
-        for (long long i = schedule_.first; i <= schedule_.last; ++i) {
-            checkCancel(pending);
-            const long long k = i - schedule_.first + 1;
-            float hour = static_cast<float>(double(i) / h);
-            while (hour > 24) hour -= 24;
-            const DateTime date = dateAdd(DateUnit::Hour, static_cast<std::int64_t>(std::floor(double(i) / h)), midnight);
-            const SolarInstant sun = solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous);
-            const SunTerms terms = sunTerms(sun, constants_);
-            auto formatRow = [&](int r, std::array<std::string, 3>& row) {
-                const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
-                char buffer[3][kNumberTextCapacity + 1];
-                for (int c = 0; c < ncols; ++c) {
-                    const std::size_t cell = base + static_cast<std::size_t>(c);
-                    if (isNoData(cell)) {
-                        for (int q = 0; q < 3; ++q) (row[static_cast<std::size_t>(q)] += ' ') += nodataText;
-                        continue;
-                    }
-                    const CellRadiation v = noRadiation(terms, cells_[cell])
-                                                ? CellRadiation{}
-                                                : cellAmounts(constants_, terms, cells_[cell], RadiationForm::Rate);
-                    const double values[3] = {v.direct, v.diffuse, v.total};
-                    for (int q = 0; q < 3; ++q) {
-                        if (!request_.exports[static_cast<std::size_t>(q)]) continue;
-                        checkWritable(values[q]);
-                        char* end = writeShortestText(buffer[q], values[q]);
-                        (row[static_cast<std::size_t>(q)] += ' ').append(buffer[q], end);
-                    }
-                }
-                for (auto& line : row) line += CRLF;
-            };
-            if (small) {
-                auto& mine = texts[static_cast<std::size_t>(k % 2)];
-                mine.resize(parts.count);
-                pool_.parallelFor(
-                    parts.count,
-                    [&](std::size_t part) {
-                        auto& rows = mine[part];
-                        for (auto& text : rows) text.clear();
-                        const auto [first, end] = partRows(parts, part);
-                        for (int r = first; r < end; ++r) formatRow(r, rows);
-                    },
-                    [&] { writePending(pending); });
-                checkCancel();
-                pending = Pending{k, &mine};
-            } else {
-                auto files = openFiles(k);
-                writeRows(files, formatRow);
-                commit(files);
-            }
-            const double p = span > 0 ? (double(i) - s * h) / span * 100 : 100;
-            control_.progress = std::min(p, 100.0);
-        }
-        writePending(pending);
-    }
+    // A small grid's grids (its instants' rates or its days' totals) go to the threads as tasks of one
+    // part of the grid for one grid. A part of one grid needs nothing of another part or another grid,
+    // so no thread waits for the others at the end of a grid, and a thread the system holds up holds up
+    // its own part alone. The run's thread prepares each grid (its sun) before its tasks are handed out,
+    // writes the grids in order as their parts are done and takes tasks in between; the tasks run at
+    // most kGridsAhead grids ahead of the grids written. A task that fails stops its grid and the later
+    // ones; the grids before it are written, as a run of one grid after the other would have, and then
+    // its error is told.
+    static constexpr long long kGridsAhead = 3;
 
-    // The grids numbered number from the rows the parts of the grid formatted: for each part, its rows
-    // of the three quantities.
-    void writeGrids(long long number, const std::vector<std::array<std::string, 3>>& parts) const {
-        auto files = openFiles(number);
-        for (std::size_t quantity = 0; quantity < 3; ++quantity)
-            if (files[quantity])
-                for (const auto& part : parts) files[quantity]->writeLines(part[quantity]);
-        commit(files);
-    }
-
-    // A small grid's days go to the threads as tasks of one part of the grid on one day. A part's day
-    // needs nothing of another part or another day, so no thread waits for the others at the end of a
-    // day, and a thread the system holds up holds up its own part alone. The run's thread works out the
-    // sun of each day before its tasks are handed out, writes the days' grids in order as their parts
-    // are done, and takes tasks in between; the tasks run at most kDaysAhead days ahead of the grids
-    // written. A task that fails stops the tasks of its day and later ones; the days before it are
-    // written, as a run of one day after the other would have, and then its error is told.
-    static constexpr long long kDaysAhead = 3;
-
-    struct DayTasks {
-        std::size_t parts = 0, total = 0;  // tasks: day x parts + part
+    struct GridTasks {
+        std::size_t parts = 0, total = 0;  // tasks: grid x parts + part
         std::atomic<std::size_t> next{0};
-        std::atomic<long long> released{0};  // days whose sun is worked out
-        std::atomic<long long> failedDay{std::numeric_limits<long long>::max()};
+        std::atomic<long long> released{0};  // grids prepared
+        std::atomic<long long> failedGrid{std::numeric_limits<long long>::max()};
         std::atomic<bool> stop{false};
-        std::array<std::atomic<std::size_t>, kDaysAhead> partsDone{};
+        std::array<std::atomic<std::size_t>, kGridsAhead> partsDone{};
         std::exception_ptr error;
         std::mutex lock;
         std::condition_variable changed;
 
-        long long dayOf(std::size_t task) const { return static_cast<long long>(task / parts); }
+        long long gridOf(std::size_t task) const { return static_cast<long long>(task / parts); }
         // No task is left to take, nor will be.
         bool finished() const {
             const std::size_t t = next.load();
-            return stop.load() || t >= total || dayOf(t) >= failedDay.load();
+            return stop.load() || t >= total || gridOf(t) >= failedGrid.load();
         }
-        bool available() const { return dayOf(next.load()) < released.load(); }
+        bool available() const { return gridOf(next.load()) < released.load(); }
         bool take(std::size_t& task) {
             std::size_t t = next.load();
-            while (t < total && !stop.load() && dayOf(t) < released.load() && dayOf(t) < failedDay.load())
+            while (t < total && !stop.load() && gridOf(t) < released.load() && gridOf(t) < failedGrid.load())
                 if (next.compare_exchange_weak(t, t + 1)) {
                     task = t;
                     return true;
@@ -361,52 +261,32 @@ private:
         }
     };
 
-    void dailyTasks() {
-        const double h = constants_.intervalsPerHour;
-        const std::size_t n = cells_.size();
-        const int ncols = demCells_.ncols();
-        const float nodata = demHeader_.nodata ? static_cast<float>(*demHeader_.nodata) : 0.0f;
-        const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
-        const auto perDay = static_cast<long long>(h * 24);
-        const long long days = schedule_.days + 1;
+    // Grids 0 to count - 1, written as numbers 1 to count. prepare(grid, slot) works out what a grid's
+    // tasks take (in slot, of kGridsAhead) on the run's thread, in order; format(grid, slot, part, texts)
+    // writes the part's rows of the three quantities; progress(grid) is the percent done once a grid is
+    // written.
+    void gridTasks(long long count, const std::function<void(long long, std::size_t)>& prepare,
+                   const std::function<void(long long, std::size_t, std::size_t, std::array<std::string, 3>&)>& format,
+                   const std::function<double(long long)>& progress) {
         const RowParts parts = rowParts();
-        DayTasks tasks;
+        GridTasks tasks;
         tasks.parts = parts.count;
-        tasks.total = parts.count * static_cast<std::size_t>(days);
-        // For each of the days under way: its instants, the sums and the rows of text of its parts.
-        std::array<std::vector<SunTerms>, kDaysAhead> suns;
-        std::array<std::array<std::vector<float>, 3>, kDaysAhead> sums;
-        for (auto& day : sums)
-            for (auto& v : day) v.assign(n, 0.0f);
-        std::array<std::vector<std::array<std::string, 3>>, kDaysAhead> texts;
+        tasks.total = parts.count * static_cast<std::size_t>(count);
+        std::array<std::vector<std::array<std::string, 3>>, kGridsAhead> texts;
         for (auto& t : texts) t.resize(parts.count);
 
         auto runTask = [&](std::size_t task) {
-            const long long day = tasks.dayOf(task);
-            const auto slot = static_cast<std::size_t>(day % kDaysAhead);
+            const long long grid = tasks.gridOf(task);
+            const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
             const std::size_t part = task % parts.count;
-            const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
             try {
-                auto& daySums = sums[slot];
-                for (std::size_t i = begin; i < end; ++i) {
-                    std::array<float, 3> cellSums{};
-                    if (isNoData(i))
-                        cellSums.fill(nodata);
-                    else
-                        addEnergy(constants_, suns[slot], cells_[i], cellSums);
-                    for (std::size_t q = 0; q < 3; ++q) daySums[q][i] = cellSums[q];
-                }
-                for (std::size_t q = 0; q < 3; ++q) {
-                    std::string& text = texts[slot][part][q];
-                    text.clear();
-                    if (request_.exports[q])
-                        for (std::size_t row = begin; row < end; row += static_cast<std::size_t>(ncols))
-                            appendSumsRow(text, std::span<const float>(daySums[q].data() + row, static_cast<std::size_t>(ncols)));
-                }
+                auto& rows = texts[slot][part];
+                for (auto& text : rows) text.clear();
+                format(grid, slot, part, rows);
             } catch (...) {
                 std::lock_guard guard(tasks.lock);
-                if (day < tasks.failedDay) {
-                    tasks.failedDay = day;
+                if (grid < tasks.failedGrid) {
+                    tasks.failedGrid = grid;
                     tasks.error = std::current_exception();
                 }
                 tasks.changed.notify_all();
@@ -429,30 +309,19 @@ private:
             }
         };
 
-        // The run's thread: the sun of the days, their grids in order, tasks in between.
-        float previous = 0;
-        long long t = 0;
-        auto release = [&](long long day) {
-            auto& pass = suns[static_cast<std::size_t>(day % kDaysAhead)];
-            pass.clear();
-            for (const long long last = (day + 1) * perDay; t <= last; ++t) {
-                const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / double(perDay)) * 24);
-                const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
-                pass.push_back(sunTerms(solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous), constants_));
-            }
-            // Instants that bring no cell anything are left out of the cells' loop.
-            std::erase_if(pass, noRadiationAnywhere);
-            tasks.released = day + 1;
-            tasks.tell();
-        };
-        auto writeDays = [&] {
+        // The run's thread: the grids prepared and written in order, tasks in between.
+        auto writeInOrder = [&] {
             try {
-                for (long long day = 0; day < days; ++day) {
-                    while (tasks.released < std::min(days, day + kDaysAhead)) release(tasks.released);
-                    const auto slot = static_cast<std::size_t>(day % kDaysAhead);
+                for (long long grid = 0; grid < count; ++grid) {
+                    for (long long ready = tasks.released; ready < std::min(count, grid + kGridsAhead); ++ready) {
+                        prepare(ready, static_cast<std::size_t>(ready % kGridsAhead));
+                        tasks.released = ready + 1;
+                        tasks.tell();
+                    }
+                    const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
                     while (tasks.partsDone[slot] < parts.count) {
                         checkCancel();
-                        if (day >= tasks.failedDay) return;
+                        if (grid >= tasks.failedGrid) return;
                         std::size_t task = 0;
                         if (tasks.take(task)) {
                             runTask(task);
@@ -461,13 +330,13 @@ private:
                         // A cancel is seen within a tenth of a second.
                         std::unique_lock guard(tasks.lock);
                         tasks.changed.wait_for(guard, std::chrono::milliseconds(100), [&] {
-                            return tasks.partsDone[slot] == parts.count || day >= tasks.failedDay || tasks.available();
+                            return tasks.partsDone[slot] == parts.count || grid >= tasks.failedGrid || tasks.available();
                         });
                     }
                     checkCancel();
-                    writeGrids(day + 1, texts[slot]);
+                    writeGrids(grid + 1, texts[slot]);
                     tasks.partsDone[slot] = 0;
-                    control_.progress = std::min(double(day + 1) / double(days) * 100, 100.0);
+                    control_.progress = std::min(progress(grid), 100.0);
                 }
             } catch (...) {
                 tasks.stop = true;
@@ -475,8 +344,133 @@ private:
                 throw;
             }
         };
-        pool_.parallelFor(pool_.threads(), work, writeDays);
+        pool_.parallelFor(pool_.threads(), work, writeInOrder);
         if (tasks.error) std::rethrow_exception(tasks.error);
+    }
+
+    void rate() {
+        const double s = number32(request_.startHour), e = number32(request_.endHour);
+        const double h = constants_.intervalsPerHour;
+        const double span = (24.0 * schedule_.days + e) * h - s * h;
+        const std::string nodataText = demHeader_.nodata ? shortestText(*demHeader_.nodata) : std::string();
+        const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
+        float previous = 0;
+        const int ncols = demCells_.ncols();
+        auto sunOf = [&](long long i) {
+            float hour = static_cast<float>(double(i) / h);
+            while (hour > 24) hour -= 24;
+            const DateTime date = dateAdd(DateUnit::Hour, static_cast<std::int64_t>(std::floor(double(i) / h)), midnight);
+            return sunTerms(solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous), constants_);
+        };
+        auto formatRow = [&](const SunTerms& terms, int r, std::array<std::string, 3>& row) {
+            const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(ncols);
+            char buffer[3][kNumberTextCapacity + 1];
+            for (int c = 0; c < ncols; ++c) {
+                const std::size_t cell = base + static_cast<std::size_t>(c);
+                if (isNoData(cell)) {
+                    for (int q = 0; q < 3; ++q) (row[static_cast<std::size_t>(q)] += ' ') += nodataText;
+                    continue;
+                }
+                const CellRadiation v = noRadiation(terms, cells_[cell])
+                                            ? CellRadiation{}
+                                            : cellAmounts(constants_, terms, cells_[cell], RadiationForm::Rate);
+                const double values[3] = {v.direct, v.diffuse, v.total};
+                for (int q = 0; q < 3; ++q) {
+                    if (!request_.exports[static_cast<std::size_t>(q)]) continue;
+                    checkWritable(values[q]);
+                    char* end = writeShortestText(buffer[q], values[q]);
+                    (row[static_cast<std::size_t>(q)] += ' ').append(buffer[q], end);
+                }
+            }
+            for (auto& line : row) line += CRLF;
+        };
+        auto progressAt = [&](long long i) {
+            const double p = span > 0 ? (double(i) - s * h) / span * 100 : 100;
+            return std::min(p, 100.0);
+        };
+        // A small grid's instants go through gridTasks; a large grid's are computed and written one
+        // after the other, block by block, as their texts would take much memory.
+        if (cells_.size() <= kCellsPerBlock) {
+            const RowParts parts = rowParts();
+            std::array<SunTerms, kGridsAhead> suns;
+            gridTasks(
+                schedule_.last - schedule_.first + 1,
+                [&](long long grid, std::size_t slot) { suns[slot] = sunOf(schedule_.first + grid); },
+                [&](long long, std::size_t slot, std::size_t part, std::array<std::string, 3>& rows) {
+                    const auto [first, end] = partRows(parts, part);
+                    for (int r = first; r < end; ++r) formatRow(suns[slot], r, rows);
+                },
+                [&](long long grid) { return progressAt(schedule_.first + grid); });
+            return;
+        }
+        for (long long i = schedule_.first; i <= schedule_.last; ++i) {
+            checkCancel();
+            auto files = openFiles(i - schedule_.first + 1);
+            const SunTerms terms = sunOf(i);
+            writeRows(files, [&](int r, std::array<std::string, 3>& row) { formatRow(terms, r, row); });
+            commit(files);
+            control_.progress = progressAt(i);
+        }
+    }
+
+    // The grids numbered number from the rows the parts of the grid formatted: for each part, its rows
+    // of the three quantities.
+    void writeGrids(long long number, const std::vector<std::array<std::string, 3>>& parts) const {
+        auto files = openFiles(number);
+        for (std::size_t quantity = 0; quantity < 3; ++quantity)
+            if (files[quantity])
+                for (const auto& part : parts) files[quantity]->writeLines(part[quantity]);
+        commit(files);
+    }
+
+    // A small grid's days through gridTasks: a task adds up its part's cells over the day's instants
+    // and formats their rows.
+    void dailyTasks() {
+        const double h = constants_.intervalsPerHour;
+        const std::size_t n = cells_.size();
+        const int ncols = demCells_.ncols();
+        const float nodata = demHeader_.nodata ? static_cast<float>(*demHeader_.nodata) : 0.0f;
+        const DateTime midnight = *DateTime::fromParts(schedule_.start.year(), schedule_.start.month(), schedule_.start.day());
+        const auto perDay = static_cast<long long>(h * 24);
+        const long long days = schedule_.days + 1;
+        const RowParts parts = rowParts();
+        // For each of the days under way: its instants and its sums.
+        std::array<std::vector<SunTerms>, kGridsAhead> suns;
+        std::array<std::array<std::vector<float>, 3>, kGridsAhead> sums;
+        for (auto& day : sums)
+            for (auto& v : day) v.assign(n, 0.0f);
+        float previous = 0;
+        long long t = 0;
+        // The instants of a day, each one's azimuth chosen from the one before: from midnight (the first
+        // day) or just after it to the instant that closes the day.
+        auto prepare = [&](long long day, std::size_t slot) {
+            auto& pass = suns[slot];
+            pass.clear();
+            for (const long long last = (day + 1) * perDay; t <= last; ++t) {
+                const float hour = static_cast<float>(double(t) / h - std::floor(double(t) / double(perDay)) * 24);
+                const DateTime date = dateAdd(DateUnit::Minute, roundToInteger(double(t) * 60 / h), midnight);
+                pass.push_back(sunTerms(solarInstant(constants_, date.year(), date.month(), date.day(), hour, previous), constants_));
+            }
+            // Instants that bring no cell anything are left out of the cells' loop.
+            std::erase_if(pass, noRadiationAnywhere);
+        };
+        auto format = [&](long long, std::size_t slot, std::size_t part, std::array<std::string, 3>& rows) {
+            const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
+            auto& daySums = sums[slot];
+            for (std::size_t i = begin; i < end; ++i) {
+                std::array<float, 3> cellSums{};
+                if (isNoData(i))
+                    cellSums.fill(nodata);
+                else
+                    addEnergy(constants_, suns[slot], cells_[i], cellSums);
+                for (std::size_t q = 0; q < 3; ++q) daySums[q][i] = cellSums[q];
+            }
+            for (std::size_t q = 0; q < 3; ++q)
+                if (request_.exports[q])
+                    for (std::size_t row = begin; row < end; row += static_cast<std::size_t>(ncols))
+                        appendSumsRow(rows[q], std::span<const float>(daySums[q].data() + row, static_cast<std::size_t>(ncols)));
+        };
+        gridTasks(days, prepare, format, [&](long long day) { return double(day + 1) / double(days) * 100; });
     }
 
     void daily() {

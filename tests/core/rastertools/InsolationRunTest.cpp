@@ -353,6 +353,42 @@ TEST_F(InsolationRunTest, ADayBeyond32BitsStopsTheRunAfterTheDaysBeforeIt) {
     }
 }
 
+// Rates past the largest double once the sun is up: the dark instants before are written whole and in
+// order, the same on one thread and on four, and the run stops with the message.
+TEST_F(InsolationRunTest, AnInstantBeyondTheNumbersStopsTheRunAfterTheInstantsBeforeIt) {
+    writeTerrain();
+    InsolationRequest q = request();
+    q.exports = {true, true, true};
+    q.startHour = "6";
+    q.solarConstant = "1.75e308";
+    std::map<std::string, std::string> single;
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        q.threads = threads;
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        InsolationControl control;
+        try {
+            runInsolation(q, control);
+            ADD_FAILURE() << "ran";
+        } catch (const InsolationError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 52), "The radiation is too large to be written as a number");
+        }
+        const auto files = outputs();
+        // Three grids an instant, from the first on, with no gap and no run description.
+        ASSERT_GE(files.size(), 3u);
+        ASSERT_LT(files.size(), 3u * 45);
+        EXPECT_EQ(files.size() % 3, 0u);
+        for (std::size_t n = 1; n <= files.size() / 3; ++n)
+            for (const char* quantity : {"Direct", "Diffuse", "Total"})
+                EXPECT_TRUE(files.count(std::string(quantity) + " Interval " + (n < 10 ? "0" : "") + std::to_string(n) + ".asc")) << n;
+        if (threads == 1)
+            single = files;
+        else
+            EXPECT_EQ(files, single);
+    }
+}
+
 TEST_F(InsolationRunTest, CancelledBeforeTheFirstInstantLeavesNothing) {
     writeTerrain();
     InsolationControl control;

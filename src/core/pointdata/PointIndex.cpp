@@ -213,8 +213,8 @@ void PointIndex::Reach::gather(const PointIndex& index, double x0, double y0, do
     // A point is left out when its sum of squares of differences from the nearest place of the box is
     // past reach, a little over the radius squared. Rounding keeps order: its differences from any place
     // of the box are at least as large, and so is their sum of squares, past the radius squared by a
-    // margin far over the rounding of the root, and within() keeps it neither. (The margin is absolute
-    // for radii so small that their squares would lose digits.)
+    // margin far over the rounding of the root, so that its PointDistance from there is past the radius.
+    // (The margin is absolute for radii so small that their squares would lose digits.)
     const double reach = std::max(radius * (1 + 0x1p-20), 1e-100);
     const double reachSum = reach * reach;
     // The same for every point of the box lowX .. highX, lowY .. highY.

@@ -457,8 +457,7 @@ bool frmAnalyze1::LoadSuitabilityMap() {
     map_ = std::move(fresh);
     mapLoaded_ = true;
     const GridHeader& h = map_.header;
-    auto& shared = module1().AnalysisMapHeader;
-    shared = {static_cast<double>(h.ncols), static_cast<double>(h.nrows), h.xllcorner, h.yllcorner, h.cellsize};
+    module1().AnalysisMapGeometry = h.geometry();
 
     // The previews keep the map's proportions inside the design's square; the size rules then have the
     // last word.

@@ -279,8 +279,7 @@ void frmSeries::cmdCreateFold_Click() { FolderCreatePrompt(*Dir); }
 bool frmSeries::FitsAnalysisMap(const QString& path, bool showMessage) const {
     // A grid that fails the grid rule fits no map; one that passes is compared by its header as written.
     const std::optional<GridGeometry> grid = readGridGeometry(ss(path));
-    const bool fits = grid && std::array{grid->ncolsAsWritten, grid->nrowsAsWritten, grid->xllcorner, grid->yllcorner,
-                                         grid->cellsize} == module1().AnalysisMapHeader;
+    const bool fits = grid && grid->fitsWholeSizeOf(module1().AnalysisMapGeometry);
     if (!fits && showMessage) platform().messageBox(path + QString::fromLatin1(kDoesNotFitMessage));
     return fits;
 }

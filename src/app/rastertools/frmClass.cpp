@@ -245,8 +245,8 @@ void frmClass::loadClasses() {
             if (cells > 0) prog->setValue(static_cast<int>(std::min<long long>(100, items * static_cast<long long>(share) / cells)));
             longWork().yield();
         });
-        ncols_ = scan.ncols;
-        nrows_ = scan.nrows;
+        ncols_ = scan.header.ncols;
+        nrows_ = scan.header.nrows;
         if (ShowPreview) {
             preview_ = classPreview(ncols_, nrows_, picWidthTwips_, picHeightTwips_, kTwipsPerPixel);
             picWidthTwips_ = preview_.widthTwips;

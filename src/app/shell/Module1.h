@@ -124,9 +124,8 @@ struct Module1 {
     bool TempFolderCreated = false;
     // One 0 to 255 stretch over all steps (true) or one per step (false).
     bool GroupFrameScale = false;
-    // Geometry of the map last loaded in the evaluation window (ncols, nrows, xllcorner, yllcorner,
-    // cellsize); all 0 until a map is loaded.
-    std::array<double, 5> AnalysisMapHeader{};
+    // Where the map last loaded in the evaluation window lies; all 0 until a map is loaded.
+    GridGeometry AnalysisMapGeometry{};
     // Provided by the time-step wizard.
     TimeStepProcedures TimeStep;
 

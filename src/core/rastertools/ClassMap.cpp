@@ -20,23 +20,15 @@ constexpr std::size_t kScanChunk = 2000;
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
-int headerCount(std::string_view value) {
-    const double v = leadingNumber(value);
-    return std::fabs(v) < 1e9 ? static_cast<int>(roundToInteger(v)) : 0;
-}
-
 }  // namespace
 
 ClassScan scanClasses(const std::string& path, const std::function<void(long long, long long)>& progress) {
     try {
         ItemReader in(path);
-        const GridHeader header = readGridHeader(in);
-        checkedGridHeader(path, header);
         ClassScan scan;
-        scan.headerLines = header.counted;
-        scan.ncols = headerCount(header.value(0));
-        scan.nrows = headerCount(header.value(1));
-        scan.nodata = header.nodata;
+        scan.header = checkedGridHeader(path, readGridHeader(in));
+        const std::optional<double> nodata = scan.header.nodata;
+        const long long cells = static_cast<long long>(scan.header.ncols) * scan.header.nrows;
         std::unordered_set<double> seen;
         std::vector<double> chunk(kScanChunk);
         long long items = 0;
@@ -44,11 +36,11 @@ ClassScan scanClasses(const std::string& path, const std::function<void(long lon
             const NumberRun run = in.readNumbers(chunk.data(), chunk.size(), false);
             for (std::size_t i = 0; i < run.count; ++i) {
                 const double v = chunk[i] == 0 ? 0.0 : chunk[i];  // -0 and 0 are one class
-                if (scan.nodata && v == *scan.nodata) continue;
+                if (nodata && v == *nodata) continue;
                 seen.insert(v);
             }
             items += static_cast<long long>(run.count);
-            if (run.count == kScanChunk && progress) progress(items, static_cast<long long>(scan.ncols) * scan.nrows);
+            if (run.count == kScanChunk && progress) progress(items, cells);
             if (run.stop == NumberRun::Stop::OutOfRange)
                 throw UserError("The grid " + quoted(path) + " holds \"" + run.item + "\", which is out of range.");
             if (run.stop != NumberRun::Stop::Full) break;

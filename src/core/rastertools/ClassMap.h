@@ -25,10 +25,7 @@ inline constexpr int kClassTemplateKey = 31415;
 inline constexpr int kMaxClassKey = 32767;
 
 struct ClassScan {
-    int headerLines = 0;
-    int ncols = 0;  // the leading numbers of header lines 1 and 2
-    int nrows = 0;
-    std::optional<double> nodata;
+    GridHeader header;
     std::vector<double> values;  // the distinct data values, ascending
 };
 

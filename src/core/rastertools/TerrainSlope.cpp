@@ -117,8 +117,7 @@ SlopeAspectDem readSlopeAspectDem(const SlopeAspectPaths& paths, const SlopeAspe
     const GridHeader& h = reader.header();
     SlopeAspectDem dem;
     dem.header = h;
-    dem.cellsize = h.cellsize;
-    if (!(dem.cellsize > 0 && dem.cellsize < kLargestCellsize))
+    if (!(h.cellsize > 0 && h.cellsize < kLargestCellsize))
         throw SlopeAspectError("The DEM \"" + paths.dem + "\" gives its cellsize as \"" + std::string(h.value(4)) +
                                "\"; it must be a number above 0.");
     if (h.nodata) {
@@ -169,7 +168,7 @@ void writeSlopeAspect(const SlopeAspectDem& dem, const SlopeAspectPaths& paths, 
             row.slopes.resize(static_cast<std::size_t>(ncols));
             row.aspects.resize(static_cast<std::size_t>(ncols));
             for (int c = 1; c <= ncols; ++c) {
-                const SlopeAspectCell cell = slopeAspectAt(dem.cells, nodata, dem.cellsize, options.method, c, r);
+                const SlopeAspectCell cell = slopeAspectAt(dem.cells, nodata, dem.header.cellsize, options.method, c, r);
                 row.slopes[static_cast<std::size_t>(c - 1)] =
                     std::isnan(cell.slope) ? kNaN : ConvertSlope(cell.slope, options.format);
                 // A cell without a slope has no aspect either.

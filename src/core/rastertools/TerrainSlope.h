@@ -57,7 +57,6 @@ struct SlopeAspectPaths {
 struct SlopeAspectDem {
     GridHeader header;      // the DEM's; written with its values, the no-data value "-9999" when it has none
     double nodata = -9999;  // the DEM's no-data value
-    double cellsize = 0;
     Grid<float> cells;
 };
 

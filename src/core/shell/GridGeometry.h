@@ -65,6 +65,13 @@ struct GridGeometry {
                yllcorner == other.yllcorner && cellsize == other.cellsize;
     }
 
+    // Its size as written is other's whole size, and corner and cell size are the same: a grid of
+    // "ncols 3.4" does not fit a map of 3 columns.
+    bool fitsWholeSizeOf(const GridGeometry& other) const {
+        return ncolsAsWritten == other.ncols && nrowsAsWritten == other.nrows && xllcorner == other.xllcorner &&
+               yllcorner == other.yllcorner && cellsize == other.cellsize;
+    }
+
     // Scaled by the size as written: the map x of a place `columns` cells east of the western edge, the
     // map y of one `rows` cells north of the southern edge, and the map width and height.
     double xAt(double columns) const { return columns * cellsize + xllcorner; }

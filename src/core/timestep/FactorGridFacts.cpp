@@ -36,8 +36,6 @@ FactorGridFacts readFactorGridFacts(const std::vector<std::string>& paths) {
         const GridHeader header = readGridHeader(paths[k], 5, INT_MAX);
         GridHeader checked = checkedGridHeader(paths[k], asGridReaderSees(header));
         if (k == 0) {
-            facts.ncols = checked.ncols;
-            facts.nrows = checked.nrows;
             facts.header = std::move(checked);
         }
         endsInHeader.push_back(header.endsInHeader);

@@ -10,7 +10,6 @@ namespace vorda {
 
 struct FactorGridFacts {
     GridHeader header;             // factor 1's, held to the grid rule
-    int ncols = 0, nrows = 0;      // factor 1's dimensions, 1 to 32767 each
     std::vector<int> headerLines;  // per factor, in the order of paths
 };
 

@@ -114,7 +114,7 @@ TEST_F(AnalyzeTest, FromTheMainWindowThroughACountAndClear) {
     ui.expectOpenFile(kMapTitle, map);
     click(*w, "cmdLoadMap");
     EXPECT_EQ(w->txtMap->text(), map);
-    EXPECT_EQ(module1().AnalysisMapHeader, (std::array<double, 5>{3, 2, 0, 0, 10}));
+    EXPECT_EQ(module1().AnalysisMapGeometry, (GridGeometry{3, 2, 0, 0, 10}));
 
     const QString a = file("a.csv", "ID,X,Y\r\n1,5,5\r\n2,15,15\r\n3,50,50\r\n");
     const QString b = file("b.csv", "X,Y\n25,5\n");

@@ -25,9 +25,9 @@ TEST_F(ClassMapTest, ScanFindsTheDistinctDataValuesAscending) {
     long long lastProgress = 0;
     const ClassScan scan = scanClasses(file("c.asc", Header + "3 1 2\n1.0 -9999 3\n"), [&](long long n, long long) { lastProgress = n; });
     EXPECT_EQ(scan.values, (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(scan.headerLines, 6);
-    EXPECT_EQ(scan.ncols, 3);
-    EXPECT_EQ(scan.nrows, 2);
+    EXPECT_EQ(scan.header.lineCount(), 6);
+    EXPECT_EQ(scan.header.ncols, 3);
+    EXPECT_EQ(scan.header.nrows, 2);
     EXPECT_EQ(lastProgress, 0);  // fewer than 2000 items
 
     EXPECT_THROW(scanClasses(path("missing.asc")), UserError);

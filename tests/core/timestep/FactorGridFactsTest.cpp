@@ -21,8 +21,8 @@ TEST_F(FactorGridFactsTest, FactorOnesHeaderAndEveryFactorsHeaderLines) {
     const std::string c = file("c.asc", many + "7\r\n");
     const FactorGridFacts facts = readFactorGridFacts({a, b, c});
     EXPECT_EQ(testing_support::headerValues(facts.header), (std::vector<std::string>{"120", "80", "5", "6", "30"}));
-    EXPECT_EQ(facts.ncols, 120);
-    EXPECT_EQ(facts.nrows, 80);
+    EXPECT_EQ(facts.header.ncols, 120);
+    EXPECT_EQ(facts.header.nrows, 80);
     EXPECT_EQ(facts.headerLines, (std::vector<int>{6, 5, 150}));
     EXPECT_TRUE(readFactorGridFacts({}).headerLines.empty());
 }

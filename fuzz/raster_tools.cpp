@@ -69,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             StepCellRule::rows(values);
         });
-        fuzz::readAsFile(path, data, size, [&] { readInsolationGridSpec(path); });
         break;
     }
     return 0;

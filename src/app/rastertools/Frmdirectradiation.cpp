@@ -331,22 +331,21 @@ void Frmdirectradiation::loadGrid(const QString& title, std::string& path, QLine
 }
 
 bool Frmdirectradiation::LoadInsolationGrid(const std::string& path) {
-    const bool first = InputGridSpec[0] == 0;
+    GridHeader header;
     try {
-        checkGrid(path);
+        header = checkGrid(path);
     } catch (const FileReadError& e) {
         // It was passed over without a word.
         platform().messageBox(QString::fromStdString(e.what()));
         return false;
     }
-    const auto spec = readInsolationGridSpec(path);
-    if (!spec) return false;
-    if (first) {
-        InputGridSpec = *spec;
+    if (InputGridHeader.empty()) {
+        InputGridHeader = std::move(header);
         readLatLong();
         return true;
     }
-    if (*spec != InputGridSpec) {
+    // The values as written are compared as numbers: "30.0" fits "30".
+    if (!header.mismatches(InputGridHeader).empty()) {
         platform().messageBox(QString::fromLatin1(kInconsistentGridMessage));
         return false;
     }
@@ -369,7 +368,8 @@ void Frmdirectradiation::readLatLong() {
             continue;
         }
         try {
-            const LatLong at = UTMToLatLong(WGS84DatumNumber, InputGridSpec[3], InputGridSpec[2], northernZoneText(*zone));
+            const LatLong at = UTMToLatLong(WGS84DatumNumber, InputGridHeader.number(3), InputGridHeader.number(2),
+                                             northernZoneText(*zone));
             const auto latitude = fittingText(at.latitude, Txtlatitude->maxLength());
             const auto longitude = fittingText(at.longitude, Txtlongitude->maxLength());
             if (latitude && longitude) {
@@ -384,7 +384,7 @@ void Frmdirectradiation::readLatLong() {
 }
 
 void Frmdirectradiation::forgetGrids() {
-    InputGridSpec = {};
+    InputGridHeader = {};
     txtDEM->clear();
     txtSlope->clear();
     txtAspect->clear();
@@ -407,7 +407,7 @@ void Frmdirectradiation::Cmdexitcalc3_Click() {
 }
 
 void Frmdirectradiation::closeEvent(QCloseEvent* event) {
-    InputGridSpec = {};
+    InputGridHeader = {};
     QWidget::closeEvent(event);
     showMainWindow();
 }

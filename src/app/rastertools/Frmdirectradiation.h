@@ -11,6 +11,8 @@
 #include <atomic>
 #include <string>
 
+#include "core/shell/AsciiGrid.h"
+
 class QCheckBox;
 class QLineEdit;
 class QProgressBar;
@@ -52,8 +54,8 @@ public:
     void txtPrefix_LostFocus();
 
     // --- State --------------------------------------------------------------------------------------
-    // ncols, nrows, xllcorner, yllcorner, cellsize of the first grid loaded; all 0 while none is.
-    std::array<double, 5> InputGridSpec{};
+    // The header of the first grid loaded; empty while none is.
+    GridHeader InputGridHeader;
     std::string DemPath, SlopePath, AspectPath;
 
     // The request a run would take from the boxes.

@@ -72,16 +72,4 @@ std::string cleanInsolationPrefix(const std::string& prefix) {
     return safeFileNameComponent(cleaned);
 }
 
-std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path) {
-    try {
-        const GridHeader header = readGridHeader(path, 5);
-        checkedGridHeader(path, header);
-        std::array<double, 5> spec{};
-        for (std::size_t i = 0; i < spec.size(); ++i) spec[i] = header.number(i);
-        return spec;
-    } catch (const FileReadError&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace vorda

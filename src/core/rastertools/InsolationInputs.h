@@ -27,11 +27,6 @@ FieldVerdict checkInsolationField(InsolationField field, const InsolationRequest
 // character on, and the result is one safe file-name component.
 std::string cleanInsolationPrefix(const std::string& prefix);
 
-// ncols, nrows, xllcorner, yllcorner and cellsize: the numbers of the first five header lines, each
-// after its last blank (headerLineValue). nullopt when the file cannot be read or fails the grid rule
-// (checkGrid names what is wrong).
-std::optional<std::array<double, 5>> readInsolationGridSpec(const std::string& path);
-
 inline constexpr char kInconsistentGridMessage[] = "This map is not consistent with the specifications of your other map!";
 
 }  // namespace vorda

@@ -180,7 +180,7 @@ TEST_F(FrmdirectradiationTest, GridsMustFitTheFirstAndItsCornerGivesThePosition)
     EXPECT_EQ(w.txtDEM->text(), QStringLiteral("dem"));
     EXPECT_NEAR(w.Txtlatitude->text().toDouble(), 45.15, 0.01);
     EXPECT_NEAR(w.Txtlongitude->text().toDouble(), -123, 1e-6);
-    EXPECT_EQ(w.InputGridSpec[4], 30);
+    EXPECT_EQ(w.InputGridHeader.number(4), 30);
 
     // A slope grid that writes 30.0 for 30 fits; one shifted by half a metre does not.
     const QString slope = write(QStringLiteral("slope.asc"), "ncols 20\nnrows 15\nxllcorner 500000\nyllcorner 5000000\n"
@@ -203,7 +203,7 @@ TEST_F(FrmdirectradiationTest, GridsMustFitTheFirstAndItsCornerGivesThePosition)
     test::click(w, QStringLiteral("Cmdexitcalc3"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.txtDEM->text().isEmpty());
-    EXPECT_EQ(w.InputGridSpec[0], 0);
+    EXPECT_TRUE(w.InputGridHeader.empty());
     EXPECT_FALSE(w.DemPath.empty());
     Frmdirectradiation& again = open();
     EXPECT_EQ(&again, &w);
@@ -231,7 +231,7 @@ TEST_F(FrmdirectradiationTest, GridsTheGridRuleRefusesAreNamedAndNotTaken) {
             test::click(w, QString::fromLatin1(input.button));
             EXPECT_TRUE(input.box->text().isEmpty());
         }
-        EXPECT_EQ(w.InputGridSpec[0], 0);
+        EXPECT_TRUE(w.InputGridHeader.empty());
         EXPECT_TRUE(w.isEnabled());
     }
     QFile::remove(hostile + QStringLiteral("/sparse.asc"));

@@ -80,5 +80,28 @@ TEST(GridGeometry, AnOpenedGridsHeaderGivesItsGeometry) {
     EXPECT_EQ(checkGrid("/g.asc").geometry(), (GridGeometry{3, 2, 1000, 2000.5, 10}));
 }
 
+// The five header values by line position, read as every grid header of the program is read; none for
+// what is no grid.
+TEST(GridGeometry, ReadFromTheHeaderLinesOrNoneForWhatIsNoGrid) {
+    MemoryFiles files;
+    const struct {
+        const char* name;
+        std::string content;
+        std::optional<GridGeometry> geometry;
+    } cases[] = {
+        {"plain", "ncols 3\r\nnrows 2\r\nxllcorner 500\r\nyllcorner 4100\r\ncellsize 30\r\n1 2 3\r\n4 5 6\r\n",
+         GridGeometry{3, 2, 500, 4100, 30}},
+        {"tabs, trailing blanks and lone CR", "ncols\t3\rnrows 2 \rxllcorner 500\ryllcorner 4100\rcellsize\t30 \r1 2 3\r",
+         GridGeometry{3, 2, 500, 4100, 30}},
+        {"fewer than five lines", "ncols 3\nnrows 2\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        files.add("/grid.asc", c.content);
+        EXPECT_EQ(readGridGeometry("/grid.asc"), c.geometry) << c.name;
+    }
+    EXPECT_EQ(readGridGeometry("/missing.asc"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vorda

@@ -112,7 +112,6 @@ TEST_F(HostileGridTest, EveryReaderOfAUsersGridRefusesWhatTheRuleRefuses) {
         }
         // Readers that answer "no grid", their window showing its own message.
         EXPECT_FALSE(readGridGeometry(p)) << "viewer";
-        EXPECT_FALSE(readInsolationGridSpec(p)) << "insolation";
         GridHeader reference;
         ModelLayers layers;
         const LayerCheck check = CheckModelRaster(p, LayerCheckKind::Any, 0, &layers, reference);

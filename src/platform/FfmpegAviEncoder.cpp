@@ -37,6 +37,10 @@ namespace {
 
 constexpr int kIoBufferSize = 1 << 16;
 constexpr std::size_t kSmallWrite = 4096;
+// A frame goes to the file a piece at a time: the system takes a write of megabytes into memory as large
+// blocks, which are slow to come by (three times as slow for frames of 1000 x 1000 pixels on a virtual
+// machine whose memory is fragmented or handed back to its host); pieces of 256 kB are not.
+constexpr std::size_t kWritePiece = std::size_t{1} << 18;
 // Rows of a frame read and converted at a time for an encoder.
 constexpr int kRowsPerBlock = 64;
 // The frame size the encoders are tried with: those that refuse odd sizes take only particular ones.
@@ -389,12 +393,14 @@ private:
                 if (self->header_->size() < at + written.size()) self->header_->resize(at + written.size());
                 self->header_->replace(at, written.size(), written);
             }
-            // Frames come whole and go out from where they are; the muxer's small fields (a chunk's tag and
-            // size, an index entry) are gathered in the file's buffer, not written one by one.
-            if (written.size() < kSmallWrite)
+            // Frames come whole and go out from where they are, in pieces; the muxer's small fields (a
+            // chunk's tag and size, an index entry) are gathered in the file's buffer, not written one by one.
+            if (written.size() < kSmallWrite) {
                 self->file_.write(written);
-            else
-                self->file_.writeThrough(written);
+            } else {
+                for (std::size_t at = 0; at < written.size(); at += kWritePiece)
+                    self->file_.writeThrough(written.substr(at, std::min(kWritePiece, written.size() - at)));
+            }
             return size;
         } catch (const FileWriteError& e) {
             if (!self->ioError_) self->ioError_ = std::current_exception();

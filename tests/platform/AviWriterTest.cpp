@@ -664,16 +664,16 @@ TEST_F(AviWriterTest, AFullDiskAnywhereLeavesTheOldFileAndTellsTheUser) {
     }
 }
 
-TEST_F(AviWriterTest, EachFrameReachesTheFileWhole) {
-    // Frames of 720,000 bytes, many times the muxer's buffer: each reaches the file writer in one piece
-    // after its chunk's tag and size, not cut into the buffer's blocks. The headers, completed in place,
-    // take a few dozen small writes.
-    const QStringList list = frames(6, 600, 400);
+TEST_F(AviWriterTest, FramesReachTheFileInLargePieces) {
+    // Frames of 1,200,000 bytes, many times the muxer's buffer: each reaches the file writer from where
+    // the stream holds it in five pieces after its chunk's tag and size, not cut into the buffer's 64 kB
+    // blocks. The headers, completed in place, take a few dozen small writes.
+    const QStringList list = frames(6, 1000, 400);
     FixedChoice choice(AviCompression{});
     AviWriter writer(encoder, choice);
     auto counting = WriteFaultScope::counting();
     ASSERT_EQ(writer.write(job(list, 0, 5, 10)), AviOutcome::Written);
-    EXPECT_LE(counting.writes(), 3 * 6 + 30);
+    EXPECT_LE(counting.writes(), 6 * (5 + 3) + 30);
 }
 
 TEST_F(AviWriterTest, ARangeOutsideTheListIsAProgrammingError) {

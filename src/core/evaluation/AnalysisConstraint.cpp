@@ -7,7 +7,6 @@
 #include "core/viewer/MapRenderer.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace vorda {
@@ -16,13 +15,7 @@ namespace {
 
 // Checks the grid by the grid rule and its header lines against the map; leaves in after them.
 bool readFittingHeader(ItemReader& in, const std::string& path, const GridHeader& map) {
-    const std::array<double, 5> expected{static_cast<double>(map.ncols), static_cast<double>(map.nrows),
-                                         map.xllcorner, map.yllcorner, map.cellsize};
-    const GridHeader header = readGridHeader(in);
-    checkedGridHeader(path, header);
-    for (std::size_t k = 0; k < expected.size(); ++k)
-        if (header.number(k) != expected[k]) return false;
-    return true;
+    return checkedGridHeader(path, readGridHeader(in)).geometry().fitsWholeSizeOf(map.geometry());
 }
 
 }  // namespace

@@ -51,6 +51,26 @@ TEST_F(AsciiGridTest, OneHeaderReaderForEveryGridReader) {
     EXPECT_THROW(readGridHeader(path("missing.asc")), FileReadError);
 }
 
+// A header made from five values as text: its lines give them back and its numbers are those a reader
+// takes; an empty value is an empty line, not the keyword.
+TEST(GridHeaderOfValues, GivesTheValuesBackAsAReadHeaderWould) {
+    const GridHeader h = gridHeaderOfValues("3.4", "2", "100.50", "-2.0E+3", "30.0");
+    EXPECT_EQ(h.lines, (std::vector<std::string>{"ncols 3.4", "nrows 2", "xllcorner 100.50", "yllcorner -2.0E+3",
+                                                 "cellsize 30.0"}));
+    EXPECT_EQ(h.lineCount(), 5);
+    EXPECT_EQ(h.ncols, 3);
+    EXPECT_EQ(h.nrows, 2);
+    EXPECT_EQ(h.xllcorner, 100.5);
+    EXPECT_EQ(h.yllcorner, -2000);
+    EXPECT_EQ(h.cellsize, 30);
+    EXPECT_FALSE(h.nodata);
+    EXPECT_EQ(h.geometry().ncolsAsWritten, 3.4);
+    EXPECT_TRUE(h.mismatches(gridHeaderOfValues("3.4", "2.0", "100.5", "-2000", "30")).empty());
+    EXPECT_EQ(gridHeaderOfValues("", "2", "0", "0", "1").value(0), "");
+    EXPECT_FALSE(gridHeaderOfValues("", "2", "0", "0", "1").empty());
+    EXPECT_TRUE(GridHeader{}.empty());
+}
+
 TEST_F(AsciiGridTest, HeaderLineCountCountsItemsBeforeTheFirstNumber) {
     std::string hundredTexts;
     for (int i = 0; i < 120; ++i) hundredTexts += "text line\r\n";

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vorda {
@@ -177,6 +178,18 @@ SunTerms sunTerms(const SolarInstant& sun, const InsolationConstants& k) {
     t.left = static_cast<std::size_t>(upper - 1);
     t.right = static_cast<std::size_t>(upper % 8);
     t.rightWeight = 45 - t.r;
+    // A quotient by 45 (rounded) grows with what is divided, so the products whose quotient is below
+    // the altitude are those up to one; from the altitude times 45, steps of one unit in the last place
+    // find it.
+    const double altitude = t.altitude90;
+    if (std::isfinite(altitude)) {
+        constexpr double kUp = std::numeric_limits<double>::infinity();
+        double y = altitude * 45;
+        while (y / 45 < altitude) y = std::nextafter(y, kUp);
+        while (!(y / 45 < altitude)) y = std::nextafter(y, -kUp);
+        t.highestSeen = y;
+        t.highestSeenFound = true;
+    }
     const double z = sun.zenith, azimuth = a;
     t.sinZenithCosAzimuth = sin2(z) * cos511(azimuth);
     t.sinZenithSinAzimuth = sin2(z) * sin2(azimuth);
@@ -195,7 +208,12 @@ double horizonTowards(const std::array<float, 8>& horizons, const SunTerms& sun)
 }
 
 bool sunVisible(const SunTerms& sun, const InsolationCell& cell) {
-    return !sun.aboveLimit && double(sun.altitude90) > horizonTowards(cell.horizons, sun);
+    if (sun.aboveLimit) return false;
+    // horizonTowards before its division by 45.
+    const double degrees45 = (sun.r * double(cell.horizons[sun.left]) + sun.rightWeight * double(cell.horizons[sun.right])) *
+                             (180 / kPi);
+    if (sun.highestSeenFound) return degrees45 <= sun.highestSeen;
+    return double(sun.altitude90) > degrees45 / 45;
 }
 
 bool noRadiation(const SunTerms& sun, const InsolationCell& cell) { return !(sun.zenith < 90) && !sunVisible(sun, cell); }

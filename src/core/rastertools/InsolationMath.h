@@ -108,6 +108,11 @@ struct SunTerms {
     // second, 45 - r: the same for every cell of the instant.
     std::size_t left = 0, right = 1;
     double rightWeight = 45;
+    // The sun stands above a cell's horizon when the horizon's degrees times 45 are at most this: the
+    // largest such product whose quotient by 45 (rounded) is below the altitude, found once an instant,
+    // so that the cells go without the division. Not found for an altitude of no number or none.
+    bool highestSeenFound = false;
+    double highestSeen = 0;
     double sinZenithCosAzimuth = 0, sinZenithSinAzimuth = 0, cosZenith = 1;
     double irradiance = 0;
     // The transmittivity of the run and its natural logarithm, for the beam as e^(m ln t).

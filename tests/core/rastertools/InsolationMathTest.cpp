@@ -174,6 +174,43 @@ TEST(InsolationCellTest, HorizonsHideTheSun) {
     EXPECT_NEAR(horizonTowards(h, sunAt(10, 360)), 0.3f * 180 / 3.14159265358979, 1e-6);
 }
 
+// Whether the sun is seen is decided without the division by 45 for every cell, against a bound found
+// once an instant: it must be the comparison of the altitude with horizonTowards, also for horizons a
+// unit in the last place either side of the altitude, in every sector.
+TEST(InsolationCellTest, SeenAsTheAltitudeAboveTheHorizonTowardsTheSun) {
+    const auto k = insolationConstants(45, -120, 0.7f, 0.2, 1367, 4, 2);
+    long compared = 0, seen = 0;
+    for (float altitude = -4.9f; altitude < 89; altitude += 0.37f)
+        for (float azimuth : {3.0f, 44.9f, 45.0f, 100.25f, 200.5f, 315.0f, 359.75f}) {
+            SolarInstant s;
+            s.altitude = altitude;
+            s.zenith = 90 - altitude;
+            s.azimuth = azimuth;
+            const SunTerms sun = sunTerms(s, k);
+            // The largest product whose quotient by 45 is below the altitude: the next one's is not.
+            const double altitude90 = sun.altitude90;
+            ASSERT_TRUE(sun.highestSeenFound);
+            EXPECT_LT(sun.highestSeen / 45, altitude90);
+            EXPECT_GE(std::nextafter(sun.highestSeen, 1e9) / 45, altitude90);
+            // The horizon as radians, equal all round, and its neighbouring floats.
+            const auto level = static_cast<float>(double(sun.altitude90) * 3.14159265358979 / 180);
+            float h = level;
+            for (int step = 0; step < 6; ++step) h = std::nextafter(h, 0.0f);
+            for (int step = 0; step < 12; ++step, h = std::nextafter(h, 2.0f)) {
+                std::array<float, 8> horizons;
+                horizons.fill(h);
+                horizons[static_cast<std::size_t>(step % 8)] = std::nextafter(h, step % 2 ? 2.0f : 0.0f);
+                const InsolationCell cell = insolationCell(0, 0, -1, kNone, kNone, horizons, 1);
+                const bool expected = !sun.aboveLimit && double(sun.altitude90) > horizonTowards(horizons, sun);
+                ASSERT_EQ(sunVisible(sun, cell), expected) << altitude << " " << azimuth << " " << step;
+                ++compared;
+                seen += expected;
+            }
+        }
+    EXPECT_GT(seen, 100);
+    EXPECT_LT(seen, compared - 100);
+}
+
 // The runs take the amounts alone, which leave the angle of incidence out where they can: they must be
 // the amounts of the full cell step, to the last bit, for every slope, rounding and form.
 TEST(InsolationCellTest, AmountsAloneAreTheCellStepsAmounts) {

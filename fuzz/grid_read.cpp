@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (reader.readRow(row)) {
         }
     });
-    fuzz::readAsFile(path, data, size, [&] { HeaderLineCount(path); });
+    fuzz::readAsFile(path, data, size, [&] { readGridHeader(path); });
     fuzz::readAsFile(path, data, size, [&] {
         Grid<double> cells;
         ReadRasterWithHeader(cells, path);

@@ -340,14 +340,6 @@ template AsciiGrid<double> readAsciiGrid<double>(const std::string&, GridReadOpt
 
 // --- The shared readers ------------------------------------------------------------------------------
 
-int HeaderLineCount(const std::string& path) {
-    try {
-        return readGridHeader(path).lineCount();
-    } catch (const FileReadError&) {
-        return 0;
-    }
-}
-
 GridHeader ReadRasterWithHeader(Grid<double>& cells, const std::string& path) {
     GridHeader h;
     cells = Grid<double>();

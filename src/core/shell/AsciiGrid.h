@@ -12,7 +12,7 @@
 // Two families of readers:
 // - AsciiGridReader and readAsciiGrid, for new code: a grid that cannot be read whole is an error
 //   (FileReadError with the text to show).
-// - HeaderLineCount, ReadRasterWithHeader, ReadRasterWithNoData, ReadRasterToArray, RasterRange and
+// - ReadRasterWithHeader, ReadRasterWithNoData, ReadRasterToArray, RasterRange and
 //   NoDataText, the shared readers whose forgiving behaviour callers rely on (documented per function).
 #include "core/shell/Grid.h"
 #include "core/shell/GridGeometry.h"
@@ -202,10 +202,6 @@ template <typename T>
 AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options = {});
 
 // --- The shared readers ------------------------------------------------------------------------------
-
-// The number of header lines (at most 100 items are read); 0 when the file cannot be read or ends
-// before a numeric item.
-int HeaderLineCount(const std::string& path);
 
 // Reads header and cells, passing over what fails: a missing file gives a header of zeros and no cells;
 // ncols or nrows that do not fit 16 bits stay 0; when the file ends early, the remaining cells take the

@@ -10,6 +10,7 @@
 namespace vorda {
 namespace {
 
+using testing_support::headerLineCount;
 using testing_support::ScratchDirTest;
 
 const std::string kHeader5 =
@@ -87,8 +88,8 @@ TEST_F(AsciiGridTest, HeaderLineCountCountsItemsBeforeTheFirstNumber) {
         {"no number in 100 items", hundredTexts + "1\r\n", 100},
         {"no header", " 1 2 3\r\n", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(HeaderLineCount(file("g.asc", c.content)), c.count) << c.name;
-    EXPECT_EQ(HeaderLineCount(path("missing.asc")), 0);
+    for (const auto& c : cases) EXPECT_EQ(headerLineCount(file("g.asc", c.content)), c.count) << c.name;
+    EXPECT_EQ(headerLineCount(path("missing.asc")), 0);
 }
 
 TEST_F(AsciiGridTest, HeaderLineValueIsTheLastWord) {

@@ -12,6 +12,7 @@ namespace vorda {
 namespace {
 
 using testing_support::failureText;
+using testing_support::headerLineCount;
 using testing_support::ScratchDirTest;
 
 class GridBadInputTest : public ScratchDirTest {};
@@ -98,7 +99,7 @@ TEST_F(GridBadInputTest, SharedReadersPassOverOrReportFailures) {
         EXPECT_EQ(h.nrows, c.nrows);
         EXPECT_EQ(cells.cells().size(), c.cells);
         for (double v : cells.cells()) EXPECT_EQ(v, 0);
-        EXPECT_EQ(HeaderLineCount(p), c.headerLines);
+        EXPECT_EQ(headerLineCount(p), c.headerLines);
         EXPECT_EQ(NoDataText(p), "");
         const RasterValueRange range = RasterRange(p);
         EXPECT_FALSE(range.Scaled);
@@ -129,7 +130,7 @@ TEST_F(GridBadInputTest, PathsThatAreNoGridFilesAreRefusedWithoutBeingRead) {
         SCOPED_TRACE(name);
         const std::string read = failureText<FileReadError>([&] { readAsciiGrid<float>(grid.path); });
         EXPECT_NE(read.find("\"" + grid.path + "\""), std::string::npos) << read;
-        EXPECT_EQ(HeaderLineCount(grid.path), 0);
+        EXPECT_EQ(headerLineCount(grid.path), 0);
         Grid<double> cells;
         EXPECT_EQ(ReadRasterWithHeader(cells, grid.path).ncols, 0);
         EXPECT_TRUE(cells.cells().empty());

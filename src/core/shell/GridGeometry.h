@@ -5,6 +5,7 @@
 //
 // Beside the whole ncols and nrows it carries them as written: "ncols 3.4" gives 3 columns of cells and
 // 3.4 as the width in cells by which the viewer and the point monitor scale their pictures and places.
+#include <cstddef>
 #include <optional>
 
 namespace vorda {
@@ -78,6 +79,9 @@ struct GridGeometry {
     double yAt(double rows) const { return rows * cellsize + yllcorner; }
     double widthAsWritten() const { return cellsize * ncolsAsWritten; }
     double heightAsWritten() const { return cellsize * nrowsAsWritten; }
+
+    // ncols x nrows.
+    std::size_t cells() const { return static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows); }
 
     // Every number equal, the sizes as written too.
     bool operator==(const GridGeometry&) const = default;

@@ -19,6 +19,7 @@
 #include "core/shell/ConstraintMask.h"
 #include "core/shell/FileNames.h"
 #include "core/shell/FileReadError.h"
+#include "core/shell/GridGeometry.h"
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
@@ -32,20 +33,15 @@ namespace {
 constexpr std::size_t kWeightTableSize = 256;
 constexpr char kScoresFileName[] = "step-scores.bin";
 
-struct Geometry {
-    int ncols = 0;
-    int nrows = 0;
-    std::size_t cells() const { return static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows); }
-};
-
-Geometry modelGeometry(const GridHeader& header) {
+// The size of the model's grid (the run needs no more of its geometry).
+GridGeometry modelGeometry(const GridHeader& header) {
     const std::optional<int> ncols = wholeGridDimension(header.number(0));
     const std::optional<int> nrows = wholeGridDimension(header.number(1));
     if (!ncols || !nrows)
         throw FileReadError("The model grid's header gives " + std::string(header.value(0)) + " columns and " +
                             std::string(header.value(1)) +
                             " rows; both must be whole numbers from 1 to " + std::to_string(kMaxGridDimension) + ".");
-    return {*ncols, *nrows};
+    return {.ncols = *ncols, .nrows = *nrows};
 }
 
 void checkRequest(const TimeStepRunRequest& r) {
@@ -368,7 +364,7 @@ private:
 
     const TimeStepRunRequest& r_;
     const TimeStepRunSink& sink_;
-    Geometry geometry_;
+    GridGeometry geometry_;
     WorkerPool pool_;
     RowBlocks blocks_;
     ConstraintMask mask_;
@@ -407,7 +403,7 @@ float effectiveWeight(const TimeStepRunFactor& factor, int step, bool nonLinear)
 }
 
 std::uint64_t timeStepRunMemory(const TimeStepRunRequest& request) {
-    const Geometry g = modelGeometry(request.modelGridHeader);
+    const GridGeometry g = modelGeometry(request.modelGridHeader);
     // Per cell: each factor's terms (8), the mask (1), scores, written values and pixels (4 each),
     // the grid's text (about 8) and the bitmap's bytes twice over (6); and room for the buffers.
     const std::uint64_t perCell = 8 * request.factors.size() + 1 + 12 + 8 + 6;

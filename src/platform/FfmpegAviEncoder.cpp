@@ -287,10 +287,14 @@ public:
             if (!codec) throw UserError("No encoder " + compression.encoder);
             const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
             const bool lossy = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSY);
-            int error = 0;
-            encoder_ = openEncoder(codec, format.width, height_, rate, compression.quality, lossy,
-                                   (container_->oformat->flags & AVFMT_GLOBALHEADER) != 0, error);
-            if (!encoder_) fail("Cannot open the encoder " + compression.encoder, error);
+            const bool globalHeader = (container_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+            openOwnEncoder_ = [codec, width = format.width, height = height_, rate, quality = compression.quality,
+                               lossy, globalHeader, name = compression.encoder](CodecContextPtr& encoder) {
+                int error = 0;
+                encoder = openEncoder(codec, width, height, rate, quality, lossy, globalHeader, error);
+                if (!encoder) fail("Cannot open the encoder " + name, error);
+            };
+            openOwnEncoder_(encoder_);
             if (const int e = avcodec_parameters_from_context(stream_->codecpar, encoder_.get()); e < 0)
                 fail("Cannot start the video", e);
             scaler_.reset(sws_getContext(format.width, height_, sourceFormat(format.bitCount), format.width, height_,
@@ -347,6 +351,12 @@ public:
             picture_->pts = next_;
             picture_->pict_type = AV_PICTURE_TYPE_I;
             encode(picture_.get());
+            // Every frame is made from itself alone, so an encoder of its own gives the same packet; one
+            // encoder for all would keep copies of the last frames besides the one it is given (three
+            // pictures of its own, 10 MB for frames of 1000 x 1000 pixels).
+            encode(nullptr);
+            encoder_.reset();
+            openOwnEncoder_(encoder_);
         }
         ++next_;
     }
@@ -543,6 +553,7 @@ private:
     std::unique_ptr<AVFormatContext, FormatFree> container_;
     AVStream* stream_ = nullptr;
     CodecContextPtr encoder_;
+    std::function<void(CodecContextPtr&)> openOwnEncoder_;  // encoded: a new encoder for the next frame
     std::unique_ptr<SwsContext, SwsFree> scaler_;
     std::unique_ptr<AVFrame, FrameFree> picture_;
     std::unique_ptr<AVPacket, PacketFree> packet_;

@@ -83,6 +83,20 @@ protected:
     }
 
     std::map<std::string, std::string> outputs() const { return folderContents(dir / "out"); }
+
+    // Runs q into an emptied output folder, expecting it to stop with the message that the radiation is too
+    // large to be written as a number.
+    void expectTooLargeToWrite(const InsolationRequest& q) {
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        InsolationControl control;
+        try {
+            runInsolation(q, control);
+            ADD_FAILURE() << "ran";
+        } catch (const InsolationError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 52), "The radiation is too large to be written as a number");
+        }
+    }
 };
 
 TEST_F(InsolationRunTest, DefaultsWriteThirtySevenTotalsAndTheRunDescription) {
@@ -340,15 +354,7 @@ TEST_F(InsolationRunTest, ADayBeyond32BitsStopsTheRunAfterTheDaysBeforeIt) {
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         q.threads = threads;
-        fs::remove_all(dir / "out");
-        fs::create_directories(dir / "out");
-        InsolationControl control;
-        try {
-            runInsolation(q, control);
-            ADD_FAILURE() << "ran";
-        } catch (const InsolationError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, 52), "The radiation is too large to be written as a number");
-        }
+        expectTooLargeToWrite(q);
         EXPECT_EQ(outputs(), dayOne);
     }
 }
@@ -365,15 +371,7 @@ TEST_F(InsolationRunTest, AnInstantBeyondTheNumbersStopsTheRunAfterTheInstantsBe
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         q.threads = threads;
-        fs::remove_all(dir / "out");
-        fs::create_directories(dir / "out");
-        InsolationControl control;
-        try {
-            runInsolation(q, control);
-            ADD_FAILURE() << "ran";
-        } catch (const InsolationError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, 52), "The radiation is too large to be written as a number");
-        }
+        expectTooLargeToWrite(q);
         const auto files = outputs();
         // Three grids an instant, from the first on, with no gap and no run description.
         ASSERT_GE(files.size(), 3u);

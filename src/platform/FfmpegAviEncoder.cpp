@@ -1,18 +1,15 @@
 #include "platform/FfmpegAviEncoder.h"
 
 #include "core/shell/FileWriter.h"
+#include "core/shell/ParallelFor.h"
 #include "core/shell/UserError.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include <csignal>
@@ -153,67 +150,6 @@ void letGoOfCachedPages(const std::string& path) {
     ::close(fd);
 }
 
-// One task at a time on a thread of its own: an uncompressed frame is read there while the last one goes
-// out to the file on the stream's thread, which keeps every call of the muxer and the file writer.
-class TaskAside {
-public:
-    TaskAside() : thread_([this] { serve(); }) {}
-    ~TaskAside() {
-        {
-            std::lock_guard hold(lock_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    TaskAside(const TaskAside&) = delete;
-    TaskAside& operator=(const TaskAside&) = delete;
-
-    void start(std::function<void()> task) {
-        {
-            std::lock_guard hold(lock_);
-            task_ = std::move(task);
-            done_ = false;
-        }
-        changed_.notify_all();
-    }
-    // Waits for the task started last; what it threw, if anything.
-    std::exception_ptr wait() {
-        std::unique_lock hold(lock_);
-        changed_.wait(hold, [this] { return done_; });
-        return std::exchange(error_, nullptr);
-    }
-
-private:
-    void serve() {
-        std::unique_lock hold(lock_);
-        for (;;) {
-            changed_.wait(hold, [this] { return stopping_ || task_; });
-            if (stopping_) return;
-            const std::function<void()> task = std::exchange(task_, nullptr);
-            hold.unlock();
-            std::exception_ptr error;
-            try {
-                task();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            hold.lock();
-            error_ = error;
-            done_ = true;
-            changed_.notify_all();
-        }
-    }
-
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::function<void()> task_;
-    std::exception_ptr error_;
-    bool done_ = true;
-    bool stopping_ = false;
-    std::thread thread_;  // last: starts once the rest is set up
-};
-
 CodecContextPtr openEncoder(const AVCodec* codec, int width, int height, int rate, int quality, bool lossy,
                             bool globalHeader, int& error) {
     CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -275,11 +211,9 @@ public:
             par->width = format.width;
             par->height = height_;
             par->bits_per_coded_sample = format.bitCount;
-            try {
-                reader_ = std::make_unique<TaskAside>();
-            } catch (const std::system_error&) {
-                // No thread to be had: the frames are read here, before the last one is written.
-            }
+            // A helper reads each frame while the last one goes out on this thread, which keeps every call of
+            // the muxer and the file writer (without a thread to be had, it reads after the write).
+            reader_.emplace(2);
             // The rows go in as the bitmap holds them; the header says which way up they are.
             if (format.height > 0) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
         } else {
@@ -329,21 +263,7 @@ public:
             // repeats. It is read aside while the last one goes out; a frame is written once the next
             // comes, or at the end.
             incoming_.resize(format_.sizeImage);
-            std::exception_ptr reading, writing;
-            if (reader_) {
-                reader_->start([&] { frame.read(0, incoming_); });
-                try {
-                    writePending();
-                } catch (...) {
-                    writing = std::current_exception();
-                }
-                reading = reader_->wait();
-            } else {
-                writePending();
-                frame.read(0, incoming_);
-            }
-            if (writing) std::rethrow_exception(writing);
-            if (reading) std::rethrow_exception(reading);
+            reader_->parallelFor(1, [&](std::size_t) { frame.read(0, incoming_); }, [&] { writePending(); });
             last_.swap(incoming_);
             pending_ = true;
         } else {
@@ -564,7 +484,7 @@ private:
     std::vector<std::uint8_t> incoming_;  // uncompressed: the frame being read
     std::vector<std::uint8_t> block_;     // encoded: the rows being converted
     std::int64_t next_ = 0;
-    std::unique_ptr<TaskAside> reader_;  // uncompressed: reads a frame while the last one is written
+    std::optional<WorkerPool> reader_;  // uncompressed: reads a frame while the last one is written
 };
 
 // Whether a frame of the probe size goes through the encoder and comes back through its decoder as a

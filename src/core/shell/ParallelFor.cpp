@@ -116,7 +116,8 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
 
 void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
                              const std::function<void()>& alongside) {
-    if (helpers_.empty() || count <= 1) {
+    // One index alone is worth a helper only beside the caller's own work.
+    if (helpers_.empty() || count == 0 || (count == 1 && !alongside)) {
         if (alongside) alongside();
         for (std::size_t i = 0; i < count; ++i) work(i);
         return;

@@ -45,22 +45,25 @@ TEST(WorkerPoolTest, AlongsideRunsOnceOnTheCallersThreadAndEveryIndexOnce) {
 }
 
 // The helpers take the round while the caller is busy with its own work: a caller writing out the
-// last round's files does not hold the next round up.
+// last round's files does not hold the next round up, nor a video's last frame the reading of the next
+// (a round of one index).
 TEST(WorkerPoolTest, HelpersWorkWhileTheCallerIsBusyAlongside) {
-    WorkerPool pool(3);
-    constexpr std::size_t kCount = 12;
-    std::atomic<std::size_t> done{0};
-    std::size_t doneWhileAlongside = 0;
-    pool.parallelFor(
-        kCount, [&](std::size_t) { ++done; },
-        [&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (done.load() < kCount && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            doneWhileAlongside = done.load();
-        });
-    EXPECT_EQ(doneWhileAlongside, kCount);
-    EXPECT_EQ(done.load(), kCount);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{12}}) {
+        SCOPED_TRACE(std::to_string(count) + " indices");
+        WorkerPool pool(3);
+        std::atomic<std::size_t> done{0};
+        std::size_t doneWhileAlongside = 0;
+        pool.parallelFor(
+            count, [&](std::size_t) { ++done; },
+            [&] {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (done.load() < count && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                doneWhileAlongside = done.load();
+            });
+        EXPECT_EQ(doneWhileAlongside, count);
+        EXPECT_EQ(done.load(), count);
+    }
 }
 
 // A failure of the caller's own work is the one told (it came first in the order of the run), after

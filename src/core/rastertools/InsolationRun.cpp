@@ -434,11 +434,8 @@ private:
         const auto perDay = static_cast<long long>(h * 24);
         const long long days = schedule_.days + 1;
         const RowParts parts = rowParts();
-        // For each of the days under way: its instants and its sums.
+        // For each of the days under way: its instants.
         std::array<std::vector<SunTerms>, kGridsAhead> suns;
-        std::array<std::array<std::vector<float>, 3>, kGridsAhead> sums;
-        for (auto& day : sums)
-            for (auto& v : day) v.assign(n, 0.0f);
         float previous = 0;
         long long t = 0;
         // The instants of a day, each one's azimuth chosen from the one before: from midnight (the first
@@ -456,19 +453,21 @@ private:
         };
         auto format = [&](long long, std::size_t slot, std::size_t part, std::array<std::string, 3>& rows) {
             const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
-            auto& daySums = sums[slot];
+            // The part's day sums, kept by each thread from one task to the next.
+            thread_local std::array<std::vector<float>, 3> partSums;
+            for (auto& v : partSums) v.resize(end - begin);
             for (std::size_t i = begin; i < end; ++i) {
                 std::array<float, 3> cellSums{};
                 if (isNoData(i))
                     cellSums.fill(nodata);
                 else
                     addEnergy(constants_, suns[slot], cells_[i], cellSums);
-                for (std::size_t q = 0; q < 3; ++q) daySums[q][i] = cellSums[q];
+                for (std::size_t q = 0; q < 3; ++q) partSums[q][i - begin] = cellSums[q];
             }
             for (std::size_t q = 0; q < 3; ++q)
                 if (request_.exports[q])
-                    for (std::size_t row = begin; row < end; row += static_cast<std::size_t>(ncols))
-                        appendSumsRow(rows[q], std::span<const float>(daySums[q].data() + row, static_cast<std::size_t>(ncols)));
+                    for (std::size_t row = 0; row < end - begin; row += static_cast<std::size_t>(ncols))
+                        appendSumsRow(rows[q], std::span<const float>(partSums[q].data() + row, static_cast<std::size_t>(ncols)));
         };
         gridTasks(days, prepare, format, [&](long long day) { return double(day + 1) / double(days) * 100; });
     }

@@ -1,7 +1,8 @@
-// The insolation model: horizon angles of a 1000 x 1000 DEM, and a daily-total run over the year 2003
+// The insolation model: horizon angles of a 1000 x 1000 DEM, a daily-total run over the year 2003
 // (one interval per hour, 8761 instants, the three quantities) on a 100 x 100 DEM, on one thread and on
-// all cores. Grids are made once per run in $VORDA_BENCH_DIR (kept there) or a scratch folder (removed).
+// all cores, and the daily sums' cell step alone. Grids are made once per run in $VORDA_BENCH_DIR (kept there) or a scratch folder (removed).
 #include "core/rastertools/Horizons.h"
+#include "core/rastertools/InsolationMath.h"
 #include "core/rastertools/InsolationRun.h"
 #include "core/rastertools/TerrainSlope.h"
 #include "core/shell/AsciiGridWriter.h"
@@ -11,9 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace vorda;
@@ -89,5 +92,42 @@ BENCHMARK(BM_DailyTotalsYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Us
 // The first seven days, the outputs left for bench/compare-insolation.
 void BM_DailyTotalsWeek(benchmark::State& state) { runDailyTotals(state, "1", "7"); }
 BENCHMARK(BM_DailyTotalsWeek)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The daily sums' cell step alone: the 100 x 100 DEM's cells (their horizons, made-up slopes and
+// aspects, every tenth cell level) through the instants of the first of January (one interval an hour,
+// those that bring some cell something), one cell at a time (0) and four to a vector (1).
+void BM_DailyEnergyStep(benchmark::State& state) {
+    const auto step = state.range(0) ? EnergyStep::Vectors : EnergyStep::Cells;
+    if (!energyStepAvailable(step)) {
+        state.SkipWithError("the processor lacks the vector step's instructions");
+        return;
+    }
+    const Grid<float> dem = hills(100);
+    WorkerPool pool(1);
+    const HorizonGrids horizons = ComputeHorizons(dem, 30, pool);
+    std::vector<InsolationCell> cells;
+    std::uint64_t random = 7;
+    for (std::size_t i = 0; i < dem.cells().size(); ++i) {
+        const bool level = i % 10 == 0;
+        const float slope = level ? 0.0f : static_cast<float>(bench::nextRandom(random) % 3000) / 100;
+        const float aspect = level ? -1.0f : static_cast<float>(bench::nextRandom(random) % 36000) / 100;
+        cells.push_back(insolationCell(dem.cells()[i], slope, aspect, -9999, -9999, horizons.angles[i], horizons.skyView[i]));
+    }
+    const auto k = insolationConstants(45, -120, 0.7f, 0.2, 1367, 1, 2);
+    std::vector<SunTerms> instants;
+    float previous = 0;
+    for (int hour = 0; hour <= 24; ++hour)
+        instants.push_back(sunTerms(solarInstant(k, 2003, 1, 1, static_cast<float>(hour), previous), k));
+    std::erase_if(instants, noRadiationAnywhere);
+    const std::vector<unsigned char> counted(cells.size(), 1);
+    std::array<std::vector<float>, 3> sums;
+    for (auto _ : state) {
+        for (auto& v : sums) v.assign(cells.size(), 0.0f);
+        addEnergyToCells(k, instants, cells, counted, {sums[0].data(), sums[1].data(), sums[2].data()}, step);
+        benchmark::DoNotOptimize(sums[2].data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * cells.size() * instants.size()));
+}
+BENCHMARK(BM_DailyEnergyStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,10 +11,9 @@ namespace vorda {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using insolation_detail::kLowSunRadians;
+using insolation_detail::kPi;
 constexpr double kE = 2.71828182846;
-// 89 degrees in radians, as the air mass takes it when the sun is below the horizon.
-constexpr double kLowSunRadians = 279.6017461694913 / 180;
 
 double clampRatio(double x) { return x < -1 ? -1 : (x > 1 ? 1 : x); }
 

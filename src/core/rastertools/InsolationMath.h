@@ -12,6 +12,15 @@
 
 namespace vorda {
 
+namespace insolation_detail {
+inline constexpr double kPi = 3.14159265358979;
+// 89 degrees in radians, as the air mass takes it when the sun is below the horizon.
+inline constexpr double kLowSunRadians = 279.6017461694913 / 180;
+// e^x of each number as the vector step of addEnergyToCells works it out, in place; false, with the
+// numbers untouched, where the processor lacks the step's instructions.
+bool vectorExponentials(std::span<double> xs);
+}  // namespace insolation_detail
+
 // --- The six trigonometric members ----------------------------------------------------------------
 // Arguments of sin2, cos511 and tan2 are degrees. arcsin2 returns degrees, arccos and arccos511 radians.
 // The inverse ones clamp their argument into [-1, 1] so that the sun exactly at the zenith or exactly
@@ -146,5 +155,20 @@ CellRadiation cellAmounts(const InsolationConstants& k, const SunTerms& sun, con
 // third, each rounded to 32 bits; instants that bring the cell nothing (noRadiation) are passed over.
 void addEnergy(const InsolationConstants& k, std::span<const SunTerms> instants, const InsolationCell& cell,
                std::array<float, 3>& sums);
+
+// How addEnergyToCells goes through the cells: one at a time, or four to a vector with the processor's
+// AVX2 and FMA instructions (the cells left over one at a time). The sums are the same to the last bit.
+enum class EnergyStep { Cells, Vectors };
+// The processor has what the step needs.
+bool energyStepAvailable(EnergyStep step);
+// The fastest step available.
+EnergyStep fastestEnergyStep();
+
+// addEnergy for each cell i where counted[i] is not 0, with the sums sums[0][i] (direct), sums[1][i]
+// (diffuse) and sums[2][i] (total); the sums of the other cells are left as they are. counted has the
+// cells' size, and so have the three sums.
+void addEnergyToCells(const InsolationConstants& k, std::span<const SunTerms> instants,
+                      std::span<const InsolationCell> cells, std::span<const unsigned char> counted,
+                      const std::array<float*, 3>& sums, EnergyStep step = fastestEnergyStep());
 
 }  // namespace vorda

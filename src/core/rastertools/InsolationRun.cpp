@@ -455,15 +455,8 @@ private:
             const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
             // The part's day sums, kept by each thread from one task to the next.
             thread_local std::array<std::vector<float>, 3> partSums;
-            for (auto& v : partSums) v.resize(end - begin);
-            for (std::size_t i = begin; i < end; ++i) {
-                std::array<float, 3> cellSums{};
-                if (isNoData(i))
-                    cellSums.fill(nodata);
-                else
-                    addEnergy(constants_, suns[slot], cells_[i], cellSums);
-                for (std::size_t q = 0; q < 3; ++q) partSums[q][i - begin] = cellSums[q];
-            }
+            for (auto& v : partSums) v.assign(end - begin, 0.0f);
+            addPartEnergy(suns[slot], begin, end, {partSums[0].data(), partSums[1].data(), partSums[2].data()}, nodata);
             for (std::size_t q = 0; q < 3; ++q)
                 if (request_.exports[q])
                     for (std::size_t row = 0; row < end - begin; row += static_cast<std::size_t>(ncols))
@@ -509,15 +502,7 @@ private:
             std::erase_if(pass, noRadiationAnywhere);
             pool_.parallelFor(parts.count, [&](std::size_t part) {
                 const std::size_t begin = part * parts.cells, end = std::min(n, begin + parts.cells);
-                for (std::size_t i = begin; i < end; ++i) {
-                    if (isNoData(i)) {
-                        for (auto& v : sums) v[i] = nodata;
-                        continue;
-                    }
-                    std::array<float, 3> cellSums{sums[0][i], sums[1][i], sums[2][i]};
-                    addEnergy(constants_, pass, cells_[i], cellSums);
-                    for (std::size_t q = 0; q < 3; ++q) sums[q][i] = cellSums[q];
-                }
+                addPartEnergy(pass, begin, end, {sums[0].data() + begin, sums[1].data() + begin, sums[2].data() + begin}, nodata);
             });
             if (closesDay) {
                 auto files = openFiles(++day);
@@ -532,6 +517,19 @@ private:
             }
             control_.progress = std::min(double(t) / steps * 100, 100.0);
         }
+    }
+
+    // The energy of instants added to the day sums of the cells from begin to end (sums holds those of
+    // begin first); a no-data cell's sums are the no-data value.
+    void addPartEnergy(std::span<const SunTerms> instants, std::size_t begin, std::size_t end,
+                       const std::array<float*, 3>& sums, float nodata) const {
+        thread_local std::vector<unsigned char> counted;
+        counted.resize(end - begin);
+        for (std::size_t i = begin; i < end; ++i) counted[i - begin] = !isNoData(i);
+        addEnergyToCells(constants_, instants, std::span<const InsolationCell>(cells_).subspan(begin, end - begin), counted, sums);
+        for (std::size_t i = 0; i < end - begin; ++i)
+            if (!counted[i])
+                for (float* q : sums) q[i] = nodata;
     }
 
     static void appendSumsRow(std::string& out, std::span<const float> cells) {

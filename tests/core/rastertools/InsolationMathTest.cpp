@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -289,6 +290,132 @@ TEST(InsolationCellTest, AddedEnergyIsTheCellStepsAddedUp) {
                     ASSERT_EQ(sums[2], total);
                 }
             }
+        }
+    }
+}
+
+// The daily runs add their cells up four to a vector where the processor has the instructions: the sums
+// must be the cell step's to the last bit, lane by lane, whatever each lane's cell and the instant, and
+// cells not counted (no data) keep their sums.
+TEST(InsolationCellTest, VectorStepGivesTheCellStepsSums) {
+    if (!energyStepAvailable(EnergyStep::Vectors))
+        GTEST_SKIP() << "the processor lacks AVX2 and FMA: the daily runs take the cell step alone";
+    // 77 cells: 19 whole vectors and 1 left over, more than one block of vectors. Level and sloped (some
+    // facing away from the sun), open and walled in, low and very high or deep, every seventh not counted.
+    std::vector<InsolationCell> cells;
+    std::vector<unsigned char> counted;
+    for (int i = 0; i < 71; ++i) {
+        std::array<float, 8> horizons;
+        // Every sixth walled in, every eleventh below the level all round: it sees a sun up to 5.7
+        // degrees under the horizon, through the largest air mass.
+        for (int d = 0; d < 8; ++d)
+            horizons[static_cast<std::size_t>(d)] = i % 6 == 1 ? 1.4f
+                                                    : i % 11 == 4 ? -0.1f
+                                                                  : static_cast<float>(((i * 5 + d * 3) % 11) * 0.03);
+        const bool level = i % 4 == 0;
+        const float elevation = i % 9 == 2 ? -30000.0f : (i % 9 == 5 ? 9000.0f : static_cast<float>(i * 37 % 3000));
+        cells.push_back(insolationCell(elevation, level ? 0.0f : static_cast<float>(i * 13 % 89), level ? -1.0f : static_cast<float>(i * 47 % 360),
+                                       kNone, kNone, horizons, static_cast<float>(0.3 + (i % 8) * 0.1)));
+        counted.push_back(i % 7 != 3);
+    }
+    // Horizons all round at the altitude of the sun 60 degrees from the zenith, and a unit in the last
+    // place either side: seen or not by the last bit of the interpolated horizon.
+    const auto thirty = static_cast<float>(30 * 3.14159265358979 / 180);
+    for (float h : {std::nextafter(thirty, 0.0f), thirty, std::nextafter(thirty, 1.0f)})
+        for (bool level : {true, false}) {
+            std::array<float, 8> horizons;
+            horizons.fill(h);
+            cells.push_back(insolationCell(100, level ? 0.0f : 20.0f, level ? -1.0f : 135.0f, kNone, kNone, horizons, 1));
+            counted.push_back(1);
+        }
+    // The sun's terms of an instant of the sun's own zenith and azimuth: the edges of the sun's day.
+    auto placed = [](const InsolationConstants& k, float zenith, float azimuth) {
+        SolarInstant s;
+        s.irradiance = 1400;
+        s.zenith = zenith;
+        s.altitude = 90 - zenith;
+        s.azimuth = azimuth;
+        return sunTerms(s, k);
+    };
+    struct Case {
+        float transmittivity;
+        int decimals;
+        float intervals;
+        double latitude;
+        int month;
+    };
+    const Case cases[] = {{0.7f, 2, 1, 45, 1},   {0.7f, 2, 4, 38, 6},  {1.0f, 0, 4, -60, 12}, {0.3f, 5, 1, 70, 6},
+                          {1e-30f, 6, 1, 45, 3}, {0.0f, 2, 1, 45, 3},  {1.2f, 2, 4, 45, 6},   {0.7f, 6, 4, 70, 3},
+                          {0.7f, 15, 1, 45, 6},  {0.7f, 16, 1, 45, 6}, {0.9f, -1, 1, 45, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("transmittivity " + std::to_string(c.transmittivity) + ", " + std::to_string(c.decimals) + " decimals, " +
+                     std::to_string(c.intervals) + " intervals, latitude " + std::to_string(c.latitude));
+        const auto k = insolationConstants(c.latitude, -120, c.transmittivity, 0.2, 1367, c.intervals, c.decimals);
+        std::vector<SunTerms> instants;
+        float previous = 0;
+        for (int step = 0; step <= 24 * static_cast<int>(c.intervals); ++step)
+            instants.push_back(sunTerms(solarInstant(k, 2003, c.month, 20, static_cast<float>(step / c.intervals), previous), k));
+        // The zenith just below and above 90 and 95 (a huge air mass), in each sector of the sky, and an
+        // instant of another transmittivity, which the quick amounts leave to the cell step.
+        for (float zenith : {60.0f, 61.25f, std::nextafter(90.0f, 0.0f), 90.0f, std::nextafter(90.0f, 100.0f), 92.5f,
+                             std::nextafter(95.0f, 0.0f), 95.0f, std::nextafter(95.0f, 100.0f)})
+            for (float azimuth : {10.0f, 100.0f, 180.0f, 290.0f}) instants.push_back(placed(k, zenith, azimuth));
+        instants.push_back(placed(insolationConstants(c.latitude, -120, 0.5f, 0.2, 1367, c.intervals, c.decimals), 40, 200));
+        // Instants whose largest horizon seen is exactly some cells' horizon towards the sun, and the
+        // double below it: seen and hidden by the last bit of the horizon's arithmetic.
+        for (std::size_t i = 0; i < cells.size(); i += 5) {
+            SunTerms sun = placed(k, 70, 100.0f + static_cast<float>(i));
+            auto seenAt = [&](std::uint64_t bits) {
+                sun.highestSeen = std::bit_cast<double>(bits);
+                return sunVisible(sun, cells[i]);
+            };
+            // Between 0 and 10^4 (positive doubles are in the order of their bits).
+            std::uint64_t hidden = std::bit_cast<std::uint64_t>(0.0), seen = std::bit_cast<std::uint64_t>(1e4);
+            if (seenAt(hidden)) continue;
+            while (seen - hidden > 1) (seenAt(hidden + (seen - hidden) / 2) ? seen : hidden) = hidden + (seen - hidden) / 2;
+            for (std::uint64_t bits : {hidden, seen}) {
+                sun.highestSeen = std::bit_cast<double>(bits);
+                instants.push_back(sun);
+            }
+        }
+        // Sums under way (a large grid's runs add to those of the passes before), and marks in the cells
+        // not counted.
+        std::array<std::vector<float>, 3> bySteps;
+        for (std::size_t q = 0; q < 3; ++q)
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                bySteps[q].push_back(counted[i] ? static_cast<float>(i % 3) * 1000.5f : (i % 2 ? kNone : -9999.0f));
+        auto byVectors = bySteps;
+        addEnergyToCells(k, instants, cells, counted, {bySteps[0].data(), bySteps[1].data(), bySteps[2].data()}, EnergyStep::Cells);
+        addEnergyToCells(k, instants, cells, counted, {byVectors[0].data(), byVectors[1].data(), byVectors[2].data()},
+                         EnergyStep::Vectors);
+        for (std::size_t q = 0; q < 3; ++q)
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(byVectors[q][i]), std::bit_cast<std::uint32_t>(bySteps[q][i]))
+                    << "quantity " << q << ", cell " << i << ": " << byVectors[q][i] << " against " << bySteps[q][i];
+    }
+}
+
+// The vector step's e^x (the beam's) is within 2.5e-16 of e^x across the range it takes, to the smallest and
+// largest results; beyond it, and for no number, it is the library's.
+TEST(InsolationCellTest, VectorExponentialKeepsItsBound) {
+    std::vector<double> xs;
+    for (double x = -707; x <= 709; x += 0.0137) xs.push_back(x);
+    for (int n = -1020; n <= 1022; ++n)  // halfway between the powers of two: the largest reduced arguments
+        for (double d : {-1e-9, 0.0, 1e-9}) xs.push_back((n + 0.5) * 0.6931471805599453 + d);
+    std::erase_if(xs, [](double x) { return !(x >= -707 && x <= 709); });
+    const std::size_t inRange = xs.size();
+    for (double x : {-707.5, 709.5, -745.2, -800.0, 710.0, -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e-300, -0.0})
+        xs.push_back(x);
+    std::vector<double> es = xs;
+    if (!insolation_detail::vectorExponentials(es)) GTEST_SKIP() << "the processor lacks AVX2 and FMA";
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (i < inRange) {
+            const long double exact = std::exp(static_cast<long double>(xs[i]));
+            ASSERT_LE(std::fabs(static_cast<double>((es[i] - exact) / exact)), 2.5e-16) << xs[i];
+        } else {
+            const double library = std::exp(xs[i]);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(es[i]), std::bit_cast<std::uint64_t>(library)) << xs[i];
         }
     }
 }

@@ -261,7 +261,8 @@ std::size_t exportSeriesSteps(const SeriesEvents& events, const Grid<float>& val
     const std::size_t n = events.steps();
     // Creating and renaming files in one folder takes the folder's lock: beyond four threads they mostly
     // wait for it.
-    WorkerPool pool(std::min(allCores(), 4u));
+    LentPool loan(std::min(allCores(), 4u));
+    WorkerPool& pool = *loan;
     std::set<std::string> used;
     std::size_t total = 0;
     std::vector<std::vector<std::string>> stepFailures(kBatch);

@@ -148,7 +148,8 @@ AccumulationResult accumulate(const ConstraintMask& mask, std::span<const Factor
     const int batchRows = batch.rows();
     const std::span<double> values = batch.values(batchRows);
     std::vector<double> weighted(nonLinear ? values.size() : 0);
-    WorkerPool pool(nonLinear ? 1 : 0);
+    LentPool loan(nonLinear ? 1 : 0);
+    WorkerPool& pool = *loan;
 
     for (int i = 1; i <= factorCount; ++i) {
         const Factor& factor = factors[static_cast<std::size_t>(i - 1)];

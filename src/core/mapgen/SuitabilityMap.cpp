@@ -44,7 +44,8 @@ Grid<float> rescale(const CompositeGrid& composite, const ConstraintMask& mask, 
     const auto ncols = static_cast<std::size_t>(composite.ncols());
     const int nrows = composite.nrows();
     const int blockRows = std::max(1, static_cast<int>(kBlockCells / std::max<std::size_t>(ncols, 1)));
-    WorkerPool pool(0);
+    LentPool loan(0);
+    WorkerPool& pool = *loan;
     // A round of blocks at a time, so the text waiting to be written stays small.
     std::vector<std::string> text(static_cast<std::size_t>(pool.threads()) * 2);
     const int roundRows = blockRows * static_cast<int>(text.size());

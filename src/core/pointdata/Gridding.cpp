@@ -279,7 +279,8 @@ GriddingResult InterpolateToGrid(const GriddingRequest& request) {
     const unsigned threads = request.threads != 0
                                  ? request.threads
                                  : static_cast<unsigned>(std::clamp<std::size_t>(ncols * nrows / 16384, 1, allCores()));
-    WorkerPool pool(threads);
+    LentPool loan(threads);
+    WorkerPool& pool = *loan;
     Range range;
     if (request.method == CountHits) {
         range.add(0);  // counts are rescaled as 255 x count / largest count

@@ -77,8 +77,8 @@ float noData32(const std::optional<double>& nodata) {
 
 // A grid of the same size as the DEM, or an error naming it.
 Grid<float> readMatchingGrid(const std::string& path, const char* what, const GridHeader& dem,
-                             std::optional<double>& nodata) {
-    AsciiGrid<float> g = readAsciiGrid<float>(path);
+                             std::optional<double>& nodata, unsigned threads) {
+    AsciiGrid<float> g = readAsciiGrid<float>(path, {.threads = threads});
     if (g.header.ncols != dem.ncols || g.header.nrows != dem.nrows)
         throw InsolationError(std::string("The ") + what + " grid \"" + path + "\" does not have the DEM's " +
                               std::to_string(dem.ncols) + " columns and " + std::to_string(dem.nrows) + " rows.");
@@ -89,7 +89,7 @@ Grid<float> readMatchingGrid(const std::string& path, const char* what, const Gr
 class Run {
 public:
     Run(const InsolationRequest& request, InsolationControl& control)
-        : request_(request), control_(control), schedule_(insolationSchedule(request)), pool_(request.threads) {}
+        : request_(request), control_(control), schedule_(insolationSchedule(request)), loan_(request.threads) {}
 
     InsolationOutcome go() {
         try {
@@ -125,7 +125,7 @@ private:
                 throw InsolationError("The grids of this run need " + std::to_string(cells * kBytesPerCell >> 20) +
                                       " MB of memory; only " + std::to_string(q.availableBytes >> 20) + " MB are free.");
         }
-        AsciiGrid<float> dem = readAsciiGrid<float>(q.demPath);
+        AsciiGrid<float> dem = readAsciiGrid<float>(q.demPath, {.threads = q.threads});
         demHeader_ = dem.header;
         demNoData_ = noData32(dem.header.nodata);
         checkCancel();
@@ -133,8 +133,8 @@ private:
         std::optional<double> slopeNoData, aspectNoData;
         Grid<float> slope, aspect;
         HorizonGrids horizons = ComputeHorizons(dem.cells, dem.header.cellsize, pool_, &control_.progress, [&] {
-            slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData);
-            aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData);
+            slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, q.threads);
+            aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, q.threads);
         });
         checkCancel();
         const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);
@@ -540,7 +540,8 @@ private:
     const InsolationRequest& request_;
     InsolationControl& control_;
     InsolationSchedule schedule_;
-    WorkerPool pool_;
+    LentPool loan_;
+    WorkerPool& pool_ = *loan_;
     InsolationConstants constants_;
     GridHeader demHeader_;
     float demNoData_ = 0;

@@ -252,7 +252,7 @@ void AsciiGridReader::readCells(T* out, int rows, bool many) {
     const auto ncols = static_cast<std::size_t>(header_.ncols);
     const std::size_t cells = ncols * static_cast<std::size_t>(rows);
     auto read = [&](T* to, std::size_t count) {
-        return many ? in_->readManyNumbers(to, count, options_.strictNumbers) : in_->readNumbers(to, count, options_.strictNumbers);
+        return many ? in_->readManyNumbers(to, count, options_.strictNumbers, options_.threads) : in_->readNumbers(to, count, options_.strictNumbers);
     };
     NumberRun run = read(out, cells);
     std::size_t done = run.count;

@@ -101,6 +101,8 @@ struct GridReadOptions {
     // A file too short for the cells its header gives is not refused at the open: it is read as far as
     // it goes (readValues), as the viewer draws what a file holds.
     bool readsShortFile = false;
+    // Threads that parse a large read (0: all cores): a run held to one thread reads with one.
+    unsigned threads = 0;
 };
 
 struct RasterValueRange;

@@ -400,9 +400,13 @@ std::size_t countWords(const char* text, std::size_t n) {
 
 }  // namespace
 
+// The window buffer of the last reader closed on this thread that read in parallel, kept for the next
+// one, as spareBlock is.
+thread_local std::vector<char> spareWindow;
+
 struct ItemReader::Parallel {
-    explicit Parallel(unsigned threads) : pool(threads) {}
-    WorkerPool pool;
+    explicit Parallel(unsigned threads) : pool(threads), window(std::move(spareWindow)) {}
+    LentPool pool;
     std::vector<TextBlock> blocks;
     std::vector<char> window;  // a closed reader's buffer
     // Text and numbers taken so far, for the length of text a run of numbers will take.
@@ -415,14 +419,10 @@ struct ItemReader::Parallel {
     }
 };
 
-// The threads and window buffer of the last reader closed on this thread that read in parallel, kept for
-// the next one, as spareBlock is.
-thread_local std::unique_ptr<ItemReader::Parallel> ItemReader::spareParallel_;
-
 ItemReader::~ItemReader() {
-    if (parallel_ && !spareParallel_) {
+    if (parallel_) {
         if (buf_.size() > parallel_->window.size()) parallel_->window = std::move(buf_);
-        spareParallel_ = std::move(parallel_);
+        if (parallel_->window.size() > spareWindow.size()) spareWindow = std::move(parallel_->window);
     }
     if (buf_.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(buf_);
 }
@@ -505,7 +505,7 @@ bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool 
     }
 
     const std::size_t blockSize =
-        std::max(kMinBlock, static_cast<std::size_t>(end - begin) / (parallel.pool.threads() * kBlocksPerThread) + 1);
+        std::max(kMinBlock, static_cast<std::size_t>(end - begin) / (parallel.pool->threads() * kBlocksPerThread) + 1);
     std::vector<TextBlock>& blocks = parallel.blocks;
     blocks.clear();
     for (std::uint64_t from = begin; from < end;) {
@@ -522,7 +522,7 @@ bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool 
 
     const char* const text = buf_.data();
     const std::uint64_t textBase = base_;
-    parallel.pool.parallelFor(blocks.size(), [&](std::size_t i) {
+    parallel.pool->parallelFor(blocks.size(), [&](std::size_t i) {
         TextBlock& b = blocks[i];
         b.words = countWords(text + (b.begin - textBase), static_cast<std::size_t>(b.end - b.begin));
     });
@@ -532,7 +532,7 @@ bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool 
         b.capacity = std::min(b.words, count - at);
         at += b.capacity;
     }
-    parallel.pool.parallelFor(blocks.size(), [&](std::size_t i) {
+    parallel.pool->parallelFor(blocks.size(), [&](std::size_t i) {
         TextBlock& b = blocks[i];
         if (b.capacity == 0) return;
         const char* const last = text + (b.end - textBase);
@@ -565,13 +565,9 @@ bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool 
 template <typename T>
 NumberRun ItemReader::readManyNumbers(T* out, std::size_t count, bool strict, unsigned threads) {
     std::size_t done = 0;
+    if (threads == 1 || (threads == 0 && allCores() == 1)) return readNumbers(out, count, strict);
     while (count - done >= kManyNumbers) {
-        if (!parallel_) {
-            if (spareParallel_ && spareParallel_->pool.threads() == (threads == 0 ? allCores() : threads))
-                parallel_ = std::move(spareParallel_);
-            else
-                parallel_ = std::make_unique<Parallel>(threads);
-        }
+        if (!parallel_) parallel_ = std::make_unique<Parallel>(threads);
         NumberRun run;
         const std::uint64_t from = position();
         const std::size_t before = done;

@@ -117,7 +117,6 @@ private:
     bool eof_ = false;
     bool pending_ = false;  // the blanks and comma that may end the previous item are not yet consumed
     std::unique_ptr<Parallel> parallel_;  // threads and window of readManyNumbers, made on first use
-    static thread_local std::unique_ptr<Parallel> spareParallel_;
 };
 
 }  // namespace vorda

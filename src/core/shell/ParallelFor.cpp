@@ -2,14 +2,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace vorda {
+
+namespace {
+
+std::atomic<std::uint64_t> started{0};
+
+}  // namespace
+
+std::uint64_t threadsStarted() { return started.load(); }
 
 unsigned allCores() {
     cpu_set_t cores;
@@ -21,34 +31,13 @@ unsigned allCores() {
 
 void parallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
     if (threads == 0) threads = allCores();
-    const auto helpers = static_cast<unsigned>(std::min<std::size_t>(threads, count)) - (count > 0 ? 1 : 0);
-    if (helpers == 0) {
+    if (std::min<std::size_t>(threads, count) <= 1) {
         for (std::size_t i = 0; i < count; ++i) work(i);
         return;
     }
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    auto run = [&] {
-        try {
-            for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) work(i);
-        } catch (...) {
-            std::lock_guard lock(errorLock);
-            if (!error) error = std::current_exception();
-            failed = true;
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    try {
-        for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(run);
-    } catch (...) {
-        // No thread could be started: the ones that did, and this one, do all the work.
-    }
-    run();
-    for (auto& t : pool) t.join();
-    if (error) std::rethrow_exception(error);
+    // A pool of the size asked for, whatever the count: pools are kept by size.
+    LentPool pool(threads);
+    pool->parallelFor(count, work);
 }
 
 struct WorkerPool::Round {
@@ -73,7 +62,10 @@ struct WorkerPool::Round {
 WorkerPool::WorkerPool(unsigned threads) {
     if (threads == 0) threads = allCores();
     try {
-        for (unsigned t = 1; t < threads; ++t) helpers_.emplace_back([this] { helperLoop(); });
+        for (unsigned t = 1; t < threads; ++t) {
+            helpers_.emplace_back([this] { helperLoop(); });
+            ++started;
+        }
     } catch (...) {
         // Fewer helpers than asked for: the work still gets done.
     }
@@ -150,6 +142,89 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
     }
     if (alongsideError) std::rethrow_exception(alongsideError);
     if (round.error) std::rethrow_exception(round.error);
+}
+
+namespace {
+
+// Pools handed back, waiting for their next loan. A few are kept: the program's runs use one or two
+// at a time (a run's pool and its grid reader's).
+constexpr std::size_t kIdlePools = 4;
+
+struct IdlePools {
+    std::mutex lock;
+    std::vector<std::unique_ptr<WorkerPool>> pools;  // the last handed back at the end
+    pid_t owner = ::getpid();
+    bool closed = false;
+    // A child forked from this process holds the pools without their threads: they are put aside, never
+    // joined, and the child makes its own.
+    std::vector<std::unique_ptr<WorkerPool>> forked;
+
+    void forgetIfForked() {
+        if (owner == ::getpid()) return;
+        for (auto& pool : pools) forked.push_back(std::move(pool));
+        pools.clear();
+        owner = ::getpid();
+    }
+};
+
+IdlePools& idlePools() {
+    // Never destroyed, as a loan may end while the program exits; the pools' threads end at exit.
+    static IdlePools* const pools = [] {
+        auto* p = new IdlePools;
+        std::atexit([] {
+            endIdlePools();
+            std::lock_guard lock(idlePools().lock);
+            idlePools().closed = true;
+        });
+        return p;
+    }();
+    return *pools;
+}
+
+}  // namespace
+
+void endIdlePools() {
+    IdlePools& idle = idlePools();
+    std::vector<std::unique_ptr<WorkerPool>> ending;
+    {
+        std::lock_guard lock(idle.lock);
+        idle.forgetIfForked();
+        ending.swap(idle.pools);
+    }
+    // Joined outside the lock: other loans go on meanwhile.
+}
+
+LentPool::LentPool(unsigned threads) {
+    if (threads == 0) threads = allCores();
+    if (threads > 1) {
+        IdlePools& idle = idlePools();
+        std::lock_guard lock(idle.lock);
+        idle.forgetIfForked();
+        for (auto it = idle.pools.rbegin(); it != idle.pools.rend(); ++it)
+            if ((*it)->threads() == threads) {
+                pool_ = std::move(*it);
+                idle.pools.erase(std::next(it).base());
+                return;
+            }
+    }
+    pool_ = std::make_unique<WorkerPool>(threads);
+}
+
+LentPool::~LentPool() {
+    if (pool_->threads() <= 1) return;
+    IdlePools& idle = idlePools();
+    std::unique_ptr<WorkerPool> ending;  // joined after the lock is let go
+    std::lock_guard lock(idle.lock);
+    if (idle.closed) {
+        ending = std::move(pool_);
+        return;
+    }
+    idle.forgetIfForked();
+    if (idle.pools.size() == kIdlePools) {
+        ending = std::move(idle.pools.front());
+        idle.pools.erase(idle.pools.begin());
+    }
+    idle.pools.push_back(std::move(pool_));
 }
 
 }  // namespace vorda

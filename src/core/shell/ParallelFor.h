@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -50,5 +51,28 @@ private:
     unsigned busy_ = 0;
     bool stopping_ = false;
 };
+
+// A WorkerPool lent for a scope, so that a run does not start and join its threads each time: a pool
+// of the size asked for that waits idle in the process, else a new one. At the end of the scope it is
+// handed back to wait for the next loan of its size (a few are kept; their threads end at exit). A pool
+// is lent to one scope at a time: runs on different threads, or one inside another, never share a round.
+class LentPool {
+public:
+    explicit LentPool(unsigned threads);  // 0 means allCores()
+    ~LentPool();
+    LentPool(const LentPool&) = delete;
+    LentPool& operator=(const LentPool&) = delete;
+
+    WorkerPool& operator*() const { return *pool_; }
+    WorkerPool* operator->() const { return pool_.get(); }
+
+private:
+    std::unique_ptr<WorkerPool> pool_;
+};
+
+// Threads started so far by parallelFor and the pools, for checks that some work starts none.
+std::uint64_t threadsStarted();
+// Ends the threads of the pools waiting for a loan: done at exit, and by a test that starts from none.
+void endIdlePools();
 
 }  // namespace vorda

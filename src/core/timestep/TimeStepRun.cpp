@@ -162,7 +162,7 @@ struct ScratchFile {
 class Run {
 public:
     Run(const TimeStepRunRequest& request, const TimeStepRunSink& sink)
-        : r_(request), sink_(sink), geometry_(modelGeometry(request.modelGridHeader)), pool_(request.threads),
+        : r_(request), sink_(sink), geometry_(modelGeometry(request.modelGridHeader)), loan_(request.threads),
           blocks_{geometry_.nrows, static_cast<int>(std::min<unsigned>(pool_.threads() * 4, static_cast<unsigned>(geometry_.nrows)))} {}
 
     TimeStepRunResult run() {
@@ -365,7 +365,8 @@ private:
     const TimeStepRunRequest& r_;
     const TimeStepRunSink& sink_;
     GridGeometry geometry_;
-    WorkerPool pool_;
+    LentPool loan_;
+    WorkerPool& pool_ = *loan_;
     RowBlocks blocks_;
     ConstraintMask mask_;
     PixelPalette pixels_;

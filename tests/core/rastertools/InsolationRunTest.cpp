@@ -2,6 +2,7 @@
 
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
+#include "core/shell/ParallelFor.h"
 #include "core/shell/WriteFaultScope.h"
 #include "support/TestFiles.h"
 
@@ -37,17 +38,19 @@ protected:
         fs::create_directories(dir / "out");
     }
 
-    // A 20 x 15 DEM sloping to the south-east with a pit and two no-data cells, its slope and aspect.
-    void writeTerrain(bool withNoData = true) {
-        std::string dem = "ncols 20\nnrows 15\nxllcorner 500000.00\nyllcorner 5000000\ncellsize 30\n";
+    // A 20 x 15 DEM (or ncols x nrows) sloping to the south-east with a pit and two no-data cells, its
+    // slope and aspect.
+    void writeTerrain(bool withNoData = true, int ncols = 20, int nrows = 15) {
+        std::string dem = "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
+                          "\nxllcorner 500000.00\nyllcorner 5000000\ncellsize 30\n";
         std::string slope = dem, aspect = dem;
         if (withNoData) {
             dem += "NODATA_value -9999\n";
             slope += "NODATA_value -9999\n";
             aspect += "NODATA_value -9999\n";
         }
-        for (int r = 1; r <= 15; ++r) {
-            for (int c = 1; c <= 20; ++c) {
+        for (int r = 1; r <= nrows; ++r) {
+            for (int c = 1; c <= ncols; ++c) {
                 double z = 400 - 6.0 * c - 4.0 * r + ((c * 7 + r * 3) % 5);
                 if (c >= 9 && c <= 11 && r >= 6 && r <= 8) z -= 60;  // the pit
                 const bool hole = withNoData && ((c == 3 && r == 4) || (c == 17 && r == 12));
@@ -189,6 +192,21 @@ TEST_F(InsolationRunTest, ThreadCountsGiveTheSameFiles) {
         ASSERT_EQ(run(q), InsolationOutcome::Finished);
         EXPECT_EQ(outputs(), single);
         EXPECT_EQ(single.size(), daily ? 7u : 112u);
+    }
+}
+
+// A run asked to use one thread uses none besides its own, also to read its grids, which are large
+// enough for the reader to parse them on several.
+TEST_F(InsolationRunTest, ARunOnOneThreadStartsNoThread) {
+    writeTerrain(true, 150, 100);
+    for (bool daily : {false, true}) {
+        SCOPED_TRACE(daily ? "daily" : "rate");
+        InsolationRequest q = request();
+        q.dailyTotals = daily;
+        q.intervalsPerHour = "1";
+        const std::uint64_t before = threadsStarted();
+        ASSERT_EQ(run(q), InsolationOutcome::Finished);
+        EXPECT_EQ(threadsStarted(), before);
     }
 }
 

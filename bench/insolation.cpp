@@ -95,7 +95,7 @@ BENCHMARK(BM_DailyTotalsWeek)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Us
 
 // The daily sums' cell step alone: the 100 x 100 DEM's cells (their horizons, made-up slopes and
 // aspects, every tenth cell level) through the instants of the first of January (one interval an hour,
-// those that bring some cell something), one cell at a time (0) and four to a vector (1).
+// those that bring some cell something), one cell at a time (0) and eight at a time (1).
 void BM_DailyEnergyStep(benchmark::State& state) {
     const auto step = state.range(0) ? EnergyStep::Vectors : EnergyStep::Cells;
     if (!energyStepAvailable(step)) {

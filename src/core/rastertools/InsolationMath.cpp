@@ -11,6 +11,7 @@ namespace vorda {
 
 namespace {
 
+using insolation_detail::kLeastRoom;
 using insolation_detail::kLowSunRadians;
 using insolation_detail::kPi;
 constexpr double kE = 2.71828182846;
@@ -221,6 +222,20 @@ bool noRadiationAnywhere(const SunTerms& sun) { return sun.aboveLimit && !(sun.z
 
 namespace {
 
+// The angle of incidence of a cosine, in degrees as 32 bits, as the cell step stores it.
+float incidenceDegrees(double cosIncidence) { return static_cast<float>(arccos(cosIncidence) * 180 / kPi); }
+
+}  // namespace
+
+std::optional<double> insolation_detail::roundedSlopeDirect(double beam, double spread, double cosIncidence, double per,
+                                                            int decimals) {
+    const double cosine = cos511(incidenceDegrees(cosIncidence));
+    const double direct = per != 1 ? beam * cosine / per : beam * cosine;
+    return roundHalfEvenWithin(direct, std::fabs(direct) * spread + kLeastRoom, decimals);
+}
+
+namespace {
+
 // The cell step; with angles false, the angle of incidence is worked out only where the direct beam
 // needs it, and the incidence and air mass of the result are left 0.
 template <bool angles>
@@ -231,10 +246,7 @@ CellRadiation radiation(const InsolationConstants& k, const SunTerms& sun, const
                                            : sun.sinZenithCosAzimuth * cell.sinSlope * cell.cosAspect +
                                                  sun.sinZenithSinAzimuth * cell.sinSlope * cell.sinAspect +
                                                  sun.cosZenith * cell.cosSlope;
-    auto incidenceAngle = [&] {
-        if (cell.level) return sun.zenith;
-        return static_cast<float>(arccos(cosIncidence) * 180 / kPi);
-    };
+    auto incidenceAngle = [&] { return cell.level ? sun.zenith : incidenceDegrees(cosIncidence); };
     float m = static_cast<float>(cell.airMassFactor / sun.cosZenith);
     if (m < 0) m = static_cast<float>(cell.airMassFactor / std::cos(kLowSunRadians));
     const double beam = std::pow(double(k.transmittivity), double(m)) * sun.irradiance;
@@ -285,7 +297,8 @@ namespace {
 
 // The amounts with the beam as e^(m ln t) in place of t^m, which differ by at most (|m ln t| + 4) x 4e-16
 // of the beam (the error of log, exp and pow, and the roundings of the product and the exponent), and
-// the direct term from the cosine of the incidence; false where that could move a rounded amount.
+// the direct term from the cosine of the incidence (on a slope, where the angle's rounding leaves room,
+// from the angle: roundedSlopeDirect); false where that could move a rounded amount.
 // visible is sunVisible(sun, cell). A division by one interval an hour is the amount itself, so such a
 // run goes without it.
 template <RadiationForm form>
@@ -296,10 +309,8 @@ inline bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, cons
     if (m < 0) m = static_cast<float>(cell.airMassFactor / std::cos(kLowSunRadians));
     const double exponent = double(m) * sun.logTransmittivity;
     const double beam = std::exp(exponent) * sun.irradiance;
-    // Twice the beam's spread, for the roundings of what is made of it; the smallest doubles have no
-    // relative precision, hence the floor.
+    // Twice the beam's spread, for the roundings of what is made of it.
     const double spread = (std::fabs(exponent) + 4) * 8e-16;
-    constexpr double kFloor = 1e-300;
     const double per = form == RadiationForm::Energy ? double(k.intervalsPerHour) : 1.0;
     constexpr double scale = form == RadiationForm::Energy ? 3600.0 : 1.0;
     auto perInterval = [&](double amount) { return form == RadiationForm::Energy && per != 1 ? amount / per : amount; };
@@ -310,13 +321,15 @@ inline bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, cons
         std::optional<double> rounded;
         if (cell.level) {
             const double direct = perInterval(beam * sun.cosZenith);
-            rounded = roundHalfEvenWithin(direct, std::fabs(direct) * spread + kFloor, k.decimals);
+            rounded = roundHalfEvenWithin(direct, std::fabs(direct) * spread + kLeastRoom, k.decimals);
         } else {
             const double cosIncidence = sun.sinZenithCosAzimuth * cell.sinSlope * cell.cosAspect +
                                         sun.sinZenithSinAzimuth * cell.sinSlope * cell.sinAspect +
                                         sun.cosZenith * cell.cosSlope;
             rounded = roundHalfEvenWithin(perInterval(beam * clampRatio(cosIncidence)),
-                                          std::fabs(perInterval(beam)) * (2.1e-7 + spread) + kFloor, k.decimals);
+                                          std::fabs(perInterval(beam)) * (2.1e-7 + spread) + kLeastRoom, k.decimals);
+            // Where the angle's rounding leaves room, the angle as the cell step rounds it.
+            if (!rounded) rounded = insolation_detail::roundedSlopeDirect(beam, spread, cosIncidence, per, k.decimals);
         }
         if (!rounded) return false;
         out.direct = scale * *rounded;
@@ -326,7 +339,7 @@ inline bool quickAmounts(const InsolationConstants& k, const SunTerms& sun, cons
         const double diffuse = form == RadiationForm::Energy
                                    ? k.diffusion * cell.skyView * beam / ((1 - k.diffusion) * per)
                                    : k.diffusion * cell.skyView * beam / (1 - k.diffusion);
-        const std::optional<double> rounded = roundHalfEvenWithin(diffuse, std::fabs(diffuse) * spread + kFloor, k.decimals);
+        const std::optional<double> rounded = roundHalfEvenWithin(diffuse, std::fabs(diffuse) * spread + kLeastRoom, k.decimals);
         if (!rounded) return false;
         out.diffuse = scale * *rounded;
     }

@@ -294,13 +294,13 @@ TEST(InsolationCellTest, AddedEnergyIsTheCellStepsAddedUp) {
     }
 }
 
-// The daily runs add their cells up four to a vector where the processor has the instructions: the sums
+// The daily runs add their cells up eight at a time where the processor has the instructions: the sums
 // must be the cell step's to the last bit, lane by lane, whatever each lane's cell and the instant, and
 // cells not counted (no data) keep their sums.
 TEST(InsolationCellTest, VectorStepGivesTheCellStepsSums) {
     if (!energyStepAvailable(EnergyStep::Vectors))
         GTEST_SKIP() << "the processor lacks AVX2 and FMA: the daily runs take the cell step alone";
-    // 77 cells: 19 whole vectors and 1 left over, more than one block of vectors. Level and sloped (some
+    // 77 cells: 9 steps of eight and 5 left over, more than one block of steps. Level and sloped (some
     // facing away from the sun), open and walled in, low and very high or deep, every seventh not counted.
     std::vector<InsolationCell> cells;
     std::vector<unsigned char> counted;

@@ -95,9 +95,10 @@ BENCHMARK(BM_DailyTotalsWeek)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Us
 
 // The daily sums' cell step alone: the 100 x 100 DEM's cells (their horizons, made-up slopes and
 // aspects, every tenth cell level) through the instants of the first of January (one interval an hour,
-// those that bring some cell something), one cell at a time (0) and eight at a time (1).
+// those that bring some cell something), one cell at a time (0), eight at a time as two AVX2 vectors (1)
+// and as one AVX-512 vector (2).
 void BM_DailyEnergyStep(benchmark::State& state) {
-    const auto step = state.range(0) ? EnergyStep::Vectors : EnergyStep::Cells;
+    const auto step = static_cast<EnergyStep>(state.range(0));
     if (!energyStepAvailable(step)) {
         state.SkipWithError("the processor lacks the vector step's instructions");
         return;
@@ -128,6 +129,10 @@ void BM_DailyEnergyStep(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * cells.size() * instants.size()));
 }
-BENCHMARK(BM_DailyEnergyStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DailyEnergyStep)
+    ->Arg(static_cast<int>(EnergyStep::Cells))
+    ->Arg(static_cast<int>(EnergyStep::Vectors))
+    ->Arg(static_cast<int>(EnergyStep::WideVectors))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,11 @@
 
 namespace vorda {
 
+// How addEnergyToCells goes through the cells: one at a time, or eight at a time with the processor's
+// AVX2 and FMA instructions (as two vectors of four) or its AVX-512 ones (as one vector of eight), the
+// cells left over one at a time. The sums are the same to the last bit.
+enum class EnergyStep { Cells, Vectors, WideVectors };
+
 namespace insolation_detail {
 inline constexpr double kPi = 3.14159265358979;
 // 89 degrees in radians, as the air mass takes it when the sun is below the horizon.
@@ -20,9 +25,9 @@ inline constexpr double kLowSunRadians = 279.6017461694913 / 180;
 // The least room the quick amounts give an amount's rounding: the smallest doubles have no relative
 // precision.
 inline constexpr double kLeastRoom = 1e-300;
-// e^x of each number as the vector step of addEnergyToCells works it out, in place; false, with the
-// numbers untouched, where the processor lacks the step's instructions.
-bool vectorExponentials(std::span<double> xs);
+// e^x of each number as a vector step of addEnergyToCells works it out, in place; false, with the
+// numbers untouched, for the cell step and where the processor lacks the step's instructions.
+bool vectorExponentials(std::span<double> xs, EnergyStep step);
 // The direct amount per interval (per intervals an hour; 1 for a rate) on a slope, rounded to decimals:
 // from a beam known within spread of itself (relative, as the quick amounts have it) and the angle of
 // incidence of the cosine as the cell step stores it (32 bits). Nothing where the spread could move the
@@ -165,10 +170,6 @@ CellRadiation cellAmounts(const InsolationConstants& k, const SunTerms& sun, con
 void addEnergy(const InsolationConstants& k, std::span<const SunTerms> instants, const InsolationCell& cell,
                std::array<float, 3>& sums);
 
-// How addEnergyToCells goes through the cells: one at a time, or eight at a time (two vectors of four)
-// with the processor's AVX2 and FMA instructions, the cells left over one at a time. The sums are the
-// same to the last bit.
-enum class EnergyStep { Cells, Vectors };
 // The processor has what the step needs.
 bool energyStepAvailable(EnergyStep step);
 // The fastest step available.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace vorda {
@@ -294,12 +295,24 @@ TEST(InsolationCellTest, AddedEnergyIsTheCellStepsAddedUp) {
     }
 }
 
+// The vector steps, each where the processor has its instructions.
+class VectorStepTest : public ::testing::TestWithParam<EnergyStep> {
+protected:
+    void SetUp() override {
+        if (!energyStepAvailable(GetParam()))
+            GTEST_SKIP() << "the processor lacks " << (GetParam() == EnergyStep::Vectors ? "AVX2 and FMA" : "AVX-512 (F, DQ and VL)")
+                         << ": the daily runs take another step";
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Steps, VectorStepTest, ::testing::Values(EnergyStep::Vectors, EnergyStep::WideVectors),
+                         [](const ::testing::TestParamInfo<EnergyStep>& info) {
+                             return std::string(info.param == EnergyStep::Vectors ? "Avx2" : "Avx512");
+                         });
+
 // The daily runs add their cells up eight at a time where the processor has the instructions: the sums
 // must be the cell step's to the last bit, lane by lane, whatever each lane's cell and the instant, and
 // cells not counted (no data) keep their sums.
-TEST(InsolationCellTest, VectorStepGivesTheCellStepsSums) {
-    if (!energyStepAvailable(EnergyStep::Vectors))
-        GTEST_SKIP() << "the processor lacks AVX2 and FMA: the daily runs take the cell step alone";
+TEST_P(VectorStepTest, GivesTheCellStepsSums) {
     // 77 cells: 9 steps of eight and 5 left over, more than one block of steps. Level and sloped (some
     // facing away from the sun), open and walled in, low and very high or deep, every seventh not counted.
     std::vector<InsolationCell> cells;
@@ -387,7 +400,7 @@ TEST(InsolationCellTest, VectorStepGivesTheCellStepsSums) {
         auto byVectors = bySteps;
         addEnergyToCells(k, instants, cells, counted, {bySteps[0].data(), bySteps[1].data(), bySteps[2].data()}, EnergyStep::Cells);
         addEnergyToCells(k, instants, cells, counted, {byVectors[0].data(), byVectors[1].data(), byVectors[2].data()},
-                         EnergyStep::Vectors);
+                         GetParam());
         for (std::size_t q = 0; q < 3; ++q)
             for (std::size_t i = 0; i < cells.size(); ++i)
                 ASSERT_EQ(std::bit_cast<std::uint32_t>(byVectors[q][i]), std::bit_cast<std::uint32_t>(bySteps[q][i]))
@@ -397,7 +410,7 @@ TEST(InsolationCellTest, VectorStepGivesTheCellStepsSums) {
 
 // The vector step's e^x (the beam's) is within 2.5e-16 of e^x across the range it takes, to the smallest and
 // largest results; beyond it, and for no number, it is the library's.
-TEST(InsolationCellTest, VectorExponentialKeepsItsBound) {
+TEST_P(VectorStepTest, ExponentialKeepsItsBound) {
     std::vector<double> xs;
     for (double x = -707; x <= 709; x += 0.0137) xs.push_back(x);
     for (int n = -1020; n <= 1022; ++n)  // halfway between the powers of two: the largest reduced arguments
@@ -408,7 +421,7 @@ TEST(InsolationCellTest, VectorExponentialKeepsItsBound) {
                      std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e-300, -0.0})
         xs.push_back(x);
     std::vector<double> es = xs;
-    if (!insolation_detail::vectorExponentials(es)) GTEST_SKIP() << "the processor lacks AVX2 and FMA";
+    ASSERT_TRUE(insolation_detail::vectorExponentials(es, GetParam()));
     for (std::size_t i = 0; i < xs.size(); ++i) {
         if (i < inRange) {
             const long double exact = std::exp(static_cast<long double>(xs[i]));

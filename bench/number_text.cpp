@@ -25,6 +25,17 @@ static void BM_ShortestTextFloatCells(benchmark::State& state) {
 }
 BENCHMARK(BM_ShortestTextFloatCells);
 
+// A day's insolation total of one interval an hour: whole numbers of seven digits.
+static void BM_ShortestTextWholeFloatCells(benchmark::State& state) {
+    char buf[vorda::kNumberTextCapacity];
+    float v = 1237608.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vorda::writeShortestText(buf, v));
+        v = v < 9e6f ? v + 4396.0f : 1237608.0f;
+    }
+}
+BENCHMARK(BM_ShortestTextWholeFloatCells);
+
 static void BM_ShortestTextDoubleCells(benchmark::State& state) {
     char buf[vorda::kNumberTextCapacity];
     double v = 1234.5678;

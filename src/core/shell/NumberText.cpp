@@ -219,6 +219,11 @@ char* writeShortestImpl(char* first, T value, int precision) {
     if (value == 0) return copyText(first, "0");
     if (std::isnan(value)) return copyText(first, "NaN");
     if (std::isinf(value)) return copyText(first, value > 0 ? "Infinity" : "-Infinity");
+    // A whole number of at most precision digits (a day's sum, a count) is its digits.
+    if (const double x = static_cast<double>(value); std::fabs(x) < kPow10[precision]) {
+        const auto whole = static_cast<std::int64_t>(x);
+        if (static_cast<double>(whole) == x) return std::to_chars(first, first + kNumberTextCapacity, whole).ptr;
+    }
     if (char* quick = writeSignificantQuick(first, static_cast<double>(value), precision)) return quick;
     char* end = std::to_chars(first, first + kNumberTextCapacity, value, std::chars_format::general, precision).ptr;
     // "1e+15" -> "1E+15", "1e-05" -> "1E-05" (two exponent digits at least)

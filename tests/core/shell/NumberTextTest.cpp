@@ -188,15 +188,28 @@ TEST(NumberText, ShortestTextIsTheGeneralFormOfItsDigits) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return state;
     };
+    // Whole numbers about the largest of precision digits too: below it they are their digits.
     std::vector<float> floats = {1.0f, 1234567.0f, 1002412.8f, 10024128.0f, 9999999.5f, 0.0001234567f, 1e-5f, 123.4f,
-                                 1.5e6f, 2e7f, 3.4028235e38f, 1.4e-45f, -7.0f, 0.1f};
-    std::vector<double> doubles = {1.0, 0.1, 123456789012345.0, 1e-5, 9.99999999999999e14, 1e300, -2.5};
+                                 1.5e6f, 2e7f, 3.4028235e38f, 1.4e-45f, -7.0f, 0.1f, 9999999.0f, -9999999.0f, 1e7f,
+                                 -1e7f, 10000001.0f, 16777216.0f, 5278644.0f};
+    std::vector<double> doubles = {1.0, 0.1, 123456789012345.0, 1e-5, 9.99999999999999e14, 1e300, -2.5,
+                                   999999999999999.0, -999999999999999.0, 1e15, -1e15, 1e15 + 2, 4503599627370497.0};
     for (int i = 0; i < 300000; ++i) {
         const std::uint64_t bits = next();
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 32));
         if (std::isfinite(f) && f != 0) floats.push_back(f);
         const double d = std::bit_cast<double>(bits);
         if (std::isfinite(d) && d != 0 && i % 3 == 0) doubles.push_back(d);
+        // A whole number of 1 to 9 digits (floats) or 1 to 17 (doubles), either sign.
+        const std::uint64_t digits = next();
+        auto whole = [&](int most) {
+            std::uint64_t p = 10;
+            for (int k = static_cast<int>(digits % static_cast<std::uint64_t>(most)); k > 0; --k) p *= 10;
+            const double w = static_cast<double>(next() % p);
+            return digits & 64 ? -w : w;
+        };
+        if (const auto w = static_cast<float>(whole(9)); w != 0) floats.push_back(w);
+        if (const double w = whole(17); w != 0) doubles.push_back(w);
     }
     char buf[kNumberTextCapacity];
     for (float v : floats) ASSERT_EQ(std::string(buf, writeShortestText(buf, v)), generalReference(v, 7)) << v;

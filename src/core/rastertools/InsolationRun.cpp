@@ -19,6 +19,7 @@
 #include <mutex>
 #include <span>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace vorda {
@@ -86,6 +87,13 @@ Grid<float> readMatchingGrid(const std::string& path, const char* what, const Gr
     return std::move(g.cells);
 }
 
+// Storage of cells that are freed without being destroyed.
+struct CellStorage {
+    std::size_t count = 0;
+    void operator()(InsolationCell* cells) const { std::allocator<InsolationCell>().deallocate(cells, count); }
+};
+static_assert(std::is_trivially_destructible_v<InsolationCell>);
+
 class Run {
 public:
     Run(const InsolationRequest& request, InsolationControl& control)
@@ -139,13 +147,18 @@ private:
         checkCancel();
         const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);
         const std::vector<float>& z = dem.cells.cells();
-        cells_.resize(z.size());
+        // The cells are made where they stay, by the threads, in storage nothing fills before: filling
+        // it here first would cost this thread about as much as making them (a run's storage is mostly
+        // the last run's, its lines still held by the cores that made that run's cells).
+        InsolationCell* const made = std::allocator<InsolationCell>().allocate(z.size());
+        cellStorage_ = {made, CellStorage{z.size()}};
         const auto ncols = static_cast<std::size_t>(dem.header.ncols);
         pool_.parallelFor(static_cast<std::size_t>(dem.header.nrows), [&](std::size_t row) {
             for (std::size_t i = row * ncols; i < (row + 1) * ncols; ++i)
-                cells_[i] = insolationCell(z[i], slope.cells()[i], aspect.cells()[i], slopeNo, aspectNo,
-                                           horizons.angles[i], horizons.skyView[i]);
+                std::construct_at(made + i, insolationCell(z[i], slope.cells()[i], aspect.cells()[i], slopeNo, aspectNo,
+                                                           horizons.angles[i], horizons.skyView[i]));
         });
+        cells_ = {made, z.size()};
         demCells_ = std::move(dem.cells);
         header_ = insolationGridHeader(demHeader_.ncols, demHeader_.nrows, demHeader_.xllcorner, demHeader_.yllcorner,
                                        demHeader_.cellsize, demHeader_.nodata);
@@ -546,7 +559,8 @@ private:
     GridHeader demHeader_;
     float demNoData_ = 0;
     Grid<float> demCells_;
-    std::vector<InsolationCell> cells_;
+    std::unique_ptr<InsolationCell[], CellStorage> cellStorage_;
+    std::span<const InsolationCell> cells_;
     std::vector<std::string> header_;
 };
 

@@ -283,6 +283,49 @@ TEST_F(InsolationRunTest, ChecksInOrderBeforeAnythingIsWritten) {
     EXPECT_NO_THROW(insolationSchedule(q));
 }
 
+// The input grids' errors are told in the order DEM, slope, aspect (a grid that cannot be opened, or
+// one of another size than the DEM), whichever grid is read first, for small grids (read side by side)
+// and large ones (the DEM first), on one thread and on four.
+TEST_F(InsolationRunTest, TheInputGridsErrorsComeInTheirOrder) {
+    const std::string none = (dir / "in" / "none.asc").string(), other = (dir / "in" / "other.asc").string();
+    testing_support::writeBytes(other, "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 30\n1 2 3\n4 5 6\n");
+    auto cannotOpen = [&](const std::string& path) { return "Cannot open \"" + path + "\": No such file or directory"; };
+    for (const auto& [ncols, nrows] : {std::pair{20, 15}, std::pair{300, 220}}) {
+        writeTerrain(false, ncols, nrows);
+        const std::string size = std::to_string(ncols) + " columns and " + std::to_string(nrows) + " rows.";
+        struct Case {
+            const char* what;
+            std::string dem, slope, aspect;  // empty: the terrain's
+            std::string message;
+        };
+        const Case cases[] = {
+            {"DEM and slope missing", none, none + "2", "", cannotOpen(none)},
+            {"slope missing, aspect of another size", "", none, other, cannotOpen(none)},
+            {"slope of another size, aspect missing", "", other, none,
+             "The slope grid \"" + other + "\" does not have the DEM's " + size},
+            {"aspect missing", "", "", none, cannotOpen(none)},
+            {"aspect of another size", "", "", other, "The aspect grid \"" + other + "\" does not have the DEM's " + size},
+        };
+        for (unsigned threads : {1u, 4u})
+            for (const Case& k : cases) {
+                SCOPED_TRACE(std::string(k.what) + ", " + size + ", threads " + std::to_string(threads));
+                InsolationRequest q = request();
+                q.threads = threads;
+                if (!k.dem.empty()) q.demPath = k.dem;
+                if (!k.slope.empty()) q.slopePath = k.slope;
+                if (!k.aspect.empty()) q.aspectPath = k.aspect;
+                InsolationControl control;
+                try {
+                    runInsolation(q, control);
+                    ADD_FAILURE() << "ran";
+                } catch (const std::exception& e) {
+                    EXPECT_EQ(std::string(e.what()), k.message);
+                }
+                EXPECT_TRUE(outputs().empty());
+            }
+    }
+}
+
 // A full disk part of the way through a run: the grids written before it stay as a whole run writes
 // them, the grids under way appear not at all (a day's three together), and no temporary file is left.
 TEST_F(InsolationRunTest, AFullDiskKeepsTheGridsBeforeItWhole) {

@@ -44,28 +44,20 @@ void addEnergyOneByOne(const InsolationConstants& k, std::span<const SunTerms> i
     }
 }
 
-
 #ifdef VORDA_ENERGY_VECTORS
 
-// Eight cells to a step. With AVX2, two vectors of four worked side by side: each of the step's
-// operations waits on the one before, so that one vector alone keeps the processor waiting; two,
-// operation for operation, keep it busy.
-constexpr int kLanes = 8;
-
 // The lanes of a step the quick amounts could not prove, and what they made of them.
+template <int kLanes>
 struct Unproven {
-    alignas(32) double direct[kLanes];
-    alignas(32) double diffuse[kLanes];
-    alignas(32) double beam[kLanes];
-    alignas(32) double spread[kLanes];
-    alignas(32) double cosIncidence[kLanes];
+    double direct[kLanes], diffuse[kLanes], beam[kLanes], spread[kLanes], cosIncidence[kLanes];
 };
 
 // The amounts of the lanes of unproven: on a slope (the lanes of slopeDirect, whose diffuse amount is
 // proven), the direct one from the angle as the cell step rounds it, as quickAmounts does; else the cell
 // step's own amounts. Away from the vector loop, which it would make keep its numbers in memory.
+template <int kLanes>
 [[gnu::noinline]] void unprovenAmounts(const InsolationConstants& k, const SunTerms& sun, const InsolationCell* cells,
-                                       int unproven, int slopeDirect, Unproven& u) {
+                                       int unproven, int slopeDirect, Unproven<kLanes>& u) {
     for (int j = 0; j < kLanes; ++j) {
         if (!(unproven & (1 << j))) continue;
         if (slopeDirect & (1 << j))
@@ -83,6 +75,11 @@ struct Unproven {
 namespace avx2 {
 
 #define kVector __attribute__((target("avx2,fma")))
+
+// Eight cells to a step, as two vectors of four worked side by side: each of the step's operations
+// waits on the one before, so that one vector alone keeps the processor waiting; two, operation for
+// operation, keep it busy.
+constexpr int kLanes = 8;
 
 // Eight doubles, the first four in lo.
 struct Lanes {
@@ -168,6 +165,8 @@ namespace avx512 {
 
 #define kVector __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma")))
 
+constexpr int kLanes = 8;
+
 struct Lanes {
     __m512d v;
 };
@@ -222,15 +221,16 @@ kVector inline Lanes timesPowerOfTwo(Lanes p, Lanes n) { return {_mm512_scalef_p
 bool insolation_detail::vectorExponentials(std::span<double> xs, EnergyStep step) {
     if (step == EnergyStep::Cells || !energyStepAvailable(step)) return false;
 #ifdef VORDA_ENERGY_VECTORS
-    for (std::size_t i = 0; i < xs.size(); i += kLanes) {
-        double lanes[kLanes] = {};
-        const std::size_t n = std::min<std::size_t>(kLanes, xs.size() - i);
-        std::copy_n(xs.begin() + static_cast<std::ptrdiff_t>(i), n, lanes);
+    const std::size_t lanes = step == EnergyStep::WideVectors ? avx512::kLanes : avx2::kLanes;
+    for (std::size_t i = 0; i < xs.size(); i += lanes) {
+        double x[16] = {};
+        const std::size_t n = std::min(lanes, xs.size() - i);
+        std::copy_n(xs.begin() + static_cast<std::ptrdiff_t>(i), n, x);
         if (step == EnergyStep::WideVectors)
-            avx512::storeExponentials(lanes);
+            avx512::storeExponentials(x);
         else
-            avx2::storeExponentials(lanes);
-        std::copy_n(lanes, n, xs.begin() + static_cast<std::ptrdiff_t>(i));
+            avx2::storeExponentials(x);
+        std::copy_n(x, n, xs.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return true;
 #else

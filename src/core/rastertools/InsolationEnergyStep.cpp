@@ -218,7 +218,7 @@ kVector inline Lanes timesPowerOfTwo(Lanes p, Lanes n) { return {_mm512_scalef_p
 
 }  // namespace
 
-bool insolation_detail::vectorExponentials(std::span<double> xs, EnergyStep step) {
+bool insolation_detail::vectorExponentials([[maybe_unused]] std::span<double> xs, EnergyStep step) {
     if (step == EnergyStep::Cells || !energyStepAvailable(step)) return false;
 #ifdef VORDA_ENERGY_VECTORS
     const std::size_t lanes = step == EnergyStep::WideVectors ? avx512::kLanes : avx2::kLanes;
@@ -261,7 +261,7 @@ EnergyStep fastestEnergyStep() {
 }
 
 void addEnergyToCells(const InsolationConstants& k, std::span<const SunTerms> instants, std::span<const InsolationCell> cells,
-                      std::span<const unsigned char> counted, const std::array<float*, 3>& sums, EnergyStep step) {
+                      std::span<const unsigned char> counted, const std::array<float*, 3>& sums, [[maybe_unused]] EnergyStep step) {
     std::size_t i = 0;
 #ifdef VORDA_ENERGY_VECTORS
     // The quick amounts round to at most 15 decimals: with more every cell takes the cell step.

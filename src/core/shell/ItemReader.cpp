@@ -124,15 +124,22 @@ bool startsLikeNumber(std::string_view t) {
     return i + 1 < t.size() && t[i] == '.' && isDigit(t[i + 1]);
 }
 
-// The block of the last reader closed on this thread, kept for the next one: grids are read one after
-// another (one per factor and time step), and memory the program has not touched yet costs a page fault
-// per page when it is first written, which for a block is as much as parsing a good part of it.
+// The buffer of the last reader closed on this thread (up to a block), kept for the next one: grids are
+// read one after another (one per factor and time step, three for a run), and memory the program has
+// not touched yet costs a page fault per page when it is first written, which for a block is as much
+// as parsing a good part of it.
 thread_local std::vector<char> spareBlock;
 
-// A small file gets a buffer of its own size: readers are opened often, fuzz targets thousands of times.
+// Keeps buffer as the spare when it is larger than the spare and no larger than a block.
+void keepSpare(std::vector<char>& buffer) {
+    if (buffer.capacity() <= kBlock && buffer.capacity() > spareBlock.capacity()) spareBlock = std::move(buffer);
+}
+
+// A small file gets a buffer of its own size (readers are opened often, fuzz targets thousands of
+// times), in the spare's memory when that is large enough.
 ItemReader::ItemReader(const std::string& path) : source_(path) {
     const auto size = static_cast<std::size_t>(std::clamp<std::uint64_t>(source_.size() + 1, 2 * kMargin, kBlock));
-    if (size == kBlock && spareBlock.capacity() == kBlock) {
+    if (spareBlock.capacity() >= size) {
         buf_ = std::move(spareBlock);
         buf_.clear();
     }
@@ -424,7 +431,7 @@ ItemReader::~ItemReader() {
         if (buf_.size() > parallel_->window.size()) parallel_->window = std::move(buf_);
         if (parallel_->window.size() > spareWindow.size()) spareWindow = std::move(parallel_->window);
     }
-    if (buf_.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(buf_);
+    keepSpare(buf_);
 }
 
 // Fills the buffer to hold up to most bytes ahead; returns the file offset just after the last line end
@@ -434,7 +441,7 @@ std::uint64_t ItemReader::lineWindowEnd(Parallel& parallel, std::size_t most) {
         if (parallel.window.size() >= most + kMargin) {
             std::copy_n(buf_.data(), len_, parallel.window.data());
             std::swap(buf_, parallel.window);
-            if (parallel.window.capacity() == kBlock && spareBlock.capacity() == 0) spareBlock = std::move(parallel.window);
+            keepSpare(parallel.window);
             parallel.window = {};
         } else {
             buf_.reserve(most + kMargin);

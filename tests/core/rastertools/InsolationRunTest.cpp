@@ -14,7 +14,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorda {
 namespace {
@@ -223,6 +226,93 @@ TEST_F(InsolationRunTest, DaySumsAreWrittenAs32BitNumbers) {
     // Tens of millions of J/m2 a day: seven digits and the exponent form.
     EXPECT_NE(day.find("E+07"), std::string::npos);
     EXPECT_NE(day.find(" -9999 "), std::string::npos);
+}
+
+// A grid too large for the small grids' tasks adds its days up in passes over the whole grid: each
+// cell's totals must be those the tasks give a cell of the same ground, and no-data cells stay no data.
+// Flat ground (no horizons, all the sky) under slopes and aspects of a repeating pattern, the small grid
+// holding every one of them; four intervals an hour, so that each day takes several passes.
+TEST_F(InsolationRunTest, LargeGridsDaysAreTheSmallGridsCellForCell) {
+    // The cells of a day's grid of a quantity by their pattern (slope, aspect): their texts.
+    using Pattern = std::pair<int, int>;
+    auto pattern = [](int c, int r) { return Pattern{(c + 2 * r) % 7, (3 * c + r) % 11}; };
+    auto writeFlat = [&](const fs::path& folder, int ncols, int nrows, bool holes) {
+        fs::create_directories(folder);
+        const std::string header = "ncols " + std::to_string(ncols) + "\nnrows " + std::to_string(nrows) +
+                                   "\nxllcorner 500000\nyllcorner 5000000\ncellsize 30\nNODATA_value -9999\n";
+        std::string dem = header, slope = header, aspect = header;
+        for (int r = 1; r <= nrows; ++r) {
+            for (int c = 1; c <= ncols; ++c) {
+                const auto [s, a] = pattern(c, r);
+                dem += holes && (c * 7 + r * 3) % 23 == 0 ? " -9999" : " 250";
+                slope += " " + std::to_string(s * 6);
+                aspect += " " + std::to_string(a == 10 ? -1 : a * 33);
+            }
+            dem += "\n";
+            slope += "\n";
+            aspect += "\n";
+        }
+        testing_support::writeBytes(folder / "dem.asc", dem);
+        testing_support::writeBytes(folder / "slope.asc", slope);
+        testing_support::writeBytes(folder / "aspect.asc", aspect);
+    };
+    auto runDays = [&](const fs::path& folder, unsigned threads) {
+        InsolationRequest q = request();
+        q.demPath = (folder / "dem.asc").string();
+        q.slopePath = (folder / "slope.asc").string();
+        q.aspectPath = (folder / "aspect.asc").string();
+        q.outputFolder = (folder / "out").string() + "/";
+        fs::create_directories(folder / "out");
+        q.dailyTotals = true;
+        q.exports = {true, true, true};
+        q.intervalsPerHour = "4";
+        q.startMonth = q.endMonth = "6";
+        q.startDay = "20";
+        q.endDay = "21";
+        q.threads = threads;
+        ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    };
+    // A day's grid's cells, row by row.
+    auto cellsOf = [](const fs::path& file) {
+        std::vector<std::string> cells;
+        std::istringstream in(slurp(file));
+        std::string line;
+        for (int i = 0; i < 6; ++i) std::getline(in, line);
+        for (std::string cell; in >> cell;) cells.push_back(cell);
+        return cells;
+    };
+    // 80 x 10 cells: every row runs through all 77 patterns. 300 x 220 cells: more than 65,536.
+    const fs::path small = dir / "small", large = dir / "large";
+    writeFlat(small, 80, 10, false);
+    writeFlat(large, 300, 220, true);
+    runDays(small, 1);
+    runDays(large, 3);
+    long compared = 0, holes = 0;
+    for (const char* quantity : {"Direct", "Diffuse", "Total"})
+        for (int day = 1; day <= 2; ++day) {
+            const std::string name = std::string(quantity) + " Day " + std::to_string(day) + ".asc";
+            SCOPED_TRACE(name);
+            std::map<Pattern, std::string> byPattern;
+            const std::vector<std::string> smallCells = cellsOf(small / "out" / name), largeCells = cellsOf(large / "out" / name);
+            ASSERT_EQ(smallCells.size(), 800u);
+            ASSERT_EQ(largeCells.size(), 66000u);
+            for (int r = 1; r <= 10; ++r)
+                for (int c = 1; c <= 80; ++c) byPattern[pattern(c, r)] = smallCells[static_cast<std::size_t>((r - 1) * 80 + c - 1)];
+            ASSERT_EQ(byPattern.size(), 77u);
+            for (int r = 1; r <= 220; ++r)
+                for (int c = 1; c <= 300; ++c) {
+                    const std::string& cell = largeCells[static_cast<std::size_t>((r - 1) * 300 + c - 1)];
+                    if ((c * 7 + r * 3) % 23 == 0) {
+                        ASSERT_EQ(cell, "-9999") << c << ", " << r;
+                        ++holes;
+                    } else {
+                        ASSERT_EQ(cell, byPattern.at(pattern(c, r))) << c << ", " << r;
+                        ++compared;
+                    }
+                }
+        }
+    EXPECT_GT(holes, 0);
+    EXPECT_GT(compared, 6 * 60000);
 }
 
 TEST_F(InsolationRunTest, ChecksInOrderBeforeAnythingIsWritten) {

@@ -137,12 +137,15 @@ private:
         demHeader_ = dem.header;
         demNoData_ = noData32(dem.header.nodata);
         checkCancel();
-        // The slope and aspect grids are read on this thread while the others work out the horizons.
+        // The slope and aspect grids are read on this thread while the others work out the horizons; a
+        // small grid's by this thread alone, as threads of its own to parse it would only take the
+        // cores from the horizons.
         std::optional<double> slopeNoData, aspectNoData;
         Grid<float> slope, aspect;
+        const unsigned readThreads = dem.cells.cells().size() <= kCellsPerBlock ? 1 : q.threads;
         HorizonGrids horizons = ComputeHorizons(dem.cells, dem.header.cellsize, pool_, &control_.progress, [&] {
-            slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, q.threads);
-            aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, q.threads);
+            slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, readThreads);
+            aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, readThreads);
         });
         checkCancel();
         const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);

@@ -7,6 +7,7 @@
 #include "core/shell/FileWriter.h"
 #include "core/shell/NumberText.h"
 #include "core/shell/ParallelFor.h"
+#include "core/shell/WriteFaultScope.h"
 
 #include <algorithm>
 #include <chrono>
@@ -237,11 +238,13 @@ private:
     // A small grid's grids (its instants' rates or its days' totals) go to the threads as tasks of one
     // part of the grid for one grid. A part of one grid needs nothing of another part or another grid,
     // so no thread waits for the others at the end of a grid, and a thread the system holds up holds up
-    // its own part alone. The run's thread prepares each grid (its sun) before its tasks are handed out,
-    // writes the grids in order as their parts are done and takes tasks in between; the tasks run at
-    // most kGridsAhead grids ahead of the grids written. A task that fails stops its grid and the later
-    // ones; the grids before it are written, as a run of one grid after the other would have, and then
-    // its error is told.
+    // its own part alone. The thread that finishes a grid's last part writes the grid's files out to
+    // their temporary files, so that grids are written side by side; the run's thread prepares each
+    // grid (its sun) before its tasks are handed out, puts the written grids in place in order and takes
+    // tasks in between; the tasks run at most kGridsAhead grids ahead of the grids in place. A task that
+    // fails, in its part or in writing its grid, stops its grid and the later ones; the grids before it
+    // are put in place, as a run of one grid after the other would have, those after it never are, and
+    // then its error is told.
     static constexpr long long kGridsAhead = 3;
 
     struct GridTasks {
@@ -251,6 +254,7 @@ private:
         std::atomic<long long> failedGrid{std::numeric_limits<long long>::max()};
         std::atomic<bool> stop{false};
         std::array<std::atomic<std::size_t>, kGridsAhead> partsDone{};
+        std::array<std::atomic<bool>, kGridsAhead> written{};  // the grid's files written out
         std::exception_ptr error;
         std::mutex lock;
         std::condition_variable changed;
@@ -290,7 +294,18 @@ private:
         tasks.total = parts.count * static_cast<std::size_t>(count);
         std::array<std::vector<std::array<std::string, 3>>, kGridsAhead> texts;
         for (auto& t : texts) t.resize(parts.count);
+        std::array<std::vector<std::unique_ptr<AsciiGridWriter>>, kGridsAhead> files;
+        // The grids' files count in the run's thread's write faults (tests) whichever thread writes them.
+        WriteFaultScope* const faults = WriteFaultScope::current();
 
+        auto failed = [&](long long grid) {
+            std::lock_guard guard(tasks.lock);
+            if (grid < tasks.failedGrid) {
+                tasks.failedGrid = grid;
+                tasks.error = std::current_exception();
+            }
+            tasks.changed.notify_all();
+        };
         auto runTask = [&](std::size_t task) {
             const long long grid = tasks.gridOf(task);
             const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
@@ -300,15 +315,17 @@ private:
                 for (auto& text : rows) text.clear();
                 format(grid, slot, part, rows);
             } catch (...) {
-                std::lock_guard guard(tasks.lock);
-                if (grid < tasks.failedGrid) {
-                    tasks.failedGrid = grid;
-                    tasks.error = std::current_exception();
-                }
-                tasks.changed.notify_all();
-                return;
+                return failed(grid);
             }
-            if (++tasks.partsDone[slot] == parts.count) tasks.tell();
+            if (++tasks.partsDone[slot] < parts.count) return;
+            try {
+                const WriteFaultScope::Adopted adopted(faults);
+                files[slot] = writeOut(grid + 1, texts[slot]);
+            } catch (...) {
+                return failed(grid);
+            }
+            tasks.written[slot] = true;
+            tasks.tell();
         };
 
         // The helpers take tasks until none is left.
@@ -325,7 +342,7 @@ private:
             }
         };
 
-        // The run's thread: the grids prepared and written in order, tasks in between.
+        // The run's thread: the grids prepared and put in place in order, tasks in between.
         auto writeInOrder = [&] {
             try {
                 for (long long grid = 0; grid < count; ++grid) {
@@ -335,7 +352,7 @@ private:
                         tasks.tell();
                     }
                     const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
-                    while (tasks.partsDone[slot] < parts.count) {
+                    while (!tasks.written[slot]) {
                         checkCancel();
                         if (grid >= tasks.failedGrid) return;
                         std::size_t task = 0;
@@ -346,11 +363,13 @@ private:
                         // A cancel is seen within a tenth of a second.
                         std::unique_lock guard(tasks.lock);
                         tasks.changed.wait_for(guard, std::chrono::milliseconds(100), [&] {
-                            return tasks.partsDone[slot] == parts.count || grid >= tasks.failedGrid || tasks.available();
+                            return tasks.written[slot] || grid >= tasks.failedGrid || tasks.available();
                         });
                     }
                     checkCancel();
-                    writeGrids(grid + 1, texts[slot]);
+                    commit(files[slot]);
+                    files[slot].clear();
+                    tasks.written[slot] = false;
                     tasks.partsDone[slot] = 0;
                     control_.progress = std::min(progress(grid), 100.0);
                 }
@@ -429,14 +448,17 @@ private:
         }
     }
 
-    // The grids numbered number from the rows the parts of the grid formatted: for each part, its rows
-    // of the three quantities.
-    void writeGrids(long long number, const std::vector<std::array<std::string, 3>>& parts) const {
+    // The grids numbered number from the rows the parts of the grid formatted (for each part, its rows
+    // of the three quantities), written out to their temporary files: commit puts them in place.
+    std::vector<std::unique_ptr<AsciiGridWriter>> writeOut(long long number,
+                                                           const std::vector<std::array<std::string, 3>>& parts) const {
         auto files = openFiles(number);
         for (std::size_t quantity = 0; quantity < 3; ++quantity)
-            if (files[quantity])
+            if (files[quantity]) {
                 for (const auto& part : parts) files[quantity]->writeLines(part[quantity]);
-        commit(files);
+                files[quantity]->finish();
+            }
+        return files;
     }
 
     // A small grid's days through gridTasks: a task adds up its part's cells over the day's instants

@@ -56,23 +56,45 @@ WriteFaultScope::WriteFaultScope(int failWrite, int failCommit, std::string suff
 
 WriteFaultScope::~WriteFaultScope() { currentFaultScope = outer_; }
 
+WriteFaultScope* WriteFaultScope::current() { return currentFaultScope; }
+
+WriteFaultScope::Adopted::Adopted(WriteFaultScope* scope) : saved_(currentFaultScope) { currentFaultScope = scope; }
+
+WriteFaultScope::Adopted::~Adopted() { currentFaultScope = saved_; }
+
+namespace {
+// A scope's counts, when writers on several threads count in it.
+std::mutex faultCountLock;
+
+bool endsWith(const std::string& path, const std::string& suffix) {
+    return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}  // namespace
+
 bool WriteFaultScope::failThisWrite(const std::string& path) {
     WriteFaultScope* s = currentFaultScope;
     if (!s) return false;
+    std::lock_guard guard(faultCountLock);
     ++s->writes_;
     bool fail = false;
     if (s->suffix_.empty())
         fail = s->writes_ == s->failWrite_;
-    else if (path.size() >= s->suffix_.size() && path.compare(path.size() - s->suffix_.size(), s->suffix_.size(), s->suffix_) == 0)
+    else if (endsWith(path, s->suffix_))
         fail = ++s->suffixWrites_ == s->failWrite_;
     s->fired_ = s->fired_ || fail;
     return fail;
 }
 
-bool WriteFaultScope::failThisCommit() {
+bool WriteFaultScope::failThisCommit(const std::string& path) {
     WriteFaultScope* s = currentFaultScope;
     if (!s) return false;
-    const bool fail = ++s->commits_ == s->failCommit_;
+    std::lock_guard guard(faultCountLock);
+    ++s->commits_;
+    bool fail = false;
+    if (s->suffix_.empty())
+        fail = s->commits_ == s->failCommit_;
+    else if (endsWith(path, s->suffix_))
+        fail = ++s->suffixCommits_ == s->failCommit_;
     s->fired_ = s->fired_ || fail;
     return fail;
 }
@@ -168,7 +190,7 @@ void FileWriter::finish() {
     flushBuffer();
     // Both always run: a failed flush must still close the handle. A full disk often shows only here.
     int error = std::fflush(file_) != 0 ? errno : 0;
-    if (WriteFaultScope::failThisCommit() && error == 0) error = ENOSPC;
+    if (WriteFaultScope::failThisCommit(path_) && error == 0) error = ENOSPC;
     if (std::fclose(file_) != 0 && error == 0) error = errno;
     file_ = nullptr;
     if (error != 0) fail(error);

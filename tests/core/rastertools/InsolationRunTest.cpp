@@ -428,8 +428,10 @@ TEST_F(InsolationRunTest, AFullDiskKeepsTheGridsBeforeItWhole) {
     // Three days, or the default day's 37 intervals.
     const Case cases[] = {
         {"daily, a row of day 2", true, [] { return WriteFaultScope::failingWriteTo("Diffuse Day 2.asc", 2); }, {}},
-        {"daily, the flush of day 2's second grid", true, [] { return WriteFaultScope::failingCommit(5); }, {}},
+        {"daily, the flush of day 2's second grid", true, [] { return WriteFaultScope::failingCommitTo("Diffuse Day 2.asc"); }, {}},
         {"rate, a row of interval 3", false, [] { return WriteFaultScope::failingWriteTo("Total Interval 03.asc", 3); },
+         {"Direct Interval 02.asc", "Diffuse Interval 02.asc", "Total Interval 02.asc"}},
+        {"rate, the flush of interval 3's first grid", false, [] { return WriteFaultScope::failingCommitTo("Direct Interval 03.asc"); },
          {"Direct Interval 02.asc", "Diffuse Interval 02.asc", "Total Interval 02.asc"}},
     };
     writeTerrain();

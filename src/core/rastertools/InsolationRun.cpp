@@ -245,7 +245,10 @@ private:
     // fails, in its part or in writing its grid, stops its grid and the later ones; the grids before it
     // are put in place, as a run of one grid after the other would have, those after it never are, and
     // then its error is told.
-    static constexpr long long kGridsAhead = 3;
+    // Eight: the grids being written out and those waiting to be put in place leave the threads enough
+    // else to do (a year of days on 8 cores: 80 ms, against 97 ms with three). A grid of the most cells
+    // (65,536) holds about 2.5 MB of text a grid under way.
+    static constexpr long long kGridsAhead = 8;
 
     struct GridTasks {
         std::size_t parts = 0, total = 0;  // tasks: grid x parts + part

@@ -61,6 +61,21 @@ void BM_ReadGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Small grids (side x side cells of random decimals), read on one thread (1) or all cores (0): where
+// parsing in blocks side by side starts to pay.
+void BM_ReadSmallGrid(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    bench::BenchFolder folder("vorda_bench_small");
+    const std::string path = folder.path("grid" + std::to_string(side) + ".asc");
+    if (!fs::exists(path)) writeAsciiGrid(path, bench::benchHeaderLines(side), bench::randomDecimalGrid(side), RoundedCells{2});
+    for (auto _ : state) {
+        auto g = readAsciiGrid<float>(path, {.threads = static_cast<unsigned>(state.range(1))});
+        benchmark::DoNotOptimize(g.cells.cells().data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+}
+BENCHMARK(BM_ReadSmallGrid)->ArgsProduct({{100, 150, 200, 300, 500}, {1, 0}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_WriteGrid(benchmark::State& state) {
     const Grid<float> g = makeGrid();
     const std::string out = files().output();

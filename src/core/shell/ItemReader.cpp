@@ -355,6 +355,10 @@ constexpr std::size_t kMinBlock = std::size_t{16} << 10;
 constexpr std::size_t kBlocksPerThread = 4;
 // Runs shorter than this are not worth splitting; nor is text ahead without a line end.
 constexpr std::size_t kManyNumbers = 4096;
+// Nor is less text than this left in the file: handing it out costs more than its parse on this thread
+// saves (bench BM_ReadSmallGrid: a 100 x 100 grid of 58 kB 114 us alone against 196 us in blocks, even
+// at 130 kB, in blocks ahead from 230 kB).
+constexpr std::uint64_t kManyBytes = std::uint64_t{128} << 10;
 constexpr std::size_t kAloneChunk = std::size_t{1} << 16;
 constexpr std::uint64_t kGuessedNumberLength = 8;  // with its blank
 
@@ -572,7 +576,8 @@ bool ItemReader::readBlocks(Parallel& parallel, T* out, std::size_t count, bool 
 template <typename T>
 NumberRun ItemReader::readManyNumbers(T* out, std::size_t count, bool strict, unsigned threads) {
     std::size_t done = 0;
-    if (threads == 1 || (threads == 0 && allCores() == 1)) return readNumbers(out, count, strict);
+    const std::uint64_t ahead = fileSize() > position() ? fileSize() - position() : 0;
+    if (threads == 1 || (threads == 0 && allCores() == 1) || ahead < kManyBytes) return readNumbers(out, count, strict);
     while (count - done >= kManyNumbers) {
         if (!parallel_) parallel_ = std::make_unique<Parallel>(threads);
         NumberRun run;

@@ -94,11 +94,31 @@ struct CellStorage {
     void operator()(InsolationCell* cells) const { std::allocator<InsolationCell>().deallocate(cells, count); }
 };
 static_assert(std::is_trivially_destructible_v<InsolationCell>);
+using CellsHeld = std::unique_ptr<InsolationCell[], CellStorage>;
+
+// The storage of the cells of the last small grid run on this thread, kept for the next run: memory the
+// program has not touched yet costs a page fault a page, about as much as making the cells.
+thread_local CellsHeld spareCells;
+
+// The rows the tasks of a small grid's grids format: for each grid under way (of Run::kGridsAhead),
+// each part's rows of the three quantities.
+template <std::size_t Grids>
+using GridTexts = std::array<std::vector<std::array<std::string, 3>>, Grids>;
+// Grid texts of at most this many bytes in all are kept by the run's thread for its next run, as the
+// cells' storage is; a 100 x 100 grid's take about 2 MB.
+constexpr std::size_t kMostTextsKept = std::size_t{4} << 20;
 
 class Run {
 public:
     Run(const InsolationRequest& request, InsolationControl& control)
         : request_(request), control_(control), schedule_(insolationSchedule(request)), loan_(request.threads) {}
+    ~Run() {
+        const std::size_t held = cellStorage_.get_deleter().count;
+        if (cellStorage_ && held <= kCellsPerBlock && (!spareCells || held > spareCells.get_deleter().count))
+            spareCells = std::move(cellStorage_);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     InsolationOutcome go() {
         try {
@@ -154,8 +174,11 @@ private:
         // The cells are made where they stay, by the threads, in storage nothing fills before: filling
         // it here first would cost this thread about as much as making them (a run's storage is mostly
         // the last run's, its lines still held by the cores that made that run's cells).
-        InsolationCell* const made = std::allocator<InsolationCell>().allocate(z.size());
-        cellStorage_ = {made, CellStorage{z.size()}};
+        if (spareCells && spareCells.get_deleter().count >= z.size())
+            cellStorage_ = std::move(spareCells);
+        else
+            cellStorage_ = {std::allocator<InsolationCell>().allocate(z.size()), CellStorage{z.size()}};
+        InsolationCell* const made = cellStorage_.get();
         const auto ncols = static_cast<std::size_t>(dem.header.ncols);
         pool_.parallelFor(static_cast<std::size_t>(dem.header.nrows), [&](std::size_t row) {
             for (std::size_t i = row * ncols; i < (row + 1) * ncols; ++i)
@@ -295,7 +318,9 @@ private:
         GridTasks tasks;
         tasks.parts = parts.count;
         tasks.total = parts.count * static_cast<std::size_t>(count);
-        std::array<std::vector<std::array<std::string, 3>>, kGridsAhead> texts;
+        // The texts of the last run on this thread, their strings' memory already the program's.
+        thread_local GridTexts<kGridsAhead> keptTexts;
+        GridTexts<kGridsAhead> texts = std::move(keptTexts);
         for (auto& t : texts) t.resize(parts.count);
         std::array<std::vector<std::unique_ptr<AsciiGridWriter>>, kGridsAhead> files;
         // The grids' files count in the run's thread's write faults (tests) whichever thread writes them.
@@ -384,6 +409,11 @@ private:
         };
         pool_.parallelFor(pool_.threads(), work, writeInOrder);
         if (tasks.error) std::rethrow_exception(tasks.error);
+        std::size_t bytes = 0;
+        for (const auto& grid : texts)
+            for (const auto& part : grid)
+                for (const auto& text : part) bytes += text.capacity();
+        if (bytes <= kMostTextsKept) keptTexts = std::move(texts);
     }
 
     void rate() {
@@ -455,10 +485,16 @@ private:
     // of the three quantities), written out to their temporary files: commit puts them in place.
     std::vector<std::unique_ptr<AsciiGridWriter>> writeOut(long long number,
                                                            const std::vector<std::array<std::string, 3>>& parts) const {
+        // A grid's lines are gathered in a buffer the thread keeps from grid to grid and run to run and
+        // written from there: a file writer's own buffer would be new memory for every file, grown by
+        // copies, and each of its pages a page fault.
+        thread_local std::string lines;
         auto files = openFiles(number);
         for (std::size_t quantity = 0; quantity < 3; ++quantity)
             if (files[quantity]) {
-                for (const auto& part : parts) files[quantity]->writeLines(part[quantity]);
+                lines.clear();
+                for (const auto& part : parts) lines += part[quantity];
+                files[quantity]->writeThrough(lines);
                 files[quantity]->finish();
             }
         return files;
@@ -587,7 +623,7 @@ private:
     GridHeader demHeader_;
     float demNoData_ = 0;
     Grid<float> demCells_;
-    std::unique_ptr<InsolationCell[], CellStorage> cellStorage_;
+    CellsHeld cellStorage_;
     std::span<const InsolationCell> cells_;
     std::vector<std::string> header_;
 };

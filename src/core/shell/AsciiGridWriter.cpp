@@ -17,6 +17,11 @@ void AsciiGridWriter::writeLines(std::string_view lines) {
     file_.write(lines);
 }
 
+void AsciiGridWriter::writeThrough(std::string_view lines) {
+    if (used_ > 0) flush();
+    file_.writeThrough(lines);
+}
+
 void AsciiGridWriter::finish() {
     if (used_ > 0) flush();
     file_.finish();

@@ -48,6 +48,9 @@ public:
 
     // Writes data lines formatted apart from the writer with appendRow (rows formatted in parallel).
     void writeLines(std::string_view lines);
+    // Writes formatted lines out at once from where they are, without a copy (FileWriter::writeThrough):
+    // for a caller that gathers a whole grid's lines in a buffer of its own.
+    void writeThrough(std::string_view lines);
 
     // Appends one data line to out exactly as writeRow writes it.
     template <typename Range, typename Format>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -195,6 +197,46 @@ TEST_F(InsolationRunTest, ThreadCountsGiveTheSameFiles) {
         ASSERT_EQ(run(q), InsolationOutcome::Finished);
         EXPECT_EQ(outputs(), single);
         EXPECT_EQ(single.size(), daily ? 7u : 112u);
+    }
+}
+
+// A run keeps memory of its own for the next run on its thread (the cells' storage, the grids' texts):
+// runs of other sizes, kinds and quantities after one another on one thread give the files each gives
+// on a thread of its own.
+TEST_F(InsolationRunTest, RunsOneAfterAnotherGiveTheFilesOfFirstRuns) {
+    struct Case {
+        int ncols, nrows;
+        bool daily;
+        std::array<bool, 3> exports;
+        unsigned threads;
+    };
+    const Case cases[] = {
+        {20, 15, true, {true, true, true}, 3},  {7, 5, false, {false, true, false}, 3},
+        {20, 15, true, {false, false, true}, 1}, {30, 25, true, {true, false, true}, 3},
+        {7, 5, true, {true, true, true}, 3},
+    };
+    auto runCase = [&](const Case& c) {
+        writeTerrain(true, c.ncols, c.nrows);
+        InsolationRequest q = request();
+        q.dailyTotals = c.daily;
+        q.exports = c.exports;
+        q.threads = c.threads;
+        if (c.daily) q.endDay = "3";
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        EXPECT_EQ(run(q), InsolationOutcome::Finished);
+        return outputs();
+    };
+    std::vector<std::map<std::string, std::string>> alone, after;
+    for (const Case& c : cases) std::thread([&] { alone.push_back(runCase(c)); }).join();
+    std::thread([&] {
+        for (const Case& c : cases) after.push_back(runCase(c));
+    }).join();
+    ASSERT_EQ(after.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(alone[i].empty());
+        EXPECT_EQ(after[i], alone[i]);
     }
 }
 

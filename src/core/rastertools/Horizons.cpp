@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace vorda {
 
@@ -21,12 +22,17 @@ constexpr int kSumOrder[8] = {1, 5, 4, 0, 3, 7, 2, 6};
 // The larger of a cell and what lies beyond it; a NaN cell never counts.
 float higher(float z, float beyond) { return z > beyond ? z : beyond; }
 
+// A DEM of at most this many cells has its highest-ahead grids kept by the thread for the next one:
+// memory the program has not touched yet costs a page fault a page, about as much as filling it.
+constexpr std::size_t kMostCellsKept = std::size_t{1} << 16;
+thread_local std::array<Grid<float>, 8> spareAhead;
+
 // For every cell, the highest cell of the line from it (itself included) to the grid's edge in steps of
-// (dc, dr); -infinity where every one is NaN. Each cell takes its neighbour's value, so the rows and
-// columns go from the edge the steps lead to.
-Grid<float> highestAhead(const Grid<float>& dem, int dc, int dr) {
+// (dc, dr), into ahead; -infinity where every one is NaN. Each cell takes its neighbour's value, so the
+// rows and columns go from the edge the steps lead to.
+void highestAhead(const Grid<float>& dem, int dc, int dr, Grid<float>& ahead) {
     const int ncols = dem.ncols(), nrows = dem.nrows();
-    Grid<float> ahead(ncols, nrows);
+    ahead.assign(ncols, nrows);
     const float none = -std::numeric_limits<float>::infinity();
     for (int n = 0; n < nrows; ++n) {
         const int r = dr > 0 ? nrows - n : n + 1;
@@ -37,19 +43,19 @@ Grid<float> highestAhead(const Grid<float>& dem, int dc, int dr) {
             ahead.at(c, r) = higher(dem.at(c, r), inside ? ahead.at(nc, nr) : none);
         }
     }
-    return ahead;
 }
 
 }  // namespace
 
 HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool& pool, std::atomic<double>* progress,
-                             const std::function<void()>& alongside) {
-    HorizonGrids h;
+                             const std::function<void()>& alongside, HorizonGrids storage) {
+    HorizonGrids h = std::move(storage);
     h.ncols = dem.ncols();
     h.nrows = dem.nrows();
     const auto cells = static_cast<std::size_t>(h.ncols) * static_cast<std::size_t>(h.nrows);
-    h.angles.assign(cells, {});
-    h.skyView.assign(cells, 1.0f);
+    // Every cell's angles and sky view are set below: storage given keeps its old values until then.
+    h.angles.resize(cells);
+    h.skyView.resize(cells);
     if (progress) *progress = 0;
     // The distances (times the cellsize) of step k along a side and along a diagonal.
     const int longest = std::max(h.ncols, h.nrows);
@@ -73,9 +79,11 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
     // stops. One high peak no longer sends every walk of the grid to its edge, as a bound by the
     // grid's highest cell did. A cellsize of 0 or below walks to the edge.
     const bool bounded = cellsize > 0;
+    const bool keep = cells <= kMostCellsKept;
     std::array<Grid<float>, 8> ahead;
+    if (keep) ahead = std::move(spareAhead);
     if (bounded)
-        pool.parallelFor(8, [&](std::size_t d) { ahead[d] = highestAhead(dem, kDc[d], kDr[d]); });
+        pool.parallelFor(8, [&](std::size_t d) { highestAhead(dem, kDc[d], kDr[d], ahead[d]); });
     std::atomic<int> rowsDone{0};
     pool.parallelFor(static_cast<std::size_t>(h.nrows), [&](std::size_t i) {
         const int r = static_cast<int>(i) + 1;
@@ -126,6 +134,7 @@ HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool
         const int done = ++rowsDone;
         if (progress && (done % 5 == 0 || done == h.nrows)) *progress = 100.0 * done / h.nrows;
     }, alongside);
+    if (keep) spareAhead = std::move(ahead);
     if (progress) *progress = 100;
     return h;
 }

@@ -35,8 +35,10 @@ struct HorizonGrids {
 // open horizons. No-data cells take part with their stored value. Rows are shared out over pool's
 // threads; progress (percent) moves as rows are finished. The results do not depend on the threads.
 // alongside, when given, is work of the caller's own done on its thread while the pool's helpers take
-// the rows (WorkerPool::parallelFor).
+// the rows (WorkerPool::parallelFor). storage, when given, is the grids of an earlier call whose memory
+// the result takes (a caller that runs often keeps it: new memory costs a page fault a page).
 HorizonGrids ComputeHorizons(const Grid<float>& dem, double cellsize, WorkerPool& pool,
-                             std::atomic<double>* progress = nullptr, const std::function<void()>& alongside = nullptr);
+                             std::atomic<double>* progress = nullptr, const std::function<void()>& alongside = nullptr,
+                             HorizonGrids storage = {});
 
 }  // namespace vorda

@@ -99,6 +99,8 @@ using CellsHeld = std::unique_ptr<InsolationCell[], CellStorage>;
 // The storage of the cells of the last small grid run on this thread, kept for the next run: memory the
 // program has not touched yet costs a page fault a page, about as much as making the cells.
 thread_local CellsHeld spareCells;
+// And the horizons of its cells, taken by the next run's.
+thread_local HorizonGrids spareHorizons;
 
 // The rows the tasks of a small grid's grids format: for each grid under way (of Run::kGridsAhead),
 // each part's rows of the three quantities.
@@ -163,11 +165,14 @@ private:
         // cores from the horizons.
         std::optional<double> slopeNoData, aspectNoData;
         Grid<float> slope, aspect;
-        const unsigned readThreads = dem.cells.cells().size() <= kCellsPerBlock ? 1 : q.threads;
-        HorizonGrids horizons = ComputeHorizons(dem.cells, dem.header.cellsize, pool_, &control_.progress, [&] {
-            slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, readThreads);
-            aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, readThreads);
-        });
+        const bool small = dem.cells.cells().size() <= kCellsPerBlock;
+        HorizonGrids horizons = ComputeHorizons(
+            dem.cells, dem.header.cellsize, pool_, &control_.progress,
+            [&] {
+                slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, small ? 1 : q.threads);
+                aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, small ? 1 : q.threads);
+            },
+            small ? std::move(spareHorizons) : HorizonGrids{});
         checkCancel();
         const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);
         const std::vector<float>& z = dem.cells.cells();
@@ -186,6 +191,7 @@ private:
                                                            horizons.angles[i], horizons.skyView[i]));
         });
         cells_ = {made, z.size()};
+        if (small) spareHorizons = std::move(horizons);
         demCells_ = std::move(dem.cells);
         header_ = insolationGridHeader(demHeader_.ncols, demHeader_.nrows, demHeader_.xllcorner, demHeader_.yllcorner,
                                        demHeader_.cellsize, demHeader_.nodata);

@@ -502,17 +502,25 @@ TEST(HorizonsTest, WalksThatStopEarlyFindTheSteepestRise) {
         {"a tiny cellsize", [](int c, int r) { return static_cast<float>((c * 37 + r * 91) % 53) * 1e-3f; }, 1e-6},
     };
     WorkerPool three(3);
+    // Each case is worked out in the storage of the case before, stale values and all (the first in that
+    // of a larger grid), and after the highest-ahead grids the thread kept from it.
+    HorizonGrids earlier;
+    earlier.angles.assign(999, {7, 7, 7, 7, 7, 7, 7, 7});
+    earlier.skyView.assign(999, -3.0f);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Grid<float> dem(23, 17);
         for (int r = 1; r <= 17; ++r)
             for (int c = 1; c <= 23; ++c) dem.at(c, r) = k.z(c, r);
         const HorizonGrids walked = horizonsWalkingToTheEdge(dem, k.cellsize);
-        const HorizonGrids h = ComputeHorizons(dem, k.cellsize, three);
+        HorizonGrids h = ComputeHorizons(dem, k.cellsize, three, nullptr, nullptr, std::move(earlier));
+        ASSERT_EQ(h.angles.size(), walked.angles.size());
+        ASSERT_EQ(h.skyView.size(), walked.skyView.size());
         for (std::size_t i = 0; i < walked.angles.size(); ++i) {
             ASSERT_EQ(h.angles[i], walked.angles[i]) << "cell " << i;
             ASSERT_EQ(h.skyView[i], walked.skyView[i]) << "cell " << i;
         }
+        earlier = std::move(h);
     }
 }
 

@@ -268,7 +268,8 @@ private:
     // part of the grid for one grid. A part of one grid needs nothing of another part or another grid,
     // so no thread waits for the others at the end of a grid, and a thread the system holds up holds up
     // its own part alone. The thread that finishes a grid's last part writes the grid's files out to
-    // their temporary files, so that grids are written side by side; the run's thread prepares each
+    // their temporary files, so that grids are written side by side (threads with no part left to take
+    // write some of them, so that the last grids' files go out side by side too); the run's thread prepares each
     // grid (its sun) before its tasks are handed out, puts the written grids in place in order and takes
     // tasks in between; the tasks run at most kGridsAhead grids ahead of the grids in place. A task that
     // fails, in its part or in writing its grid, stops its grid and the later ones; the grids before it
@@ -287,6 +288,11 @@ private:
         std::atomic<bool> stop{false};
         std::array<std::atomic<std::size_t>, kGridsAhead> partsDone{};
         std::array<std::atomic<bool>, kGridsAhead> written{};  // the grid's files written out
+        // For each grid under way whose parts are done: grid x 4 + its next file to write (3: none left);
+        // -1 before the first. The grid in the value keeps a thread that read it for one grid from taking
+        // a file of a later grid in the same slot.
+        std::array<std::atomic<long long>, kGridsAhead> nextFile;
+        std::array<std::atomic<int>, kGridsAhead> filesLeft{};
         std::exception_ptr error;
         std::mutex lock;
         std::condition_variable changed;
@@ -297,7 +303,23 @@ private:
             const std::size_t t = next.load();
             return stop.load() || t >= total || gridOf(t) >= failedGrid.load();
         }
-        bool available() const { return gridOf(next.load()) < released.load(); }
+        bool available() const { return gridOf(next.load()) < released.load() || fileAvailable(); }
+        bool fileAvailable() const {
+            return std::any_of(nextFile.begin(), nextFile.end(), [](const auto& f) {
+                const long long v = f.load();
+                return v >= 0 && v % 4 < 3;
+            });
+        }
+        // A file to write of the grid in slot whose parts are done: the grid and the file's quantity.
+        bool takeFile(std::size_t slot, long long& grid, std::size_t& quantity) {
+            for (long long v = nextFile[slot].load(); v >= 0 && v % 4 < 3;)
+                if (nextFile[slot].compare_exchange_weak(v, v + 1)) {
+                    grid = v / 4;
+                    quantity = static_cast<std::size_t>(v % 4);
+                    return true;
+                }
+            return false;
+        }
         bool take(std::size_t& task) {
             std::size_t t = next.load();
             while (t < total && !stop.load() && gridOf(t) < released.load() && gridOf(t) < failedGrid.load())
@@ -322,6 +344,7 @@ private:
                    const std::function<double(long long)>& progress) {
         const RowParts parts = rowParts();
         GridTasks tasks;
+        for (auto& f : tasks.nextFile) f = -1;
         tasks.parts = parts.count;
         tasks.total = parts.count * static_cast<std::size_t>(count);
         // The texts of the last run on this thread, their strings' memory already the program's.
@@ -340,6 +363,20 @@ private:
             }
             tasks.changed.notify_all();
         };
+        // One file of a grid written out to its temporary file.
+        auto writeFile = [&](std::size_t slot, long long grid, std::size_t quantity) {
+            try {
+                const WriteFaultScope::Adopted adopted(faults);
+                files[slot][quantity] = writeOut(grid + 1, quantity, texts[slot]);
+            } catch (...) {
+                return failed(grid);
+            }
+            if (--tasks.filesLeft[slot] > 0) return;
+            tasks.written[slot] = true;
+            tasks.tell();
+        };
+        // The thread that finishes a grid's last part writes its files, but for those that threads with no
+        // part left to take have taken.
         auto runTask = [&](std::size_t task) {
             const long long grid = tasks.gridOf(task);
             const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
@@ -352,24 +389,36 @@ private:
                 return failed(grid);
             }
             if (++tasks.partsDone[slot] < parts.count) return;
-            try {
-                const WriteFaultScope::Adopted adopted(faults);
-                files[slot] = writeOut(grid + 1, texts[slot]);
-            } catch (...) {
-                return failed(grid);
-            }
-            tasks.written[slot] = true;
+            files[slot].clear();
+            files[slot].resize(3);
+            tasks.filesLeft[slot] = 3;
+            tasks.nextFile[slot] = grid * 4;
             tasks.tell();
+            long long taken = 0;
+            for (std::size_t quantity = 0; tasks.takeFile(slot, taken, quantity);) writeFile(slot, taken, quantity);
+        };
+        // A part, or when none is left to take, a file of a grid whose parts are done.
+        auto takeAny = [&]() -> bool {
+            std::size_t task = 0;
+            if (tasks.take(task)) {
+                runTask(task);
+                return true;
+            }
+            long long grid = 0;
+            std::size_t quantity = 0;
+            if (tasks.stop.load()) return false;
+            for (std::size_t slot = 0; slot < kGridsAhead; ++slot)
+                if (tasks.takeFile(slot, grid, quantity)) {
+                    writeFile(slot, grid, quantity);
+                    return true;
+                }
+            return false;
         };
 
         // The helpers take tasks until none is left.
         auto work = [&](std::size_t) {
             for (;;) {
-                std::size_t task = 0;
-                if (tasks.take(task)) {
-                    runTask(task);
-                    continue;
-                }
+                if (takeAny()) continue;
                 std::unique_lock guard(tasks.lock);
                 tasks.changed.wait(guard, [&] { return tasks.finished() || tasks.available(); });
                 if (tasks.finished()) return;
@@ -389,11 +438,7 @@ private:
                     while (!tasks.written[slot]) {
                         checkCancel();
                         if (grid >= tasks.failedGrid) return;
-                        std::size_t task = 0;
-                        if (tasks.take(task)) {
-                            runTask(task);
-                            continue;
-                        }
+                        if (takeAny()) continue;
                         // A cancel is seen within a tenth of a second.
                         std::unique_lock guard(tasks.lock);
                         tasks.changed.wait_for(guard, std::chrono::milliseconds(100), [&] {
@@ -487,23 +532,22 @@ private:
         }
     }
 
-    // The grids numbered number from the rows the parts of the grid formatted (for each part, its rows
-    // of the three quantities), written out to their temporary files: commit puts them in place.
-    std::vector<std::unique_ptr<AsciiGridWriter>> writeOut(long long number,
-                                                           const std::vector<std::array<std::string, 3>>& parts) const {
+    // The grid numbered number of quantity from the rows the parts of the grid formatted (for each
+    // part, its rows of the three quantities), written out to its temporary file (commit puts it in
+    // place); none when the quantity is not exported.
+    std::unique_ptr<AsciiGridWriter> writeOut(long long number, std::size_t quantity,
+                                              const std::vector<std::array<std::string, 3>>& parts) const {
+        if (!request_.exports[quantity]) return nullptr;
         // A grid's lines are gathered in a buffer the thread keeps from grid to grid and run to run and
         // written from there: a file writer's own buffer would be new memory for every file, grown by
         // copies, and each of its pages a page fault.
         thread_local std::string lines;
-        auto files = openFiles(number);
-        for (std::size_t quantity = 0; quantity < 3; ++quantity)
-            if (files[quantity]) {
-                lines.clear();
-                for (const auto& part : parts) lines += part[quantity];
-                files[quantity]->writeThrough(lines);
-                files[quantity]->finish();
-            }
-        return files;
+        auto file = std::make_unique<AsciiGridWriter>(path(static_cast<int>(quantity), number), header_);
+        lines.clear();
+        for (const auto& part : parts) lines += part[quantity];
+        file->writeThrough(lines);
+        file->finish();
+        return file;
     }
 
     // A small grid's days through gridTasks: a task adds up its part's cells over the day's instants

@@ -1,5 +1,5 @@
 // The grid reader's block reading: the input's lines after its header are repeated until the text spans
-// several blocks (a window under 32 KiB is read on one thread and never reaches the blocks), then read
+// several blocks (less than 128 KiB of text is read on one thread and never reaches the blocks), then read
 // whole, row by row and many rows at a time. Rows read one or many at a time must give the same cells and
 // the same failure after the same rows; a difference is a finding.
 #include "FuzzInput.h"
@@ -19,7 +19,7 @@ using namespace vorda;
 namespace {
 
 constexpr std::size_t kHeaderLines = 6;
-constexpr std::size_t kLeast = std::size_t{96} << 10;  // several 16 KiB blocks
+constexpr std::size_t kLeast = std::size_t{192} << 10;  // above the reader's 128 KiB, several 16 KiB blocks
 constexpr long long kMostCells = 1 << 16;
 
 // The cells read, or on a failure its message and the rows read before the faulty one (a run of many

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -72,34 +73,43 @@ WorkerPool::WorkerPool(unsigned threads) {
 }
 
 WorkerPool::~WorkerPool() {
-    {
-        std::lock_guard lock(lock_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_ = true;
+    ++generation_;
+    generation_.notify_all();
     for (auto& t : helpers_) t.join();
 }
 
 void WorkerPool::helperLoop() {
-    std::uint64_t seen = 0;
+    // The generation the pool started with, whenever this thread starts: a pool that ends before then
+    // has changed it.
+    std::uint32_t seen = 0;
     for (;;) {
-        Round* round;
-        {
-            std::unique_lock lock(lock_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
-            seen = generation_;
-            round = round_;
-            if (!round) continue;  // woke after the round was over
-            ++busy_;
+        auto called = [&] { return generation_.load() != seen; };
+        if (!waitAwake(called)) {
+            while (!called()) generation_.wait(seen);
+            // Woken from sleep: the helpers still asleep are woken two by two.
+            generation_.notify_one();
+            generation_.notify_one();
         }
-        round->run();
-        {
-            std::lock_guard lock(lock_);
-            --busy_;
-        }
-        done_.notify_all();
+        seen = generation_.load();
+        if (stopping_.load()) return;
+        // Counted in before the round is looked at: the caller waits for every helper counted once it
+        // has taken the round back, so a round seen here stays until this helper is out of it. A helper
+        // called for a round that is over may see the next one, or none.
+        ++busy_;
+        if (Round* round = round_.load()) round->run();
+        if (--busy_ == 0) busy_.notify_one();
     }
+}
+
+void WorkerPool::wake() {
+    ++generation_;
+    generation_.notify_one();
+}
+
+void WorkerPool::startRound(Round* round) {
+    round_ = round;
+    wake();
 }
 
 void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
@@ -117,12 +127,7 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
     Round round;
     round.count = count;
     round.work = &work;
-    {
-        std::lock_guard lock(lock_);
-        round_ = &round;
-        ++generation_;
-    }
-    wake_.notify_all();
+    startRound(&round);
     std::exception_ptr alongsideError;
     if (alongside) {
         try {
@@ -133,13 +138,11 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
         }
     }
     round.run();
-    {
-        // Every helper that took this round must be done with it before it goes out of scope; a
-        // helper that wakes later sees the next round or none.
-        std::unique_lock lock(lock_);
-        round_ = nullptr;
-        done_.wait(lock, [&] { return busy_ == 0; });
-    }
+    // Every helper that took this round must be done with it before it goes out of scope.
+    round_ = nullptr;
+    auto idle = [&] { return busy_.load() == 0; };
+    if (!waitAwake(idle))
+        for (std::uint32_t b; (b = busy_.load()) != 0;) busy_.wait(b);
     if (alongsideError) std::rethrow_exception(alongsideError);
     if (round.error) std::rethrow_exception(round.error);
 }

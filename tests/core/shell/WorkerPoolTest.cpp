@@ -112,6 +112,39 @@ TEST(WorkerPoolTest, FailuresAlongsideAndInTheRound) {
         }
 }
 
+// Rounds handed to helpers awake and asleep: many short rounds one after the other (a helper may still
+// be on its way into a round that is over, which lives on the caller's stack: the sanitizers see any
+// touch of it), rounds after the helpers have gone to sleep, and after wake(). Every index once, each
+// round's work done when it returns; the pool ends whether its helpers are awake or asleep.
+TEST(WorkerPoolTest, RoundsOneAfterAnotherAndAfterSleep) {
+    struct Case {
+        const char* what;
+        int rounds;
+        std::chrono::microseconds pause;
+        bool wake;
+    };
+    const Case cases[] = {
+        {"back to back", 3000, std::chrono::microseconds(0), false},
+        {"asleep in between", 20, kAwake * 4, false},
+        {"woken first", 20, kAwake * 4, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WorkerPool pool(4);
+        for (int round = 0; round < k.rounds; ++round) {
+            const std::size_t count = 1 + static_cast<std::size_t>(round % 9);
+            std::vector<int> calls(count, 0);  // each index written by the one thread that took it
+            std::this_thread::sleep_for(k.pause);
+            if (k.wake) pool.wake();
+            pool.parallelFor(count, [&](std::size_t i) { ++calls[i]; });
+            for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(calls[i], 1) << "round " << round << ", index " << i;
+        }
+    }
+    WorkerPool asleep(3);
+    asleep.parallelFor(6, [](std::size_t) {});
+    std::this_thread::sleep_for(kAwake * 4);
+}
+
 // "All cores" are the cores the process may run on: a run held to one core (taskset) gets one thread,
 // not one for every core of the machine taking turns on it.
 TEST(WorkerPoolTest, AllCoresAreTheCoresThisThreadMayRunOn) {

@@ -124,6 +124,8 @@ public:
 
     InsolationOutcome go() {
         try {
+            // The threads are woken while the DEM is read, for its first round.
+            pool_.wake();
             prepare();
             if (request_.dailyTotals)
                 daily();
@@ -133,7 +135,10 @@ public:
             control_.progress = 100;
             return InsolationOutcome::Cancelled;
         }
-        writeFileAtomically(request_.outputFolder + "Settings.inf", insolationRunInfo(request_, schedule_));
+        if (runInfo_)
+            runInfo_->commit();
+        else
+            writeFileAtomically(runInfoPath(), insolationRunInfo(request_, schedule_));
         control_.progress = 100;
         return InsolationOutcome::Finished;
     }
@@ -171,6 +176,7 @@ private:
             [&] {
                 slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, small ? 1 : q.threads);
                 aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, small ? 1 : q.threads);
+                writeRunInfoAhead();
             },
             small ? std::move(spareHorizons) : HorizonGrids{});
         checkCancel();
@@ -196,6 +202,21 @@ private:
         header_ = insolationGridHeader(demHeader_.ncols, demHeader_.nrows, demHeader_.xllcorner, demHeader_.yllcorner,
                                        demHeader_.cellsize, demHeader_.nodata);
         control_.progress = 0;
+    }
+
+    std::string runInfoPath() const { return request_.outputFolder + "Settings.inf"; }
+
+    // The run description, written out to its temporary file while the run goes on and put in place at
+    // its end (a run that stops leaves none, as before): its file is then no longer written after the
+    // grids'. One that cannot be written now is written at the end, where its error is told as before.
+    void writeRunInfoAhead() {
+        try {
+            auto info = std::make_unique<FileWriter>(runInfoPath());
+            info->write(insolationRunInfo(request_, schedule_));
+            info->finish();
+            runInfo_ = std::move(info);
+        } catch (const FileWriteError&) {
+        }
     }
 
     bool isNoData(std::size_t i) const { return demCells_.cells()[i] == demNoData_; }
@@ -267,20 +288,22 @@ private:
     // A small grid's grids (its instants' rates or its days' totals) go to the threads as tasks of one
     // part of the grid for one grid. A part of one grid needs nothing of another part or another grid,
     // so no thread waits for the others at the end of a grid, and a thread the system holds up holds up
-    // its own part alone. The thread that finishes a grid's last part writes the grid's files out to
-    // their temporary files, so that grids are written side by side (threads with no part left to take
-    // write some of them, so that the last grids' files go out side by side too); the run's thread prepares each
-    // grid (its sun) before its tasks are handed out, puts the written grids in place in order and takes
-    // tasks in between; the tasks run at most kGridsAhead grids ahead of the grids in place. A task that
-    // fails, in its part or in writing its grid, stops its grid and the later ones; the grids before it
-    // are put in place, as a run of one grid after the other would have, those after it never are, and
-    // then its error is told.
+    // its own part alone. Once a grid's parts are done its files are written out to their temporary
+    // files before any thread takes a further part: the thread that finished the last part takes the
+    // first, the next threads free take the others, so that a grid's three files go out side by side
+    // and the grids are put in place one after the other as the run goes, not left to its end. The
+    // run's thread prepares each grid (its sun) before its tasks are handed out, puts the written grids
+    // in place in order and takes files and tasks in between; the tasks run at most kGridsAhead grids
+    // ahead of the grids in place. A task that fails, in its part or in writing its grid, stops its grid
+    // and the later ones; the grids before it are put in place, as a run of one grid after the other
+    // would have, those after it never are, and then its error is told.
     // Eight: the grids being written out and those waiting to be put in place leave the threads enough
     // else to do (a year of days on 8 cores: 80 ms, against 97 ms with three). A grid of the most cells
     // (65,536) holds about 2.5 MB of text a grid under way.
     static constexpr long long kGridsAhead = 8;
 
     struct GridTasks {
+        long long grids = 0;
         std::size_t parts = 0, total = 0;  // tasks: grid x parts + part
         std::atomic<std::size_t> next{0};
         std::atomic<long long> released{0};  // grids prepared
@@ -293,15 +316,17 @@ private:
         // a file of a later grid in the same slot.
         std::array<std::atomic<long long>, kGridsAhead> nextFile;
         std::array<std::atomic<int>, kGridsAhead> filesLeft{};
+        std::atomic<long long> filesTaken{0};
         std::exception_ptr error;
         std::mutex lock;
         std::condition_variable changed;
 
         long long gridOf(std::size_t task) const { return static_cast<long long>(task / parts); }
-        // No task is left to take, nor will be.
+        // No task or file is left to take, nor will be: every file of the grids before a failed one
+        // taken. (After a failure in writing a file, files of later grids taken may be counted for
+        // earlier ones; the run's thread then takes what is left.)
         bool finished() const {
-            const std::size_t t = next.load();
-            return stop.load() || t >= total || gridOf(t) >= failedGrid.load();
+            return stop.load() || filesTaken.load() >= 3 * std::min(grids, failedGrid.load());
         }
         bool available() const { return gridOf(next.load()) < released.load() || fileAvailable(); }
         bool fileAvailable() const {
@@ -310,10 +335,22 @@ private:
                 return v >= 0 && v % 4 < 3;
             });
         }
+        // The slot of the earliest grid with a file left to take; kGridsAhead when there is none.
+        std::size_t oldestFiles() const {
+            std::size_t oldest = kGridsAhead;
+            long long first = std::numeric_limits<long long>::max();
+            for (std::size_t slot = 0; slot < kGridsAhead; ++slot)
+                if (const long long v = nextFile[slot].load(); v >= 0 && v % 4 < 3 && v / 4 < first) {
+                    first = v / 4;
+                    oldest = slot;
+                }
+            return oldest;
+        }
         // A file to write of the grid in slot whose parts are done: the grid and the file's quantity.
         bool takeFile(std::size_t slot, long long& grid, std::size_t& quantity) {
             for (long long v = nextFile[slot].load(); v >= 0 && v % 4 < 3;)
                 if (nextFile[slot].compare_exchange_weak(v, v + 1)) {
+                    ++filesTaken;
                     grid = v / 4;
                     quantity = static_cast<std::size_t>(v % 4);
                     return true;
@@ -345,6 +382,7 @@ private:
         const RowParts parts = rowParts();
         GridTasks tasks;
         for (auto& f : tasks.nextFile) f = -1;
+        tasks.grids = count;
         tasks.parts = parts.count;
         tasks.total = parts.count * static_cast<std::size_t>(count);
         // The texts of the last run on this thread, their strings' memory already the program's.
@@ -375,8 +413,8 @@ private:
             tasks.written[slot] = true;
             tasks.tell();
         };
-        // The thread that finishes a grid's last part writes its files, but for those that threads with no
-        // part left to take have taken.
+        // The thread that finishes a grid's last part writes its files, but for those other threads have
+        // taken.
         auto runTask = [&](std::size_t task) {
             const long long grid = tasks.gridOf(task);
             const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
@@ -397,30 +435,32 @@ private:
             long long taken = 0;
             for (std::size_t quantity = 0; tasks.takeFile(slot, taken, quantity);) writeFile(slot, taken, quantity);
         };
-        // A part, or when none is left to take, a file of a grid whose parts are done.
+        // A file of the earliest grid whose parts are done, else a part.
         auto takeAny = [&]() -> bool {
-            std::size_t task = 0;
-            if (tasks.take(task)) {
-                runTask(task);
-                return true;
+            if (!tasks.stop.load()) {
+                long long grid = 0;
+                std::size_t quantity = 0;
+                for (std::size_t slot = tasks.oldestFiles(); slot < kGridsAhead; slot = tasks.oldestFiles())
+                    if (tasks.takeFile(slot, grid, quantity)) {
+                        writeFile(slot, grid, quantity);
+                        return true;
+                    }
             }
-            long long grid = 0;
-            std::size_t quantity = 0;
-            if (tasks.stop.load()) return false;
-            for (std::size_t slot = 0; slot < kGridsAhead; ++slot)
-                if (tasks.takeFile(slot, grid, quantity)) {
-                    writeFile(slot, grid, quantity);
-                    return true;
-                }
-            return false;
+            std::size_t task = 0;
+            if (!tasks.take(task)) return false;
+            runTask(task);
+            return true;
         };
 
         // The helpers take tasks until none is left.
         auto work = [&](std::size_t) {
             for (;;) {
                 if (takeAny()) continue;
-                std::unique_lock guard(tasks.lock);
-                tasks.changed.wait(guard, [&] { return tasks.finished() || tasks.available(); });
+                auto called = [&] { return tasks.finished() || tasks.available(); };
+                if (!waitAwake(called)) {
+                    std::unique_lock guard(tasks.lock);
+                    tasks.changed.wait(guard, called);
+                }
                 if (tasks.finished()) return;
             }
         };
@@ -439,11 +479,11 @@ private:
                         checkCancel();
                         if (grid >= tasks.failedGrid) return;
                         if (takeAny()) continue;
+                        auto called = [&] { return tasks.written[slot] || grid >= tasks.failedGrid || tasks.available(); };
+                        if (waitAwake(called)) continue;
                         // A cancel is seen within a tenth of a second.
                         std::unique_lock guard(tasks.lock);
-                        tasks.changed.wait_for(guard, std::chrono::milliseconds(100), [&] {
-                            return tasks.written[slot] || grid >= tasks.failedGrid || tasks.available();
-                        });
+                        tasks.changed.wait_for(guard, std::chrono::milliseconds(100), called);
                     }
                     checkCancel();
                     commit(files[slot]);
@@ -676,6 +716,7 @@ private:
     CellsHeld cellStorage_;
     std::span<const InsolationCell> cells_;
     std::vector<std::string> header_;
+    std::unique_ptr<FileWriter> runInfo_;
 };
 
 }  // namespace

@@ -327,14 +327,21 @@ std::size_t AsciiGridReader::readValues(std::span<double> out) {
 }
 
 template <typename T>
-AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options) {
-    AsciiGridReader reader(path, options);
+AsciiGrid<T> readAsciiGrid(AsciiGridReader& reader) {
     AsciiGrid<T> grid{reader.header(), {}};
     assignInLargePages(grid.cells, reader.header().ncols, reader.header().nrows);
     reader.readRows(std::span<T>(grid.cells.cells()));
     return grid;
 }
 
+template <typename T>
+AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options) {
+    AsciiGridReader reader(path, options);
+    return readAsciiGrid<T>(reader);
+}
+
+template AsciiGrid<float> readAsciiGrid<float>(AsciiGridReader&);
+template AsciiGrid<double> readAsciiGrid<double>(AsciiGridReader&);
 template AsciiGrid<float> readAsciiGrid<float>(const std::string&, GridReadOptions);
 template AsciiGrid<double> readAsciiGrid<double>(const std::string&, GridReadOptions);
 

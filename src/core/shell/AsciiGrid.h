@@ -202,6 +202,9 @@ struct AsciiGrid {
 // Reads a whole grid (T is float or double); errors as AsciiGridReader.
 template <typename T>
 AsciiGrid<T> readAsciiGrid(const std::string& path, GridReadOptions options = {});
+// The same through a reader whose header a caller has looked at first, no cell read yet.
+template <typename T>
+AsciiGrid<T> readAsciiGrid(AsciiGridReader& reader);
 
 // --- The shared readers ------------------------------------------------------------------------------
 

@@ -582,6 +582,33 @@ TEST_F(InsolationRunTest, AnInstantBeyondTheNumbersStopsTheRunAfterTheInstantsBe
     }
 }
 
+// The run description goes out to its temporary file while the run goes on; when that fails (its write
+// or its flush), the run writes it at the end as a whole, and the files are those of any run.
+TEST_F(InsolationRunTest, TheRunDescriptionIsWrittenAtTheEndWhenItCannotBeWrittenAhead) {
+    writeTerrain();
+    InsolationRequest q = request();
+    q.dailyTotals = true;
+    q.endDay = "2";
+    ASSERT_EQ(run(q), InsolationOutcome::Finished);
+    const auto whole = outputs();
+    const std::function<WriteFaultScope()> faults[] = {
+        [] { return WriteFaultScope::failingWriteTo("Settings.inf"); },
+        [] { return WriteFaultScope::failingCommitTo("Settings.inf"); },
+    };
+    for (unsigned threads : {1u, 4u})
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(threads);
+            q.threads = threads;
+            fs::remove_all(dir / "out");
+            fs::create_directories(dir / "out");
+            const WriteFaultScope scope = fault();
+            InsolationControl control;
+            EXPECT_EQ(runInsolation(q, control), InsolationOutcome::Finished);
+            EXPECT_TRUE(scope.fired());
+            EXPECT_EQ(outputs(), whole);
+        }
+}
+
 TEST_F(InsolationRunTest, CancelledBeforeTheFirstInstantLeavesNothing) {
     writeTerrain();
     InsolationControl control;

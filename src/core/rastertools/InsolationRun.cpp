@@ -456,7 +456,7 @@ private:
             return true;
         };
 
-        // The helpers take tasks until none is left.
+        // The helpers take parts and files until none is left to take, nor will be.
         auto work = [&](std::size_t) {
             for (;;) {
                 if (takeAny()) continue;
@@ -469,7 +469,7 @@ private:
             }
         };
 
-        // The run's thread: the grids prepared and put in place in order, tasks in between.
+        // The run's thread: the grids prepared and put in place in order, files and parts in between.
         auto writeInOrder = [&] {
             try {
                 for (long long grid = 0; grid < count; ++grid) {

@@ -73,29 +73,23 @@ bool endsWith(const std::string& path, const std::string& suffix) {
 
 bool WriteFaultScope::failThisWrite(const std::string& path) {
     WriteFaultScope* s = currentFaultScope;
-    if (!s) return false;
-    std::lock_guard guard(faultCountLock);
-    ++s->writes_;
-    bool fail = false;
-    if (s->suffix_.empty())
-        fail = s->writes_ == s->failWrite_;
-    else if (endsWith(path, s->suffix_))
-        fail = ++s->suffixWrites_ == s->failWrite_;
-    s->fired_ = s->fired_ || fail;
-    return fail;
+    return s && s->countFails(s->writes_, s->suffixWrites_, s->failWrite_, path);
 }
 
 bool WriteFaultScope::failThisCommit(const std::string& path) {
     WriteFaultScope* s = currentFaultScope;
-    if (!s) return false;
+    return s && s->countFails(s->commits_, s->suffixCommits_, s->failCommit_, path);
+}
+
+bool WriteFaultScope::countFails(int& all, int& toSuffix, int failAt, const std::string& path) {
     std::lock_guard guard(faultCountLock);
-    ++s->commits_;
+    ++all;
     bool fail = false;
-    if (s->suffix_.empty())
-        fail = s->commits_ == s->failCommit_;
-    else if (endsWith(path, s->suffix_))
-        fail = ++s->suffixCommits_ == s->failCommit_;
-    s->fired_ = s->fired_ || fail;
+    if (suffix_.empty())
+        fail = all == failAt;
+    else if (endsWith(path, suffix_))
+        fail = ++toSuffix == failAt;
+    fired_ = fired_ || fail;
     return fail;
 }
 

@@ -56,10 +56,13 @@ public:
 
 private:
     WriteFaultScope(int failWrite, int failCommit, std::string suffix = {});
+    // Counts one write or commit (all of them, and those to a path ending with the suffix when there is
+    // one) and tells whether it is the failAt-th, the one to fail.
+    bool countFails(int& all, int& toSuffix, int failAt, const std::string& path);
 
     int failWrite_;
     int failCommit_;
-    std::string suffix_;  // only writes to a path ending so count towards failWrite_
+    std::string suffix_;  // when set, only writes and commits to a path ending so count towards the failure
     int suffixWrites_ = 0;
     int suffixCommits_ = 0;
     int writes_ = 0;

@@ -332,19 +332,15 @@ private:
         bool finished() const {
             return stop.load() || filesTaken.load() >= 3 * std::min(grids, failedGrid.load());
         }
-        bool available() const { return gridOf(next.load()) < released.load() || fileAvailable(); }
-        bool fileAvailable() const {
-            return std::any_of(nextFile.begin(), nextFile.end(), [](const auto& f) {
-                const long long v = f.load();
-                return v >= 0 && v % 4 < 3;
-            });
-        }
+        bool available() const { return gridOf(next.load()) < released.load() || oldestFiles() < kGridsAhead; }
+        // A nextFile value with a file left to take.
+        static bool fileLeft(long long v) { return v >= 0 && v % 4 < 3; }
         // The slot of the earliest grid with a file left to take; kGridsAhead when there is none.
         std::size_t oldestFiles() const {
             std::size_t oldest = kGridsAhead;
             long long first = std::numeric_limits<long long>::max();
             for (std::size_t slot = 0; slot < kGridsAhead; ++slot)
-                if (const long long v = nextFile[slot].load(); v >= 0 && v % 4 < 3 && v / 4 < first) {
+                if (const long long v = nextFile[slot].load(); fileLeft(v) && v / 4 < first) {
                     first = v / 4;
                     oldest = slot;
                 }
@@ -352,7 +348,7 @@ private:
         }
         // A file to write of the grid in slot whose parts are done: the grid and the file's quantity.
         bool takeFile(std::size_t slot, long long& grid, std::size_t& quantity) {
-            for (long long v = nextFile[slot].load(); v >= 0 && v % 4 < 3;)
+            for (long long v = nextFile[slot].load(); fileLeft(v);)
                 if (nextFile[slot].compare_exchange_weak(v, v + 1)) {
                     ++filesTaken;
                     grid = v / 4;
@@ -417,8 +413,8 @@ private:
             tasks.written[slot] = true;
             tasks.tell();
         };
-        // The thread that finishes a grid's last part writes its files, but for those other threads have
-        // taken.
+        // The thread that finishes a grid's last part hands its files out: the next takeAny of each thread
+        // takes them first.
         auto runTask = [&](std::size_t task) {
             const long long grid = tasks.gridOf(task);
             const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
@@ -436,8 +432,6 @@ private:
             tasks.filesLeft[slot] = 3;
             tasks.nextFile[slot] = grid * 4;
             tasks.tell();
-            long long taken = 0;
-            for (std::size_t quantity = 0; tasks.takeFile(slot, taken, quantity);) writeFile(slot, taken, quantity);
         };
         // A file of the earliest grid whose parts are done, else a part.
         auto takeAny = [&]() -> bool {

@@ -118,6 +118,7 @@ public:
         const std::size_t held = cellStorage_.get_deleter().count;
         if (cellStorage_ && held <= kCellsPerBlock && (!spareCells || held > spareCells.get_deleter().count))
             spareCells = std::move(cellStorage_);
+        if (!horizons_.angles.empty()) spareHorizons = std::move(horizons_);
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -170,36 +171,39 @@ private:
         // small grid's by this thread alone, as threads of its own to parse it would only take the
         // cores from the horizons.
         std::optional<double> slopeNoData, aspectNoData;
-        Grid<float> slope, aspect;
         const bool small = dem.cells.cells().size() <= kCellsPerBlock;
-        HorizonGrids horizons = ComputeHorizons(
+        horizons_ = ComputeHorizons(
             dem.cells, dem.header.cellsize, pool_, &control_.progress,
             [&] {
-                slope = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, small ? 1 : q.threads);
-                aspect = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, small ? 1 : q.threads);
+                slope_ = readMatchingGrid(q.slopePath, "slope", dem.header, slopeNoData, small ? 1 : q.threads);
+                aspect_ = readMatchingGrid(q.aspectPath, "aspect", dem.header, aspectNoData, small ? 1 : q.threads);
                 writeRunInfoAhead();
             },
             small ? std::move(spareHorizons) : HorizonGrids{});
         checkCancel();
-        const float slopeNo = noData32(slopeNoData), aspectNo = noData32(aspectNoData);
-        const std::vector<float>& z = dem.cells.cells();
+        slopeNoData_ = noData32(slopeNoData);
+        aspectNoData_ = noData32(aspectNoData);
+        const std::size_t count = dem.cells.cells().size();
         // The cells are made where they stay, by the threads, in storage nothing fills before: filling
         // it here first would cost this thread about as much as making them (a run's storage is mostly
         // the last run's, its lines still held by the cores that made that run's cells).
-        if (spareCells && spareCells.get_deleter().count >= z.size())
+        if (spareCells && spareCells.get_deleter().count >= count)
             cellStorage_ = std::move(spareCells);
         else
-            cellStorage_ = {std::allocator<InsolationCell>().allocate(z.size()), CellStorage{z.size()}};
-        InsolationCell* const made = cellStorage_.get();
-        const auto ncols = static_cast<std::size_t>(dem.header.ncols);
-        pool_.parallelFor(static_cast<std::size_t>(dem.header.nrows), [&](std::size_t row) {
-            for (std::size_t i = row * ncols; i < (row + 1) * ncols; ++i)
-                std::construct_at(made + i, insolationCell(z[i], slope.cells()[i], aspect.cells()[i], slopeNo, aspectNo,
-                                                           horizons.angles[i], horizons.skyView[i]));
-        });
-        cells_ = {made, z.size()};
-        if (small) spareHorizons = std::move(horizons);
+            cellStorage_ = {std::allocator<InsolationCell>().allocate(count), CellStorage{count}};
+        cells_ = {cellStorage_.get(), count};
         demCells_ = std::move(dem.cells);
+        // A small grid's cells are made part by part by its grids' tasks (gridTasks), ahead of the parts
+        // that take them: a round of their own would have every thread wait for the last at its end.
+        cellsByParts_ = small;
+        if (!small) {
+            const auto ncols = static_cast<std::size_t>(demHeader_.ncols);
+            pool_.parallelFor(static_cast<std::size_t>(demHeader_.nrows),
+                              [&](std::size_t row) { makeCells(row * ncols, (row + 1) * ncols); });
+            horizons_ = {};
+            slope_ = {};
+            aspect_ = {};
+        }
         header_ = insolationGridHeader(demHeader_.ncols, demHeader_.nrows, demHeader_.xllcorner, demHeader_.yllcorner,
                                        demHeader_.cellsize, demHeader_.nodata);
         control_.progress = 0;
@@ -221,6 +225,16 @@ private:
     }
 
     bool isNoData(std::size_t i) const { return demCells_.cells()[i] == demNoData_; }
+
+    // The cells from begin to end, made in their storage from the grids and the horizons.
+    void makeCells(std::size_t begin, std::size_t end) const {
+        InsolationCell* const made = cellStorage_.get();
+        const float* const z = demCells_.cells().data();
+        const float *const slope = slope_.cells().data(), *const aspect = aspect_.cells().data();
+        for (std::size_t i = begin; i < end; ++i)
+            std::construct_at(made + i, insolationCell(z[i], slope[i], aspect[i], slopeNoData_, aspectNoData_,
+                                                       horizons_.angles[i], horizons_.skyView[i]));
+    }
 
     // The grid's rows in parts of whole rows for the threads of an instant: many parts for each thread,
     // so that a large grid keeps every core busy to the end of a round and rows in shade or no-data are
@@ -292,7 +306,10 @@ private:
     // A small grid's grids (its instants' rates or its days' totals) go to the threads as tasks of one
     // part of the grid for one grid. A part of one grid needs nothing of another part or another grid,
     // so no thread waits for the others at the end of a grid, and a thread the system holds up holds up
-    // its own part alone. Once a grid's parts are done its files are written out to their temporary
+    // its own part alone. Each helper has parts of its own: it makes their cells first (no round of the
+    // cells' own, whose end every thread would wait for) and takes their tasks grid after grid, so that
+    // their cells stay in its core's cache, unless a task of an earlier grid is left, which any thread
+    // free takes (the week of days on 8 cores: 2.21 -> 2.13 ms). Once a grid's parts are done its files are written out to their temporary
     // files before any thread takes a further part: the thread that finished the last part takes the
     // first, the next threads free take the others, so that a grid's three files go out side by side
     // and the grids are put in place one after the other as the run goes, not left to its end. The
@@ -308,8 +325,10 @@ private:
 
     struct GridTasks {
         long long grids = 0;
-        std::size_t parts = 0, total = 0;  // tasks: grid x parts + part
-        std::atomic<std::size_t> next{0};
+        std::size_t parts = 0;  // tasks: grid x parts + part
+        std::size_t homes = 1;  // threads with parts of their own
+        // For each part, the grid of its next task: a part's tasks are taken in the order of the grids.
+        std::unique_ptr<std::atomic<long long>[]> nextGrid;
         std::atomic<long long> released{0};  // grids prepared
         std::atomic<long long> failedGrid{std::numeric_limits<long long>::max()};
         std::atomic<bool> stop{false};
@@ -321,6 +340,8 @@ private:
         std::array<std::atomic<long long>, kGridsAhead> nextFile;
         std::array<std::atomic<int>, kGridsAhead> filesLeft{};
         std::atomic<long long> filesTaken{0};
+        // For each part, whether its cells are made (cellsByParts_): 0 not begun, 1 being made, 2 made.
+        std::unique_ptr<std::atomic<int>[]> cellsMade;
         std::exception_ptr error;
         std::mutex lock;
         std::condition_variable changed;
@@ -332,7 +353,21 @@ private:
         bool finished() const {
             return stop.load() || filesTaken.load() >= 3 * std::min(grids, failedGrid.load());
         }
-        bool available() const { return gridOf(next.load()) < released.load() || oldestFiles() < kGridsAhead; }
+        bool available() const { return taskLeft() || oldestFiles() < kGridsAhead; }
+        // The parts of a thread's own, from and to: a run of about parts / homes (none for others).
+        std::pair<std::size_t, std::size_t> homeParts(std::size_t home) const {
+            if (home >= homes) return {0, 0};
+            return {home * parts / homes, (home + 1) * parts / homes};
+        }
+        // The grids whose tasks may be taken end here.
+        long long takeableEnd() const { return std::min(released.load(), failedGrid.load()); }
+        bool taskLeft() const {
+            if (stop.load()) return false;
+            const long long end = takeableEnd();
+            for (std::size_t part = 0; part < parts; ++part)
+                if (nextGrid[part].load() < end) return true;
+            return false;
+        }
         // A nextFile value with a file left to take.
         static bool fileLeft(long long v) { return v >= 0 && v % 4 < 3; }
         // The slot of the earliest grid with a file left to take; kGridsAhead when there is none.
@@ -357,13 +392,35 @@ private:
                 }
             return false;
         }
-        bool take(std::size_t& task) {
-            std::size_t t = next.load();
-            while (t < total && !stop.load() && gridOf(t) < released.load() && gridOf(t) < failedGrid.load())
-                if (next.compare_exchange_weak(t, t + 1)) {
-                    task = t;
+        // The earliest task of home's own parts, unless a task of a grid before that one's is left: a
+        // part's cells stay in the cache of the thread whose own it is, day after day, and a thread the
+        // system holds up holds up its parts of one grid at most.
+        bool take(std::size_t home, std::size_t& task) {
+            const auto [from, to] = homeParts(home);
+            while (!stop.load()) {
+                const long long end = takeableEnd();
+                std::size_t own = parts, any = parts;
+                long long ownGrid = end, anyGrid = end;
+                for (std::size_t p = 0; p < parts; ++p) {
+                    const long long g = nextGrid[p].load();
+                    if (g < anyGrid) {
+                        anyGrid = g;
+                        any = p;
+                    }
+                    if (p >= from && p < to && g < ownGrid) {
+                        ownGrid = g;
+                        own = p;
+                    }
+                }
+                const bool ownFirst = own < parts && ownGrid <= anyGrid + 1;
+                const std::size_t part = ownFirst ? own : any;
+                long long grid = ownFirst ? ownGrid : anyGrid;
+                if (part == parts) return false;
+                if (nextGrid[part].compare_exchange_strong(grid, grid + 1)) {
+                    task = static_cast<std::size_t>(grid) * parts + part;
                     return true;
                 }
+            }
             return false;
         }
         void tell() {
@@ -384,7 +441,12 @@ private:
         for (auto& f : tasks.nextFile) f = -1;
         tasks.grids = count;
         tasks.parts = parts.count;
-        tasks.total = parts.count * static_cast<std::size_t>(count);
+        // The run's thread has none of its own: it prepares the grids and puts them in place.
+        tasks.homes = std::max(1u, pool_.threads() - 1);
+        tasks.nextGrid = std::make_unique<std::atomic<long long>[]>(parts.count);
+        tasks.cellsMade = std::make_unique<std::atomic<int>[]>(parts.count);
+        if (!cellsByParts_)
+            for (std::size_t part = 0; part < parts.count; ++part) tasks.cellsMade[part] = 2;
         // The texts of the last run on this thread, their strings' memory already the program's.
         thread_local GridTexts<kGridsAhead> keptTexts;
         GridTexts<kGridsAhead> texts = std::move(keptTexts);
@@ -413,12 +475,27 @@ private:
             tasks.written[slot] = true;
             tasks.tell();
         };
+        // A part's cells, made unless another thread has begun them; whether this thread made them.
+        auto makePartCells = [&](std::size_t part) {
+            std::atomic<int>& made = tasks.cellsMade[part];
+            int none = 0;
+            if (!made.compare_exchange_strong(none, 1)) return false;
+            makeCells(part * parts.cells, std::min(cells_.size(), (part + 1) * parts.cells));
+            made = 2;
+            made.notify_all();
+            return true;
+        };
         // The thread that finishes a grid's last part hands its files out: the next takeAny of each thread
         // takes them first.
         auto runTask = [&](std::size_t task) {
             const long long grid = tasks.gridOf(task);
             const auto slot = static_cast<std::size_t>(grid % kGridsAhead);
             const std::size_t part = task % parts.count;
+            // The part's cells are made by now but for a thread still making them, or one that has not
+            // taken them yet.
+            if (std::atomic<int>& made = tasks.cellsMade[part]; made.load() != 2 && !makePartCells(part))
+                if (!waitAwake([&] { return made.load() == 2; }))
+                    for (int state = made.load(); state != 2; state = made.load()) made.wait(state);
             try {
                 auto& rows = texts[slot][part];
                 for (auto& text : rows) text.clear();
@@ -434,7 +511,7 @@ private:
             tasks.tell();
         };
         // A file of the earliest grid whose parts are done, else a part.
-        auto takeAny = [&]() -> bool {
+        auto takeAny = [&](std::size_t home) -> bool {
             if (!tasks.stop.load()) {
                 long long grid = 0;
                 std::size_t quantity = 0;
@@ -445,15 +522,17 @@ private:
                     }
             }
             std::size_t task = 0;
-            if (!tasks.take(task)) return false;
+            if (!tasks.take(home, task)) return false;
             runTask(task);
             return true;
         };
 
         // The helpers take parts and files until none is left to take, nor will be.
-        auto work = [&](std::size_t) {
+        auto work = [&](std::size_t home) {
+            // The cells of the thread's own parts first, while the first grids are prepared.
+            for (auto [part, end] = tasks.homeParts(home); part < end && !tasks.finished(); ++part) makePartCells(part);
             for (;;) {
-                if (takeAny()) continue;
+                if (takeAny(home)) continue;
                 auto called = [&] { return tasks.finished() || tasks.available(); };
                 if (!waitAwake(called)) {
                     std::unique_lock guard(tasks.lock);
@@ -476,7 +555,7 @@ private:
                     while (!tasks.written[slot]) {
                         checkCancel();
                         if (grid >= tasks.failedGrid) return;
-                        if (takeAny()) continue;
+                        if (takeAny(tasks.homes)) continue;
                         auto called = [&] { return tasks.written[slot] || grid >= tasks.failedGrid || tasks.available(); };
                         if (waitAwake(called)) continue;
                         // A cancel is seen within a tenth of a second.
@@ -711,6 +790,11 @@ private:
     GridHeader demHeader_;
     float demNoData_ = 0;
     Grid<float> demCells_;
+    // The horizons and the slope and aspect grids, kept until the cells are made.
+    HorizonGrids horizons_;
+    Grid<float> slope_, aspect_;
+    float slopeNoData_ = 0, aspectNoData_ = 0;
+    bool cellsByParts_ = false;  // the cells are made by gridTasks
     CellsHeld cellStorage_;
     std::span<const InsolationCell> cells_;
     std::vector<std::string> header_;

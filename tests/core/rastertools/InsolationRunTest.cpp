@@ -191,12 +191,16 @@ TEST_F(InsolationRunTest, ThreadCountsGiveTheSameFiles) {
         fs::create_directories(dir / "out");
         ASSERT_EQ(run(q), InsolationOutcome::Finished);
         const auto single = outputs();
-        fs::remove_all(dir / "out");
-        fs::create_directories(dir / "out");
-        q.threads = 4;
-        ASSERT_EQ(run(q), InsolationOutcome::Finished);
-        EXPECT_EQ(outputs(), single);
         EXPECT_EQ(single.size(), daily ? 7u : 112u);
+        // Two threads: the one helper has every part as its own; nine: a part or two each.
+        for (unsigned threads : {2u, 4u, 9u}) {
+            SCOPED_TRACE(threads);
+            fs::remove_all(dir / "out");
+            fs::create_directories(dir / "out");
+            q.threads = threads;
+            ASSERT_EQ(run(q), InsolationOutcome::Finished);
+            EXPECT_EQ(outputs(), single);
+        }
     }
 }
 

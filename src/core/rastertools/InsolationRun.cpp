@@ -655,13 +655,12 @@ private:
     std::unique_ptr<AsciiGridWriter> writeOut(long long number, std::size_t quantity,
                                               const std::vector<std::array<std::string, 3>>& parts) const {
         if (!request_.exports[quantity]) return nullptr;
-        // A grid's lines are gathered in a buffer the thread keeps from grid to grid and run to run and
-        // written from there: a file writer's own buffer would be new memory for every file, grown by
-        // copies, and each of its pages a page fault.
-        thread_local std::string lines;
+        // The parts' lines are written from where they are, with the header, in one call: gathered in a
+        // buffer first they would be copied once more, most of them from the caches of other cores.
+        thread_local std::vector<std::string_view> lines;
         auto file = std::make_unique<AsciiGridWriter>(path(static_cast<int>(quantity), number), header_);
         lines.clear();
-        for (const auto& part : parts) lines += part[quantity];
+        for (const auto& part : parts) lines.push_back(part[quantity]);
         file->writeThrough(lines);
         file->finish();
         return file;

@@ -22,6 +22,11 @@ void AsciiGridWriter::writeThrough(std::string_view lines) {
     file_.writeThrough(lines);
 }
 
+void AsciiGridWriter::writeThrough(std::span<const std::string_view> pieces) {
+    if (used_ > 0) flush();
+    file_.writeThrough(pieces);
+}
+
 void AsciiGridWriter::finish() {
     if (used_ > 0) flush();
     file_.finish();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     // Writes formatted lines out at once from where they are, without a copy (FileWriter::writeThrough):
     // for a caller that gathers a whole grid's lines in a buffer of its own.
     void writeThrough(std::string_view lines);
+    // The same for lines in pieces, written one after the other (the rows of a grid's parts).
+    void writeThrough(std::span<const std::string_view> pieces);
 
     // Appends one data line to out exactly as writeRow writes it.
     template <typename Range, typename Format>

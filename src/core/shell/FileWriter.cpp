@@ -3,8 +3,10 @@
 #include "core/shell/Leftovers.h"
 #include "core/shell/WriteFaultScope.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <vector>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vorda {
@@ -153,6 +156,34 @@ void FileWriter::writeThrough(std::string_view text) {
     beforeWrite();
     flushBuffer();
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
+}
+
+void FileWriter::writeThrough(std::span<const std::string_view> pieces) {
+    beforeWrite();
+    // What the buffer holds goes first; a piece partly written is taken up again from where it stopped.
+    std::vector<iovec> pending;
+    pending.reserve(pieces.size() + 1);
+    auto add = [&pending](std::string_view text) {
+        if (!text.empty()) pending.push_back({const_cast<char*>(text.data()), text.size()});
+    };
+    add(std::string_view(buffer_));
+    for (std::string_view piece : pieces) add(piece);
+    const int fd = ::fileno(file_);
+    for (std::size_t first = 0; first < pending.size();) {
+        const int count = static_cast<int>(std::min<std::size_t>(pending.size() - first, IOV_MAX));
+        const ssize_t written = ::writev(fd, pending.data() + first, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) fail(written < 0 ? errno : EIO);
+        for (auto left = static_cast<std::size_t>(written); left > 0 && first < pending.size();) {
+            iovec& piece = pending[first];
+            const std::size_t taken = std::min(left, piece.iov_len);
+            piece.iov_base = static_cast<char*>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            left -= taken;
+            if (piece.iov_len == 0) ++first;
+        }
+    }
+    buffer_.clear();
 }
 
 void FileWriter::write(char c) {

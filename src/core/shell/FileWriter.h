@@ -38,6 +38,8 @@ public:
     // Writes text out at once, after what the buffer holds, without keeping a copy: for callers that
     // gather their own blocks (a video muxer), so that the bytes are not held twice.
     void writeThrough(std::string_view text);
+    // The same for pieces written one after the other, in one call to the system where it takes them.
+    void writeThrough(std::span<const std::string_view> pieces);
     void write(char c);
     void line(std::string_view text);
     // Bytes written so far, and a move to an earlier place (for formats whose headers are completed at

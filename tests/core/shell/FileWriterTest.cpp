@@ -6,6 +6,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -81,6 +85,37 @@ TEST_F(FileWriterTest, BytesWrittenThroughKeepTheirPlaceAmongBufferedOnes) {
         EXPECT_TRUE(fault.fired());
     }
     EXPECT_EQ(slurp(target), "axCde\r\n");
+}
+
+// Pieces written through in one go: after what the buffer holds, in order, empty ones and more pieces
+// than the system takes in one call among them; a full disk fails them as one write.
+TEST_F(FileWriterTest, PiecesWrittenThroughFollowTheBufferInOrder) {
+    auto target = dir / "a.bin";
+    std::vector<std::string> texts;
+    std::string expected = "head";
+    for (int i = 0; i < 2500; ++i) {
+        texts.push_back(i % 7 == 3 ? std::string() : std::to_string(i) + (i % 100 == 0 ? std::string(70000, 'x') : " "));
+        expected += texts.back();
+    }
+    const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+    {
+        FileWriter w(target.string());
+        w.write("head");
+        w.writeThrough(pieces);
+        w.writeThrough(std::span<const std::string_view>());
+        w.line("tail");
+        EXPECT_EQ(w.position(), expected.size() + 6);
+        w.commit();
+    }
+    EXPECT_EQ(slurp(target), expected + "tail\r\n");
+    {
+        const auto fault = WriteFaultScope::failingWrite(2);
+        FileWriter w(target.string());
+        w.write("a");
+        EXPECT_THROW(w.writeThrough(pieces), FileWriteError);
+        EXPECT_TRUE(fault.fired());
+    }
+    EXPECT_EQ(slurp(target), expected + "tail\r\n");
 }
 
 TEST_F(FileWriterTest, UnwritableFolderIsReported) {

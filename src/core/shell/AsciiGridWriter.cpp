@@ -17,11 +17,6 @@ void AsciiGridWriter::writeLines(std::string_view lines) {
     file_.write(lines);
 }
 
-void AsciiGridWriter::writeThrough(std::string_view lines) {
-    if (used_ > 0) flush();
-    file_.writeThrough(lines);
-}
-
 void AsciiGridWriter::writeThrough(std::span<const std::string_view> pieces) {
     if (used_ > 0) flush();
     file_.writeThrough(pieces);

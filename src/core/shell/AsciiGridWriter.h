@@ -50,9 +50,8 @@ public:
     // Writes data lines formatted apart from the writer with appendRow (rows formatted in parallel).
     void writeLines(std::string_view lines);
     // Writes formatted lines out at once from where they are, without a copy (FileWriter::writeThrough):
-    // for a caller that gathers a whole grid's lines in a buffer of its own.
-    void writeThrough(std::string_view lines);
-    // The same for lines in pieces, written one after the other (the rows of a grid's parts).
+    // for a caller whose lines are in pieces of its own (the rows of a grid's parts), written one after
+    // the other.
     void writeThrough(std::span<const std::string_view> pieces);
 
     // Appends one data line to out exactly as writeRow writes it.

@@ -200,7 +200,9 @@ void FileWriter::line(std::string_view text) {
 
 std::uint64_t FileWriter::position() const {
     if (!file_) return 0;
-    const off_t at = ::ftello(file_);
+    // The descriptor's own offset: pieces written through go to it by writev, past the stream, whose
+    // offset kept since the last seek would then be out of date.
+    const off_t at = ::lseek(::fileno(file_), 0, SEEK_CUR);
     return at < 0 ? 0 : static_cast<std::uint64_t>(at) + buffer_.size();
 }
 

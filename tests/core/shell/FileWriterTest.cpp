@@ -108,6 +108,20 @@ TEST_F(FileWriterTest, PiecesWrittenThroughFollowTheBufferInOrder) {
         w.commit();
     }
     EXPECT_EQ(slurp(target), expected + "tail\r\n");
+    // After a seek too: the position counts the pieces.
+    {
+        FileWriter w(target.string());
+        w.write("abcdef");
+        w.seek(1);
+        const std::string_view xy[] = {"X", "Y"};
+        w.writeThrough(xy);
+        EXPECT_EQ(w.position(), 3u);
+        w.write("Z");
+        EXPECT_EQ(w.position(), 4u);
+        w.commit();
+    }
+    EXPECT_EQ(slurp(target), "aXYZef");
+    writeFileAtomically(target.string(), expected + "tail\r\n");
     {
         const auto fault = WriteFaultScope::failingWrite(2);
         FileWriter w(target.string());

@@ -195,7 +195,6 @@ private:
         demCells_ = std::move(dem.cells);
         // A small grid's cells are made part by part by its grids' tasks (gridTasks), ahead of the parts
         // that take them: a round of their own would have every thread wait for the last at its end.
-        cellsByParts_ = small;
         if (!small) {
             const auto ncols = static_cast<std::size_t>(demHeader_.ncols);
             pool_.parallelFor(static_cast<std::size_t>(demHeader_.nrows),
@@ -309,15 +308,15 @@ private:
     // its own part alone. Each helper has parts of its own: it makes their cells first (no round of the
     // cells' own, whose end every thread would wait for) and takes their tasks grid after grid, so that
     // their cells stay in its core's cache, unless a task of an earlier grid is left, which any thread
-    // free takes (the week of days on 8 cores: 2.21 -> 2.13 ms). Once a grid's parts are done its files are written out to their temporary
-    // files before any thread takes a further part: the thread that finished the last part takes the
-    // first, the next threads free take the others, so that a grid's three files go out side by side
-    // and the grids are put in place one after the other as the run goes, not left to its end. The
-    // run's thread prepares each grid (its sun) before its tasks are handed out, puts the written grids
-    // in place in order and takes files and tasks in between; the tasks run at most kGridsAhead grids
-    // ahead of the grids in place. A task that fails, in its part or in writing its grid, stops its grid
-    // and the later ones; the grids before it are put in place, as a run of one grid after the other
-    // would have, those after it never are, and then its error is told.
+    // free takes (the week of days on 8 cores: 2.21 -> 2.13 ms). Once a grid's parts are done its files
+    // are written out to their temporary files before any thread takes a further part: the thread that
+    // finished the last part takes the first, the next threads free take the others, so that a grid's
+    // three files go out side by side and the grids are put in place one after the other as the run
+    // goes, not left to its end. The run's thread prepares each grid (its sun) before its tasks are
+    // handed out, puts the written grids in place in order and takes files and tasks in between; the
+    // tasks run at most kGridsAhead grids ahead of the grids in place. A task that fails, in its part or
+    // in writing its grid, stops its grid and the later ones; the grids before it are put in place, as a
+    // run of one grid after the other would have, those after it never are, and then its error is told.
     // Eight: the grids being written out and those waiting to be put in place leave the threads enough
     // else to do (a year of days on 8 cores: 80 ms, against 97 ms with three). A grid of the most cells
     // (65,536) holds about 2.5 MB of text a grid under way.
@@ -340,7 +339,7 @@ private:
         std::array<std::atomic<long long>, kGridsAhead> nextFile;
         std::array<std::atomic<int>, kGridsAhead> filesLeft{};
         std::atomic<long long> filesTaken{0};
-        // For each part, whether its cells are made (cellsByParts_): 0 not begun, 1 being made, 2 made.
+        // For each part, whether its cells are made: 0 not begun, 1 being made, 2 made.
         std::unique_ptr<std::atomic<int>[]> cellsMade;
         std::exception_ptr error;
         std::mutex lock;
@@ -445,8 +444,6 @@ private:
         tasks.homes = std::max(1u, pool_.threads() - 1);
         tasks.nextGrid = std::make_unique<std::atomic<long long>[]>(parts.count);
         tasks.cellsMade = std::make_unique<std::atomic<int>[]>(parts.count);
-        if (!cellsByParts_)
-            for (std::size_t part = 0; part < parts.count; ++part) tasks.cellsMade[part] = 2;
         // The texts of the last run on this thread, their strings' memory already the program's.
         thread_local GridTexts<kGridsAhead> keptTexts;
         GridTexts<kGridsAhead> texts = std::move(keptTexts);
@@ -494,8 +491,7 @@ private:
             // The part's cells are made by now but for a thread still making them, or one that has not
             // taken them yet.
             if (std::atomic<int>& made = tasks.cellsMade[part]; made.load() != 2 && !makePartCells(part))
-                if (!waitAwake([&] { return made.load() == 2; }))
-                    for (int state = made.load(); state != 2; state = made.load()) made.wait(state);
+                waitUntil(made, 2);
             try {
                 auto& rows = texts[slot][part];
                 for (auto& text : rows) text.clear();
@@ -793,7 +789,6 @@ private:
     HorizonGrids horizons_;
     Grid<float> slope_, aspect_;
     float slopeNoData_ = 0, aspectNoData_ = 0;
-    bool cellsByParts_ = false;  // the cells are made by gridTasks
     CellsHeld cellStorage_;
     std::span<const InsolationCell> cells_;
     std::vector<std::string> header_;

@@ -140,9 +140,7 @@ void WorkerPool::parallelFor(std::size_t count, const std::function<void(std::si
     round.run();
     // Every helper that took this round must be done with it before it goes out of scope.
     round_ = nullptr;
-    auto idle = [&] { return busy_.load() == 0; };
-    if (!waitAwake(idle))
-        for (std::uint32_t b; (b = busy_.load()) != 0;) busy_.wait(b);
+    waitUntil(busy_, std::uint32_t{0});
     if (alongsideError) std::rethrow_exception(alongsideError);
     if (round.error) std::rethrow_exception(round.error);
 }

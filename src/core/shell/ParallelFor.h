@@ -46,6 +46,14 @@ bool waitAwake(const Ready& ready) {
     }
 }
 
+// Waits until value holds wanted: awake first (waitAwake), then asleep on it. The thread that stores
+// wanted notifies it.
+template <typename T>
+void waitUntil(const std::atomic<T>& value, T wanted) {
+    if (waitAwake([&] { return value.load() == wanted; })) return;
+    for (T now = value.load(); now != wanted; now = value.load()) value.wait(now);
+}
+
 // A set of threads kept for many rounds of work, so that short rounds (one instant of a run) do not
 // pay for starting threads. parallelFor behaves as the free function above. A helper that has finished
 // a round waits awake for the next (waitAwake) before it sleeps, and so does the caller for helpers still
